@@ -1,0 +1,114 @@
+// The player's records: the in-memory track and playlist, and the forms they take in the local
+// database. A Track never changes after it is made; lists are replaced, never edited in place.
+
+export interface Track {
+  id: string;
+  title: string;
+  /** Provenance label; absent reads as "Uploaded Track". No screen shows it. */
+  sub?: string;
+  /** formatDuration of durationSeconds, made with the track. Screens format durationSeconds. */
+  duration?: string;
+  fileName: string;
+  /** Object URL of `file`; the audio element plays through it. */
+  url: string;
+  durationSeconds: number;
+  uploadedAt: string;
+  file: File;
+}
+
+/** One queue track in the "currentQueue" store. */
+export interface StoredTrack {
+  id: string;
+  title: string;
+  fileName: string;
+  durationSeconds: number;
+  uploadedAt: string;
+  fileData: ArrayBuffer;
+  fileType: string;
+}
+
+/** One entry of a saved playlist; keeps the File whole (structured copy). */
+export interface StoredPlaylistTrack {
+  id: string;
+  title: string;
+  fileName: string;
+  durationSeconds: number;
+  uploadedAt: string;
+  file: File;
+}
+
+/** One saved playlist in the "savedPlaylists" store. */
+export interface StoredPlaylist {
+  id: string;
+  name: string;
+  tracks: StoredPlaylistTrack[];
+}
+
+export interface Playlist {
+  id: string;
+  name: string;
+  tracks: Track[];
+}
+
+export const UPLOADED_TRACK_LABEL = "Uploaded Track";
+
+/** m:ss with whole minutes unbounded (4500 s gives "75:00"); rounds down; missing counts as 0. */
+export function formatDuration(seconds: number = 0): string {
+  const total = Number.isFinite(seconds) && seconds > 0 ? seconds : 0;
+  const minutes = Math.floor(total / 60);
+  const rest = Math.floor(total % 60);
+  return `${minutes}:${rest.toString().padStart(2, "0")}`;
+}
+
+/** Cuts the last extension: at least one character after the last ".", none of them "." or "/". */
+export function titleFromFileName(fileName: string): string {
+  const dot = fileName.lastIndexOf(".");
+  if (dot < 0) return fileName;
+  const extension = fileName.slice(dot + 1);
+  if (extension.length === 0 || extension.includes("/")) return fileName;
+  return fileName.slice(0, dot);
+}
+
+/** Nearest whole second, halves up (2.5 s gives 3). */
+export function roundDuration(seconds: number): number {
+  return Math.floor(seconds + 0.5);
+}
+
+export function makeImportedTrack(
+  file: File,
+  probedSeconds: number,
+  url: string,
+  sub: string | undefined,
+  now: () => Date = () => new Date(),
+): Track {
+  const durationSeconds = roundDuration(probedSeconds);
+  return {
+    id: crypto.randomUUID(),
+    title: titleFromFileName(file.name),
+    sub,
+    duration: formatDuration(durationSeconds),
+    fileName: file.name,
+    url,
+    durationSeconds,
+    uploadedAt: now().toISOString(),
+    file,
+  };
+}
+
+/** A track read back from the database; every rebuilt track reads "Uploaded Track". */
+export function rebuildTrack(
+  record: Omit<StoredPlaylistTrack, "file"> & { file: File; sub?: string; duration?: string },
+  makeUrl: (file: File) => string = (f) => URL.createObjectURL(f),
+): Track {
+  return {
+    id: record.id,
+    title: record.title,
+    sub: record.sub ?? UPLOADED_TRACK_LABEL,
+    duration: record.duration ?? formatDuration(record.durationSeconds),
+    fileName: record.fileName,
+    url: makeUrl(record.file),
+    durationSeconds: record.durationSeconds,
+    uploadedAt: record.uploadedAt,
+    file: record.file,
+  };
+}
