@@ -1,0 +1,163 @@
+// Start-up loads of the queue and the saved playlists, then every change of either list mirrored
+// to the local database. Nobody waits for a mirror write; a failed one shows as "not saved".
+import { computed, effect, signal } from "@preact/signals-core";
+import {
+  currentIndex,
+  currentTrack,
+  queue,
+  savedPlaylists,
+} from "./collections";
+import { databaseInUse, type QueueTrackRecord } from "./database";
+import {
+  rebuildTrack,
+  type Playlist,
+  type StoredPlaylist,
+  type Track,
+} from "./track";
+
+export const queueLoaded = signal(false, { name: "queueLoaded" });
+export const savedPlaylistsLoaded = signal(false, {
+  name: "savedPlaylistsLoaded",
+});
+
+/** A change of the queue or the saved playlists could not be written to the local database. */
+export const notSaved = computed(
+  () => databaseInUse.value.unsavedStores.value.size > 0,
+  {
+    name: "notSaved",
+  },
+);
+
+export interface PersistenceOptions {
+  makeUrl?: (file: File) => string;
+  logError?: (text: string, error: unknown) => void;
+}
+
+export function toQueueRecord(track: Track): QueueTrackRecord {
+  return {
+    id: track.id,
+    title: track.title,
+    fileName: track.fileName,
+    durationSeconds: track.durationSeconds,
+    uploadedAt: track.uploadedAt,
+    file: track.file,
+  };
+}
+
+export function toStoredPlaylist(playlist: Playlist): StoredPlaylist {
+  return {
+    id: playlist.id,
+    name: playlist.name,
+    tracks: playlist.tracks.map(toQueueRecord),
+  };
+}
+
+/**
+ * Mirrors `source` with `write` from the first run (after a successful load) or from the first
+ * change (after a failed one, so a stored list that could not be read is not overwritten).
+ */
+function mirror<T>(
+  source: { readonly value: T },
+  skipFirst: boolean,
+  write: (value: T) => void,
+) {
+  let first = true;
+  return effect(() => {
+    const value = source.value;
+    if (first && skipFirst) {
+      first = false;
+      return;
+    }
+    first = false;
+    write(value);
+  });
+}
+
+/** Loads both lists into the database in use, then mirrors their changes. Returns the stop. */
+export function startPersistence(options: PersistenceOptions = {}): () => void {
+  const database = databaseInUse.value;
+  const makeUrl = options.makeUrl;
+  const logError =
+    options.logError ?? ((text, error) => console.error(text, error));
+  const stops: Array<() => void> = [];
+  let stopped = false;
+  queueLoaded.value = false;
+  savedPlaylistsLoaded.value = false;
+
+  const ignore = () => {
+    // The database marks the store as not saved and logs the failure.
+  };
+
+  const initialPlaylists = savedPlaylists.value;
+
+  void database.loadQueue().then(
+    (records) => {
+      if (stopped) return;
+      if (records.length > 0) {
+        const tracks = records.map((record) => rebuildTrack(record, makeUrl));
+        queue.value = tracks;
+        currentIndex.value = 0;
+        currentTrack.value = tracks[0]!;
+      }
+      queueLoaded.value = true;
+      stops.push(mirrorQueue(false));
+    },
+    (error: unknown) => {
+      if (stopped) return;
+      logError("Failed to load current playlist:", error);
+      queueLoaded.value = true;
+      stops.push(mirrorQueue(true));
+    },
+  );
+
+  void database.loadSavedPlaylists().then(
+    (records) => {
+      if (stopped) return;
+      if (records.length > 0) {
+        const loaded: Playlist[] = records.map((record) => ({
+          id: record.id,
+          name: record.name,
+          tracks: record.tracks.map((track) => rebuildTrack(track, makeUrl)),
+        }));
+        // Playlists imported while the stored ones were still loading are kept after them.
+        const loadedIds = new Set(loaded.map((playlist) => playlist.id));
+        const addedMeanwhile = savedPlaylists.value.filter(
+          (playlist) =>
+            !initialPlaylists.includes(playlist) && !loadedIds.has(playlist.id),
+        );
+        savedPlaylists.value = [...loaded, ...addedMeanwhile];
+      }
+      savedPlaylistsLoaded.value = true;
+      stops.push(mirrorPlaylists(false));
+    },
+    (error: unknown) => {
+      if (stopped) return;
+      logError("Failed to load saved playlists:", error);
+      savedPlaylistsLoaded.value = true;
+      stops.push(mirrorPlaylists(true));
+    },
+  );
+
+  function mirrorQueue(skipFirst: boolean) {
+    return mirror(queue, skipFirst, (tracks) => {
+      const written =
+        tracks.length > 0
+          ? database.saveQueue(tracks.map(toQueueRecord))
+          : database.clearStoredQueue();
+      written.catch(ignore);
+    });
+  }
+
+  function mirrorPlaylists(skipFirst: boolean) {
+    return mirror(savedPlaylists, skipFirst, (playlists) => {
+      database
+        .saveSavedPlaylists(playlists.map(toStoredPlaylist))
+        .catch(ignore);
+    });
+  }
+
+  return () => {
+    stopped = true;
+    for (const stop of stops) stop();
+  };
+}
