@@ -1,0 +1,50 @@
+import "./global.css";
+import { effect } from "@preact/signals";
+import { hydrate } from "preact";
+import { Frame } from "./frame";
+import { applyHead } from "./head";
+import { parsePayload, PAYLOAD_ELEMENT_ID } from "./payload";
+import { createRouter, type RouterEnv } from "./router";
+import { loadRoute } from "./routes";
+
+const here = () => location.pathname + location.search + location.hash;
+
+function browserRouterEnv(): RouterEnv {
+  return {
+    fetch: (url, init) => fetch(url, init),
+    location,
+    history,
+    console,
+  };
+}
+
+async function start(): Promise<void> {
+  const embedded = document.getElementById(PAYLOAD_ELEMENT_ID)?.textContent ?? "";
+  const payload = parsePayload(embedded);
+  const mount = document.getElementById("app");
+  if (!payload || !mount || !(await loadRoute(payload.route))) {
+    // The page's static rendering stays; it just does not become interactive.
+    console.error("Page frame could not start:", new Error("page file without a usable payload"));
+    return;
+  }
+
+  const router = createRouter({
+    buildId: payload.buildId,
+    initial: { route: payload.route, path: here(), head: payload.head },
+    env: browserRouterEnv(),
+    loadRoute,
+  });
+  addEventListener("popstate", () => void router.restore(here()));
+
+  let shown = router.current.peek();
+  effect(() => {
+    const view = router.current.value;
+    applyHead(document, view.head);
+    if (view !== shown) scrollTo(0, 0);
+    shown = view;
+  });
+
+  hydrate(<Frame view={router.current} navigator={router} />, mount);
+}
+
+void start();

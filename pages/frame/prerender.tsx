@@ -1,0 +1,54 @@
+// Build-time entry: renders every route inside the frame, for the page files and payloads.
+import { signal } from "@preact/signals";
+import { renderToString } from "preact-render-to-string";
+import { Frame } from "./frame";
+import type { PageAssets } from "./document";
+import { pageSetFiles, type PageFile } from "./page-set";
+import { loadRoute, payloadFileOf, ROUTES } from "./routes";
+import type { Navigator } from "./router";
+
+export interface BuildRoute {
+  key: string;
+  module: string;
+  preloadFonts: boolean;
+}
+
+const buildNavigator: Navigator = {
+  navigate: () => Promise.resolve("full-load"),
+  prefetch: () => Promise.resolve(),
+};
+
+export const buildRoutes: readonly BuildRoute[] = ROUTES.map(({ key, module, preloadFonts }) => ({
+  key,
+  module,
+  preloadFonts,
+}));
+
+/** The first rendering of each route, keyed by route. */
+export async function renderRoutes(): Promise<Map<string, string>> {
+  const rendered = new Map<string, string>();
+  for (const route of ROUTES) {
+    await loadRoute(route.key);
+    const view = signal({ route: route.key, path: route.key, head: route.head });
+    rendered.set(route.key, renderToString(<Frame view={view} navigator={buildNavigator} />));
+  }
+  return rendered;
+}
+
+export function pageFiles(
+  buildId: string,
+  rendered: ReadonlyMap<string, string>,
+  assetsOf: (route: BuildRoute) => PageAssets,
+): PageFile[] {
+  return pageSetFiles(
+    buildId,
+    ROUTES.map((route) => ({
+      key: route.key,
+      pageFiles: route.pageFiles,
+      payloadFile: payloadFileOf(route),
+      head: route.head,
+      html: rendered.get(route.key) ?? "",
+      assets: assetsOf(route),
+    })),
+  );
+}

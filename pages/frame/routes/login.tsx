@@ -1,0 +1,5 @@
+import { Placeholder } from "./placeholder";
+
+export function LoginRoute() {
+  return <Placeholder name="Log in" />;
+}

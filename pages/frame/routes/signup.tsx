@@ -1,0 +1,5 @@
+import { Placeholder } from "./placeholder";
+
+export function SignupRoute() {
+  return <Placeholder name="Sign up" />;
+}
