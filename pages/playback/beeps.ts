@@ -1,0 +1,131 @@
+// The countdown beeps: short sine tones on their own audio context, so the music's volume and
+// mute never reach them. Tones are placed on the audio clock, which a throttled page's timers
+// cannot delay; a context left idle through a long gap may be suspended, so it is resumed first.
+import type { Clock } from "./clock";
+
+export interface BeepAudioParam {
+  value: number;
+  setValueAtTime(value: number, time: number): unknown;
+  exponentialRampToValueAtTime(value: number, time: number): unknown;
+}
+
+export interface BeepOscillator {
+  type: string;
+  frequency: { value: number };
+  connect(destination: unknown): unknown;
+  start(when: number): void;
+  stop(when: number): void;
+}
+
+export interface BeepGain {
+  gain: BeepAudioParam;
+  connect(destination: unknown): unknown;
+  disconnect(): void;
+}
+
+export interface BeepAudioContext {
+  readonly currentTime: number;
+  readonly state: string;
+  readonly destination: unknown;
+  resume(): Promise<void>;
+  createOscillator(): BeepOscillator;
+  createGain(): BeepGain;
+}
+
+export interface Beep {
+  frequency: number;
+  /** Monotonic time the tone is due. */
+  at: number;
+  /** Monotonic time after which the tone is stale and is dropped instead of played late. */
+  until: number;
+}
+
+export interface Beeper {
+  /** Places the tones; the returned function silences those not yet heard. */
+  schedule(beeps: readonly Beep[], lengthMs: number): () => void;
+}
+
+export const BEEP_LENGTH_MS = 150;
+const BEEP_LEVEL = 0.3;
+const BEEP_FLOOR = 0.01;
+
+export function defaultAudioContext(): BeepAudioContext | null {
+  const scope = globalThis as {
+    AudioContext?: unknown;
+    webkitAudioContext?: unknown;
+  };
+  const Context = (scope.AudioContext ?? scope.webkitAudioContext) as
+    (new () => BeepAudioContext) | undefined;
+  return Context ? new Context() : null;
+}
+
+export function createBeeper(
+  createContext: () => BeepAudioContext | null,
+  clock: Clock,
+): Beeper {
+  // One context serves every beep; a closed one is replaced.
+  let context: BeepAudioContext | null = null;
+
+  function usableContext(): BeepAudioContext | null {
+    if (!context || context.state === "closed") context = createContext();
+    return context;
+  }
+
+  return {
+    schedule(beeps, lengthMs) {
+      let cancelled = false;
+      const placed: Array<{ oscillator: BeepOscillator; gain: BeepGain }> = [];
+      try {
+        const audio = usableContext();
+        if (!audio) return () => {};
+        const ready =
+          audio.state === "running" ? Promise.resolve() : audio.resume();
+        ready
+          .then(() => {
+            if (cancelled) return;
+            // Read both clocks together to map due times onto the audio clock.
+            const now = clock.now();
+            const audioNow = audio.currentTime;
+            for (const beep of beeps) {
+              if (now >= beep.until) continue;
+              const start = audioNow + Math.max(0, beep.at - now) / 1000;
+              placed.push(tone(audio, beep.frequency, start, lengthMs / 1000));
+            }
+          })
+          .catch(() => {});
+      } catch {
+        // A beep that cannot be made is skipped; the countdown goes on.
+      }
+      return () => {
+        cancelled = true;
+        for (const { oscillator, gain } of placed) {
+          try {
+            oscillator.stop(0);
+            gain.disconnect();
+          } catch {
+            // Already finished.
+          }
+        }
+      };
+    },
+  };
+}
+
+function tone(
+  audio: BeepAudioContext,
+  frequency: number,
+  start: number,
+  length: number,
+) {
+  const oscillator = audio.createOscillator();
+  const gain = audio.createGain();
+  oscillator.connect(gain);
+  gain.connect(audio.destination);
+  oscillator.type = "sine";
+  oscillator.frequency.value = frequency;
+  gain.gain.setValueAtTime(BEEP_LEVEL, start);
+  gain.gain.exponentialRampToValueAtTime(BEEP_FLOOR, start + length);
+  oscillator.start(start);
+  oscillator.stop(start + length);
+  return { oscillator, gain };
+}

@@ -1,0 +1,74 @@
+// The gap countdown's timer. Every value is read off the monotonic clock from the countdown's
+// start, never by counting ticks: a tick that arrives late (a throttled background page) shows
+// the right value at once, and lateness does not add up over the gap.
+import type { Clock } from "./clock";
+
+export interface CountdownHandlers {
+  /** The shown value changed (also called once at the start with the full length). */
+  onValue(remaining: number): void;
+  onZero(): void;
+}
+
+export interface CountdownTimer {
+  start(seconds: number, handlers: CountdownHandlers): void;
+  stop(): void;
+  /** Monotonic time at which `value` is first shown by the running countdown, or null. */
+  timeOfValue(value: number): number | null;
+}
+
+const SECOND_MS = 1000;
+
+export function createCountdownTimer(clock: Clock): CountdownTimer {
+  let run: {
+    startedAt: number;
+    seconds: number;
+    shown: number;
+    handlers: CountdownHandlers;
+  } | null = null;
+  let timer: unknown = null;
+
+  function disarm(): void {
+    if (timer !== null) clock.clearTimeout(timer);
+    timer = null;
+  }
+
+  function tick(): void {
+    timer = null;
+    const current = run;
+    if (!current) return;
+    const elapsed = clock.now() - current.startedAt;
+    const remaining = current.seconds - Math.floor(elapsed / SECOND_MS);
+    if (remaining <= 0) {
+      run = null;
+      current.handlers.onZero();
+      return;
+    }
+    if (remaining !== current.shown) {
+      current.shown = remaining;
+      current.handlers.onValue(remaining);
+      // The handler may have stopped or restarted the countdown.
+      if (run !== current) return;
+    }
+    // Tick k is due at start + k s; an early or late tick re-arms with what is left of the delta.
+    const nextDue =
+      current.startedAt + (current.seconds - remaining + 1) * SECOND_MS;
+    timer = clock.setTimeout(tick, Math.max(0, nextDue - clock.now()));
+  }
+
+  return {
+    start(seconds, handlers) {
+      disarm();
+      const current = { startedAt: clock.now(), seconds, shown: -1, handlers };
+      run = current;
+      tick();
+    },
+    stop() {
+      disarm();
+      run = null;
+    },
+    timeOfValue(value) {
+      if (!run) return null;
+      return run.startedAt + (run.seconds - value) * SECOND_MS;
+    },
+  };
+}

@@ -1,0 +1,84 @@
+// The engine's live state, in signals every screen reads. Only the playback folder writes them.
+import {
+  computed,
+  signal,
+  type ReadonlySignal,
+  type Signal,
+} from "@preact/signals-core";
+import { currentTrack } from "../library/collections";
+import type { Track } from "../library/track";
+
+/** What runs when the gap countdown reaches zero; its target is fixed when the play ends. */
+export type PendingStep =
+  | { kind: "replay"; track: Track | null; index: number }
+  | { kind: "next"; track: Track | null; index: number }
+  | { kind: "round"; track: Track | null; index: number };
+
+export type EnginePhase =
+  "gap" | "playing" | "complete" | "paused" | "ready" | "empty";
+
+export interface EngineState {
+  isPlaying: Signal<boolean>;
+  playbackPosition: Signal<number>;
+  trackDuration: Signal<number>;
+  liveVolume: Signal<number>;
+  muted: Signal<boolean>;
+  liveGapSeconds: Signal<number>;
+  liveRepeats: Signal<number>;
+  liveBackToBack: Signal<boolean>;
+  currentRound: Signal<number>;
+  secondPlayDone: Signal<boolean>;
+  countdownActive: Signal<boolean>;
+  countdownRemaining: Signal<number>;
+  pendingStep: Signal<PendingStep | null>;
+  lastBeepValue: Signal<number>;
+  sessionActive: Signal<boolean>;
+  sessionComplete: Signal<boolean>;
+  /** The countdown leads into a new round (the round counter has already moved on). */
+  countdownIntoNewRound: ReadonlySignal<boolean>;
+  phase: ReadonlySignal<EnginePhase>;
+}
+
+export const DEFAULT_VOLUME = 80;
+export const DEFAULT_GAP_SECONDS = 10;
+export const DEFAULT_REPEATS = 1;
+
+export function createEngineState(): EngineState {
+  const isPlaying = signal(false, { name: "isPlaying" });
+  const countdownActive = signal(false, { name: "countdownActive" });
+  const pendingStep = signal<PendingStep | null>(null, { name: "pendingStep" });
+  const sessionActive = signal(false, { name: "sessionActive" });
+  const sessionComplete = signal(false, { name: "sessionComplete" });
+  return {
+    isPlaying,
+    playbackPosition: signal(0, { name: "playbackPosition" }),
+    trackDuration: signal(0, { name: "trackDuration" }),
+    liveVolume: signal(DEFAULT_VOLUME, { name: "liveVolume" }),
+    muted: signal(false, { name: "muted" }),
+    liveGapSeconds: signal(DEFAULT_GAP_SECONDS, { name: "liveGapSeconds" }),
+    liveRepeats: signal(DEFAULT_REPEATS, { name: "liveRepeats" }),
+    liveBackToBack: signal(false, { name: "liveBackToBack" }),
+    currentRound: signal(1, { name: "currentRound" }),
+    secondPlayDone: signal(false, { name: "secondPlayDone" }),
+    countdownActive,
+    countdownRemaining: signal(0, { name: "countdownRemaining" }),
+    pendingStep,
+    lastBeepValue: signal(-1, { name: "lastBeepValue" }),
+    sessionActive,
+    sessionComplete,
+    countdownIntoNewRound: computed(
+      () => countdownActive.value && pendingStep.value?.kind === "round",
+      { name: "countdownIntoNewRound" },
+    ),
+    phase: computed<EnginePhase>(
+      () => {
+        if (countdownActive.value) return "gap";
+        if (isPlaying.value) return "playing";
+        if (sessionComplete.value) return "complete";
+        if (sessionActive.value) return "paused";
+        return currentTrack.value ? "ready" : "empty";
+      },
+      { name: "enginePhase" },
+    ),
+  };
+}

@@ -1,0 +1,392 @@
+import { effect } from "@preact/signals-core";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  currentIndex,
+  currentTrack,
+  hiddenTrackIds,
+  playedTrackIds,
+  queue,
+} from "../library/collections";
+import {
+  makeTrack,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "./fakes";
+
+let h: PlaybackHarness;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  h = setupPlayback();
+});
+
+afterEach(() => {
+  h.dispose();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+function load(
+  ids: string,
+  options: {
+    hidden?: string;
+    gap?: number;
+    backToBack?: boolean;
+    rounds?: number;
+  } = {},
+) {
+  queue.value = makeTracks(ids);
+  hiddenTrackIds.value = new Set(options.hidden?.split("") ?? []);
+  h.state.liveGapSeconds.value = options.gap ?? 10;
+  h.state.liveBackToBack.value = options.backToBack ?? false;
+  h.state.liveRepeats.value = options.rounds ?? 1;
+}
+
+const played = () =>
+  h.element.playedSources().map((src) => src.replace("blob:rivo/", ""));
+
+/** Plays every play to its end, waiting out each gap, until the session completes. */
+async function runToCompletion(): Promise<{
+  countdowns: number;
+  roundsSeenInGaps: number[];
+}> {
+  let countdowns = 0;
+  const roundsSeenInGaps: number[] = [];
+  const stop = effect(() => {
+    if (h.state.countdownActive.value) {
+      countdowns++;
+      roundsSeenInGaps.push(h.state.currentRound.peek());
+    }
+  });
+  await h.engine.startOrResume();
+  for (let guard = 0; guard < 20 && !h.state.sessionComplete.value; guard++) {
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(h.state.liveGapSeconds.value * 1000);
+  }
+  stop();
+  return { countdowns, roundsSeenInGaps };
+}
+
+describe("a session from start to completion", () => {
+  it.each([
+    {
+      name: "gap 0: no countdown",
+      ids: "AB",
+      gap: 0,
+      plays: "AB",
+      countdowns: 0,
+    },
+    { name: "gap 10", ids: "ABC", gap: 10, plays: "ABC", countdowns: 2 },
+    {
+      name: "back-to-back, gap 5",
+      ids: "AB",
+      gap: 5,
+      backToBack: true,
+      plays: "AABB",
+      countdowns: 3,
+    },
+    {
+      name: "two rounds",
+      ids: "AB",
+      gap: 5,
+      rounds: 2,
+      plays: "ABAB",
+      countdowns: 3,
+    },
+    {
+      name: "hidden track passed by",
+      ids: "ABC",
+      hidden: "B",
+      gap: 5,
+      plays: "AC",
+      countdowns: 1,
+    },
+    {
+      name: "hidden first track",
+      ids: "ABC",
+      hidden: "A",
+      gap: 5,
+      plays: "BC",
+      countdowns: 1,
+    },
+    {
+      name: "back-to-back over two rounds, gap 0",
+      ids: "AB",
+      gap: 0,
+      backToBack: true,
+      rounds: 2,
+      plays: "AABBAABB",
+      countdowns: 0,
+    },
+  ])("$name", async (row) => {
+    load(row.ids, {
+      hidden: row.hidden,
+      gap: row.gap,
+      backToBack: row.backToBack,
+      rounds: row.rounds,
+    });
+    const { countdowns } = await runToCompletion();
+    expect(played().join("")).toBe(row.plays);
+    expect(countdowns).toBe(row.countdowns);
+    expect(h.state.sessionComplete.value).toBe(true);
+    expect(h.state.sessionActive.value).toBe(false);
+    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.state.currentRound.value).toBe(1);
+    expect([...playedTrackIds.value].sort().join("")).toBe(row.ids);
+    expect(currentTrack.value?.id).toBe(row.plays.at(-1));
+    if (row.gap === 0) expect(h.tones()).toHaveLength(0);
+  });
+
+  it("counts the next round during the countdown that leads into it", async () => {
+    load("AB", { gap: 5, rounds: 2 });
+    const { roundsSeenInGaps } = await runToCompletion();
+    expect(roundsSeenInGaps).toEqual([1, 2, 2]);
+  });
+
+  it("fixes the step when the play ends: a reorder during the gap still starts that track", async () => {
+    load("ABC");
+    await h.engine.startOrResume();
+    h.element.end();
+    expect(h.state.pendingStep.value).toMatchObject({ kind: "next", index: 1 });
+    queue.value = [queue.value[0]!, queue.value[2]!, queue.value[1]!];
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(played()).toEqual(["A", "B"]);
+    // The session goes on from where the started track now stands.
+    expect(currentIndex.value).toBe(2);
+    expect(currentTrack.value?.id).toBe("B");
+  });
+
+  it("starts a fresh session in round 1 after completion", async () => {
+    load("AB", { gap: 0, rounds: 2 });
+    await runToCompletion();
+    await h.engine.startOrResume();
+    expect(played().at(-1)).toBe("A");
+    expect(h.state.sessionComplete.value).toBe(false);
+    expect(playedTrackIds.value.size).toBe(0);
+    expect(h.state.currentRound.value).toBe(1);
+    expect(h.state.sessionActive.value).toBe(true);
+  });
+
+  it("continues with the queue when a preview ends", async () => {
+    load("AB", { gap: 0 });
+    await h.engine.playOutsideQueue(makeTrack("X"));
+    expect(currentIndex.value).toBe(0);
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(played()).toEqual(["X", "B"]);
+  });
+});
+
+describe("controls during a session", () => {
+  it("next loads the next active track paused; next on the last does nothing", async () => {
+    load("ABC", { hidden: "B" });
+    await h.engine.startOrResume();
+    h.engine.nextTrack();
+    expect(currentTrack.value?.id).toBe("C");
+    expect(h.element.src).toBe("blob:rivo/C");
+    expect(h.element.paused).toBe(true);
+    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.state.sessionActive.value).toBe(true);
+    h.engine.nextTrack();
+    expect(currentIndex.value).toBe(2);
+  });
+
+  it("previous passes over hidden tracks; on the first it rewinds and keeps playing", async () => {
+    load("ABC", { hidden: "B" });
+    currentIndex.value = 2;
+    h.engine.previousTrack();
+    expect(currentTrack.value?.id).toBe("A");
+    await h.engine.startOrResume();
+    h.element.currentTime = 42;
+    h.engine.previousTrack();
+    expect(h.element.currentTime).toBe(0);
+    expect(h.state.isPlaying.value).toBe(true);
+    expect(h.element.paused).toBe(false);
+  });
+
+  it("a countdown survives skips and starts its own target at zero", async () => {
+    load("ABCD");
+    await h.engine.startOrResume();
+    h.element.end();
+    h.engine.nextTrack();
+    h.engine.nextTrack();
+    expect(currentTrack.value?.id).toBe("C");
+    expect(h.state.countdownActive.value).toBe(true);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(played()).toEqual(["A", "B"]);
+    expect(currentTrack.value?.id).toBe("B");
+  });
+
+  it("a second play started by hand during the gap keeps playing at zero", async () => {
+    load("AB", { backToBack: true });
+    await h.engine.startOrResume();
+    h.element.end();
+    expect(h.state.secondPlayDone.value).toBe(true);
+    await vi.advanceTimersByTimeAsync(3000);
+    await h.engine.startOrResume();
+    h.element.currentTime = 7;
+    await vi.advanceTimersByTimeAsync(7000);
+    expect(h.element.currentTime).toBe(7);
+    expect(h.state.isPlaying.value).toBe(true);
+    // Ending the pair's second play moves on instead of replaying it a third time.
+    h.element.end();
+    expect(h.state.pendingStep.value?.track?.id).toBe("B");
+  });
+
+  it("cancelCountdown drops the step: nothing starts at zero", async () => {
+    load("AB");
+    await h.engine.startOrResume();
+    h.element.end();
+    h.engine.cancelCountdown();
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(played()).toEqual(["A"]);
+    expect(h.state.countdownRemaining.value).toBe(0);
+  });
+
+  it("pressing the playing track pauses it; pressing it again resumes where it was", async () => {
+    load("AB");
+    const [a] = queue.value;
+    await h.engine.playFromList(a!);
+    h.element.currentTime = 12;
+    await h.engine.playFromList(a!);
+    expect(h.state.isPlaying.value).toBe(false);
+    await h.engine.playFromList(a!);
+    expect(h.element.currentTime).toBe(12);
+    expect(h.state.isPlaying.value).toBe(true);
+    expect(h.state.sessionActive.value).toBe(false);
+  });
+
+  it("a start while playing asks before pausing", async () => {
+    load("AB");
+    await h.engine.startOrResume();
+    await h.engine.startOrResume();
+    expect(h.pauseSessionRequests.count).toBe(1);
+    expect(h.state.isPlaying.value).toBe(true);
+  });
+});
+
+describe("refused and late play answers", () => {
+  it.each([
+    {
+      name: "start",
+      run: () => h.engine.startOrResume(),
+      text: "Playback failed:",
+    },
+    {
+      name: "list press",
+      run: () => h.engine.playFromList(queue.value[1]!),
+      text: "Playback failed:",
+    },
+    {
+      name: "preview",
+      run: () => h.engine.playOutsideQueue(makeTrack("X")),
+      text: "Track play failed:",
+    },
+    {
+      name: "Space",
+      run: () =>
+        h.engine.toggleByKey({
+          code: "Space",
+          target: null,
+          preventDefault() {},
+        }),
+      text: "Playback failed:",
+    },
+  ])(
+    "a refused $name clears the playing flag and writes $text",
+    async ({ run, text }) => {
+      load("AB");
+      h.element.answer = "refuse";
+      await run();
+      await vi.advanceTimersByTimeAsync(0);
+      expect(h.state.isPlaying.value).toBe(false);
+      expect(h.state.sessionActive.value).toBe(false);
+      expect(console.error).toHaveBeenCalledWith(text, expect.any(Error));
+    },
+  );
+
+  it("a refused next play after a gap clears the playing flag", async () => {
+    load("AB", { gap: 5 });
+    await h.engine.startOrResume();
+    h.element.end();
+    h.element.answer = "refuse";
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(currentTrack.value?.id).toBe("B");
+    expect(h.state.isPlaying.value).toBe(false);
+  });
+
+  it("an answer that arrives after a pause does not mark the music as playing", async () => {
+    load("AB");
+    h.element.answer = "hold";
+    const started = h.engine.startOrResume();
+    h.engine.pausePlayback();
+    h.element.held[0]!.accept();
+    await started;
+    expect(h.state.isPlaying.value).toBe(false);
+  });
+});
+
+describe("Space key", () => {
+  const press = (target: unknown, repeat = false) => {
+    const event = { code: "Space", repeat, target, preventDefault: vi.fn() };
+    h.engine.toggleByKey(event);
+    return event;
+  };
+
+  it.each([
+    { target: { tagName: "INPUT" }, acts: false },
+    { target: { tagName: "TEXTAREA" }, acts: false },
+    { target: { tagName: "BUTTON" }, acts: true },
+    { target: null, acts: true },
+  ])("with focus on $target.tagName acts: $acts", ({ target, acts }) => {
+    load("AB");
+    const event = press(target);
+    expect(event.preventDefault).toHaveBeenCalledTimes(acts ? 1 : 0);
+    expect(h.state.isPlaying.value).toBe(acts);
+  });
+
+  it("pauses without asking, and sets the flag at once on play", async () => {
+    load("AB");
+    press(null);
+    expect(h.state.isPlaying.value).toBe(true);
+    await vi.advanceTimersByTimeAsync(0);
+    press(null, true);
+    expect(h.state.isPlaying.value).toBe(true);
+    press(null);
+    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.pauseSessionRequests.count).toBe(0);
+  });
+});
+
+describe("element listeners and volume", () => {
+  it("copies position and duration; an unknown duration counts as 0", () => {
+    h.element.currentTime = 12.5;
+    h.element.emit("timeupdate");
+    h.element.duration = 181.2;
+    h.element.emit("loadedmetadata");
+    expect([
+      h.state.playbackPosition.value,
+      h.state.trackDuration.value,
+    ]).toEqual([12.5, 181.2]);
+    h.element.duration = Number.NaN;
+    h.element.emit("loadedmetadata");
+    expect(h.state.trackDuration.value).toBe(0);
+  });
+
+  it.each([
+    { volume: 80, muted: false, element: 0.8 },
+    { volume: 35, muted: false, element: 0.35 },
+    { volume: 35, muted: true, element: 0 },
+    { volume: 150, muted: false, element: 1 },
+    { volume: -5, muted: false, element: 0 },
+  ])(
+    "volume $volume, muted $muted gives $element",
+    ({ volume, muted, element }) => {
+      h.engine.setVolume(volume);
+      h.engine.setMuted(muted);
+      expect(h.element.volume).toBeCloseTo(element);
+    },
+  );
+});
