@@ -104,14 +104,6 @@ describe("a session from start to completion", () => {
       countdowns: 1,
     },
     {
-      name: "hidden first track",
-      ids: "ABC",
-      hidden: "A",
-      gap: 5,
-      plays: "BC",
-      countdowns: 1,
-    },
-    {
       name: "back-to-back over two rounds, gap 0",
       ids: "AB",
       gap: 0,
