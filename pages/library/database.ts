@@ -9,12 +9,7 @@ import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
 export const DATABASE_NAME = "rivo-player-db";
 export const DATABASE_VERSION = 4;
 /** Created in this order by the upgrade step, each with key path "id". */
-export const STORE_NAMES = [
-  "tracks",
-  "playlists",
-  "savedPlaylists",
-  "currentQueue",
-] as const;
+export const STORE_NAMES = ["tracks", "playlists", "savedPlaylists", "currentQueue"] as const;
 export const QUEUE_STORE = "currentQueue";
 export const SAVED_PLAYLISTS_STORE = "savedPlaylists";
 
@@ -58,8 +53,7 @@ const WRITE_FAILURE_TEXT: Record<WritableStore, string> = {
 
 export function upgradeStores(db: IDBDatabase): void {
   for (const name of STORE_NAMES) {
-    if (!db.objectStoreNames.contains(name))
-      db.createObjectStore(name, { keyPath: "id" });
+    if (!db.objectStoreNames.contains(name)) db.createObjectStore(name, { keyPath: "id" });
   }
 }
 
@@ -109,12 +103,9 @@ function storedPlaylistTrack(track: StoredPlaylistTrack): StoredPlaylistTrack {
   };
 }
 
-export function createLocalDatabase(
-  options: LocalDatabaseOptions = {},
-): LocalDatabase {
+export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDatabase {
   const factory = options.indexedDB ?? (() => globalThis.indexedDB);
-  const logWriteFailure =
-    options.logWriteFailure ?? ((text, error) => console.error(text, error));
+  const logWriteFailure = options.logWriteFailure ?? ((text, error) => console.error(text, error));
   const unsavedStores = signal<ReadonlySet<WritableStore>>(new Set(), {
     name: "unsavedStores",
   });
@@ -198,10 +189,7 @@ export function createLocalDatabase(
     if (next.size !== unsavedStores.value.size) unsavedStores.value = next;
   }
 
-  function serial<T>(
-    store: WritableStore,
-    run: (db: IDBDatabase, value: T) => Promise<void>,
-  ) {
+  function serial<T>(store: WritableStore, run: (db: IDBDatabase, value: T) => Promise<void>) {
     return createSerialWriter<T>(async (value) => {
       try {
         await run(await open(), value);
@@ -214,21 +202,18 @@ export function createLocalDatabase(
     });
   }
 
-  const queueWriter = serial<readonly QueueTrackRecord[]>(
-    QUEUE_STORE,
-    (db, tracks) => queueSync.write(db, tracks),
+  const queueWriter = serial<readonly QueueTrackRecord[]>(QUEUE_STORE, (db, tracks) =>
+    queueSync.write(db, tracks),
   );
-  const playlistWriter = serial<readonly StoredPlaylist[]>(
-    SAVED_PLAYLISTS_STORE,
-    (db, lists) =>
-      playlistSync.write(
-        db,
-        lists.map((list) => ({
-          id: list.id,
-          name: list.name,
-          tracks: list.tracks,
-        })),
-      ),
+  const playlistWriter = serial<readonly StoredPlaylist[]>(SAVED_PLAYLISTS_STORE, (db, lists) =>
+    playlistSync.write(
+      db,
+      lists.map((list) => ({
+        id: list.id,
+        name: list.name,
+        tracks: list.tracks,
+      })),
+    ),
   );
 
   return {
@@ -261,14 +246,10 @@ export function useDatabase(database: LocalDatabase | null): void {
 }
 
 export const openDatabase = (): Promise<IDBDatabase> => inUse.value.open();
-export const loadQueue = (): Promise<QueueTrackRecord[]> =>
-  inUse.value.loadQueue();
+export const loadQueue = (): Promise<QueueTrackRecord[]> => inUse.value.loadQueue();
 export const saveQueue = (tracks: readonly QueueTrackRecord[]): Promise<void> =>
   inUse.value.saveQueue(tracks);
-export const clearStoredQueue = (): Promise<void> =>
-  inUse.value.clearStoredQueue();
-export const loadSavedPlaylists = (): Promise<StoredPlaylist[]> =>
-  inUse.value.loadSavedPlaylists();
-export const saveSavedPlaylists = (
-  playlists: readonly StoredPlaylist[],
-): Promise<void> => inUse.value.saveSavedPlaylists(playlists);
+export const clearStoredQueue = (): Promise<void> => inUse.value.clearStoredQueue();
+export const loadSavedPlaylists = (): Promise<StoredPlaylist[]> => inUse.value.loadSavedPlaylists();
+export const saveSavedPlaylists = (playlists: readonly StoredPlaylist[]): Promise<void> =>
+  inUse.value.saveSavedPlaylists(playlists);

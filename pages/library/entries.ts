@@ -9,10 +9,7 @@ export interface FileEntryLike {
 }
 
 export interface DirectoryReaderLike {
-  readEntries(
-    success: (entries: EntryLike[]) => void,
-    failure?: (error: unknown) => void,
-  ): void;
+  readEntries(success: (entries: EntryLike[]) => void, failure?: (error: unknown) => void): void;
 }
 
 export interface DirectoryEntryLike {
@@ -37,9 +34,7 @@ export interface TakenDrop {
 }
 
 /** Takes the entries (in item order, items without one skipped) and files; none without items. */
-export function takeDrop(
-  data: DropDataLike | null | undefined,
-): TakenDrop | null {
+export function takeDrop(data: DropDataLike | null | undefined): TakenDrop | null {
   if (!data || data.items.length === 0) return null;
   const entries: EntryLike[] = [];
   for (const item of Array.from(data.items)) {
@@ -68,11 +63,7 @@ export async function readFolderRecursively(
   const kept: File[] = [];
   const visit = async (folder: DirectoryEntryLike): Promise<void> => {
     const reader = folder.createReader();
-    for (
-      let batch = await readBatch(reader);
-      batch.length > 0;
-      batch = await readBatch(reader)
-    ) {
+    for (let batch = await readBatch(reader); batch.length > 0; batch = await readBatch(reader)) {
       for (const entry of batch) {
         if (entry.isDirectory) {
           await visit(entry);

@@ -9,12 +9,7 @@ import {
   type TakenDrop,
 } from "./entries";
 import { probeDuration } from "./probe";
-import {
-  makeImportedTrack,
-  UPLOADED_TRACK_LABEL,
-  type Playlist,
-  type Track,
-} from "./track";
+import { makeImportedTrack, UPLOADED_TRACK_LABEL, type Playlist, type Track } from "./track";
 
 export { probeDuration } from "./probe";
 export { readFolderRecursively, takeDrop, type TakenDrop } from "./entries";
@@ -98,13 +93,7 @@ export async function importLooseFiles(
   services: ImportServices = defaultImportServices,
 ): Promise<void> {
   await probeAll(files, services, ({ file, url, seconds }) => {
-    const track = makeImportedTrack(
-      file,
-      seconds,
-      url,
-      UPLOADED_TRACK_LABEL,
-      services.now,
-    );
+    const track = makeImportedTrack(file, seconds, url, UPLOADED_TRACK_LABEL, services.now);
     importList.value = [...importList.value, track];
   });
 }
@@ -129,13 +118,7 @@ export async function importFolderAsPlaylist(
   const tracks = probed
     .filter((result): result is Probed => result !== null)
     .map(({ file, url, seconds }) => {
-      const track = makeImportedTrack(
-        file,
-        seconds,
-        url,
-        label ?? undefined,
-        services.now,
-      );
+      const track = makeImportedTrack(file, seconds, url, label ?? undefined, services.now);
       return label === null ? withoutLabel(track) : track;
     })
     .sort(compareFileNames);
@@ -157,9 +140,7 @@ export async function importFilesAsPlaylist(
   const name = `Playlist ${savedPlaylists.value.length + 1}`;
   const tracks: Track[] = [];
   await probeAll(files, services, ({ file, url, seconds }) => {
-    tracks.push(
-      makeImportedTrack(file, seconds, url, UPLOADED_TRACK_LABEL, services.now),
-    );
+    tracks.push(makeImportedTrack(file, seconds, url, UPLOADED_TRACK_LABEL, services.now));
   });
   if (tracks.length === 0) return null;
   const playlist: Playlist = { id: crypto.randomUUID(), name, tracks };
@@ -190,8 +171,7 @@ export async function importPlayerDrop(
     if (loose.length > 0) looseImport = importLooseFiles(loose, services);
     for (const folder of folders) {
       const files = await readFolderRecursively(folder, isAudioFile);
-      if (files.length > 0)
-        await importFolderAsPlaylist(folder.name, files, folder.name, services);
+      if (files.length > 0) await importFolderAsPlaylist(folder.name, files, folder.name, services);
     }
   } catch {
     // Unreadable entry: the rest of this drop is not imported, and nothing is reported.
@@ -211,8 +191,7 @@ export async function importPlaylistsDrop(
     for (const entry of drop.entries) {
       if (entry.isDirectory) {
         const files = await readFolderRecursively(entry, hasAudioType);
-        if (files.length > 0)
-          await importFolderAsPlaylist(entry.name, files, null, services);
+        if (files.length > 0) await importFolderAsPlaylist(entry.name, files, null, services);
       } else {
         const files = drop.files.filter(hasAudioType);
         if (files.length > 0) await importFilesAsPlaylist(files, services);

@@ -1,19 +1,9 @@
 // Start-up loads of the queue and the saved playlists, then every change of either list mirrored
 // to the local database. Nobody waits for a mirror write; a failed one shows as "not saved".
 import { computed, effect, signal } from "@preact/signals-core";
-import {
-  currentIndex,
-  currentTrack,
-  queue,
-  savedPlaylists,
-} from "./collections";
+import { currentIndex, currentTrack, queue, savedPlaylists } from "./collections";
 import { databaseInUse, type QueueTrackRecord } from "./database";
-import {
-  rebuildTrack,
-  type Playlist,
-  type StoredPlaylist,
-  type Track,
-} from "./track";
+import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
 
 export const queueLoaded = signal(false, { name: "queueLoaded" });
 export const savedPlaylistsLoaded = signal(false, {
@@ -21,12 +11,9 @@ export const savedPlaylistsLoaded = signal(false, {
 });
 
 /** A change of the queue or the saved playlists could not be written to the local database. */
-export const notSaved = computed(
-  () => databaseInUse.value.unsavedStores.value.size > 0,
-  {
-    name: "notSaved",
-  },
-);
+export const notSaved = computed(() => databaseInUse.value.unsavedStores.value.size > 0, {
+  name: "notSaved",
+});
 
 export interface PersistenceOptions {
   makeUrl?: (file: File) => string;
@@ -56,11 +43,7 @@ export function toStoredPlaylist(playlist: Playlist): StoredPlaylist {
  * Mirrors `source` with `write` from the first run (after a successful load) or from the first
  * change (after a failed one, so a stored list that could not be read is not overwritten).
  */
-function mirror<T>(
-  source: { readonly value: T },
-  skipFirst: boolean,
-  write: (value: T) => void,
-) {
+function mirror<T>(source: { readonly value: T }, skipFirst: boolean, write: (value: T) => void) {
   let first = true;
   return effect(() => {
     const value = source.value;
@@ -77,8 +60,7 @@ function mirror<T>(
 export function startPersistence(options: PersistenceOptions = {}): () => void {
   const database = databaseInUse.value;
   const makeUrl = options.makeUrl;
-  const logError =
-    options.logError ?? ((text, error) => console.error(text, error));
+  const logError = options.logError ?? ((text, error) => console.error(text, error));
   const stops: Array<() => void> = [];
   let stopped = false;
   queueLoaded.value = false;
@@ -122,8 +104,7 @@ export function startPersistence(options: PersistenceOptions = {}): () => void {
         // Playlists imported while the stored ones were still loading are kept after them.
         const loadedIds = new Set(loaded.map((playlist) => playlist.id));
         const addedMeanwhile = savedPlaylists.value.filter(
-          (playlist) =>
-            !initialPlaylists.includes(playlist) && !loadedIds.has(playlist.id),
+          (playlist) => !initialPlaylists.includes(playlist) && !loadedIds.has(playlist.id),
         );
         savedPlaylists.value = [...loaded, ...addedMeanwhile];
       }
@@ -150,9 +131,7 @@ export function startPersistence(options: PersistenceOptions = {}): () => void {
 
   function mirrorPlaylists(skipFirst: boolean) {
     return mirror(savedPlaylists, skipFirst, (playlists) => {
-      database
-        .saveSavedPlaylists(playlists.map(toStoredPlaylist))
-        .catch(ignore);
+      database.saveSavedPlaylists(playlists.map(toStoredPlaylist)).catch(ignore);
     });
   }
 

@@ -7,14 +7,8 @@ export interface ProbeElement {
   src: string;
   preload: string;
   readonly duration: number;
-  addEventListener(
-    type: "loadedmetadata" | "error",
-    listener: () => void,
-  ): void;
-  removeEventListener(
-    type: "loadedmetadata" | "error",
-    listener: () => void,
-  ): void;
+  addEventListener(type: "loadedmetadata" | "error", listener: () => void): void;
+  removeEventListener(type: "loadedmetadata" | "error", listener: () => void): void;
   removeAttribute?(name: string): void;
   load?(): void;
 }
@@ -32,16 +26,11 @@ export class ProbeError extends Error {
   override name = "ProbeError";
 }
 
-export function probeDuration(
-  url: string,
-  options: ProbeOptions = {},
-): Promise<number> {
+export function probeDuration(url: string, options: ProbeOptions = {}): Promise<number> {
   const createAudio = options.createAudio ?? (() => new Audio());
-  const setTimer =
-    options.setTimer ?? ((callback, ms) => setTimeout(callback, ms));
+  const setTimer = options.setTimer ?? ((callback, ms) => setTimeout(callback, ms));
   const clearTimer =
-    options.clearTimer ??
-    ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>));
+    options.clearTimer ?? ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>));
   const timeoutMs = options.timeoutMs ?? PROBE_TIMEOUT_MS;
 
   return new Promise<number>((resolve, reject) => {
@@ -59,20 +48,14 @@ export function probeDuration(
     const onMetadata = () => {
       const seconds = element.duration;
       // A length the session times cannot use (unknown, endless) counts as a failed probe.
-      if (Number.isFinite(seconds) && seconds >= 0)
-        finish(() => resolve(seconds));
-      else
-        finish(() => reject(new ProbeError(`No usable duration: ${seconds}`)));
+      if (Number.isFinite(seconds) && seconds >= 0) finish(() => resolve(seconds));
+      else finish(() => reject(new ProbeError(`No usable duration: ${seconds}`)));
     };
-    const onError = () =>
-      finish(() => reject(new ProbeError("The audio could not be read.")));
+    const onError = () => finish(() => reject(new ProbeError("The audio could not be read.")));
     element.addEventListener("loadedmetadata", onMetadata);
     element.addEventListener("error", onError);
     timer = setTimer(
-      () =>
-        finish(() =>
-          reject(new ProbeError(`No metadata after ${timeoutMs} ms.`)),
-        ),
+      () => finish(() => reject(new ProbeError(`No metadata after ${timeoutMs} ms.`))),
       timeoutMs,
     );
     element.preload = "metadata";

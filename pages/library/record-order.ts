@@ -22,8 +22,7 @@ export function orderKey(store: string): string {
 export function readOrder(value: unknown): string[] | null {
   if (typeof value !== "object" || value === null) return null;
   const ids = (value as { ids?: unknown }).ids;
-  if (!Array.isArray(ids) || !ids.every((id) => typeof id === "string"))
-    return null;
+  if (!Array.isArray(ids) || !ids.every((id) => typeof id === "string")) return null;
   return ids;
 }
 
@@ -44,12 +43,9 @@ export function arrangeByOrder<R extends { id: unknown }>(
   const placed: R[] = [];
   const rest: R[] = [];
   for (const record of records) {
-    if (typeof record.id === "string" && position.has(record.id))
-      placed.push(record);
+    if (typeof record.id === "string" && position.has(record.id)) placed.push(record);
     else rest.push(record);
   }
-  placed.sort(
-    (a, b) => position.get(a.id as string)! - position.get(b.id as string)!,
-  );
+  placed.sort((a, b) => position.get(a.id as string)! - position.get(b.id as string)!);
   return [...placed, ...rest];
 }

@@ -23,23 +23,16 @@ export function createPlaylist(
 }
 
 /** Moves an uploaded track, the same Track, onto the end of a saved playlist. */
-export function addTrackToPlaylist(
-  trackId: string,
-  playlistId: string,
-): boolean {
+export function addTrackToPlaylist(trackId: string, playlistId: string): boolean {
   const track = importList.value.find((candidate) => candidate.id === trackId);
-  const target = savedPlaylists.value.find(
-    (playlist) => playlist.id === playlistId,
-  );
+  const target = savedPlaylists.value.find((playlist) => playlist.id === playlistId);
   if (!track || !target) return false;
   // An id occurs at most once in a list: a track already there is not added a second time.
   const tracks = target.tracks.some((existing) => existing.id === trackId)
     ? target.tracks
     : [...target.tracks, track];
   const updated: Playlist = { ...target, tracks };
-  importList.value = importList.value.filter(
-    (candidate) => candidate.id !== trackId,
-  );
+  importList.value = importList.value.filter((candidate) => candidate.id !== trackId);
   savedPlaylists.value = savedPlaylists.value.map((playlist) =>
     playlist.id === playlistId ? updated : playlist,
   );
@@ -55,9 +48,7 @@ export function loadPlaylist(playlist: Playlist): void {
 }
 
 export function deletePlaylist(playlistId: string): void {
-  savedPlaylists.value = savedPlaylists.value.filter(
-    (playlist) => playlist.id !== playlistId,
-  );
+  savedPlaylists.value = savedPlaylists.value.filter((playlist) => playlist.id !== playlistId);
 }
 
 export function clearAllPlaylists(): void {

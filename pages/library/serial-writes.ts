@@ -13,9 +13,7 @@ export interface SerialWriter<T> {
   settled(): Promise<void>;
 }
 
-export function createSerialWriter<T>(
-  run: (value: T) => Promise<void>,
-): SerialWriter<T> {
+export function createSerialWriter<T>(run: (value: T) => Promise<void>): SerialWriter<T> {
   let waiting: { value: T; waiters: Waiter[] } | null = null;
   let draining: Promise<void> | null = null;
 

@@ -1,19 +1,10 @@
 // Keeps one object store equal to a list while writing only what changed: records that are new or
 // differ from what this page last wrote are put, records no longer listed are deleted, and the
 // order record is rewritten when the order moved. Each write is one transaction.
-import {
-  arrangeByOrder,
-  orderKey,
-  ORDER_STORE,
-  readOrder,
-  type OrderRecord,
-} from "./record-order";
+import { arrangeByOrder, orderKey, ORDER_STORE, readOrder, type OrderRecord } from "./record-order";
 import { requestResult, transactionDone } from "./idb-requests";
 
-export interface StoreSyncOptions<
-  Item extends { id: string },
-  Rec extends { id: string },
-> {
+export interface StoreSyncOptions<Item extends { id: string }, Rec extends { id: string }> {
   store: string;
   /** True when the store's record for `written` also stands for `item`. */
   same(item: Item, written: Item): boolean;
@@ -30,10 +21,9 @@ export interface StoreSync<Item> {
 
 class StaleKnowledge extends Error {}
 
-export function createStoreSync<
-  Item extends { id: string },
-  Rec extends { id: string },
->(options: StoreSyncOptions<Item, Rec>): StoreSync<Item> {
+export function createStoreSync<Item extends { id: string }, Rec extends { id: string }>(
+  options: StoreSyncOptions<Item, Rec>,
+): StoreSync<Item> {
   const { store } = options;
   // What the store holds as far as this page knows; null when unknown (nothing read or written yet).
   let written: Map<string, Item> | null = null;
@@ -51,9 +41,7 @@ export function createStoreSync<
   }
 
   function storesFor(db: IDBDatabase): string[] {
-    return db.objectStoreNames.contains(ORDER_STORE)
-      ? [store, ORDER_STORE]
-      : [store];
+    return db.objectStoreNames.contains(ORDER_STORE) ? [store, ORDER_STORE] : [store];
   }
 
   async function load(db: IDBDatabase): Promise<Item[]> {
@@ -65,21 +53,16 @@ export function createStoreSync<
       ? requestResult(transaction.objectStore(ORDER_STORE).get(orderKey(store)))
       : Promise.resolve(undefined);
     const [all, orderValue] = await Promise.all([records, order]);
-    const items = arrangeByOrder(
-      (all ?? []) as Rec[],
-      readOrder(orderValue),
-    ).map(options.fromRecord);
+    const items = arrangeByOrder((all ?? []) as Rec[], readOrder(orderValue)).map(
+      options.fromRecord,
+    );
     // A write that ran meanwhile may have changed the store after this snapshot.
     if (writes === writesBefore) remember(items);
     else forget();
     return items;
   }
 
-  async function commit(
-    db: IDBDatabase,
-    items: readonly Item[],
-    retry: boolean,
-  ): Promise<void> {
+  async function commit(db: IDBDatabase, items: readonly Item[], retry: boolean): Promise<void> {
     const known = written;
     const ids = items.map((item) => item.id);
     const changed = items.filter((item) => {
@@ -90,18 +73,10 @@ export function createStoreSync<
       !writtenOrder ||
       writtenOrder.length !== ids.length ||
       writtenOrder.some((id, index) => id !== ids[index]);
-    if (
-      known &&
-      changed.length === 0 &&
-      !orderMoved &&
-      known.size === items.length
-    )
-      return;
+    if (known && changed.length === 0 && !orderMoved && known.size === items.length) return;
 
     // Bytes are read before the transaction: it would end on its own while waiting for them.
-    const records = await Promise.all(
-      changed.map((item) => options.toRecord(item)),
-    );
+    const records = await Promise.all(changed.map((item) => options.toRecord(item)));
     const putIds = new Set(records.map((record) => record.id));
 
     const names = storesFor(db);
@@ -138,15 +113,10 @@ export function createStoreSync<
       keysRequest.onsuccess = () => {
         const present = new Set(keysRequest.result);
         const wanted = new Set<IDBValidKey>(ids);
-        for (const key of keysRequest.result)
-          if (!wanted.has(key)) objects.delete(key);
+        for (const key of keysRequest.result) if (!wanted.has(key)) objects.delete(key);
         // A record this page believed written is not there: its bytes were not read, so start over.
         if (ids.some((id) => !putIds.has(id) && !present.has(id))) {
-          fail(
-            new StaleKnowledge(
-              `The ${store} store differs from what was last written.`,
-            ),
-          );
+          fail(new StaleKnowledge(`The ${store} store differs from what was last written.`));
           return;
         }
         putAll();

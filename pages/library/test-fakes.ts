@@ -1,0 +1,81 @@
+// Small fakes shared by the library's tests: audio files, a fresh database, a controllable probe.
+import { IDBFactory } from "fake-indexeddb";
+import { createLocalDatabase, type LocalDatabase } from "./database";
+import type { Track } from "./track";
+
+export function audioFile(name: string, type = "audio/mpeg", bytes = name): File {
+  return new File([bytes], name, { type });
+}
+
+export interface TestDatabase {
+  factory: IDBFactory;
+  database: LocalDatabase;
+  logged: Array<[string, unknown]>;
+  /** The same stored data, as a page started afresh would see it. */
+  reopen(): LocalDatabase;
+}
+
+export function testDatabase(): TestDatabase {
+  const factory = new IDBFactory();
+  const logged: Array<[string, unknown]> = [];
+  const make = () =>
+    createLocalDatabase({
+      indexedDB: () => factory,
+      logWriteFailure: (text, error) => logged.push([text, error]),
+    });
+  return { factory, database: make(), logged, reopen: make };
+}
+
+let trackCount = 0;
+
+export function track(id: string, title = id, file = audioFile(`${title}.mp3`)): Track {
+  trackCount += 1;
+  return {
+    id,
+    title,
+    sub: "Uploaded Track",
+    duration: "1:00",
+    fileName: file.name,
+    url: `blob:test/${id}/${trackCount}`,
+    durationSeconds: 60,
+    uploadedAt: "2024-05-01T09:30:00.000Z",
+    file,
+  };
+}
+
+/** A probe whose answers the test gives by file name, in whatever order it likes. */
+export function controlledProbe() {
+  const waiting = new Map<string, { resolve: (s: number) => void; reject: (e: unknown) => void }>();
+  let made = 0;
+  const revoked: string[] = [];
+  return {
+    revoked,
+    services: {
+      makeUrl: (file: File) => `blob:test/${file.name}/${++made}`,
+      revokeUrl: (url: string) => void revoked.push(url),
+      probe: (url: string) =>
+        new Promise<number>((resolve, reject) => {
+          waiting.set(url.split("/")[1]!, { resolve, reject });
+        }),
+      now: () => new Date("2024-05-01T09:30:00.000Z"),
+    },
+    succeed(name: string, seconds = 60) {
+      waiting.get(name)!.resolve(seconds);
+    },
+    fail(name: string) {
+      waiting.get(name)!.reject(new Error("damaged"));
+    },
+    pending: () => [...waiting.keys()],
+  };
+}
+
+/** A probe that answers at once: files named "bad…" fail, every other file lasts 60 s. */
+export const instantServices = {
+  makeUrl: (file: File) => `blob:test/${file.name}`,
+  revokeUrl: () => {},
+  probe: (url: string) =>
+    url.startsWith("blob:test/bad") ? Promise.reject(new Error("damaged")) : Promise.resolve(60),
+  now: () => new Date("2024-05-01T09:30:00.000Z"),
+};
+
+export const flush = () => new Promise<void>((resolve) => setTimeout(resolve, 0));

@@ -1,0 +1,75 @@
+// Releases the object URL of a track once nothing holds the track any more: not the queue, not
+// "Uploaded Tracks", not a saved playlist, not the current track (a preview may play outside
+// every list), and no registered holder. A URL is only released after it was seen held, so tracks
+// still being imported are never touched.
+import { effect, signal, untracked } from "@preact/signals-core";
+import { currentTrack, importList, queue, savedPlaylists } from "./collections";
+import type { Track } from "./track";
+
+/** Reads the tracks something outside the collections still needs (reads of signals are tracked). */
+export type UrlHolder = () => Iterable<Track | null | undefined>;
+
+const holders = signal<readonly UrlHolder[]>([], { name: "urlHolders" });
+
+/**
+ * Keeps the URLs of these tracks alive, e.g. the target of a pending countdown step or a playlist
+ * awaiting confirmation. Returns the release of the hold.
+ */
+export function holdTrackUrls(holder: UrlHolder): () => void {
+  holders.value = [...holders.value, holder];
+  return () => {
+    holders.value = holders.value.filter((candidate) => candidate !== holder);
+  };
+}
+
+function heldUrls(): Set<string> {
+  const urls = new Set<string>();
+  const add = (track: Track | null | undefined) => {
+    if (track?.url) urls.add(track.url);
+  };
+  queue.value.forEach(add);
+  importList.value.forEach(add);
+  for (const playlist of savedPlaylists.value) playlist.tracks.forEach(add);
+  add(currentTrack.value);
+  for (const holder of holders.value) for (const track of holder()) add(track);
+  return urls;
+}
+
+export interface UrlReleaseOptions {
+  revoke?: (url: string) => void;
+  /** Runs the check later: an operation may take a track out of one list just before it puts it
+   * into another (moving an uploaded track into a playlist), and must not lose its URL between. */
+  later?: (check: () => void) => void;
+}
+
+export function startUrlRelease(options: UrlReleaseOptions = {}): () => void {
+  const revoke = options.revoke ?? ((url) => URL.revokeObjectURL(url));
+  const later = options.later ?? ((check) => void setTimeout(check, 0));
+  let held = new Set<string>();
+  let pending = false;
+  let stopped = false;
+
+  const check = () => {
+    pending = false;
+    if (stopped) return;
+    const now = untracked(heldUrls);
+    for (const url of held) if (!now.has(url)) revoke(url);
+    held = now;
+  };
+
+  const stopWatching = effect(() => {
+    const now = heldUrls();
+    if (held.size === 0 && !pending) {
+      held = now;
+      return;
+    }
+    if (!pending) {
+      pending = true;
+      later(check);
+    }
+  });
+  return () => {
+    stopped = true;
+    stopWatching();
+  };
+}
