@@ -1,0 +1,199 @@
+// The session's numbers: total length, time left, up-next during a gap, track progress, and the
+// two time formats. Pure functions of the state, exposed as computed values for the screens.
+import { computed, type ReadonlySignal } from "@preact/signals-core";
+import { activeQueue, currentTrack } from "../library/collections";
+import type { Track } from "../library/track";
+import type { EngineState } from "./engine-state";
+
+export const END_OF_PLAYLIST = "End of Playlist";
+
+export interface SessionPlan {
+  /** The active tracks in queue order (N of them, D seconds together). */
+  active: readonly Track[];
+  repeats: number;
+  backToBack: boolean;
+  gapSeconds: number;
+}
+
+export interface SessionPoint {
+  round: number;
+  /** Position of the current track among the active tracks; -1 when it is none of them. */
+  activeIndex: number;
+  /** The current track's own length, also when it is not an active track. */
+  currentDurationSeconds: number;
+  secondPlayDone: boolean;
+  position: number;
+  /** A gap countdown leads into the next round; the round counter has already moved on. */
+  intoNewRound: boolean;
+}
+
+const finite = (value: number) => (Number.isFinite(value) ? value : 0);
+const sumDurations = (tracks: readonly Track[]) =>
+  tracks.reduce((sum, track) => sum + finite(track.durationSeconds), 0);
+const playsPerTrack = (plan: SessionPlan) => (plan.backToBack ? 2 : 1);
+
+export function sessionTotal(plan: SessionPlan): number {
+  const n = plan.active.length;
+  const b = playsPerTrack(plan);
+  const plays = n * plan.repeats * b;
+  return (
+    sumDurations(plan.active) * plan.repeats * b +
+    Math.max(0, plays - 1) * plan.gapSeconds
+  );
+}
+
+export function elapsedTime(plan: SessionPlan, point: SessionPoint): number {
+  const n = plan.active.length;
+  const b = playsPerTrack(plan);
+  const completedRounds = point.round - 1;
+  const k = Math.max(0, point.activeIndex);
+  const s = plan.backToBack && point.secondPlayDone ? 1 : 0;
+  const playsBefore = completedRounds * n * b + k * b + s;
+  return (
+    completedRounds * sumDurations(plan.active) * b +
+    b * sumDurations(plan.active.slice(0, k)) +
+    s * finite(point.currentDurationSeconds) +
+    playsBefore * plan.gapSeconds +
+    finite(point.position)
+  );
+}
+
+export function sessionRemaining(
+  plan: SessionPlan,
+  point: SessionPoint,
+): number {
+  const elapsed = point.intoNewRound
+    ? // The time stands still at the end of the previous round: the new round's start, less its gap.
+      elapsedTime(plan, {
+        ...point,
+        activeIndex: 0,
+        secondPlayDone: false,
+        position: 0,
+      }) - plan.gapSeconds
+    : elapsedTime(plan, point);
+  return Math.max(0, sessionTotal(plan) - elapsed);
+}
+
+export function activePosition(
+  active: readonly Track[],
+  track: Track | null,
+): number {
+  return track
+    ? active.findIndex((candidate) => candidate.id === track.id)
+    : -1;
+}
+
+/** "Track {k + 1} of {N}", or null without a current track (the screens show a hint instead). */
+export function positionLine(
+  activeIndex: number,
+  count: number,
+  hasCurrent: boolean,
+): string | null {
+  return hasCurrent ? `Track ${activeIndex + 1} of ${count}` : null;
+}
+
+/** The next entry of the active list during a gap, which is not always the step's target. */
+export function upNext(
+  active: readonly Track[],
+  activeIndex: number,
+): { title: string; position: string } {
+  return {
+    title: active[activeIndex + 1]?.title ?? END_OF_PLAYLIST,
+    position: `Track ${activeIndex + 2} of ${active.length}`,
+  };
+}
+
+export function trackProgress(position: number, duration: number): number {
+  return duration > 0 ? (finite(position) / duration) * 100 : 0;
+}
+
+const wholeSeconds = (seconds: number | undefined) =>
+  seconds !== undefined && Number.isFinite(seconds) && seconds > 0
+    ? seconds
+    : 0;
+const twoDigits = (value: number) => String(value).padStart(2, "0");
+
+/** m:ss under an hour, "{h}h {m}min" from an hour on; rounds down. */
+export function sessionFormat(seconds?: number): string {
+  const total = wholeSeconds(seconds);
+  const hours = Math.floor(total / 3600);
+  const minutes = Math.floor((total % 3600) / 60);
+  if (hours >= 1) return `${hours}h ${minutes}min`;
+  return `${minutes}:${twoDigits(Math.floor(total % 60))}`;
+}
+
+/** mm:ss with minutes uncapped; rounds down. */
+export function clockFormat(seconds?: number): string {
+  const total = wholeSeconds(seconds);
+  return `${twoDigits(Math.floor(total / 60))}:${twoDigits(Math.floor(total % 60))}`;
+}
+
+export interface SessionTiming {
+  activeTrackCount: ReadonlySignal<number>;
+  activeTotal: ReadonlySignal<number>;
+  sessionTotal: ReadonlySignal<number>;
+  sessionRemaining: ReadonlySignal<number>;
+  activeIndex: ReadonlySignal<number>;
+  positionLine: ReadonlySignal<string | null>;
+  upNext: ReadonlySignal<{ title: string; position: string }>;
+  trackProgress: ReadonlySignal<number>;
+}
+
+export function createSessionTiming(state: EngineState): SessionTiming {
+  const plan = computed<SessionPlan>(
+    () => ({
+      active: activeQueue.value,
+      repeats: state.liveRepeats.value,
+      backToBack: state.liveBackToBack.value,
+      gapSeconds: state.liveGapSeconds.value,
+    }),
+    { name: "sessionPlan" },
+  );
+  const activeIndex = computed(
+    () => activePosition(activeQueue.value, currentTrack.value),
+    {
+      name: "activeIndex",
+    },
+  );
+  return {
+    activeTrackCount: computed(() => activeQueue.value.length, {
+      name: "activeTrackCount",
+    }),
+    activeTotal: computed(() => sumDurations(activeQueue.value), {
+      name: "activeTotal",
+    }),
+    sessionTotal: computed(() => sessionTotal(plan.value), {
+      name: "sessionTotal",
+    }),
+    sessionRemaining: computed(
+      () =>
+        sessionRemaining(plan.value, {
+          round: state.currentRound.value,
+          activeIndex: activeIndex.value,
+          currentDurationSeconds: currentTrack.value?.durationSeconds ?? 0,
+          secondPlayDone: state.secondPlayDone.value,
+          position: state.playbackPosition.value,
+          intoNewRound: state.countdownIntoNewRound.value,
+        }),
+      { name: "sessionRemaining" },
+    ),
+    activeIndex,
+    positionLine: computed(
+      () =>
+        positionLine(
+          activeIndex.value,
+          activeQueue.value.length,
+          currentTrack.value !== null,
+        ),
+      { name: "positionLine" },
+    ),
+    upNext: computed(() => upNext(activeQueue.value, activeIndex.value), {
+      name: "upNext",
+    }),
+    trackProgress: computed(
+      () =>
+        trackProgress(state.playbackPosition.value, state.trackDuration.value),
+      { name: "trackProgress" },
+    ),
+  };
+}
