@@ -1,0 +1,252 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { importList, resetCollections, savedPlaylists } from "./collections";
+import type { DirectoryEntryLike, EntryLike, FileEntryLike } from "./entries";
+import {
+  importFilesAsPlaylist,
+  importFolderAsPlaylist,
+  importLooseFiles,
+  importPlayerDrop,
+  importPlaylistsDrop,
+  isAudioFile,
+  isPickedPlaylistFile,
+  readFolderRecursively,
+  takeDrop,
+} from "./import";
+import { audioFile, controlledProbe, flush, instantServices } from "./test-fakes";
+
+beforeEach(() => resetCollections());
+
+function fileEntry(file: File | Error): FileEntryLike {
+  const name = file instanceof Error ? "unreadable" : file.name;
+  return {
+    isFile: true,
+    isDirectory: false,
+    name,
+    file: (success, failure) =>
+      queueMicrotask(() => (file instanceof Error ? failure?.(file) : success(file))),
+  };
+}
+
+/** A folder whose reader hands out its children in batches of two, then an empty batch. */
+function folder(name: string, children: Array<EntryLike | File>): DirectoryEntryLike {
+  const entries = children.map((child) => (child instanceof File ? fileEntry(child) : child));
+  return {
+    isFile: false,
+    isDirectory: true,
+    name,
+    createReader() {
+      let next = 0;
+      return {
+        readEntries(success) {
+          const batch = entries.slice(next, next + 2);
+          next += 2;
+          queueMicrotask(() => success(batch));
+        },
+      };
+    },
+  };
+}
+
+const unlistable: DirectoryEntryLike = {
+  isFile: false,
+  isDirectory: true,
+  name: "Locked",
+  createReader: () => ({ readEntries: (_success, failure) => failure?.(new Error("denied")) }),
+};
+
+const names = (files: readonly File[]) => files.map((file) => file.name);
+const playlistSummary = () =>
+  savedPlaylists.value.map((playlist) => [playlist.name, playlist.tracks.map((t) => t.fileName)]);
+
+describe("which files count as audio", () => {
+  it.each([
+    ["Floor.mp3", "audio/mpeg", true, true],
+    ["SONG.MP3", "", true, false],
+    ["Beam.Flac", "", true, false],
+    ["vault.ogg", "", true, false],
+    ["bars.aac", "", true, false],
+    ["warmup.m4a", "", true, true],
+    ["warmup.wav", "", true, true],
+    ["no-extension", "audio/wav", true, true],
+    ["notes.txt", "text/plain", false, false],
+    ["cover.jpg", "image/jpeg", false, false],
+    ["mp3", "", false, false],
+    ["clip.mp3.txt", "text/plain", false, false],
+  ])("%s (%j): player drop %s, Playlists picker %s", (name, type, dropped, picked) => {
+    const file = audioFile(name, type);
+    expect(isAudioFile(file)).toBe(dropped);
+    expect(isPickedPlaylistFile(file)).toBe(picked);
+  });
+});
+
+describe("readFolderRecursively", () => {
+  it("gives every passing file at any depth, depth first, across reader batches", async () => {
+    const tree = folder("Level 4", [
+      audioFile("b.mp3"),
+      folder("Floor", [audioFile("f1.mp3"), audioFile("readme.txt", "text/plain")]),
+      audioFile("a.mp3"),
+      folder("Empty", []),
+      folder("Beam", [folder("Deep", [audioFile("deep.wav", "audio/wav")])]),
+    ]);
+    expect(names(await readFolderRecursively(tree, isAudioFile))).toEqual([
+      "b.mp3",
+      "f1.mp3",
+      "a.mp3",
+      "deep.wav",
+    ]);
+  });
+
+  it.each([
+    ["a file that cannot be opened", folder("Top", [fileEntry(new Error("denied"))])],
+    ["a folder that cannot be listed", folder("Top", [unlistable])],
+  ])("fails on %s", async (_case, tree) => {
+    await expect(readFolderRecursively(tree, isAudioFile)).rejects.toThrow("denied");
+  });
+});
+
+describe("importLooseFiles", () => {
+  it("appends tracks in the order the probes finish and lets failed files go", async () => {
+    const probe = controlledProbe();
+    importList.value = [];
+    const done = importLooseFiles(
+      ["a.mp3", "b.mp3", "c.mp3"].map((name) => audioFile(name)),
+      probe.services,
+    );
+    await flush();
+    probe.succeed("c.mp3", 12.5);
+    probe.fail("b.mp3");
+    probe.succeed("a.mp3");
+    await done;
+    expect(importList.value.map((t) => [t.fileName, t.sub, t.durationSeconds])).toEqual([
+      ["c.mp3", "Uploaded Track", 13],
+      ["a.mp3", "Uploaded Track", 60],
+    ]);
+    expect(probe.revoked).toEqual(["blob:test/b.mp3/2"]);
+    expect(importList.value[0]!.url).toBe("blob:test/c.mp3/3");
+  });
+});
+
+describe("importFolderAsPlaylist", () => {
+  it("sorts by file name with the locale comparison and leaves out damaged files", async () => {
+    const files = ["b.mp3", "2 Beam.mp3", "bad.mp3", "10 Floor.mp3", "a.mp3"].map((name) =>
+      audioFile(name),
+    );
+    await importFolderAsPlaylist("Level 5", files, "Level 5", instantServices);
+    expect(playlistSummary()).toEqual([
+      ["Level 5", ["10 Floor.mp3", "2 Beam.mp3", "a.mp3", "b.mp3"]],
+    ]);
+    expect(savedPlaylists.value[0]!.tracks[0]).toMatchObject({ sub: "Level 5", duration: "1:00" });
+  });
+
+  it("adds nothing when no file could be probed", async () => {
+    await importFolderAsPlaylist("Broken", [audioFile("bad.mp3")], "Broken", instantServices);
+    expect(savedPlaylists.value).toEqual([]);
+  });
+
+  it("leaves label and duration text out for the Playlists screen", async () => {
+    await importFolderAsPlaylist("Plain", [audioFile("x.mp3")], null, instantServices);
+    const made = savedPlaylists.value[0]!.tracks[0]!;
+    expect("sub" in made || "duration" in made).toBe(false);
+    expect(made.durationSeconds).toBe(60);
+  });
+});
+
+describe("importFilesAsPlaylist", () => {
+  it("names the playlist after the count at the moment of the gesture", async () => {
+    savedPlaylists.value = [
+      { id: "1", name: "One", tracks: [] },
+      { id: "2", name: "Two", tracks: [] },
+    ];
+    const files = ["a.mp3", "b.mp3", "c.mp3"].map((name) => audioFile(name));
+    const made = importFilesAsPlaylist(files, instantServices);
+    savedPlaylists.value = savedPlaylists.value.slice(1);
+    await made;
+    await importFilesAsPlaylist(files, instantServices);
+    expect(savedPlaylists.value.map((p) => p.name)).toEqual(["Two", "Playlist 3", "Playlist 3"]);
+  });
+});
+
+describe("the player screen's drop", () => {
+  it.each([
+    [
+      "loose files go to Uploaded Tracks, folders become playlists in drop order",
+      [
+        folder("Level 2", [audioFile("z.mp3"), folder("Sub", [audioFile("y.mp3")])]),
+        fileEntry(audioFile("SONG.MP3", "")),
+        folder("Level 1", [audioFile("x.mp3")]),
+        fileEntry(audioFile("notes.txt", "text/plain")),
+      ],
+      ["SONG.MP3"],
+      [
+        ["Level 2", ["y.mp3", "z.mp3"]],
+        ["Level 1", ["x.mp3"]],
+      ],
+    ],
+    [
+      "a folder of text and images gives no playlist",
+      [folder("Photos", [audioFile("a.jpg", "image/jpeg"), audioFile("b.txt", "text/plain")])],
+      [],
+      [],
+    ],
+    [
+      "an unlistable folder ends the drop, keeping what came before",
+      [folder("First", [audioFile("a.mp3")]), unlistable, folder("Never", [audioFile("n.mp3")])],
+      [],
+      [["First", ["a.mp3"]]],
+    ],
+    [
+      "an unreadable loose file ends the drop before anything is imported",
+      [
+        fileEntry(audioFile("a.mp3")),
+        fileEntry(new Error("denied")),
+        folder("F", [audioFile("f.mp3")]),
+      ],
+      [],
+      [],
+    ],
+  ])("%s", async (_case, entries, loose, playlists) => {
+    await importPlayerDrop({ entries, files: [] }, instantServices);
+    expect(importList.value.map((t) => t.fileName)).toEqual(loose);
+    expect(playlistSummary()).toEqual(playlists);
+  });
+});
+
+describe("the Playlists screen's drop", () => {
+  const looseA = audioFile("a.mp3");
+  const looseB = audioFile("b.wav", "audio/wav");
+  const untyped = audioFile("SONG.MP3", "");
+  it.each([
+    [
+      "a first loose file makes one numbered playlist of the drop's audio files and ends the drop",
+      [fileEntry(looseA), folder("Skipped", [audioFile("s.mp3")]), fileEntry(looseB)],
+      [looseA, untyped, looseB],
+      [["Playlist 1", ["a.mp3", "b.wav"]]],
+    ],
+    [
+      "a first folder is imported, then the remaining items",
+      [folder("Bars", [audioFile("2.mp3"), audioFile("1.mp3"), untyped]), fileEntry(looseA)],
+      [looseA],
+      [
+        ["Bars", ["1.mp3", "2.mp3"]],
+        ["Playlist 2", ["a.mp3"]],
+      ],
+    ],
+    ["a drop of only an untyped file changes nothing", [fileEntry(untyped)], [untyped], []],
+  ])("%s", async (_case, entries, files, playlists) => {
+    await importPlaylistsDrop({ entries, files }, instantServices);
+    expect(playlistSummary()).toEqual(playlists);
+    expect(importList.value).toEqual([]);
+  });
+});
+
+describe("takeDrop", () => {
+  it("takes entries in item order, skipping items without one; none for an empty drop", () => {
+    const first = fileEntry(audioFile("a.mp3"));
+    const second = folder("F", []);
+    const items = [first, null, second].map((entry) => ({ webkitGetAsEntry: () => entry }));
+    const files = [audioFile("a.mp3")];
+    expect(takeDrop({ items, files })).toEqual({ entries: [first, second], files });
+    expect(takeDrop({ items: [], files: [] })).toBeNull();
+    expect(takeDrop(null)).toBeNull();
+  });
+});

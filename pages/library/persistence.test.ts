@@ -1,0 +1,191 @@
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import {
+  currentIndex,
+  currentTrack,
+  hiddenTrackIds,
+  queue,
+  queueName,
+  resetCollections,
+  savedPlaylists,
+} from "./collections";
+import { useDatabase, type LocalDatabase } from "./database";
+import { notSaved, queueLoaded, savedPlaylistsLoaded, startPersistence } from "./persistence";
+import { audioFile, flush, testDatabase, track } from "./test-fakes";
+import type { Playlist } from "./track";
+
+let stop = () => {};
+const errors: Array<[string, unknown]> = [];
+
+function start(database: LocalDatabase): Promise<void> {
+  useDatabase(database);
+  stop = startPersistence({
+    makeUrl: (file) => `blob:restored/${file.name}`,
+    logError: (text, error) => errors.push([text, error]),
+  });
+  return waitForLoads();
+}
+
+async function waitForLoads(): Promise<void> {
+  while (!queueLoaded.value || !savedPlaylistsLoaded.value) await flush();
+}
+
+/** Stops this page and starts another on the same stored data, as after closing the player. */
+async function restart(stored: ReturnType<typeof testDatabase>): Promise<LocalDatabase> {
+  await stored.database.settled();
+  stop();
+  resetCollections();
+  const database = stored.reopen();
+  await start(database);
+  return database;
+}
+
+beforeEach(() => {
+  resetCollections();
+  errors.length = 0;
+});
+
+afterEach(() => {
+  stop();
+  useDatabase(null);
+});
+
+const ids = (list: ReadonlyArray<{ id: string }>) => list.map((item) => item.id);
+
+describe("a restart brings back", () => {
+  it("the queue in order, its first track current, labels reading Uploaded Track", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    const cloud = { ...track("c", "Cloud"), sub: "Cloud Track" };
+    queue.value = [track("a", "Floor"), track("b", "Beam"), cloud];
+    queueName.value = "Level 4";
+    hiddenTrackIds.value = new Set(["b"]);
+
+    await restart(stored);
+    expect(ids(queue.value)).toEqual(["a", "b", "c"]);
+    expect(queue.value.map((t) => [t.title, t.sub, t.url])).toEqual([
+      ["Floor", "Uploaded Track", "blob:restored/Floor.mp3"],
+      ["Beam", "Uploaded Track", "blob:restored/Beam.mp3"],
+      ["Cloud", "Uploaded Track", "blob:restored/Cloud.mp3"],
+    ]);
+    expect(currentTrack.value?.id).toBe("a");
+    expect(currentIndex.value).toBe(0);
+    expect(hiddenTrackIds.value.size).toBe(0);
+    expect(queueName.value).toBe("Untitled Playlist");
+    expect(errors).toEqual([]);
+  });
+
+  it("the saved playlists with names, tracks and audio", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    savedPlaylists.value = [
+      { id: "p2", name: "Vault", tracks: [track("v2"), track("v1")] },
+      { id: "p1", name: "Empty", tracks: [] },
+    ];
+    await restart(stored);
+    expect(savedPlaylists.value.map((p) => [p.id, p.name, ids(p.tracks)])).toEqual([
+      ["p2", "Vault", ["v2", "v1"]],
+      ["p1", "Empty", []],
+    ]);
+    expect(await savedPlaylists.value[0]!.tracks[0]!.file.text()).toBe("v2.mp3");
+  });
+
+  it.each([
+    ["a cleared queue as empty", () => void (queue.value = [])],
+    ["no playlists after the last one was deleted", () => void (savedPlaylists.value = [])],
+  ])("%s", async (_case, empty) => {
+    const stored = testDatabase();
+    await start(stored.database);
+    queue.value = [track("a")];
+    savedPlaylists.value = [{ id: "p", name: "Only", tracks: [track("t")] }];
+    await stored.database.settled();
+    empty();
+    await restart(stored);
+    expect(queue.value.length + savedPlaylists.value.length).toBe(1);
+  });
+
+  it("the last of several quick reorders", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    const [a, b, c] = [track("a"), track("b"), track("c")];
+    queue.value = [a, b, c];
+    queue.value = [b, a, c];
+    queue.value = [c, b, a];
+    queue.value = [b, c, a];
+    await restart(stored);
+    expect(ids(queue.value)).toEqual(["b", "c", "a"]);
+  });
+});
+
+describe("a failed start-up load", () => {
+  function failingLoads(database: LocalDatabase): LocalDatabase {
+    return {
+      ...database,
+      loadQueue: () => Promise.reject(new Error("unreadable queue")),
+      loadSavedPlaylists: () => Promise.reject(new Error("unreadable playlists")),
+    };
+  }
+
+  it("is logged, leaves the lists empty, and the stored lists are kept until the first change", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    queue.value = [track("a"), track("b")];
+    savedPlaylists.value = [{ id: "p", name: "Kept", tracks: [] }];
+    await stored.database.settled();
+    stop();
+    resetCollections();
+
+    const broken = failingLoads(stored.reopen());
+    await start(broken);
+    expect(errors.map(([text]) => text).sort()).toEqual([
+      "Failed to load current playlist:",
+      "Failed to load saved playlists:",
+    ]);
+    expect(queue.value).toEqual([]);
+    await broken.settled();
+    const untouched = stored.reopen();
+    expect(ids(await untouched.loadQueue())).toEqual(["a", "b"]);
+    expect(ids(await untouched.loadSavedPlaylists())).toEqual(["p"]);
+
+    queue.value = [track("z")];
+    savedPlaylists.value = [];
+    await broken.settled();
+    const changed = stored.reopen();
+    expect(ids(await changed.loadQueue())).toEqual(["z"]);
+    expect(await changed.loadSavedPlaylists()).toEqual([]);
+  });
+});
+
+describe("not saved", () => {
+  it("shows while the last write of a list failed and clears with the next successful one", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    const unreadable = audioFile("gone.mp3");
+    unreadable.arrayBuffer = () => Promise.reject(new DOMException("gone", "NotReadableError"));
+    queue.value = [{ ...track("gone"), file: unreadable }];
+    await stored.database.settled();
+    expect(notSaved.value).toBe(true);
+    expect(stored.logged.map(([text]) => text)).toEqual(["Failed to save current playlist:"]);
+
+    queue.value = [track("ok")];
+    await stored.database.settled();
+    expect(notSaved.value).toBe(false);
+  });
+});
+
+describe("playlists imported while the stored ones load", () => {
+  it("are kept after the stored ones", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    savedPlaylists.value = [{ id: "old", name: "Stored", tracks: [] }];
+    await stored.database.settled();
+    stop();
+    resetCollections();
+
+    useDatabase(stored.reopen());
+    stop = startPersistence({ makeUrl: () => "blob:x" });
+    const dropped: Playlist = { id: "new", name: "Dropped", tracks: [track("d")] };
+    savedPlaylists.value = [dropped];
+    await waitForLoads();
+    expect(ids(savedPlaylists.value)).toEqual(["old", "new"]);
+  });
+});
