@@ -1,0 +1,139 @@
+// The player's settings record. It lives in memory from its defaults; four fields write through
+// to the engine's live values, and the quick controls write both sides too.
+import { signal, type ReadonlySignal } from "@preact/signals-core";
+import type { PlaybackEngine } from "./engine";
+
+export interface PlayerSettings {
+  defaultVolume: number;
+  countdownSeconds: number;
+  gapSeconds: number;
+  playlistRepeats: number;
+  backToBack: boolean;
+  autoplayNext: boolean;
+  showCountdown: boolean;
+  showPauseWarning: boolean;
+  showSkipWarning: boolean;
+}
+
+export const DEFAULT_SETTINGS: Readonly<PlayerSettings> = {
+  defaultVolume: 80,
+  countdownSeconds: 3,
+  gapSeconds: 10,
+  playlistRepeats: 1,
+  backToBack: false,
+  autoplayNext: true,
+  showCountdown: true,
+  showPauseWarning: true,
+  showSkipWarning: true,
+};
+
+export type NumericSetting =
+  "defaultVolume" | "countdownSeconds" | "gapSeconds" | "playlistRepeats";
+export type ToggleSetting = Exclude<keyof PlayerSettings, NumericSetting>;
+
+/** What the settings steppers write. */
+export const SETTING_RANGES: Readonly<
+  Record<NumericSetting, { min: number; max: number; step: number }>
+> = {
+  defaultVolume: { min: 0, max: 100, step: 5 },
+  countdownSeconds: { min: 0, max: 15, step: 1 },
+  gapSeconds: { min: 0, max: 120, step: 5 },
+  playlistRepeats: { min: 1, max: 20, step: 1 },
+};
+
+type Update<T> = T | ((current: T) => T);
+
+export interface SettingsStore {
+  settings: ReadonlySignal<PlayerSettings>;
+  updateSetting<K extends keyof PlayerSettings>(
+    key: K,
+    value: PlayerSettings[K],
+  ): void;
+  /** Stepper minus or plus: one step, held within the range (a value above it only goes down). */
+  stepSetting(key: NumericSetting, direction: -1 | 1): void;
+  toggleSetting(key: ToggleSetting): void;
+  setGap(update: Update<number>): void;
+  setRepeats(update: Update<number>): void;
+  setBackToBack(update: Update<boolean>): void;
+}
+
+type LiveTarget = Pick<PlaybackEngine, "state" | "setVolume">;
+
+export function createSettingsStore(engine: LiveTarget): SettingsStore {
+  const settings = signal<PlayerSettings>(
+    { ...DEFAULT_SETTINGS },
+    { name: "playerSettings" },
+  );
+  const { liveGapSeconds, liveRepeats, liveBackToBack } = engine.state;
+
+  function write<K extends keyof PlayerSettings>(
+    key: K,
+    value: PlayerSettings[K],
+  ): void {
+    settings.value = { ...settings.value, [key]: value };
+  }
+
+  function updateSetting<K extends keyof PlayerSettings>(
+    key: K,
+    value: PlayerSettings[K],
+  ): void {
+    switch (key) {
+      case "gapSeconds":
+        return setGap(value as number);
+      case "playlistRepeats":
+        return setRepeats(value as number);
+      case "backToBack":
+        return setBackToBack(value as boolean);
+    }
+    if (key === "defaultVolume" && !Number.isFinite(value as number)) return;
+    write(key, value);
+    if (key === "defaultVolume") engine.setVolume(value as number);
+  }
+
+  // Live values that cannot be played (a negative or fractional gap, no rounds) are never written.
+  function setGap(update: Update<number>): void {
+    const next =
+      typeof update === "function" ? update(liveGapSeconds.value) : update;
+    if (!Number.isFinite(next)) return;
+    const gap = Math.max(0, Math.round(next));
+    liveGapSeconds.value = gap;
+    write("gapSeconds", gap);
+  }
+
+  function setRepeats(update: Update<number>): void {
+    const next =
+      typeof update === "function" ? update(liveRepeats.value) : update;
+    if (!Number.isFinite(next)) return;
+    const repeats = Math.max(1, Math.round(next));
+    liveRepeats.value = repeats;
+    write("playlistRepeats", repeats);
+  }
+
+  function setBackToBack(update: Update<boolean>): void {
+    const next =
+      typeof update === "function" ? update(liveBackToBack.value) : update;
+    liveBackToBack.value = next;
+    write("backToBack", next);
+  }
+
+  return {
+    settings,
+    updateSetting,
+    stepSetting(key, direction) {
+      const { min, max, step } = SETTING_RANGES[key];
+      const value = settings.value[key];
+      updateSetting(
+        key,
+        direction < 0
+          ? Math.max(min, value - step)
+          : Math.min(max, value + step),
+      );
+    },
+    toggleSetting(key) {
+      updateSetting(key, !settings.value[key]);
+    },
+    setGap,
+    setRepeats,
+    setBackToBack,
+  };
+}
