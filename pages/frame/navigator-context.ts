@@ -4,8 +4,9 @@ import type { Navigator } from "./router";
 
 // Without a router (a page rendered at build time) a route change is an ordinary page load.
 const pageLoadNavigator: Navigator = {
-  navigate: (target) => {
-    globalThis.location?.assign(target);
+  navigate: (target, options) => {
+    if (options?.replace) globalThis.location?.replace(target);
+    else globalThis.location?.assign(target);
     return Promise.resolve("full-load");
   },
   prefetch: () => Promise.resolve(),

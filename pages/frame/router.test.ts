@@ -20,7 +20,7 @@ function setup(server: Server, loadRoute = (key: string) => Promise.resolve(KNOW
   const env = {
     fetch: vi.fn((url: string, _init: { headers: Record<string, string> }) => server(url)),
     location: { assign: vi.fn(), replace: vi.fn() },
-    history: { pushState: vi.fn() },
+    history: { pushState: vi.fn(), replaceState: vi.fn() },
     console: { error: vi.fn() },
   };
   const loader = vi.fn(loadRoute);
@@ -120,6 +120,22 @@ describe("route change", () => {
   });
 });
 
+describe("replacing the current entry", () => {
+  it("renders the target in place of the current history entry", async () => {
+    const { env, router } = setup(async () => answer(200, "text/plain", payloadFor("/")));
+    expect(await router.navigate("/", { replace: true })).toBe("rendered");
+    expect(env.history.replaceState).toHaveBeenCalledWith(expect.anything(), "", "/");
+    expect(env.history.pushState).not.toHaveBeenCalled();
+  });
+
+  it("replaces the document when it must load in full", async () => {
+    const { env, router } = setup(() => Promise.reject(new TypeError("Load failed")));
+    expect(await router.navigate("/", { replace: true })).toBe("full-load");
+    expect(env.location.replace).toHaveBeenCalledExactlyOnceWith("/");
+    expect(env.location.assign).not.toHaveBeenCalled();
+  });
+});
+
 describe("history moves", () => {
   it("shows the restored address without adding a history entry", async () => {
     const { env, router } = setup(async (url) =>
@@ -129,6 +145,7 @@ describe("history moves", () => {
     expect(await router.restore("/")).toBe("rendered");
     expect(router.current.value.route).toBe("/");
     expect(env.history.pushState).toHaveBeenCalledOnce();
+    expect(env.history.replaceState).not.toHaveBeenCalled();
   });
 
   it("replaces the document rather than adding an entry when it must load in full", async () => {

@@ -21,7 +21,10 @@ export interface RouteView {
 export interface RouterEnv {
   fetch(url: string, init: { headers: Record<string, string> }): Promise<FetchedResponse>;
   location: { assign(url: string): void; replace(url: string): void };
-  history: { pushState(data: unknown, unused: string, url: string): void };
+  history: {
+    pushState(data: unknown, unused: string, url: string): void;
+    replaceState(data: unknown, unused: string, url: string): void;
+  };
   console: { error(...data: unknown[]): void };
 }
 
@@ -37,9 +40,14 @@ export interface RouterOptions {
 /** How a route change ended. */
 export type RouteChange = "rendered" | "full-load" | "superseded";
 
+export interface NavigateOptions {
+  /** Take the place of the current history entry instead of adding one. */
+  replace?: boolean;
+}
+
 /** The part of the router that pages and links use. */
 export interface Navigator {
-  navigate(target: string): Promise<RouteChange>;
+  navigate(target: string, options?: NavigateOptions): Promise<RouteChange>;
   prefetch(target: string): Promise<void>;
 }
 
@@ -55,13 +63,17 @@ export function createRouter({ buildId, initial, env, loadRoute }: RouterOptions
   // Only the latest route change may touch the page; older ones are dropped when they settle.
   let latest = 0;
 
-  function fullLoad(target: string, fromHistory: boolean): RouteChange {
-    if (fromHistory) env.location.replace(target);
-    else env.location.assign(target);
+  // "push" adds a history entry, "replace" takes the current one's place, "history" shows an
+  // entry the user moved to.
+  type Entry = "push" | "replace" | "history";
+
+  function fullLoad(target: string, entry: Entry): RouteChange {
+    if (entry === "push") env.location.assign(target);
+    else env.location.replace(target);
     return "full-load";
   }
 
-  async function change(target: string, fromHistory: boolean): Promise<RouteChange> {
+  async function change(target: string, entry: Entry): Promise<RouteChange> {
     const ticket = ++latest;
     let body: string | null;
     try {
@@ -75,13 +87,13 @@ export function createRouter({ buildId, initial, env, loadRoute }: RouterOptions
         `Failed to fetch the payload of ${target}. Falling back to browser navigation:`,
         error,
       );
-      return fullLoad(target, fromHistory);
+      return fullLoad(target, entry);
     }
     if (ticket !== latest) return "superseded";
 
     const payload = body === null ? null : parsePayload(body);
     // A payload of another build may name routes or modules this page does not have.
-    if (payload === null || payload.buildId !== buildId) return fullLoad(target, fromHistory);
+    if (payload === null || payload.buildId !== buildId) return fullLoad(target, entry);
 
     let renderable: boolean;
     try {
@@ -90,9 +102,10 @@ export function createRouter({ buildId, initial, env, loadRoute }: RouterOptions
       renderable = false;
     }
     if (ticket !== latest) return "superseded";
-    if (!renderable) return fullLoad(target, fromHistory);
+    if (!renderable) return fullLoad(target, entry);
 
-    if (!fromHistory) env.history.pushState({ route: payload.route }, "", target);
+    if (entry === "push") env.history.pushState({ route: payload.route }, "", target);
+    if (entry === "replace") env.history.replaceState({ route: payload.route }, "", target);
     current.value = { route: payload.route, path: target, head: payload.head };
     return "rendered";
   }
@@ -117,11 +130,11 @@ export function createRouter({ buildId, initial, env, loadRoute }: RouterOptions
 
   return {
     current,
-    navigate: (target) => change(target, false),
+    navigate: (target, options) => change(target, options?.replace ? "replace" : "push"),
     restore: (target) =>
       pathOf(target) === pathOf(current.peek().path)
         ? Promise.resolve<RouteChange>("rendered")
-        : change(target, true),
+        : change(target, "history"),
     prefetch,
   };
 }
