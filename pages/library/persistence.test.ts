@@ -1,4 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { IDBObjectStore as FakeObjectStore } from "fake-indexeddb";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   currentIndex,
   currentTrack,
@@ -45,6 +46,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  vi.restoreAllMocks();
   stop();
   useDatabase(null);
 });
@@ -101,6 +103,21 @@ describe("a restart brings back", () => {
     empty();
     await restart(stored);
     expect(queue.value.length + savedPlaylists.value.length).toBe(1);
+  });
+
+  it("without writing the loaded lists back", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    queue.value = [track("a"), track("b")];
+    savedPlaylists.value = [{ id: "p", name: "P", tracks: [track("t")] }];
+    await stored.database.settled();
+    const puts = vi.spyOn(FakeObjectStore.prototype, "put");
+    const reads = vi.spyOn(File.prototype, "arrayBuffer");
+    const database = await restart(stored);
+    await database.settled();
+    expect(puts).not.toHaveBeenCalled();
+    expect(reads).not.toHaveBeenCalled();
+    expect(ids(queue.value)).toEqual(["a", "b"]);
   });
 
   it("the last of several quick reorders", async () => {
