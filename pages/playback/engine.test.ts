@@ -254,7 +254,7 @@ describe("controls during a session", () => {
     load("AB");
     await h.engine.startOrResume();
     await h.engine.startOrResume();
-    expect(h.pauseSessionRequests.count).toBe(1);
+    expect(h.core.controls.dialogs.pauseSession.value).toBe(true);
     expect(h.state.isPlaying.value).toBe(true);
   });
 });
@@ -348,7 +348,7 @@ describe("Space key", () => {
     expect(h.state.isPlaying.value).toBe(true);
     press(null);
     expect(h.state.isPlaying.value).toBe(false);
-    expect(h.pauseSessionRequests.count).toBe(0);
+    expect(h.core.controls.dialogs.pauseSession.value).toBe(false);
   });
 });
 

@@ -10,6 +10,7 @@ import {
   type PlaybackEngine,
 } from "./engine";
 import type { EngineState } from "./engine-state";
+import { createPlayerCore, type PlayerCore } from "./player-core";
 
 export type PlayAnswer = "accept" | "refuse" | "hold";
 
@@ -201,17 +202,19 @@ export function makeTracks(ids: string, durationSeconds = 60): Track[] {
 
 export interface PlaybackHarness {
   element: FakeAudioElement;
+  core: PlayerCore;
   engine: PlaybackEngine;
   state: EngineState;
   contexts: FakeAudioContext[];
-  pauseSessionRequests: { count: number };
+  /** Calls of the stored-queue clearing and of the saved-playlists clearing, in order. */
+  storageCalls: string[];
   tones(): RecordedTone[];
   dispose(): void;
 }
 
 /**
- * A fresh engine over fresh collections, on the (faked) monotonic clock. `lateByMs` delivers
- * every timer that much late, as a busy or throttled page does.
+ * A fresh player core over fresh collections, on the (faked) monotonic clock. `lateByMs`
+ * delivers every timer that much late, as a busy or throttled page does.
  */
 export function setupPlayback(
   options: { lateByMs?: number; resumeDelayMs?: number } = {},
@@ -220,6 +223,7 @@ export function setupPlayback(
   const stopFollowing = followCurrentTrack();
   const element = new FakeAudioElement();
   const contexts: FakeAudioContext[] = [];
+  const storageCalls: string[] = [];
   const late = options.lateByMs ?? 0;
   const clock: Clock = {
     now: () => performance.now(),
@@ -227,8 +231,7 @@ export function setupPlayback(
     clearTimeout: (handle) =>
       clearTimeout(handle as ReturnType<typeof setTimeout>),
   };
-  const pauseSessionRequests = { count: 0 };
-  const engine = createPlaybackEngine({
+  const core = createPlayerCore({
     element,
     clock,
     createAudioContext: () => {
@@ -236,17 +239,23 @@ export function setupPlayback(
       contexts.push(context);
       return context;
     },
-    onPauseSessionRequest: () => pauseSessionRequests.count++,
+    clearStoredQueue: async () => {
+      storageCalls.push("clearStoredQueue");
+    },
+    clearAllPlaylists: () => {
+      storageCalls.push("clearAllPlaylists");
+    },
   });
   return {
     element,
-    engine,
-    state: engine.state,
+    core,
+    engine: core.engine,
+    state: core.engine.state,
     contexts,
-    pauseSessionRequests,
+    storageCalls,
     tones: () => contexts.flatMap((context) => context.tones),
     dispose() {
-      engine.dispose();
+      core.dispose();
       stopFollowing();
     },
   };

@@ -1,0 +1,68 @@
+// The playback side of the player, built once at page start: the engine over the page's audio
+// element, the settings record, the session timing, the guarded controls and the queue operations.
+import type { BeepAudioContext } from "./beeps";
+import { systemClock, type Clock } from "./clock";
+import {
+  createPlaybackEngine,
+  type PlaybackElement,
+  type PlaybackEngine,
+} from "./engine";
+import {
+  createQueueOperations,
+  type QueueOperations,
+} from "./queue-operations";
+import {
+  createSessionControls,
+  createSessionDialogs,
+  type SessionControls,
+} from "./session-controls";
+import { createSettingsStore, type SettingsStore } from "./settings";
+import { createSessionTiming, type SessionTiming } from "./timing";
+
+export interface PlayerCoreOptions {
+  element: PlaybackElement;
+  clock?: Clock;
+  createAudioContext?: () => BeepAudioContext | null;
+  clearStoredQueue?: () => Promise<void>;
+  clearAllPlaylists?: () => void;
+}
+
+export interface PlayerCore {
+  engine: PlaybackEngine;
+  settings: SettingsStore;
+  timing: SessionTiming;
+  controls: SessionControls;
+  queueOperations: QueueOperations;
+  dispose(): void;
+}
+
+export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
+  const clock = options.clock ?? systemClock;
+  const dialogs = createSessionDialogs();
+  const engine = createPlaybackEngine({
+    element: options.element,
+    clock,
+    createAudioContext: options.createAudioContext,
+    onPauseSessionRequest: () => {
+      dialogs.pauseSession.value = true;
+    },
+  });
+  const settings = createSettingsStore(engine);
+  return {
+    engine,
+    settings,
+    timing: createSessionTiming(engine.state),
+    controls: createSessionControls({
+      engine,
+      settings: settings.settings,
+      dialogs,
+      clock,
+    }),
+    queueOperations: createQueueOperations({
+      engine,
+      clearStoredQueue: options.clearStoredQueue,
+      clearAllPlaylists: options.clearAllPlaylists,
+    }),
+    dispose: () => engine.dispose(),
+  };
+}

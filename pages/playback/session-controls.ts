@@ -1,0 +1,134 @@
+// The guarded session controls: a stray tap must not stop a routine, so pausing or skipping while
+// music plays asks first. The four dialog flags live here; the screens show them.
+import {
+  batch,
+  signal,
+  type ReadonlySignal,
+  type Signal,
+} from "@preact/signals-core";
+import {
+  currentIndex,
+  currentTrack,
+  hiddenTrackIds,
+  playedTrackIds,
+  queue,
+} from "../library/collections";
+import { systemClock, type Clock } from "./clock";
+import type { PlaybackEngine } from "./engine";
+import { firstActiveIndex } from "./queue-positions";
+import type { PlayerSettings } from "./settings";
+
+export type SessionDialog =
+  "pausePlayback" | "pauseSession" | "skipPrevious" | "skipNext";
+
+/** Open flags of "Pause Playback?", "Pause Session?", "Skip to Previous Track?", "Skip to Next Track?". */
+export type SessionDialogs = Record<SessionDialog, Signal<boolean>>;
+
+export function createSessionDialogs(): SessionDialogs {
+  return {
+    pausePlayback: signal(false, { name: "pausePlaybackDialogOpen" }),
+    pauseSession: signal(false, { name: "pauseSessionDialogOpen" }),
+    skipPrevious: signal(false, { name: "skipPreviousDialogOpen" }),
+    skipNext: signal(false, { name: "skipNextDialogOpen" }),
+  };
+}
+
+// A confirmed skip waits for the dialog to close first.
+export const SKIP_DELAY_MS = 50;
+
+export interface SessionControlsOptions {
+  engine: PlaybackEngine;
+  settings: ReadonlySignal<PlayerSettings>;
+  dialogs: SessionDialogs;
+  clock?: Clock;
+}
+
+export interface SessionControls {
+  dialogs: { readonly [K in SessionDialog]: ReadonlySignal<boolean> };
+  guardedStartOrPause(): Promise<void>;
+  guardedPrevious(): void;
+  guardedNext(): void;
+  /** The dialog's left button: only closes it. */
+  dismiss(dialog: SessionDialog): void;
+  /** The dialog's right button. */
+  confirm(dialog: SessionDialog): void;
+  /** After completion: no finished marks, paused at the first active track. */
+  startNewSession(): void;
+}
+
+export function createSessionControls(
+  options: SessionControlsOptions,
+): SessionControls {
+  const { engine, settings, dialogs } = options;
+  const clock = options.clock ?? systemClock;
+  const { isPlaying, countdownActive, sessionComplete } = engine.state;
+
+  const playingOutsideGap = () => isPlaying.value && !countdownActive.value;
+
+  function guarded(
+    warn: boolean,
+    dialog: SessionDialog,
+    act: () => void,
+  ): void {
+    if (warn && playingOutsideGap()) dialogs[dialog].value = true;
+    else act();
+  }
+
+  const confirmations: Record<SessionDialog, () => void> = {
+    pausePlayback() {
+      dialogs.pausePlayback.value = false;
+      engine.pausePlayback();
+    },
+    pauseSession() {
+      engine.pausePlayback();
+      dialogs.pauseSession.value = false;
+    },
+    skipPrevious() {
+      dialogs.skipPrevious.value = false;
+      clock.setTimeout(() => engine.previousTrack(), SKIP_DELAY_MS);
+    },
+    skipNext() {
+      dialogs.skipNext.value = false;
+      clock.setTimeout(() => engine.nextTrack(), SKIP_DELAY_MS);
+    },
+  };
+
+  return {
+    dialogs,
+    async guardedStartOrPause() {
+      if (settings.value.showPauseWarning && playingOutsideGap()) {
+        dialogs.pausePlayback.value = true;
+        return;
+      }
+      await engine.startOrResume();
+    },
+    guardedPrevious() {
+      guarded(
+        settings.value.showSkipWarning,
+        "skipPrevious",
+        engine.previousTrack,
+      );
+    },
+    guardedNext() {
+      guarded(settings.value.showSkipWarning, "skipNext", engine.nextTrack);
+    },
+    dismiss(dialog) {
+      dialogs[dialog].value = false;
+    },
+    confirm(dialog) {
+      confirmations[dialog]();
+    },
+    startNewSession() {
+      batch(() => {
+        sessionComplete.value = false;
+        playedTrackIds.value = new Set();
+        const list = queue.value;
+        const first = firstActiveIndex(list, hiddenTrackIds.value);
+        if (first !== null) {
+          currentIndex.value = first;
+          currentTrack.value = list[first]!;
+        }
+      });
+    },
+  };
+}
