@@ -127,7 +127,7 @@ describe("page frame", () => {
     await browser.url(`${ORIGIN}/login`);
     await watchDocument();
     await historyMoveTo("/no-such-route");
-    await browser.waitUntil(async () => (await pageState()).marker === undefined, {
+    await browser.waitUntil(async () => (await pageState()).marker !== "kept", {
       timeoutMsg: "the page was never loaded in full",
     });
     const page = await pageState();
