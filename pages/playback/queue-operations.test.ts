@@ -1,0 +1,348 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  currentIndex,
+  currentTrack,
+  hiddenTrackIds,
+  importList,
+  playedTrackIds,
+  queue,
+  queueName,
+  savedPlaylists,
+} from "../library/collections";
+import {
+  makeTrack,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "./fakes";
+import {
+  createQueueOperations,
+  reorderQueue,
+  type DropSide,
+} from "./queue-operations";
+
+let h: PlaybackHarness;
+const ops = () => h.core.queueOperations;
+const ids = () => queue.value.map((track) => track.id).join("");
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  h = setupPlayback();
+});
+
+afterEach(() => {
+  h.dispose();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+/** Starts the session and plays until `id` is current and playing. */
+async function playUntil(id: string) {
+  await h.engine.startOrResume();
+  while (currentTrack.value?.id !== id) {
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(h.state.liveGapSeconds.value * 1000);
+  }
+}
+
+describe("reorder", () => {
+  it.each<[string, number, number, number, DropSide, string, number]>([
+    // queue, current, dragged, row, side, result, current after
+    ["ABCD", 2, 0, 3, "below", "BCDA", 1],
+    ["ABCD", 2, 3, 1, "above", "ADBC", 3],
+    ["ABCD", 2, 2, 0, "above", "CABD", 0],
+    ["ABCD", 2, 1, 2, "above", "ABCD", 2],
+    ["ABCD", 2, 2, 1, "below", "ABCD", 2],
+    ["ABCD", 0, 3, 2, "above", "ABDC", 0],
+    ["ABCD", 3, 0, 3, "above", "BCAD", 3],
+    ["ABCD", 1, 3, 0, "above", "DABC", 2],
+    ["ABCD", 1, 0, 3, "below", "BCDA", 0],
+  ])(
+    "%s with %i current: %i dropped on %i %s gives %s, current %i",
+    (list, current, from, row, side, result, after) => {
+      const moved = reorderQueue(makeTracks(list), current, from, row, side)!;
+      expect(moved.queue.map((track) => track.id).join("")).toBe(result);
+      expect(moved.currentIndex).toBe(after);
+      expect(moved.queue[after]!.id).toBe(list[current]);
+    },
+  );
+
+  it.each([
+    [1, 1],
+    [-1, 2],
+    [1, 4],
+  ])("a drop of %i on %i changes nothing", (from, row) => {
+    expect(reorderQueue(makeTracks("ABCD"), 0, from, row, "below")).toBeNull();
+  });
+
+  it("moves the queue with a hidden track counted, and keeps the same track current", () => {
+    queue.value = makeTracks("ABCD");
+    hiddenTrackIds.value = new Set(["B"]);
+    currentIndex.value = 2;
+    ops().moveTrack(3, 2, "above");
+    expect(ids()).toBe("ABDC");
+    expect(currentTrack.value?.id).toBe("C");
+    expect(currentIndex.value).toBe(3);
+  });
+});
+
+describe("hiding", () => {
+  it("hiding the playing track pauses it and makes the next visible track current, unloaded", async () => {
+    queue.value = makeTracks("ABCD");
+    hiddenTrackIds.value = new Set(["C"]);
+    await playUntil("B");
+    ops().hideTrack("B");
+    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.element.paused).toBe(true);
+    expect(currentTrack.value?.id).toBe("D");
+    expect(currentIndex.value).toBe(3);
+    expect(h.element.src).toBe("blob:rivo/B");
+    expect(h.state.sessionActive.value).toBe(true);
+    // The next start loads the new current track.
+    await h.engine.startOrResume();
+    expect(h.element.src).toBe("blob:rivo/D");
+  });
+
+  it("hiding the last visible current track ends the session, even with visible tracks before it", async () => {
+    queue.value = makeTracks("ABC");
+    await playUntil("C");
+    ops().hideTrack("C");
+    expect(currentTrack.value).toBeNull();
+    expect(h.state.sessionActive.value).toBe(false);
+    expect([...hiddenTrackIds.value]).toEqual(["C"]);
+  });
+
+  it("hiding the current track first makes the session start at the next one", async () => {
+    queue.value = makeTracks("ABC");
+    ops().hideTrack("A");
+    h.state.liveGapSeconds.value = 0;
+    await h.engine.startOrResume();
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.element.playedSources()).toEqual(["blob:rivo/B", "blob:rivo/C"]);
+  });
+
+  it("a hide during the gap leaves the countdown and its target alone", async () => {
+    queue.value = makeTracks("ABC");
+    await h.engine.startOrResume();
+    h.element.end();
+    ops().hideTrack("B");
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(h.element.playedSources().at(-1)).toBe("blob:rivo/B");
+  });
+
+  it("hides others without touching playback, ignores unknown ids, and restores all at once", async () => {
+    queue.value = makeTracks("ABC");
+    await h.engine.startOrResume();
+    ops().hideTrack("B");
+    ops().hideTrack("C");
+    ops().hideTrack("Z");
+    expect([...hiddenTrackIds.value]).toEqual(["B", "C"]);
+    expect(h.state.isPlaying.value).toBe(true);
+    ops().restoreHiddenTracks();
+    expect(hiddenTrackIds.value.size).toBe(0);
+  });
+});
+
+describe("removing", () => {
+  it.each([
+    {
+      name: "before the current",
+      remove: "A",
+      current: "C",
+      queue: "BCD",
+      index: 1,
+      playing: true,
+    },
+    {
+      name: "after the current",
+      remove: "D",
+      current: "C",
+      queue: "ABC",
+      index: 2,
+      playing: true,
+    },
+    {
+      name: "the playing current",
+      remove: "C",
+      current: "D",
+      queue: "ABD",
+      index: 2,
+      playing: false,
+    },
+    {
+      name: "an unknown track",
+      remove: "Z",
+      current: "C",
+      queue: "ABCD",
+      index: 2,
+      playing: true,
+    },
+  ])("$name", async ({ remove, current, queue: after, index, playing }) => {
+    queue.value = makeTracks("ABCD");
+    h.state.liveGapSeconds.value = 0;
+    await playUntil("C");
+    ops().removeTrack(makeTrack(remove));
+    expect(ids()).toBe(after);
+    expect(currentTrack.value?.id).toBe(current);
+    expect(currentIndex.value).toBe(index);
+    expect(h.state.isPlaying.value).toBe(playing);
+  });
+
+  it("removing the current last track makes the new last track current", () => {
+    queue.value = makeTracks("ABC");
+    currentIndex.value = 2;
+    ops().removeTrack(makeTrack("C"));
+    expect([currentIndex.value, currentTrack.value?.id]).toEqual([1, "B"]);
+  });
+
+  it("removing the only track while it plays pauses it and leaves nothing current", async () => {
+    queue.value = makeTracks("A");
+    await h.engine.startOrResume();
+    ops().removeTrack(makeTrack("A"));
+    expect(queue.value).toEqual([]);
+    expect(currentTrack.value).toBeNull();
+    expect(h.element.paused).toBe(true);
+    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.state.sessionActive.value).toBe(false);
+  });
+});
+
+describe("reset and clear", () => {
+  async function runningSessionInAGap() {
+    queue.value = makeTracks("ABC");
+    importList.value = [makeTrack("U")];
+    savedPlaylists.value = [
+      { id: "P", name: "Warm-up", tracks: makeTracks("AB") },
+    ];
+    queueName.value = "Warm-up";
+    h.state.liveBackToBack.value = true;
+    h.state.liveRepeats.value = 3;
+    h.engine.setVolume(35);
+    await h.engine.startOrResume();
+    ops().hideTrack("C");
+    h.element.end();
+    expect(h.state.countdownActive.value).toBe(true);
+  }
+
+  it("resetQueue empties the session, stops the gap and keeps playlists and settings", async () => {
+    await runningSessionInAGap();
+    h.state.sessionComplete.value = true;
+    await ops().resetQueue();
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
+    expect([h.element.src, h.element.paused, h.element.currentTime]).toEqual([
+      "",
+      true,
+      0,
+    ]);
+    expect([
+      queue.value,
+      importList.value,
+      currentTrack.value,
+      currentIndex.value,
+    ]).toEqual([[], [], null, 0]);
+    expect(hiddenTrackIds.value.size + playedTrackIds.value.size).toBe(0);
+    expect(queueName.value).toBe("Untitled Playlist");
+    const s = h.state;
+    expect([
+      s.isPlaying.value,
+      s.sessionActive.value,
+      s.currentRound.value,
+      s.secondPlayDone.value,
+    ]).toEqual([false, false, 1, false]);
+    expect([
+      s.countdownActive.value,
+      s.countdownRemaining.value,
+      s.pendingStep.value,
+    ]).toEqual([false, 0, null]);
+    expect(savedPlaylists.value).toHaveLength(1);
+    expect([
+      s.liveBackToBack.value,
+      s.liveRepeats.value,
+      s.liveVolume.value,
+    ]).toEqual([true, 3, 35]);
+    expect(s.sessionComplete.value).toBe(true);
+    expect(h.storageCalls).toEqual(["clearStoredQueue"]);
+  });
+
+  it("resetQueue completes only once the stored queue is empty, and a failed clearing throws nothing", async () => {
+    let finishClearing: (failure?: Error) => void = () => {};
+    const operations = createQueueOperations({
+      engine: h.engine,
+      clearStoredQueue: () =>
+        new Promise((resolve, reject) => {
+          finishClearing = (failure) => (failure ? reject(failure) : resolve());
+        }),
+    });
+    let done = false;
+    const reset = operations.resetQueue().then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(done).toBe(false);
+    finishClearing(new Error("disk full"));
+    await reset;
+    expect(done).toBe(true);
+  });
+
+  it("clearEverything empties the saved playlists, then resets the queue", async () => {
+    await runningSessionInAGap();
+    await ops().clearEverything();
+    expect(h.storageCalls).toEqual(["clearAllPlaylists", "clearStoredQueue"]);
+    expect(queue.value).toEqual([]);
+    // Without injected storage, the saved playlists themselves are emptied.
+    savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: [] }];
+    await createQueueOperations({
+      engine: h.engine,
+      clearStoredQueue: async () => {},
+    }).clearEverything();
+    expect(savedPlaylists.value).toEqual([]);
+  });
+});
+
+describe("replacing the queue with a playlist", () => {
+  it("stops the session and the gap; nothing starts when the gap would have ended", async () => {
+    queue.value = makeTracks("ABC");
+    h.state.liveBackToBack.value = true;
+    h.state.liveRepeats.value = 2;
+    await h.engine.startOrResume();
+    ops().hideTrack("B");
+    h.element.end();
+    h.state.sessionComplete.value = true;
+    importList.value = [makeTrack("U")];
+    ops().replaceQueueWithPlaylist("Floor", makeTracks("XB"));
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
+    expect([
+      ids(),
+      queueName.value,
+      currentIndex.value,
+      currentTrack.value?.id,
+    ]).toEqual(["XB", "Floor", 0, "X"]);
+    expect(hiddenTrackIds.value.size + playedTrackIds.value.size).toBe(0);
+    const s = h.state;
+    expect([
+      s.sessionActive.value,
+      s.currentRound.value,
+      s.secondPlayDone.value,
+      s.countdownActive.value,
+    ]).toEqual([false, 1, false, false]);
+    expect(s.sessionComplete.value).toBe(true);
+    expect(importList.value).toHaveLength(1);
+    // The element kept the old source; the next start loads the new current track.
+    await h.engine.startOrResume();
+    expect(h.element.playedSources().at(-1)).toBe("blob:rivo/X");
+  });
+
+  it("pauses the playing music, and a start still waiting for its answer stays silent", async () => {
+    queue.value = makeTracks("AB");
+    h.element.answer = "hold";
+    const start = h.engine.startOrResume();
+    ops().replaceQueueWithPlaylist("Beam", []);
+    h.element.held[0]!.accept();
+    await start;
+    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.state.sessionActive.value).toBe(false);
+    expect([queue.value, currentTrack.value]).toEqual([[], null]);
+  });
+});
