@@ -7,23 +7,26 @@ export function requestResult<T>(request: IDBRequest<T>): Promise<T> {
   });
 }
 
-/** Completes with the transaction; a failure carries the first error seen, else the abort. */
+/**
+ * Completes with the transaction. A failure carries the caller's first error, else the failed
+ * request's, else the transaction's; request errors are left to abort the whole transaction.
+ */
 export function transactionDone(
   transaction: IDBTransaction,
   firstError: () => unknown = () => undefined,
 ): Promise<void> {
   return new Promise((resolve, reject) => {
-    const fail = () =>
+    let requestError: unknown;
+    transaction.oncomplete = () => resolve();
+    transaction.onerror = (event) => {
+      requestError ??= (event.target as IDBRequest | null)?.error ?? undefined;
+    };
+    transaction.onabort = () =>
       reject(
         firstError() ??
+          requestError ??
           transaction.error ??
           new DOMException("The transaction was aborted.", "AbortError"),
       );
-    transaction.oncomplete = () => resolve();
-    transaction.onerror = (event) => {
-      // Keep the transaction's own handling (abort); report once, from onabort.
-      event.preventDefault();
-    };
-    transaction.onabort = fail;
   });
 }

@@ -2,7 +2,12 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { importList, resetCollections, savedPlaylists } from "./collections";
 import type { DirectoryEntryLike, EntryLike, FileEntryLike } from "./entries";
 import {
+  dragHighlight,
+  handlePlayerZoneDrop,
+  handlePlaylistsZoneDrop,
   importFilesAsPlaylist,
+  importPickedLooseFiles,
+  importPickedPlaylistFiles,
   importFolderAsPlaylist,
   importLooseFiles,
   importPlayerDrop,
@@ -248,5 +253,76 @@ describe("takeDrop", () => {
     expect(takeDrop({ items, files })).toEqual({ entries: [first, second], files });
     expect(takeDrop({ items: [], files: [] })).toBeNull();
     expect(takeDrop(null)).toBeNull();
+  });
+});
+
+describe("a drop on a zone", () => {
+  /** A drop whose items, like the web view's, can be read only while the event is handled. */
+  function dropEvent(entries: EntryLike[], files: File[]) {
+    let live = true;
+    const calls: string[] = [];
+    const event = {
+      preventDefault: () => void calls.push("preventDefault"),
+      stopPropagation: () => void calls.push("stopPropagation"),
+      dataTransfer: {
+        get items() {
+          return live ? entries.map((entry) => ({ webkitGetAsEntry: () => entry })) : [];
+        },
+        get files() {
+          return live ? files : [];
+        },
+      },
+    };
+    return { event, calls, end: () => (live = false) };
+  }
+
+  it.each([
+    ["player screen", handlePlayerZoneDrop, [["Routine", ["r.mp3"]]], ["loose.mp3"]],
+    [
+      "Playlists screen",
+      handlePlaylistsZoneDrop,
+      [
+        ["Routine", ["r.mp3"]],
+        ["Playlist 2", ["loose.mp3"]],
+      ],
+      [],
+    ],
+  ])(
+    "on the %s takes what it carried before the event ends",
+    async (_zone, handle, lists, loose) => {
+      const looseFile = audioFile("loose.mp3");
+      const { event, calls, end } = dropEvent(
+        [folder("Routine", [audioFile("r.mp3")]), fileEntry(looseFile)],
+        [looseFile],
+      );
+      dragHighlight.value = true;
+      const done = handle(event, instantServices);
+      end();
+      await done;
+      expect(calls).toEqual(["preventDefault", "stopPropagation"]);
+      expect(dragHighlight.value).toBe(false);
+      expect(playlistSummary()).toEqual(lists);
+      expect(importList.value.map((t) => t.fileName)).toEqual(loose);
+    },
+  );
+});
+
+describe("the pickers", () => {
+  const picked = [
+    audioFile("a.mp3"),
+    audioFile("SONG.MP3", ""),
+    audioFile("b.wav", ""),
+    audioFile("c.txt", "text/plain"),
+  ];
+
+  it("of the player screen keep files with an audio type", async () => {
+    await importPickedLooseFiles(picked, instantServices);
+    expect(importList.value.map((t) => t.fileName)).toEqual(["a.mp3"]);
+  });
+
+  it("of the Playlists screen also keep lower-case known extensions", async () => {
+    await importPickedPlaylistFiles(picked, instantServices);
+    await importPickedPlaylistFiles([audioFile("c.txt", "text/plain")], instantServices);
+    expect(playlistSummary()).toEqual([["Playlist 1", ["a.mp3", "b.wav"]]]);
   });
 });

@@ -5,7 +5,9 @@ import { importList, savedPlaylists } from "./collections";
 import {
   openFileEntry,
   readFolderRecursively,
+  takeDrop,
   type DirectoryEntryLike,
+  type DropDataLike,
   type TakenDrop,
 } from "./entries";
 import { probeDuration } from "./probe";
@@ -201,4 +203,55 @@ export async function importPlaylistsDrop(
   } catch {
     // Unreadable entry: the rest of this drop is not imported, and nothing is reported.
   }
+}
+
+/** The player screen's picker: files with an audio type go to "Uploaded Tracks". */
+export function importPickedLooseFiles(
+  files: readonly File[],
+  services: ImportServices = defaultImportServices,
+): Promise<void> {
+  return importLooseFiles(files.filter(hasAudioType), services);
+}
+
+/** The Playlists screen's picker: one numbered playlist; a pick that keeps no file adds none. */
+export function importPickedPlaylistFiles(
+  files: readonly File[],
+  services: ImportServices = defaultImportServices,
+): Promise<Playlist | null> {
+  return importFilesAsPlaylist(files.filter(isPickedPlaylistFile), services);
+}
+
+export interface DropEventLike {
+  preventDefault(): void;
+  stopPropagation(): void;
+  readonly dataTransfer: DropDataLike | null;
+}
+
+/**
+ * A drop on a zone: the web view is kept from opening the files, the highlight goes, and what the
+ * drop carried is taken now, while the event is handled; the import itself runs afterwards.
+ */
+function handleZoneDrop(
+  event: DropEventLike,
+  importDrop: (drop: TakenDrop) => Promise<void>,
+): Promise<void> {
+  event.preventDefault();
+  event.stopPropagation();
+  dragHighlight.value = false;
+  const drop = takeDrop(event.dataTransfer);
+  return drop ? importDrop(drop) : Promise.resolve();
+}
+
+export function handlePlayerZoneDrop(
+  event: DropEventLike,
+  services: ImportServices = defaultImportServices,
+): Promise<void> {
+  return handleZoneDrop(event, (drop) => importPlayerDrop(drop, services));
+}
+
+export function handlePlaylistsZoneDrop(
+  event: DropEventLike,
+  services: ImportServices = defaultImportServices,
+): Promise<void> {
+  return handleZoneDrop(event, (drop) => importPlaylistsDrop(drop, services));
 }
