@@ -167,13 +167,20 @@ describe("page frame", () => {
       document.body.prepend(box);
       window.scrollTo(0, 3000);
       box.scrollTop = 1000;
+      // Overlay scroll bars take no space anyway, so also ask whether any bar would be drawn.
+      const drawn = (element: Element) =>
+        (getComputedStyle(element) as CSSStyleDeclaration & { scrollbarWidth?: string })
+          .scrollbarWidth !== "none" &&
+        getComputedStyle(element, "::-webkit-scrollbar").display !== "none";
       return {
+        drawn: [document.documentElement, document.body, box].some(drawn),
         pageBar: window.innerWidth - document.documentElement.clientWidth,
         boxBar: box.offsetWidth - box.clientWidth,
         pageScrolled: window.scrollY,
         boxScrolled: box.scrollTop,
       };
     });
+    expect(bars.drawn).toBe(false);
     expect(bars.pageBar).toBe(0);
     expect(bars.boxBar).toBe(0);
     expect(bars.pageScrolled).toBeGreaterThan(0);

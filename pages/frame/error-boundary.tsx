@@ -8,15 +8,15 @@ export function ErrorScreen({ onReload, onBack }: { onReload(): void; onBack(): 
       <h1 class="error-screen-title">This page couldn’t load</h1>
       <p class="error-screen-text">Reload to try again, or go back.</p>
       <div class="error-screen-actions">
-        <button type="button" class="error-screen-button" onClick={onBack}>
-          Back
-        </button>
         <button
           type="button"
           class="error-screen-button error-screen-button-primary"
           onClick={onReload}
         >
           Reload
+        </button>
+        <button type="button" class="error-screen-button" onClick={onBack}>
+          Back
         </button>
       </div>
     </div>
