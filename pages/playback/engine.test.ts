@@ -382,3 +382,44 @@ describe("element listeners and volume", () => {
     },
   );
 });
+
+describe("edges of a session", () => {
+  it("completion stops a gap still running from an earlier play", async () => {
+    load("AB");
+    await h.engine.startOrResume();
+    h.element.end();
+    h.engine.nextTrack();
+    h.engine.toggleByKey({ code: "Space", target: null, preventDefault() {} });
+    await vi.advanceTimersByTimeAsync(3000);
+    h.element.end();
+    expect(h.state.sessionComplete.value).toBe(true);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(played()).toEqual(["A", "B"]);
+    expect(h.state.countdownActive.value).toBe(false);
+  });
+
+  it("a preview ending with nothing queued stops without completing a session", async () => {
+    await h.engine.playOutsideQueue(makeTrack("X"));
+    h.element.end();
+    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.state.sessionComplete.value).toBe(false);
+    expect(h.state.countdownActive.value).toBe(false);
+  });
+
+  it("a press on a current track that is not loaded yet loads it before playing", async () => {
+    load("AB");
+    await h.engine.startOrResume();
+    h.engine.pausePlayback();
+    currentIndex.value = 1;
+    await h.engine.playFromList(queue.value[1]!);
+    expect(played()).toEqual(["A", "B"]);
+  });
+
+  it("a track without a URL is never given to the element", async () => {
+    queue.value = [makeTrack("A", 60, ""), makeTrack("B")];
+    await h.engine.startOrResume();
+    await h.engine.playFromList(queue.value[0]!);
+    expect(h.element.plays).toEqual([]);
+    expect(h.state.isPlaying.value).toBe(false);
+  });
+});

@@ -230,12 +230,11 @@ export function createPlaybackEngine(
   }
 
   function completeSession(): void {
-    stopCountdown();
+    // A gap still running from an earlier play must not start music after the session is done.
+    cancelCountdown();
     playRequest++;
     const ids = new Set(queue.value.map((track) => track.id));
     batch(() => {
-      state.countdownActive.value = false;
-      state.pendingStep.value = null;
       playedTrackIds.value = ids;
       state.isPlaying.value = false;
       state.sessionActive.value = false;
