@@ -227,6 +227,20 @@ describe("incremental writes", () => {
     expect(moved).toEqual([["playlists", "put", "order:currentQueue"]]);
   });
 
+  it("a record removed behind this page's back is written again in full", async () => {
+    const { database, reopen } = testDatabase();
+    await database.saveQueue([A, B]);
+    const db = await database.open();
+    const transaction = db.transaction("currentQueue", "readwrite");
+    transaction.objectStore("currentQueue").delete("a");
+    await new Promise((resolve) => (transaction.oncomplete = resolve));
+
+    await database.saveQueue([A, B, C]);
+    const loaded = await reopen().loadQueue();
+    expect(ids(loaded)).toEqual(["a", "b", "c"]);
+    expect(await loaded[0]!.file.text()).toBe("bytes of a");
+  });
+
   it("changing one saved playlist rewrites only that playlist", async () => {
     const { database, reopen } = testDatabase();
     const lists = [playlist("p1", "t1"), playlist("p2", "t2")];
