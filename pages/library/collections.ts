@@ -6,18 +6,10 @@ export const UNTITLED_QUEUE_NAME = "Untitled Playlist";
 
 export const queue = signal<readonly Track[]>([], { name: "queue" });
 export const importList = signal<readonly Track[]>([], { name: "importList" });
-export const savedPlaylists = signal<readonly Playlist[]>([], {
-  name: "savedPlaylists",
-});
-export const hiddenTrackIds = signal<ReadonlySet<string>>(new Set(), {
-  name: "hiddenTrackIds",
-});
-export const playedTrackIds = signal<ReadonlySet<string>>(new Set(), {
-  name: "playedTrackIds",
-});
-export const currentTrack = signal<Track | null>(null, {
-  name: "currentTrack",
-});
+export const savedPlaylists = signal<readonly Playlist[]>([], { name: "savedPlaylists" });
+export const hiddenTrackIds = signal<ReadonlySet<string>>(new Set(), { name: "hiddenTrackIds" });
+export const playedTrackIds = signal<ReadonlySet<string>>(new Set(), { name: "playedTrackIds" });
+export const currentTrack = signal<Track | null>(null, { name: "currentTrack" });
 export const currentIndex = signal(0, { name: "currentIndex" });
 export const queueName = signal(UNTITLED_QUEUE_NAME, { name: "queueName" });
 

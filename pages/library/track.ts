@@ -97,11 +97,7 @@ export function makeImportedTrack(
 
 /** A track read back from the database; every rebuilt track reads "Uploaded Track". */
 export function rebuildTrack(
-  record: Omit<StoredPlaylistTrack, "file"> & {
-    file: File;
-    sub?: string;
-    duration?: string;
-  },
+  record: Omit<StoredPlaylistTrack, "file"> & { file: File; sub?: string; duration?: string },
   makeUrl: (file: File) => string = (f) => URL.createObjectURL(f),
 ): Track {
   return {
