@@ -23,9 +23,7 @@ async function start(): Promise<void> {
   const payload = parsePayload(embedded);
   const mount = document.getElementById("app");
   if (!payload || !mount || !(await loadRoute(payload.route))) {
-    // The page's static rendering stays; it just does not become interactive.
-    console.error("Page frame could not start:", new Error("page file without a usable payload"));
-    return;
+    throw new Error("the page file holds no payload of a known route");
   }
 
   const router = createRouter({
@@ -47,4 +45,5 @@ async function start(): Promise<void> {
   hydrate(<Frame view={router.current} navigator={router} />, mount);
 }
 
-void start();
+// On failure the page's first rendering stays in place; it just does not become interactive.
+start().catch((error: unknown) => console.error("Page frame could not start:", error));
