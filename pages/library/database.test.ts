@@ -19,11 +19,7 @@ function record(id: string, file = audioFile(`${id}.mp3`, "audio/mpeg", `bytes o
 }
 
 function playlist(id: string, ...trackIds: string[]): StoredPlaylist {
-  return {
-    id,
-    name: `List ${id}`,
-    tracks: trackIds.map((trackId) => record(trackId)),
-  };
+  return { id, name: `List ${id}`, tracks: trackIds.map((trackId) => record(trackId)) };
 }
 
 const ids = (list: ReadonlyArray<{ id: string }>) => list.map((item) => item.id);
@@ -123,10 +119,7 @@ describe("order on reading", () => {
       durationSeconds: 42,
     });
     expect(await loaded[0]!.file.text()).toBe(`bytes of ${order[0]}`);
-    expect(loaded[0]!.file).toMatchObject({
-      name: `${order[0]}.mp3`,
-      type: "audio/mpeg",
-    });
+    expect(loaded[0]!.file).toMatchObject({ name: `${order[0]}.mp3`, type: "audio/mpeg" });
   });
 
   it("saved playlists come back in list order with their tracks in order", async () => {
@@ -170,12 +163,9 @@ describe("order on reading", () => {
     const transaction = db.transaction("currentQueue", "readwrite");
     transaction.objectStore("currentQueue").delete("c");
     for (const id of ["e", "d"]) {
-      transaction.objectStore("currentQueue").put({
-        ...record(id),
-        file: undefined,
-        fileData: new ArrayBuffer(1),
-        fileType: "",
-      });
+      transaction
+        .objectStore("currentQueue")
+        .put({ ...record(id), file: undefined, fileData: new ArrayBuffer(1), fileType: "" });
     }
     await new Promise((resolve) => (transaction.oncomplete = resolve));
     expect(ids(await stored.reopen().loadQueue())).toEqual(["a", "d", "e"]);

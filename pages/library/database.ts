@@ -106,9 +106,7 @@ function storedPlaylistTrack(track: StoredPlaylistTrack): StoredPlaylistTrack {
 export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDatabase {
   const factory = options.indexedDB ?? (() => globalThis.indexedDB);
   const logWriteFailure = options.logWriteFailure ?? ((text, error) => console.error(text, error));
-  const unsavedStores = signal<ReadonlySet<WritableStore>>(new Set(), {
-    name: "unsavedStores",
-  });
+  const unsavedStores = signal<ReadonlySet<WritableStore>>(new Set(), { name: "unsavedStores" });
   let connection: Promise<IDBDatabase> | null = null;
 
   function open(): Promise<IDBDatabase> {
@@ -208,11 +206,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
   const playlistWriter = serial<readonly StoredPlaylist[]>(SAVED_PLAYLISTS_STORE, (db, lists) =>
     playlistSync.write(
       db,
-      lists.map((list) => ({
-        id: list.id,
-        name: list.name,
-        tracks: list.tracks,
-      })),
+      lists.map((list) => ({ id: list.id, name: list.name, tracks: list.tracks })),
     ),
   );
 

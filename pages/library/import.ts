@@ -125,11 +125,7 @@ export async function importFolderAsPlaylist(
     })
     .sort(compareFileNames);
   if (tracks.length === 0) return null;
-  const playlist: Playlist = {
-    id: crypto.randomUUID(),
-    name: folderName,
-    tracks,
-  };
+  const playlist: Playlist = { id: crypto.randomUUID(), name: folderName, tracks };
   savedPlaylists.value = [...savedPlaylists.value, playlist];
   return playlist;
 }

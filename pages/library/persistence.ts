@@ -6,9 +6,7 @@ import { databaseInUse, type QueueTrackRecord } from "./database";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
 
 export const queueLoaded = signal(false, { name: "queueLoaded" });
-export const savedPlaylistsLoaded = signal(false, {
-  name: "savedPlaylistsLoaded",
-});
+export const savedPlaylistsLoaded = signal(false, { name: "savedPlaylistsLoaded" });
 
 /** A change of the queue or the saved playlists could not be written to the local database. */
 export const notSaved = computed(() => databaseInUse.value.unsavedStores.value.size > 0, {
@@ -32,11 +30,7 @@ export function toQueueRecord(track: Track): QueueTrackRecord {
 }
 
 export function toStoredPlaylist(playlist: Playlist): StoredPlaylist {
-  return {
-    id: playlist.id,
-    name: playlist.name,
-    tracks: playlist.tracks.map(toQueueRecord),
-  };
+  return { id: playlist.id, name: playlist.name, tracks: playlist.tracks.map(toQueueRecord) };
 }
 
 /**
