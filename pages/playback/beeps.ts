@@ -59,10 +59,7 @@ export function defaultAudioContext(): BeepAudioContext | null {
   return Context ? new Context() : null;
 }
 
-export function createBeeper(
-  createContext: () => BeepAudioContext | null,
-  clock: Clock,
-): Beeper {
+export function createBeeper(createContext: () => BeepAudioContext | null, clock: Clock): Beeper {
   // One context serves every beep; a closed one is replaced.
   let context: BeepAudioContext | null = null;
 
@@ -78,8 +75,7 @@ export function createBeeper(
       try {
         const audio = usableContext();
         if (!audio) return () => {};
-        const ready =
-          audio.state === "running" ? Promise.resolve() : audio.resume();
+        const ready = audio.state === "running" ? Promise.resolve() : audio.resume();
         ready
           .then(() => {
             if (cancelled) return;
@@ -111,12 +107,7 @@ export function createBeeper(
   };
 }
 
-function tone(
-  audio: BeepAudioContext,
-  frequency: number,
-  start: number,
-  length: number,
-) {
+function tone(audio: BeepAudioContext, frequency: number, start: number, length: number) {
   const oscillator = audio.createOscillator();
   const gain = audio.createGain();
   oscillator.connect(gain);

@@ -69,8 +69,7 @@ describe("countdown timing", () => {
     await endFirstPlay(5);
     const shown: number[] = [];
     const stop = effect(() => {
-      if (h.state.countdownActive.value)
-        shown.push(h.state.countdownRemaining.value);
+      if (h.state.countdownActive.value) shown.push(h.state.countdownRemaining.value);
     });
     await vi.advanceTimersByTimeAsync(4999);
     expect(h.state.countdownActive.value).toBe(true);
@@ -128,9 +127,7 @@ describe("beeps", () => {
       tonesRelativeTo(firstEnd)
         .slice(3)
         .map((tone) => tone.at),
-    ).toEqual(
-      [117_000, 118_000, 119_000].map((at) => at + secondEnd - firstEnd),
-    );
+    ).toEqual([117_000, 118_000, 119_000].map((at) => at + secondEnd - firstEnd));
   });
 
   it("records the value that last beeped", async () => {

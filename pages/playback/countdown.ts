@@ -50,8 +50,7 @@ export function createCountdownTimer(clock: Clock): CountdownTimer {
       if (run !== current) return;
     }
     // Tick k is due at start + k s; an early or late tick re-arms with what is left of the delta.
-    const nextDue =
-      current.startedAt + (current.seconds - remaining + 1) * SECOND_MS;
+    const nextDue = current.startedAt + (current.seconds - remaining + 1) * SECOND_MS;
     timer = clock.setTimeout(tick, Math.max(0, nextDue - clock.now()));
   }
 

@@ -1,10 +1,5 @@
 // The engine's live state, in signals every screen reads. Only the playback folder writes them.
-import {
-  computed,
-  signal,
-  type ReadonlySignal,
-  type Signal,
-} from "@preact/signals-core";
+import { computed, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
 import { currentTrack } from "../library/collections";
 import type { Track } from "../library/track";
 
@@ -14,8 +9,7 @@ export type PendingStep =
   | { kind: "next"; track: Track | null; index: number }
   | { kind: "round"; track: Track | null; index: number };
 
-export type EnginePhase =
-  "gap" | "playing" | "complete" | "paused" | "ready" | "empty";
+export type EnginePhase = "gap" | "playing" | "complete" | "paused" | "ready" | "empty";
 
 export interface EngineState {
   isPlaying: Signal<boolean>;

@@ -7,12 +7,7 @@ import {
   playedTrackIds,
   queue,
 } from "../library/collections";
-import {
-  makeTrack,
-  makeTracks,
-  setupPlayback,
-  type PlaybackHarness,
-} from "./fakes";
+import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 
 let h: PlaybackHarness;
 
@@ -44,8 +39,7 @@ function load(
   h.state.liveRepeats.value = options.rounds ?? 1;
 }
 
-const played = () =>
-  h.element.playedSources().map((src) => src.replace("blob:rivo/", ""));
+const played = () => h.element.playedSources().map((src) => src.replace("blob:rivo/", ""));
 
 /** Plays every play to its end, waiting out each gap, until the session completes. */
 async function runToCompletion(): Promise<{
@@ -286,18 +280,15 @@ describe("refused and late play answers", () => {
         }),
       text: "Playback failed:",
     },
-  ])(
-    "a refused $name clears the playing flag and writes $text",
-    async ({ run, text }) => {
-      load("AB");
-      h.element.answer = "refuse";
-      await run();
-      await vi.advanceTimersByTimeAsync(0);
-      expect(h.state.isPlaying.value).toBe(false);
-      expect(h.state.sessionActive.value).toBe(false);
-      expect(console.error).toHaveBeenCalledWith(text, expect.any(Error));
-    },
-  );
+  ])("a refused $name clears the playing flag and writes $text", async ({ run, text }) => {
+    load("AB");
+    h.element.answer = "refuse";
+    await run();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.state.sessionActive.value).toBe(false);
+    expect(console.error).toHaveBeenCalledWith(text, expect.any(Error));
+  });
 
   it("a refused next play after a gap clears the playing flag", async () => {
     load("AB", { gap: 5 });
@@ -358,10 +349,7 @@ describe("element listeners and volume", () => {
     h.element.emit("timeupdate");
     h.element.duration = 181.2;
     h.element.emit("loadedmetadata");
-    expect([
-      h.state.playbackPosition.value,
-      h.state.trackDuration.value,
-    ]).toEqual([12.5, 181.2]);
+    expect([h.state.playbackPosition.value, h.state.trackDuration.value]).toEqual([12.5, 181.2]);
     h.element.duration = Number.NaN;
     h.element.emit("loadedmetadata");
     expect(h.state.trackDuration.value).toBe(0);
@@ -373,14 +361,11 @@ describe("element listeners and volume", () => {
     { volume: 35, muted: true, element: 0 },
     { volume: 150, muted: false, element: 1 },
     { volume: -5, muted: false, element: 0 },
-  ])(
-    "volume $volume, muted $muted gives $element",
-    ({ volume, muted, element }) => {
-      h.engine.setVolume(volume);
-      h.engine.setMuted(muted);
-      expect(h.element.volume).toBeCloseTo(element);
-    },
-  );
+  ])("volume $volume, muted $muted gives $element", ({ volume, muted, element }) => {
+    h.engine.setVolume(volume);
+    h.engine.setMuted(muted);
+    expect(h.element.volume).toBeCloseTo(element);
+  });
 });
 
 describe("edges of a session", () => {
@@ -406,14 +391,18 @@ describe("edges of a session", () => {
     expect(h.state.countdownActive.value).toBe(false);
   });
 
-  it("a press on a current track that is not loaded yet loads it before playing", async () => {
-    load("AB");
-    await h.engine.startOrResume();
-    h.engine.pausePlayback();
-    currentIndex.value = 1;
-    await h.engine.playFromList(queue.value[1]!);
-    expect(played()).toEqual(["A", "B"]);
-  });
+  it.each([true, false])(
+    "a press on a row the screen already made current loads it and plays it (A playing: %s)",
+    async (aPlaying) => {
+      load("AB");
+      await h.engine.startOrResume();
+      if (!aPlaying) h.engine.pausePlayback();
+      currentIndex.value = 1;
+      await h.engine.playFromList(queue.value[1]!);
+      expect(played()).toEqual(["A", "B"]);
+      expect(h.state.isPlaying.value).toBe(true);
+    },
+  );
 
   it("a track without a URL is never given to the element", async () => {
     queue.value = [makeTrack("A", 60, ""), makeTrack("B")];

@@ -9,25 +9,17 @@ import {
   queue,
 } from "../library/collections";
 import type { Track } from "../library/track";
-import {
-  createBeeper,
-  defaultAudioContext,
-  BEEP_LENGTH_MS,
-  type BeepAudioContext,
-} from "./beeps";
+import { defaultAudioContext, type BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
-import { createCountdownTimer } from "./countdown";
-import {
-  createEngineState,
-  type EngineState,
-  type PendingStep,
-} from "./engine-state";
+import { createEngineState, type EngineState, type PendingStep } from "./engine-state";
+import { createGapCountdown } from "./gap-countdown";
 import {
   firstActiveIndex,
   indexOfTrack,
   nextActiveIndex,
   previousActiveIndex,
 } from "./queue-positions";
+import { isTextEntry, type KeyDownLike } from "./space-key";
 
 /** The parts of the page's audio element the engine uses. */
 export interface PlaybackElement {
@@ -41,13 +33,6 @@ export interface PlaybackElement {
   removeAttribute(name: string): void;
   addEventListener(type: string, listener: () => void): void;
   removeEventListener(type: string, listener: () => void): void;
-}
-
-export interface KeyDownLike {
-  code: string;
-  repeat?: boolean;
-  target: unknown;
-  preventDefault(): void;
 }
 
 export interface PlaybackEngineOptions {
@@ -80,30 +65,24 @@ export interface PlaybackEngine {
   dispose(): void;
 }
 
-const BEEP_TONES = [
-  { value: 3, frequency: 660 },
-  { value: 2, frequency: 880 },
-  { value: 1, frequency: 1100 },
-] as const;
-// The beeps are placed on the audio clock two seconds ahead, leaving time to resume the context.
-const BEEP_ARM_VALUE = 5;
-
-export function createPlaybackEngine(
-  options: PlaybackEngineOptions,
-): PlaybackEngine {
+export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEngine {
   const { element } = options;
   const clock = options.clock ?? systemClock;
   const state = createEngineState();
-  const countdown = createCountdownTimer(clock);
-  const beeper = createBeeper(
-    options.createAudioContext ?? defaultAudioContext,
+  const gap = createGapCountdown({
+    state,
     clock,
-  );
+    createAudioContext: options.createAudioContext ?? defaultAudioContext,
+    onGapStart() {
+      playRequest++;
+      state.isPlaying.value = false;
+    },
+    runStep: (step) => runStep(step),
+  });
   const requestPauseSession = options.onPauseSessionRequest ?? (() => {});
 
   let loadedUrl: string | null = null;
   let playRequest = 0;
-  let silenceBeeps: (() => void) | null = null;
 
   function load(url: string): void {
     element.src = url;
@@ -144,73 +123,6 @@ export function createPlaybackEngine(
     currentTrack.value = track;
   }
 
-  function stopCountdown(): void {
-    countdown.stop();
-    silenceBeeps?.();
-    silenceBeeps = null;
-  }
-
-  function cancelCountdown(): void {
-    stopCountdown();
-    batch(() => {
-      state.countdownActive.value = false;
-      state.countdownRemaining.value = 0;
-      state.pendingStep.value = null;
-      state.lastBeepValue.value = -1;
-    });
-  }
-
-  function showCountdownValue(value: number): void {
-    state.countdownRemaining.value = value;
-    if (value <= BEEP_ARM_VALUE && silenceBeeps === null) {
-      const beeps = BEEP_TONES.filter((tone) => tone.value <= value).map(
-        (tone) => {
-          const at = countdown.timeOfValue(tone.value) ?? clock.now();
-          return { frequency: tone.frequency, at, until: at + 1000 };
-        },
-      );
-      silenceBeeps = beeper.schedule(beeps, BEEP_LENGTH_MS);
-    }
-    if (value >= 1 && value <= 3 && value !== state.lastBeepValue.value) {
-      state.lastBeepValue.value = value;
-    }
-  }
-
-  function reachZero(): void {
-    const step = state.pendingStep.value;
-    silenceBeeps = null;
-    batch(() => {
-      state.pendingStep.value = null;
-      state.countdownActive.value = false;
-      state.countdownRemaining.value = 0;
-      state.lastBeepValue.value = -1;
-    });
-    if (step) runStep(step);
-  }
-
-  function startCountdown(step: PendingStep): void {
-    stopCountdown();
-    const raw = state.liveGapSeconds.value;
-    const gap = Number.isFinite(raw) && raw > 0 ? Math.floor(raw) : 0;
-    if (gap === 0) {
-      batch(() => {
-        state.countdownActive.value = false;
-        state.pendingStep.value = null;
-      });
-      runStep(step);
-      return;
-    }
-    playRequest++;
-    batch(() => {
-      state.isPlaying.value = false;
-      state.countdownActive.value = true;
-      state.countdownRemaining.value = gap;
-      state.lastBeepValue.value = -1;
-      state.pendingStep.value = step;
-    });
-    countdown.start(gap, { onValue: showCountdownValue, onZero: reachZero });
-  }
-
   function runStep(step: PendingStep): void {
     const track = step.track;
     if (!track) return;
@@ -231,7 +143,7 @@ export function createPlaybackEngine(
 
   function completeSession(): void {
     // A gap still running from an earlier play must not start music after the session is done.
-    cancelCountdown();
+    gap.cancel();
     playRequest++;
     const ids = new Set(queue.value.map((track) => track.id));
     batch(() => {
@@ -250,7 +162,7 @@ export function createPlaybackEngine(
     if (state.liveBackToBack.value && !state.secondPlayDone.value) {
       state.secondPlayDone.value = true;
       element.currentTime = 0;
-      startCountdown({ kind: "replay", track: currentTrack.value, index });
+      gap.start({ kind: "replay", track: currentTrack.value, index });
       return;
     }
     state.secondPlayDone.value = false;
@@ -262,12 +174,12 @@ export function createPlaybackEngine(
     }
     const next = nextActiveIndex(list, hidden, index);
     if (next !== null) {
-      startCountdown({ kind: "next", track: list[next]!, index: next });
+      gap.start({ kind: "next", track: list[next]!, index: next });
       return;
     }
     if (state.currentRound.value < state.liveRepeats.value) {
       state.currentRound.value += 1;
-      startCountdown({ kind: "round", track: list[first]!, index: first });
+      gap.start({ kind: "round", track: list[first]!, index: first });
       return;
     }
     completeSession();
@@ -287,8 +199,7 @@ export function createPlaybackEngine(
     const track = currentTrack.value;
     if (track?.url && !allFinished()) {
       loadUnlessHeld(track.url);
-      if (await requestPlay("Playback failed:"))
-        state.sessionActive.value = true;
+      if (await requestPlay("Playback failed:")) state.sessionActive.value = true;
       return;
     }
     const list = queue.value;
@@ -302,31 +213,26 @@ export function createPlaybackEngine(
       playedTrackIds.value = new Set();
       state.sessionComplete.value = false;
     });
-    cancelCountdown();
+    gap.cancel();
     load(firstTrack.url);
     currentIndex.value = first;
     currentTrack.value = firstTrack;
     if (await requestPlay("Playback failed:")) state.sessionActive.value = true;
   }
 
-  async function playTrack(
-    track: Track,
-    inQueue: boolean,
-    failureText: string,
-  ): Promise<void> {
+  async function playTrack(track: Track, inQueue: boolean, failureText: string): Promise<void> {
     if (!track.url) return;
-    const isCurrent = currentTrack.value?.id === track.id;
-    if (isCurrent && state.isPlaying.value) {
+    // Current means current and loaded: a row press may already have moved currentIndex onto
+    // the track, and a hide or a removal makes a track current without loading it.
+    const loadedCurrent = currentTrack.value?.id === track.id && loadedUrl === track.url;
+    if (loadedCurrent && state.isPlaying.value) {
       pauseElement();
       return;
     }
-    if (!isCurrent) {
+    if (!loadedCurrent) {
       load(track.url);
       if (inQueue) makeCurrent(track, null);
       else currentTrack.value = track;
-    } else {
-      // The current track may not be loaded yet (made current by a hide or a removal).
-      loadUnlessHeld(track.url);
     }
     await requestPlay(failureText);
   }
@@ -342,22 +248,14 @@ export function createPlaybackEngine(
   function nextTrack(): void {
     const list = queue.value;
     if (list.length === 0) return;
-    const next = nextActiveIndex(
-      list,
-      hiddenTrackIds.value,
-      currentIndex.value,
-    );
+    const next = nextActiveIndex(list, hiddenTrackIds.value, currentIndex.value);
     if (next !== null) moveTo(next);
   }
 
   function previousTrack(): void {
     const list = queue.value;
     if (list.length === 0) return;
-    const previous = previousActiveIndex(
-      list,
-      hiddenTrackIds.value,
-      currentIndex.value,
-    );
+    const previous = previousActiveIndex(list, hiddenTrackIds.value, currentIndex.value);
     if (previous === null) element.currentTime = 0;
     else moveTo(previous);
   }
@@ -390,8 +288,7 @@ export function createPlaybackEngine(
     },
     loadedmetadata: () => {
       const duration = element.duration;
-      state.trackDuration.value =
-        Number.isFinite(duration) && duration > 0 ? duration : 0;
+      state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
     },
     ended: handleTrackEnd,
   };
@@ -421,7 +318,7 @@ export function createPlaybackEngine(
     setMuted(muted) {
       state.muted.value = muted;
     },
-    cancelCountdown,
+    cancelCountdown: gap.cancel,
     handleTrackEnd,
     unloadElement() {
       pauseElement();
@@ -439,38 +336,11 @@ export function createPlaybackEngine(
       });
     },
     dispose() {
-      stopCountdown();
+      gap.cancel();
       stopVolume();
       for (const [type, listener] of Object.entries(listeners)) {
         element.removeEventListener(type, listener);
       }
     },
   };
-}
-
-function isTextEntry(target: unknown): boolean {
-  const tag = (target as { tagName?: unknown } | null)?.tagName;
-  return (
-    typeof tag === "string" &&
-    (tag.toUpperCase() === "INPUT" || tag.toUpperCase() === "TEXTAREA")
-  );
-}
-
-/** Attaches the window-wide Space key to the engine; returns the detach. */
-export function listenForSpaceKey(
-  target: {
-    addEventListener(
-      type: "keydown",
-      listener: (event: KeyboardEvent) => void,
-    ): void;
-    removeEventListener(
-      type: "keydown",
-      listener: (event: KeyboardEvent) => void,
-    ): void;
-  },
-  engine: Pick<PlaybackEngine, "toggleByKey">,
-): () => void {
-  const listener = (event: KeyboardEvent) => engine.toggleByKey(event);
-  target.addEventListener("keydown", listener);
-  return () => target.removeEventListener("keydown", listener);
 }

@@ -4,11 +4,7 @@ import { followCurrentTrack, resetCollections } from "../library/collections";
 import type { Track } from "../library/track";
 import type { BeepAudioContext, BeepGain, BeepOscillator } from "./beeps";
 import type { Clock } from "./clock";
-import {
-  createPlaybackEngine,
-  type PlaybackElement,
-  type PlaybackEngine,
-} from "./engine";
+import { createPlaybackEngine, type PlaybackElement, type PlaybackEngine } from "./engine";
 import type { EngineState } from "./engine-state";
 import { createPlayerCore, type PlayerCore } from "./player-core";
 
@@ -29,8 +25,7 @@ export class FakeAudioElement implements PlaybackElement {
   play(): Promise<void> {
     const src = this.src;
     const at = performance.now();
-    if (this.answer === "refuse")
-      return Promise.reject(new Error("NotAllowedError"));
+    if (this.answer === "refuse") return Promise.reject(new Error("NotAllowedError"));
     if (this.answer === "hold") {
       return new Promise((resolve, reject) => {
         this.held.push({
@@ -156,8 +151,7 @@ export class FakeAudioContext implements BeepAudioContext {
       connect: () => undefined,
       start(when: number) {
         tone.start = when;
-        tone.startsAtMs =
-          performance.now() + (when - context.currentTime) * 1000;
+        tone.startsAtMs = performance.now() + (when - context.currentTime) * 1000;
         context.tones.push(tone);
       },
       stop(when: number) {
@@ -180,11 +174,7 @@ export class FakeAudioContext implements BeepAudioContext {
   }
 }
 
-export function makeTrack(
-  id: string,
-  durationSeconds = 60,
-  url = `blob:rivo/${id}`,
-): Track {
+export function makeTrack(id: string, durationSeconds = 60, url = `blob:rivo/${id}`): Track {
   return {
     id,
     title: `Title ${id}`,
@@ -228,8 +218,7 @@ export function setupPlayback(
   const clock: Clock = {
     now: () => performance.now(),
     setTimeout: (run, ms) => setTimeout(run, ms + late),
-    clearTimeout: (handle) =>
-      clearTimeout(handle as ReturnType<typeof setTimeout>),
+    clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
   };
   const core = createPlayerCore({
     element,

@@ -2,15 +2,8 @@
 // element, the settings record, the session timing, the guarded controls and the queue operations.
 import type { BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
-import {
-  createPlaybackEngine,
-  type PlaybackElement,
-  type PlaybackEngine,
-} from "./engine";
-import {
-  createQueueOperations,
-  type QueueOperations,
-} from "./queue-operations";
+import { createPlaybackEngine, type PlaybackElement, type PlaybackEngine } from "./engine";
+import { createQueueOperations, type QueueOperations } from "./queue-operations";
 import {
   createSessionControls,
   createSessionDialogs,

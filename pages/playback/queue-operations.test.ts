@@ -9,17 +9,8 @@ import {
   queueName,
   savedPlaylists,
 } from "../library/collections";
-import {
-  makeTrack,
-  makeTracks,
-  setupPlayback,
-  type PlaybackHarness,
-} from "./fakes";
-import {
-  createQueueOperations,
-  reorderQueue,
-  type DropSide,
-} from "./queue-operations";
+import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import { createQueueOperations, reorderQueue, type DropSide } from "./queue-operations";
 
 let h: PlaybackHarness;
 const ops = () => h.core.queueOperations;
@@ -213,9 +204,7 @@ describe("reset and clear", () => {
   async function runningSessionInAGap() {
     queue.value = makeTracks("ABC");
     importList.value = [makeTrack("U")];
-    savedPlaylists.value = [
-      { id: "P", name: "Warm-up", tracks: makeTracks("AB") },
-    ];
+    savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: makeTracks("AB") }];
     queueName.value = "Warm-up";
     h.state.liveBackToBack.value = true;
     h.state.liveRepeats.value = 3;
@@ -232,17 +221,13 @@ describe("reset and clear", () => {
     await ops().resetQueue();
     await vi.advanceTimersByTimeAsync(20_000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
-    expect([h.element.src, h.element.paused, h.element.currentTime]).toEqual([
-      "",
-      true,
+    expect([h.element.src, h.element.paused, h.element.currentTime]).toEqual(["", true, 0]);
+    expect([queue.value, importList.value, currentTrack.value, currentIndex.value]).toEqual([
+      [],
+      [],
+      null,
       0,
     ]);
-    expect([
-      queue.value,
-      importList.value,
-      currentTrack.value,
-      currentIndex.value,
-    ]).toEqual([[], [], null, 0]);
     expect(hiddenTrackIds.value.size + playedTrackIds.value.size).toBe(0);
     expect(queueName.value).toBe("Untitled Playlist");
     const s = h.state;
@@ -252,17 +237,17 @@ describe("reset and clear", () => {
       s.currentRound.value,
       s.secondPlayDone.value,
     ]).toEqual([false, false, 1, false]);
-    expect([
-      s.countdownActive.value,
-      s.countdownRemaining.value,
-      s.pendingStep.value,
-    ]).toEqual([false, 0, null]);
+    expect([s.countdownActive.value, s.countdownRemaining.value, s.pendingStep.value]).toEqual([
+      false,
+      0,
+      null,
+    ]);
     expect(savedPlaylists.value).toHaveLength(1);
-    expect([
-      s.liveBackToBack.value,
-      s.liveRepeats.value,
-      s.liveVolume.value,
-    ]).toEqual([true, 3, 35]);
+    expect([s.liveBackToBack.value, s.liveRepeats.value, s.liveVolume.value]).toEqual([
+      true,
+      3,
+      35,
+    ]);
     expect(s.sessionComplete.value).toBe(true);
     expect(h.storageCalls).toEqual(["clearStoredQueue"]);
   });
@@ -313,12 +298,12 @@ describe("replacing the queue with a playlist", () => {
     ops().replaceQueueWithPlaylist("Floor", makeTracks("XB"));
     await vi.advanceTimersByTimeAsync(20_000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
-    expect([
-      ids(),
-      queueName.value,
-      currentIndex.value,
-      currentTrack.value?.id,
-    ]).toEqual(["XB", "Floor", 0, "X"]);
+    expect([ids(), queueName.value, currentIndex.value, currentTrack.value?.id]).toEqual([
+      "XB",
+      "Floor",
+      0,
+      "X",
+    ]);
     expect(hiddenTrackIds.value.size + playedTrackIds.value.size).toBe(0);
     const s = h.state;
     expect([

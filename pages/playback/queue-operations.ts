@@ -61,13 +61,10 @@ export interface QueueOperations {
   replaceQueueWithPlaylist(name: string, tracks: readonly Track[]): void;
 }
 
-export function createQueueOperations(
-  options: QueueOperationsOptions,
-): QueueOperations {
+export function createQueueOperations(options: QueueOperationsOptions): QueueOperations {
   const { engine } = options;
   const { isPlaying, sessionActive } = engine.state;
-  const clearStoredQueue =
-    options.clearStoredQueue ?? clearStoredQueueInDatabase;
+  const clearStoredQueue = options.clearStoredQueue ?? clearStoredQueueInDatabase;
   const clearAllPlaylists = options.clearAllPlaylists ?? clearAllSavedPlaylists;
 
   async function resetQueue(): Promise<void> {
@@ -92,13 +89,7 @@ export function createQueueOperations(
 
   return {
     moveTrack(from, row, side) {
-      const moved = reorderQueue(
-        queue.value,
-        currentIndex.value,
-        from,
-        row,
-        side,
-      );
+      const moved = reorderQueue(queue.value, currentIndex.value, from, row, side);
       if (!moved) return;
       batch(() => {
         queue.value = moved.queue;

@@ -3,10 +3,7 @@ import type { Track } from "../library/track";
 
 type Hidden = ReadonlySet<string>;
 
-export function firstActiveIndex(
-  list: readonly Track[],
-  hidden: Hidden,
-): number | null {
+export function firstActiveIndex(list: readonly Track[], hidden: Hidden): number | null {
   return nextActiveIndex(list, hidden, -1);
 }
 

@@ -11,10 +11,7 @@ import {
 import type { Track } from "../library/track";
 import type { PlaybackEngine } from "./engine";
 
-type SessionEngine = Pick<
-  PlaybackEngine,
-  "pausePlayback" | "cancelCountdown" | "resetSession"
->;
+type SessionEngine = Pick<PlaybackEngine, "pausePlayback" | "cancelCountdown" | "resetSession">;
 
 export function replaceQueueWithPlaylist(
   engine: SessionEngine,

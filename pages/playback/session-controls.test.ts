@@ -154,11 +154,11 @@ describe("skip", () => {
     controls().guardedPrevious();
     controls().confirm("skipPrevious");
     await vi.advanceTimersByTimeAsync(50);
-    expect([
-      currentTrack.value?.id,
-      h.element.currentTime,
-      h.state.isPlaying.value,
-    ]).toEqual(["B", 0, true]);
+    expect([currentTrack.value?.id, h.element.currentTime, h.state.isPlaying.value]).toEqual([
+      "B",
+      0,
+      true,
+    ]);
   });
 });
 
@@ -179,20 +179,14 @@ describe("a new session after completion", () => {
   it("leaves the player paused at the first active track with no finished marks", async () => {
     await completeSession();
     controls().startNewSession();
-    expect([h.state.sessionComplete.value, playedTrackIds.value.size]).toEqual([
+    expect([h.state.sessionComplete.value, playedTrackIds.value.size]).toEqual([false, 0]);
+    expect([currentIndex.value, currentTrack.value?.id, h.state.isPlaying.value]).toEqual([
+      1,
+      "B",
       false,
-      0,
     ]);
-    expect([
-      currentIndex.value,
-      currentTrack.value?.id,
-      h.state.isPlaying.value,
-    ]).toEqual([1, "B", false]);
     await controls().guardedStartOrPause();
     expect(h.element.playedSources().at(-1)).toBe("blob:rivo/B");
-    expect([h.state.currentRound.value, h.state.sessionActive.value]).toEqual([
-      1,
-      true,
-    ]);
+    expect([h.state.currentRound.value, h.state.sessionActive.value]).toEqual([1, true]);
   });
 });

@@ -1,11 +1,6 @@
 // The guarded session controls: a stray tap must not stop a routine, so pausing or skipping while
 // music plays asks first. The four dialog flags live here; the screens show them.
-import {
-  batch,
-  signal,
-  type ReadonlySignal,
-  type Signal,
-} from "@preact/signals-core";
+import { batch, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
 import {
   currentIndex,
   currentTrack,
@@ -18,8 +13,7 @@ import type { PlaybackEngine } from "./engine";
 import { firstActiveIndex } from "./queue-positions";
 import type { PlayerSettings } from "./settings";
 
-export type SessionDialog =
-  "pausePlayback" | "pauseSession" | "skipPrevious" | "skipNext";
+export type SessionDialog = "pausePlayback" | "pauseSession" | "skipPrevious" | "skipNext";
 
 /** Open flags of "Pause Playback?", "Pause Session?", "Skip to Previous Track?", "Skip to Next Track?". */
 export type SessionDialogs = Record<SessionDialog, Signal<boolean>>;
@@ -56,20 +50,14 @@ export interface SessionControls {
   startNewSession(): void;
 }
 
-export function createSessionControls(
-  options: SessionControlsOptions,
-): SessionControls {
+export function createSessionControls(options: SessionControlsOptions): SessionControls {
   const { engine, settings, dialogs } = options;
   const clock = options.clock ?? systemClock;
   const { isPlaying, countdownActive, sessionComplete } = engine.state;
 
   const playingOutsideGap = () => isPlaying.value && !countdownActive.value;
 
-  function guarded(
-    warn: boolean,
-    dialog: SessionDialog,
-    act: () => void,
-  ): void {
+  function guarded(warn: boolean, dialog: SessionDialog, act: () => void): void {
     if (warn && playingOutsideGap()) dialogs[dialog].value = true;
     else act();
   }
@@ -103,11 +91,7 @@ export function createSessionControls(
       await engine.startOrResume();
     },
     guardedPrevious() {
-      guarded(
-        settings.value.showSkipWarning,
-        "skipPrevious",
-        engine.previousTrack,
-      );
+      guarded(settings.value.showSkipWarning, "skipPrevious", engine.previousTrack);
     },
     guardedNext() {
       guarded(settings.value.showSkipWarning, "skipNext", engine.nextTrack);

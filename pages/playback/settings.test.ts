@@ -1,10 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setupPlayback, type PlaybackHarness } from "./fakes";
-import {
-  createSettingsStore,
-  type NumericSetting,
-  type SettingsStore,
-} from "./settings";
+import { createSettingsStore, type NumericSetting, type SettingsStore } from "./settings";
 
 let h: PlaybackHarness;
 let store: SettingsStore;
@@ -71,14 +67,11 @@ describe("settings record", () => {
       value: true,
       live: () => h.state.liveBackToBack.value,
     },
-  ] as const)(
-    "$key writes through to the live value",
-    ({ key, value, live }) => {
-      store.updateSetting(key, value);
-      expect(live()).toBe(value);
-      expect(store.settings.value[key]).toBe(value);
-    },
-  );
+  ] as const)("$key writes through to the live value", ({ key, value, live }) => {
+    store.updateSetting(key, value);
+    expect(live()).toBe(value);
+    expect(store.settings.value[key]).toBe(value);
+  });
 
   it("the volume box changes only the live volume; the next stepper press sets both", () => {
     h.engine.setMuted(true);
@@ -131,13 +124,10 @@ describe("quick setters", () => {
     { name: "no rounds", run: () => store.setRepeats(0), gap: 10, repeats: 1 },
   ])("$name is never written as it stands", ({ run, gap, repeats }) => {
     run();
-    expect([h.state.liveGapSeconds.value, h.state.liveRepeats.value]).toEqual([
+    expect([h.state.liveGapSeconds.value, h.state.liveRepeats.value]).toEqual([gap, repeats]);
+    expect([store.settings.value.gapSeconds, store.settings.value.playlistRepeats]).toEqual([
       gap,
       repeats,
     ]);
-    expect([
-      store.settings.value.gapSeconds,
-      store.settings.value.playlistRepeats,
-    ]).toEqual([gap, repeats]);
   });
 });

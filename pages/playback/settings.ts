@@ -45,10 +45,7 @@ type Update<T> = T | ((current: T) => T);
 
 export interface SettingsStore {
   settings: ReadonlySignal<PlayerSettings>;
-  updateSetting<K extends keyof PlayerSettings>(
-    key: K,
-    value: PlayerSettings[K],
-  ): void;
+  updateSetting<K extends keyof PlayerSettings>(key: K, value: PlayerSettings[K]): void;
   /** Stepper minus or plus: one step, held within the range (a value above it only goes down). */
   stepSetting(key: NumericSetting, direction: -1 | 1): void;
   toggleSetting(key: ToggleSetting): void;
@@ -60,23 +57,14 @@ export interface SettingsStore {
 type LiveTarget = Pick<PlaybackEngine, "state" | "setVolume">;
 
 export function createSettingsStore(engine: LiveTarget): SettingsStore {
-  const settings = signal<PlayerSettings>(
-    { ...DEFAULT_SETTINGS },
-    { name: "playerSettings" },
-  );
+  const settings = signal<PlayerSettings>({ ...DEFAULT_SETTINGS }, { name: "playerSettings" });
   const { liveGapSeconds, liveRepeats, liveBackToBack } = engine.state;
 
-  function write<K extends keyof PlayerSettings>(
-    key: K,
-    value: PlayerSettings[K],
-  ): void {
+  function write<K extends keyof PlayerSettings>(key: K, value: PlayerSettings[K]): void {
     settings.value = { ...settings.value, [key]: value };
   }
 
-  function updateSetting<K extends keyof PlayerSettings>(
-    key: K,
-    value: PlayerSettings[K],
-  ): void {
+  function updateSetting<K extends keyof PlayerSettings>(key: K, value: PlayerSettings[K]): void {
     switch (key) {
       case "gapSeconds":
         return setGap(value as number);
@@ -92,8 +80,7 @@ export function createSettingsStore(engine: LiveTarget): SettingsStore {
 
   // Live values that cannot be played (a negative or fractional gap, no rounds) are never written.
   function setGap(update: Update<number>): void {
-    const next =
-      typeof update === "function" ? update(liveGapSeconds.value) : update;
+    const next = typeof update === "function" ? update(liveGapSeconds.value) : update;
     if (!Number.isFinite(next)) return;
     const gap = Math.max(0, Math.round(next));
     liveGapSeconds.value = gap;
@@ -101,8 +88,7 @@ export function createSettingsStore(engine: LiveTarget): SettingsStore {
   }
 
   function setRepeats(update: Update<number>): void {
-    const next =
-      typeof update === "function" ? update(liveRepeats.value) : update;
+    const next = typeof update === "function" ? update(liveRepeats.value) : update;
     if (!Number.isFinite(next)) return;
     const repeats = Math.max(1, Math.round(next));
     liveRepeats.value = repeats;
@@ -110,8 +96,7 @@ export function createSettingsStore(engine: LiveTarget): SettingsStore {
   }
 
   function setBackToBack(update: Update<boolean>): void {
-    const next =
-      typeof update === "function" ? update(liveBackToBack.value) : update;
+    const next = typeof update === "function" ? update(liveBackToBack.value) : update;
     liveBackToBack.value = next;
     write("backToBack", next);
   }
@@ -122,12 +107,7 @@ export function createSettingsStore(engine: LiveTarget): SettingsStore {
     stepSetting(key, direction) {
       const { min, max, step } = SETTING_RANGES[key];
       const value = settings.value[key];
-      updateSetting(
-        key,
-        direction < 0
-          ? Math.max(min, value - step)
-          : Math.min(max, value + step),
-      );
+      updateSetting(key, direction < 0 ? Math.max(min, value - step) : Math.min(max, value + step));
     },
     toggleSetting(key) {
       updateSetting(key, !settings.value[key]);

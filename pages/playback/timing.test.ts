@@ -13,11 +13,7 @@ import {
   type SessionPoint,
 } from "./timing";
 
-const threeTracks = [
-  makeTrack("A", 60),
-  makeTrack("B", 90),
-  makeTrack("C", 30),
-];
+const threeTracks = [makeTrack("A", 60), makeTrack("B", 90), makeTrack("C", 30)];
 const plan = (overrides: Partial<SessionPlan> = {}): SessionPlan => ({
   active: threeTracks,
   repeats: 1,
@@ -177,12 +173,9 @@ describe("up next during a gap", () => {
     { activeIndex: -1, title: "Title A", position: "Track 1 of 3" },
     { activeIndex: 1, title: "Title C", position: "Track 3 of 3" },
     { activeIndex: 2, title: "End of Playlist", position: "Track 4 of 3" },
-  ])(
-    "after position $activeIndex: $title, $position",
-    ({ activeIndex, title, position }) => {
-      expect(upNext(threeTracks, activeIndex)).toEqual({ title, position });
-    },
-  );
+  ])("after position $activeIndex: $title, $position", ({ activeIndex, title, position }) => {
+    expect(upNext(threeTracks, activeIndex)).toEqual({ title, position });
+  });
 });
 
 describe("computed over the live state", () => {

@@ -36,10 +36,7 @@ export function sessionTotal(plan: SessionPlan): number {
   const n = plan.active.length;
   const b = playsPerTrack(plan);
   const plays = n * plan.repeats * b;
-  return (
-    sumDurations(plan.active) * plan.repeats * b +
-    Math.max(0, plays - 1) * plan.gapSeconds
-  );
+  return sumDurations(plan.active) * plan.repeats * b + Math.max(0, plays - 1) * plan.gapSeconds;
 }
 
 export function elapsedTime(plan: SessionPlan, point: SessionPoint): number {
@@ -58,10 +55,7 @@ export function elapsedTime(plan: SessionPlan, point: SessionPoint): number {
   );
 }
 
-export function sessionRemaining(
-  plan: SessionPlan,
-  point: SessionPoint,
-): number {
+export function sessionRemaining(plan: SessionPlan, point: SessionPoint): number {
   const elapsed = point.intoNewRound
     ? // The time stands still at the end of the previous round: the new round's start, less its gap.
       elapsedTime(plan, {
@@ -74,13 +68,8 @@ export function sessionRemaining(
   return Math.max(0, sessionTotal(plan) - elapsed);
 }
 
-export function activePosition(
-  active: readonly Track[],
-  track: Track | null,
-): number {
-  return track
-    ? active.findIndex((candidate) => candidate.id === track.id)
-    : -1;
+export function activePosition(active: readonly Track[], track: Track | null): number {
+  return track ? active.findIndex((candidate) => candidate.id === track.id) : -1;
 }
 
 /** "Track {k + 1} of {N}", or null without a current track (the screens show a hint instead). */
@@ -108,9 +97,7 @@ export function trackProgress(position: number, duration: number): number {
 }
 
 const wholeSeconds = (seconds: number | undefined) =>
-  seconds !== undefined && Number.isFinite(seconds) && seconds > 0
-    ? seconds
-    : 0;
+  seconds !== undefined && Number.isFinite(seconds) && seconds > 0 ? seconds : 0;
 const twoDigits = (value: number) => String(value).padStart(2, "0");
 
 /** m:ss under an hour, "{h}h {m}min" from an hour on; rounds down. */
@@ -149,12 +136,9 @@ export function createSessionTiming(state: EngineState): SessionTiming {
     }),
     { name: "sessionPlan" },
   );
-  const activeIndex = computed(
-    () => activePosition(activeQueue.value, currentTrack.value),
-    {
-      name: "activeIndex",
-    },
-  );
+  const activeIndex = computed(() => activePosition(activeQueue.value, currentTrack.value), {
+    name: "activeIndex",
+  });
   return {
     activeTrackCount: computed(() => activeQueue.value.length, {
       name: "activeTrackCount",
@@ -179,20 +163,14 @@ export function createSessionTiming(state: EngineState): SessionTiming {
     ),
     activeIndex,
     positionLine: computed(
-      () =>
-        positionLine(
-          activeIndex.value,
-          activeQueue.value.length,
-          currentTrack.value !== null,
-        ),
+      () => positionLine(activeIndex.value, activeQueue.value.length, currentTrack.value !== null),
       { name: "positionLine" },
     ),
     upNext: computed(() => upNext(activeQueue.value, activeIndex.value), {
       name: "upNext",
     }),
     trackProgress: computed(
-      () =>
-        trackProgress(state.playbackPosition.value, state.trackDuration.value),
+      () => trackProgress(state.playbackPosition.value, state.trackDuration.value),
       { name: "trackProgress" },
     ),
   };
