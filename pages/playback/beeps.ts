@@ -41,6 +41,8 @@ export interface Beep {
 }
 
 export interface Beeper {
+  /** Makes the context ready ahead of time, from a press, where a page may need one to sound. */
+  prepare(): void;
   /** Places the tones; the returned function silences those not yet heard. */
   schedule(beeps: readonly Beep[], lengthMs: number): () => void;
 }
@@ -69,6 +71,14 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
   }
 
   return {
+    prepare() {
+      try {
+        const audio = usableContext();
+        if (audio && audio.state !== "running") audio.resume().catch(() => {});
+      } catch {
+        // Beeps stay silent; nothing else depends on them.
+      }
+    },
     schedule(beeps, lengthMs) {
       let cancelled = false;
       const placed: Array<{ oscillator: BeepOscillator; gain: BeepGain }> = [];

@@ -130,6 +130,13 @@ describe("beeps", () => {
     ).toEqual([117_000, 118_000, 119_000].map((at) => at + secondEnd - firstEnd));
   });
 
+  it("readies the audio context at the start press, before any gap", async () => {
+    h = setupPlayback();
+    queue.value = makeTracks("AB");
+    await h.engine.startOrResume();
+    expect(h.contexts.map((context) => context.resumeCalls)).toEqual([1]);
+  });
+
   it("records the value that last beeped", async () => {
     h = setupPlayback();
     await endFirstPlay(5);

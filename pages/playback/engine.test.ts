@@ -412,3 +412,24 @@ describe("edges of a session", () => {
     expect(h.state.isPlaying.value).toBe(false);
   });
 });
+
+describe("phase", () => {
+  it("follows the session from empty to complete", async () => {
+    const phases = [h.state.phase.value];
+    const note = () => phases.push(h.state.phase.value);
+    load("AB", { gap: 5 });
+    note();
+    await h.engine.startOrResume();
+    note();
+    h.engine.pausePlayback();
+    note();
+    await h.engine.startOrResume();
+    h.element.end();
+    note();
+    await vi.advanceTimersByTimeAsync(5000);
+    note();
+    h.element.end();
+    note();
+    expect(phases).toEqual(["empty", "ready", "playing", "paused", "gap", "playing", "complete"]);
+  });
+});

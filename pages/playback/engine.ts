@@ -196,6 +196,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       requestPauseSession();
       return;
     }
+    gap.prepareBeeps();
     const track = currentTrack.value;
     if (track?.url && !allFinished()) {
       loadUnlessHeld(track.url);

@@ -28,6 +28,8 @@ export interface GapCountdown {
   start(step: PendingStep): void;
   /** Stops the countdown and drops its step and its tones. */
   cancel(): void;
+  /** Readies the beeps' audio context during a press. */
+  prepareBeeps(): void;
 }
 
 export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
@@ -97,5 +99,6 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
       stop();
       clearState();
     },
+    prepareBeeps: () => beeper.prepare(),
   };
 }
