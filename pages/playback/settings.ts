@@ -2,6 +2,7 @@
 // to the engine's live values, and the quick controls write both sides too.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
 import type { PlaybackEngine } from "./engine";
+import { DEFAULT_GAP_SECONDS, DEFAULT_REPEATS, DEFAULT_VOLUME } from "./engine-state";
 
 export interface PlayerSettings {
   defaultVolume: number;
@@ -16,10 +17,10 @@ export interface PlayerSettings {
 }
 
 export const DEFAULT_SETTINGS: Readonly<PlayerSettings> = {
-  defaultVolume: 80,
+  defaultVolume: DEFAULT_VOLUME,
   countdownSeconds: 3,
-  gapSeconds: 10,
-  playlistRepeats: 1,
+  gapSeconds: DEFAULT_GAP_SECONDS,
+  playlistRepeats: DEFAULT_REPEATS,
   backToBack: false,
   autoplayNext: true,
   showCountdown: true,
