@@ -1,0 +1,73 @@
+// Runs a player executable as a user would, without WebDriver: keys and pixels go through the X
+// server (xdotool, ImageMagick's import).
+
+import { spawn, type ChildProcess } from "node:child_process";
+import { playerEnvironment } from "./harness";
+
+export interface DesktopPlayer {
+  child: ChildProcess;
+  window: string;
+  exited: Promise<number | null>;
+}
+
+/** Runs a helper program; one that hangs (an X call waiting on a window) is stopped after 5 s. */
+function run(command: string, args: string[]): Promise<string> {
+  return new Promise((done) => {
+    const child = spawn(command, args, { stdio: ["ignore", "pipe", "ignore"], timeout: 5000 });
+    let out = "";
+    child.stdout.on("data", (chunk: Buffer) => (out += chunk.toString()));
+    child.once("exit", () => done(out.trim()));
+    child.once("error", () => done(""));
+  });
+}
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+/** Starts `binary` and waits for its window named "RIVO Player". */
+export async function launch(binary: string, dataDir: string): Promise<DesktopPlayer> {
+  const child = spawn(binary, [], { env: playerEnvironment(dataDir), stdio: "ignore" });
+  const exited = new Promise<number | null>((done) => child.once("exit", (code) => done(code)));
+  for (let attempt = 0; attempt < 150; attempt++) {
+    const found = await run("xdotool", ["search", "--onlyvisible", "--pid", String(child.pid), "--name", "^RIVO Player$"]);
+    if (found) return { child, window: found.split("\n")[0]!, exited };
+    await sleep(100);
+  }
+  child.kill("SIGKILL");
+  throw new Error(`no window from ${binary}`);
+}
+
+/** Types a key chord into the window through the X test extension, as a keyboard would. */
+export async function pressKey(player: DesktopPlayer, key: string): Promise<void> {
+  await run("xdotool", ["windowfocus", player.window]);
+  await run("xdotool", ["key", "--clearmodifiers", key]);
+}
+
+/** The colour of one pixel of the window, as "#rrggbb". */
+export async function pixel(player: DesktopPlayer, x: number, y: number): Promise<string> {
+  const text = await run("import", ["-window", player.window, "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"]);
+  return (/#[0-9A-Fa-f]{6}/.exec(text)?.[0] ?? "").toLowerCase();
+}
+
+/** Waits for the process to end; kills it and answers null after `ms`. */
+export async function exitStatus(player: DesktopPlayer, ms = 10000): Promise<number | null> {
+  const timeout = sleep(ms).then(() => "timeout" as const);
+  const outcome = await Promise.race([player.exited, timeout]);
+  if (outcome !== "timeout") return outcome;
+  player.child.kill("SIGKILL");
+  return null;
+}
+
+export async function waitForPixel(
+  player: DesktopPlayer,
+  x: number,
+  y: number,
+  accept: (colour: string) => boolean,
+  ms = 15000,
+): Promise<string> {
+  let colour = "";
+  for (const start = Date.now(); Date.now() - start < ms; await sleep(200)) {
+    colour = await pixel(player, x, y);
+    if (accept(colour)) break;
+  }
+  return colour;
+}

@@ -1,0 +1,137 @@
+// Starts the real executable under WebKitWebDriver and hands back a webdriverio session on it.
+// Each player gets its own data folder (the web view's store follows the XDG folders). WebKit keeps
+// the storage of a WebDriver session in memory, so a restart is seen by reloading the page inside
+// one session; the desktop tests (desktop.ts) check storage across real restarts.
+
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { remote } from "webdriverio";
+
+export const AUTOMATION_BINARY = resolve(__dirname, "../build/rivo-player-automation");
+export const PRODUCT_BINARY = resolve(__dirname, "../build/rivo-player");
+export const STORAGE_PROBE_BINARY = resolve(__dirname, "../build/storage-probe");
+export const ORIGIN = "rivo://player";
+
+export interface PlayerSession {
+  browser: WebdriverIO.Browser;
+  dataDir: string;
+  stop(): Promise<void>;
+}
+
+export interface StartOptions {
+  /** Storage folder; a fresh one when absent. */
+  dataDir?: string;
+  /** The executable to drive; the automation build unless a test says otherwise. */
+  binary?: string;
+}
+
+/** A fresh temporary folder for a player's storage. */
+export function newDataDir(): string {
+  return mkdtempSync(join(tmpdir(), "rivo-e2e-"));
+}
+
+/** The environment the toolkit and WebKit read: storage folders and a renderer Xvfb can draw. */
+export function playerEnvironment(dataDir: string): NodeJS.ProcessEnv {
+  return {
+    ...process.env,
+    XDG_DATA_HOME: join(dataDir, "data"),
+    XDG_CACHE_HOME: join(dataDir, "cache"),
+    XDG_CONFIG_HOME: join(dataDir, "config"),
+    GSK_RENDERER: "cairo",
+  };
+}
+
+function freePort(): Promise<number> {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once("error", fail);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      const port = typeof address === "object" && address ? address.port : 0;
+      server.close(() => done(port));
+    });
+  });
+}
+
+async function waitForDriver(port: number, driver: ChildProcess): Promise<void> {
+  for (let attempt = 0; attempt < 100; attempt++) {
+    if (driver.exitCode !== null) throw new Error(`WebKitWebDriver exited (${driver.exitCode})`);
+    try {
+      const reply = await fetch(`http://127.0.0.1:${port}/status`);
+      if (reply.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+export async function startPlayer(options: StartOptions = {}): Promise<PlayerSession> {
+  const dataDir = options.dataDir ?? newDataDir();
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: playerEnvironment(dataDir),
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let driverLog = "";
+  driver.stderr?.on("data", (chunk: Buffer) => {
+    driverLog = (driverLog + chunk.toString()).slice(-4000);
+  });
+  try {
+    await waitForDriver(port, driver);
+    const browser = await remote({
+      hostname: "127.0.0.1",
+      port,
+      path: "/",
+      logLevel: "error",
+      connectionRetryCount: 1,
+      capabilities: {
+        "webkitgtk:browserOptions": { binary: options.binary ?? AUTOMATION_BINARY, args: [] },
+      } as WebdriverIO.Capabilities,
+    });
+    await waitForStartPage(browser);
+    return {
+      browser,
+      dataDir,
+      async stop() {
+        try {
+          await browser.deleteSession();
+        } catch {
+          // The window closing with the session ends the process; the reply may never come.
+        }
+        driver.kill("SIGTERM");
+        await new Promise((r) => (driver.exitCode !== null ? r(null) : driver.once("exit", r)));
+      },
+    };
+  } catch (error) {
+    driver.kill("SIGKILL");
+    throw new Error(`could not start the player: ${String(error)}\n${driverLog}`);
+  }
+}
+
+async function waitForStartPage(browser: WebdriverIO.Browser): Promise<void> {
+  await browser.waitUntil(
+    async () => (await browser.execute(() => document.readyState)) === "complete",
+    { timeout: 15000, interval: 50 },
+  );
+  // The window grows to its configured inner size on its first frame.
+  await browser.waitUntil(
+    async () => (await browser.execute(() => innerWidth > 0 && innerHeight > 0)) === true,
+    { timeout: 5000, interval: 50 },
+  );
+}
+
+/** Runs an async script body in the page and returns its (JSON-able) result; page errors throw. */
+export async function inPage<T>(browser: WebdriverIO.Browser, body: string): Promise<T> {
+  const script = new Function(
+    "done",
+    `(async () => { ${body} })().then((value) => done({ value }), (e) => done({ error: String(e) }));`,
+  ) as (done: (result: unknown) => void) => void;
+  const result = (await browser.executeAsync(script)) as { value?: T; error?: string };
+  if (result.error !== undefined) throw new Error(`in page: ${result.error}`);
+  return result.value as T;
+}

@@ -1,0 +1,148 @@
+import { spawnSync } from "node:child_process";
+import { setTimeout as sleep } from "node:timers/promises";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import {
+  inPage,
+  newDataDir,
+  ORIGIN,
+  PRODUCT_BINARY,
+  STORAGE_PROBE_BINARY,
+  startPlayer,
+  type PlayerSession,
+} from "./harness";
+import { exitStatus, launch, pressKey, waitForPixel } from "./desktop";
+
+describe("the window", () => {
+  let player: PlayerSession;
+  beforeAll(async () => {
+    player = await startPlayer();
+  });
+  afterAll(() => player?.stop());
+
+  it("opens the start page at the root of the private origin, 800 × 600 inside", async () => {
+    const page = await player.browser.execute(() => ({
+      href: location.href,
+      width: innerWidth,
+      height: innerHeight,
+      secure: isSecureContext,
+    }));
+    expect(page).toEqual({ href: `${ORIGIN}/`, width: 800, height: 600, secure: true });
+  });
+
+  it("serves page files with their fallbacks, as the page sees them through fetch", async () => {
+    const answers = await inPage<Record<string, unknown>[]>(
+      player.browser,
+      `
+      const start = await (await fetch("/index.html")).text();
+      const login = await (await fetch("/login.html")).text();
+      const paths = ["/", "/login", "/login/", "/login?x=1#y", "/log%69n", "/no-such-page",
+        "/no-such.txt", "/INDEX.HTML", "/manifest.json", "/login.txt"];
+      const rows = [];
+      for (const path of paths) {
+        const reply = await fetch(path);
+        const body = await reply.text();
+        rows.push({
+          path,
+          status: reply.status,
+          type: reply.headers.get("content-type"),
+          cors: reply.headers.get("access-control-allow-origin"),
+          is: body === start ? "start" : body === login ? "login" : "other",
+        });
+      }
+      return rows;
+      `,
+    );
+    const row = (path: string) => answers.find((a) => a["path"] === path);
+    for (const path of ["/", "/no-such-page", "/no-such.txt", "/INDEX.HTML"]) {
+      expect(row(path)).toMatchObject({ status: 200, type: "text/html", is: "start" });
+    }
+    for (const path of ["/login", "/login/", "/login?x=1#y", "/log%69n"]) {
+      expect(row(path)).toMatchObject({ status: 200, type: "text/html", is: "login" });
+    }
+    expect(row("/manifest.json")).toMatchObject({ status: 200, type: "application/json" });
+    expect(row("/login.txt")).toMatchObject({ status: 200, type: "text/plain" });
+    expect(new Set(answers.map((a) => a["cors"]))).toEqual(new Set([ORIGIN]));
+  });
+});
+
+describe("storage", () => {
+  const openNotes = `
+    const db = await new Promise((ok, fail) => {
+      const open = indexedDB.open("reload-check", 1);
+      open.onupgradeneeded = () => open.result.createObjectStore("notes", { keyPath: "id" });
+      open.onsuccess = () => ok(open.result);
+      open.onerror = () => fail(open.error);
+    });`;
+
+  // WebDriver sessions keep storage in memory, where WebKit refuses files in IndexedDB: bytes only.
+  it("keeps IndexedDB data when the page loads again", async () => {
+    const player = await startPlayer();
+    try {
+      await inPage(
+        player.browser,
+        `${openNotes}
+        await new Promise((ok, fail) => {
+          const tx = db.transaction("notes", "readwrite");
+          tx.objectStore("notes").put({ id: "a", bytes: new Uint8Array([1, 2, 3]).buffer });
+          tx.oncomplete = ok;
+          tx.onerror = () => fail(tx.error);
+        });
+        db.close();`,
+      );
+      await player.browser.refresh();
+      const note = await inPage(
+        player.browser,
+        `${openNotes}
+        const note = await new Promise((ok, fail) => {
+          const get = db.transaction("notes").objectStore("notes").get("a");
+          get.onsuccess = () => ok(get.result);
+          get.onerror = () => fail(get.error);
+        });
+        return Array.from(new Uint8Array(note.bytes));`,
+      );
+      expect(note).toEqual([1, 2, 3]);
+    } finally {
+      await player.stop();
+    }
+  });
+
+  it("keeps the page's database, files included, across a restart of the executable", async () => {
+    // The probe page paints blue on its first start and green once it reads an earlier write.
+    const dataDir = newDataDir();
+    const colours: string[] = [];
+    for (let start = 0; start < 2; start++) {
+      const probe = await launch(STORAGE_PROBE_BINARY, dataDir);
+      const painted = (c: string) => ["#0000ff", "#00ff00", "#ff0000"].includes(c);
+      colours.push(await waitForPixel(probe, 400, 300, painted));
+      await pressKey(probe, "ctrl+q");
+      expect(await exitStatus(probe)).toBe(0);
+    }
+    expect(colours).toEqual(["#0000ff", "#00ff00"]);
+  });
+});
+
+describe("the product executable", () => {
+  it.each([
+    ["Close Window", "ctrl+w"],
+    ["Quit", "ctrl+q"],
+  ])("ends with status 0 on %s (%s)", async (_item, key) => {
+    const player = await launch(PRODUCT_BINARY, newDataDir());
+    await waitForPixel(player, 10, 300, (c) => c === "#020617"); // the page has painted
+    await pressKey(player, key);
+    expect(await exitStatus(player)).toBe(0);
+  });
+
+  it("allows no WebDriver session", async () => {
+    // The automation build answers WebDriver; the product never does, so the driver gives up.
+    const attempt = startPlayer({ binary: PRODUCT_BINARY }).then(
+      async (player) => {
+        await player.stop();
+        return "started";
+      },
+      () => "refused",
+    );
+    const outcome = await Promise.race([attempt, sleep(20000).then(() => "no session")]);
+    spawnSync("pkill", ["-f", `^${PRODUCT_BINARY} --automation`]);
+    expect(outcome).not.toBe("started");
+  });
+});

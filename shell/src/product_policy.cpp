@@ -1,0 +1,3 @@
+namespace rivo::shell {
+extern const bool k_allow_automation = false;
+}
