@@ -1,7 +1,6 @@
 // Starts the real executable under WebKitWebDriver and hands back a webdriverio session on it.
-// Each player gets its own data folder (the web view's store follows the XDG folders). WebKit keeps
-// the storage of a WebDriver session in memory, so a restart is seen by reloading the page inside
-// one session; the desktop tests (desktop.ts) check storage across real restarts.
+// Each player gets its own data folder (the web view's store follows the XDG folders), so tests
+// start from empty storage unless they pass the folder of an earlier player to see a restart.
 
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync } from "node:fs";

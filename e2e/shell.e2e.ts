@@ -68,45 +68,51 @@ describe("the window", () => {
 describe("storage", () => {
   const openNotes = `
     const db = await new Promise((ok, fail) => {
-      const open = indexedDB.open("reload-check", 1);
+      const open = indexedDB.open("restart-check", 1);
       open.onupgradeneeded = () => open.result.createObjectStore("notes", { keyPath: "id" });
       open.onsuccess = () => ok(open.result);
       open.onerror = () => fail(open.error);
     });`;
 
-  // WebDriver sessions keep storage in memory, where WebKit refuses files in IndexedDB: bytes only.
-  it("keeps IndexedDB data when the page loads again", async () => {
-    const player = await startPlayer();
-    try {
-      await inPage(
-        player.browser,
-        `${openNotes}
-        await new Promise((ok, fail) => {
-          const tx = db.transaction("notes", "readwrite");
-          tx.objectStore("notes").put({ id: "a", bytes: new Uint8Array([1, 2, 3]).buffer });
-          tx.oncomplete = ok;
-          tx.onerror = () => fail(tx.error);
-        });
-        db.close();`,
-      );
-      await player.browser.refresh();
-      const note = await inPage(
-        player.browser,
-        `${openNotes}
-        const note = await new Promise((ok, fail) => {
-          const get = db.transaction("notes").objectStore("notes").get("a");
-          get.onsuccess = () => ok(get.result);
-          get.onerror = () => fail(get.error);
-        });
-        return Array.from(new Uint8Array(note.bytes));`,
-      );
-      expect(note).toEqual([1, 2, 3]);
-    } finally {
-      await player.stop();
-    }
+  it("keeps what the page wrote to IndexedDB, files included, across a restart", async () => {
+    const dataDir = newDataDir();
+    const first = await startPlayer({ dataDir });
+    await inPage(
+      first.browser,
+      `${openNotes}
+      await new Promise((ok, fail) => {
+        const tx = db.transaction("notes", "readwrite");
+        const file = new File([new Uint8Array([1, 2, 3])], "tone.wav", { type: "audio/wav" });
+        tx.objectStore("notes").put({ id: "a", file });
+        tx.oncomplete = ok;
+        tx.onerror = () => fail(tx.error);
+      });
+      db.close();`,
+    );
+    await first.stop();
+
+    const readNote = `${openNotes}
+      const note = await new Promise((ok, fail) => {
+        const get = db.transaction("notes").objectStore("notes").get("a");
+        get.onsuccess = () => ok(get.result);
+        get.onerror = () => fail(get.error);
+      });
+      if (!note) return null;
+      const bytes = Array.from(new Uint8Array(await note.file.arrayBuffer()));
+      return { name: note.file.name, type: note.file.type, bytes };`;
+    const second = await startPlayer({ dataDir });
+    const note = await inPage(second.browser, readNote);
+    await second.stop();
+    expect(note).toEqual({ name: "tone.wav", type: "audio/wav", bytes: [1, 2, 3] });
+
+    const fresh = await startPlayer();
+    const nothing = await inPage(fresh.browser, readNote);
+    await fresh.stop();
+    expect(nothing).toBeNull();
   });
 
-  it("keeps the page's database, files included, across a restart of the executable", async () => {
+  // The product's own store, not the test build's: a page that paints what it read back.
+  it("keeps the product's database, files included, across a restart", async () => {
     // The probe page paints blue on its first start and green once it reads an earlier write.
     const dataDir = newDataDir();
     const colours: string[] = [];

@@ -101,12 +101,15 @@ Error GtkShell::run(ShellSettings settings, app::ApplicationContext context) {
   object_ptr<WebKitNetworkSession> session = persistent_session(context.config.identifier);
 
   // Automation must be allowed before a view controlled by it is created.
-  if (settings.allow_automation) webkit_web_context_set_automation_allowed(web_context.get(), TRUE);
 
   const app::WindowSettings &window_settings = context.config.windows.front();
   const Built built = build_window(application.get(), web_context.get(), session.get(),
                                    window_settings, settings.allow_automation);
   install_menu(application.get(), built.window, built.view, context);
+  // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
+  // IndexedDB. Allowing it only now keeps the test build's view on WebKit's persistent default
+  // store (under the same XDG data folder), so end-to-end tests see real restarts.
+  if (settings.allow_automation) webkit_web_context_set_automation_allowed(web_context.get(), TRUE);
   size_inner_area(built.window, built.view, window_settings);
   if (settings.allow_automation) accept_automation(web_context.get(), built.view, context);
 
