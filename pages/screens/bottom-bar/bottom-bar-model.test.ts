@@ -1,0 +1,87 @@
+import { describe, expect, it } from "vitest";
+import { createSettingsStore } from "../../playback/settings";
+import { createEngineState } from "../../playback/engine-state";
+import {
+  NARROW_REPEAT_STEPPER,
+  WIDE_REPEAT_STEPPER,
+  sessionButton,
+  stepGap,
+  stepRepeats,
+  wideRepeatText,
+} from "./bottom-bar-model";
+
+function store() {
+  const state = createEngineState();
+  const settings = createSettingsStore({ state, setVolume: () => {} });
+  return { state, settings };
+}
+
+describe("session button", () => {
+  const idle = {
+    countdownActive: false,
+    countdownRemaining: 0,
+    isPlaying: false,
+    sessionActive: false,
+  };
+  it.each([
+    [
+      { ...idle, countdownActive: true, countdownRemaining: 4 },
+      true,
+      "GAP 4s",
+      "countdown",
+    ],
+    [
+      { ...idle, countdownActive: true, countdownRemaining: 4 },
+      false,
+      "4",
+      "countdown",
+    ],
+    [
+      { ...idle, isPlaying: true, sessionActive: true },
+      true,
+      "Pause Session",
+      "pause",
+    ],
+    [{ ...idle, sessionActive: true }, false, "Resume Session", "start"],
+    [idle, false, "Start Session", "start"],
+  ])("%o (narrow %s) reads %s", (state, narrow, label, look) => {
+    expect(sessionButton(state, narrow)).toEqual({ label, look });
+  });
+});
+
+describe("quick steppers", () => {
+  it("gap stays within 0 to 120 and writes the settings too", () => {
+    const { state, settings } = store();
+    state.liveGapSeconds.value = 120;
+    stepGap(settings, 1);
+    expect(state.liveGapSeconds.value).toBe(120);
+    state.liveGapSeconds.value = 0;
+    stepGap(settings, -1);
+    expect(state.liveGapSeconds.value).toBe(0);
+    stepGap(settings, 1);
+    expect(settings.settings.value.gapSeconds).toBe(5);
+  });
+
+  it("wide repeats reach 99; the narrow plus then sets 20 and minus lowers by one", () => {
+    const { state, settings } = store();
+    state.liveRepeats.value = 98;
+    stepRepeats(settings, WIDE_REPEAT_STEPPER, 1);
+    stepRepeats(settings, WIDE_REPEAT_STEPPER, 1);
+    expect(state.liveRepeats.value).toBe(99);
+    state.liveRepeats.value = 45;
+    stepRepeats(settings, NARROW_REPEAT_STEPPER, 1);
+    expect(state.liveRepeats.value).toBe(20);
+    state.liveRepeats.value = 45;
+    stepRepeats(settings, NARROW_REPEAT_STEPPER, -1);
+    expect(state.liveRepeats.value).toBe(44);
+    expect(settings.settings.value.playlistRepeats).toBe(44);
+  });
+
+  it.each([
+    [1, "Off"],
+    [2, "2x"],
+    [99, "99x"],
+  ])("wide repeat %i reads %s", (repeats, text) => {
+    expect(wideRepeatText(repeats)).toBe(text);
+  });
+});

@@ -1,0 +1,67 @@
+// The bottom bar's session button and quick steppers.
+import type { SettingsStore } from "../../playback/settings";
+
+export type SessionButtonLook = "countdown" | "pause" | "start";
+
+export interface SessionButtonState {
+  countdownActive: boolean;
+  countdownRemaining: number;
+  isPlaying: boolean;
+  sessionActive: boolean;
+}
+
+export function sessionButton(
+  state: SessionButtonState,
+  narrow: boolean,
+): { label: string; look: SessionButtonLook } {
+  if (state.countdownActive) {
+    const n = state.countdownRemaining;
+    return { label: narrow ? `GAP ${n}s` : String(n), look: "countdown" };
+  }
+  if (state.isPlaying) return { label: "Pause Session", look: "pause" };
+  return {
+    label: state.sessionActive ? "Resume Session" : "Start Session",
+    look: "start",
+  };
+}
+
+export const GAP_STEPPER = { min: 0, max: 120, step: 5 };
+export const WIDE_REPEAT_STEPPER = { min: 1, max: 99, step: 1 };
+export const NARROW_REPEAT_STEPPER = { min: 1, max: 20, step: 1 };
+
+export interface StepperRange {
+  min: number;
+  max: number;
+  step: number;
+}
+
+/** One press of minus (-1) or plus (+1) from the live value. */
+export function stepValue(
+  value: number,
+  range: StepperRange,
+  direction: -1 | 1,
+): number {
+  return direction < 0
+    ? Math.max(range.min, value - range.step)
+    : Math.min(range.max, value + range.step);
+}
+
+export function stepGap(
+  settings: Pick<SettingsStore, "setGap">,
+  direction: -1 | 1,
+): void {
+  settings.setGap((gap) => stepValue(gap, GAP_STEPPER, direction));
+}
+
+export function stepRepeats(
+  settings: Pick<SettingsStore, "setRepeats">,
+  range: StepperRange,
+  direction: -1 | 1,
+): void {
+  settings.setRepeats((repeats) => stepValue(repeats, range, direction));
+}
+
+/** The wide "REPEAT PLAYLIST" value: a single round reads "Off". */
+export function wideRepeatText(repeats: number): string {
+  return repeats === 1 ? "Off" : `${repeats}x`;
+}

@@ -1,0 +1,132 @@
+import { signal } from "@preact/signals-core";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  currentTrack,
+  queue,
+  queueName,
+  resetCollections,
+  savedPlaylists,
+} from "../../library/collections";
+import type { Playlist } from "../../library/track";
+import { makeTracks } from "../../playback/fakes";
+import {
+  askDelete,
+  askReplace,
+  cancelCreateDialog,
+  confirmDelete,
+  confirmReplace,
+  createDialogOpen,
+  createDialogText,
+  deleteRequest,
+  dismissReplace,
+  loadOrAsk,
+  openCreateDialog,
+  replaceRequest,
+  resetPlaylistDialogs,
+  submitCreateDialog,
+} from "./playlist-dialogs";
+
+const playlist = (id: string, tracks = "ab"): Playlist => ({
+  id,
+  name: `List ${id}`,
+  tracks: makeTracks(tracks),
+});
+
+beforeEach(() => {
+  resetCollections();
+  resetPlaylistDialogs();
+});
+
+describe("Create New Playlist", () => {
+  it("creates a trimmed name, then empties the field and closes", () => {
+    openCreateDialog();
+    createDialogText.value = "  Warm-up  ";
+    submitCreateDialog();
+    expect(savedPlaylists.value.map((p) => p.name)).toEqual(["Warm-up"]);
+    expect(createDialogText.value).toBe("");
+    expect(createDialogOpen.value).toBe(false);
+  });
+
+  it("refuses a blank name and stays open", () => {
+    openCreateDialog();
+    createDialogText.value = "   ";
+    submitCreateDialog();
+    expect(savedPlaylists.value).toEqual([]);
+    expect(createDialogOpen.value).toBe(true);
+  });
+
+  it("keeps the typed text after Cancel", () => {
+    openCreateDialog();
+    createDialogText.value = "Beam";
+    cancelCreateDialog();
+    openCreateDialog();
+    expect(createDialogText.value).toBe("Beam");
+  });
+});
+
+describe("Load", () => {
+  const idle = () => ({
+    isPlaying: signal(false),
+    sessionActive: signal(false),
+  });
+
+  it("replaces the queue at once when nothing runs", () => {
+    const list = playlist("p");
+    loadOrAsk(list, idle());
+    expect(queue.value).toEqual(list.tracks);
+    expect(queueName.value).toBe("List p");
+    expect(replaceRequest.value).toBeNull();
+  });
+
+  it.each([
+    ["playing", { isPlaying: signal(true), sessionActive: signal(false) }],
+    ["in a session", { isPlaying: signal(false), sessionActive: signal(true) }],
+  ])("asks first while %s", (_, state) => {
+    const list = playlist("p");
+    loadOrAsk(list, state);
+    expect(queue.value).toEqual([]);
+    expect(replaceRequest.value).toEqual({
+      name: "List p",
+      tracks: list.tracks,
+    });
+  });
+
+  it("does nothing for an empty playlist", () => {
+    loadOrAsk(playlist("p", ""), idle());
+    expect(queueName.value).not.toBe("List p");
+  });
+});
+
+describe("Replace Current Playlist?", () => {
+  it("replaces with the list as it was when asked", () => {
+    const list = playlist("p");
+    askReplace(list);
+    const replace = vi.fn();
+    confirmReplace({ replaceQueueWithPlaylist: replace });
+    expect(replace).toHaveBeenCalledWith("List p", list.tracks);
+    expect(replaceRequest.value).toBeNull();
+  });
+
+  it("Cancel changes nothing", () => {
+    askReplace(playlist("p"));
+    dismissReplace();
+    const replace = vi.fn();
+    confirmReplace({ replaceQueueWithPlaylist: replace });
+    expect(replace).not.toHaveBeenCalled();
+  });
+});
+
+describe("Delete Playlist?", () => {
+  it("deletes the chosen one of two namesakes and leaves the queue", () => {
+    const first = playlist("a");
+    const second = { ...playlist("b"), name: first.name };
+    savedPlaylists.value = [first, second];
+    queue.value = second.tracks;
+    currentTrack.value = second.tracks[0]!;
+    askDelete(second);
+    confirmDelete();
+    expect(savedPlaylists.value).toEqual([first]);
+    expect(queue.value).toEqual(second.tracks);
+    expect(deleteRequest.value).toBeNull();
+  });
+});

@@ -1,0 +1,26 @@
+// The pending "Clear Playlist?" request: what its confirmation will clear. The dialog itself
+// comes with the queue editor; the screens raise the request through `clearOrAsk`.
+import { signal } from "@preact/signals-core";
+import type { QueueOperations } from "../../playback/queue-operations";
+import type { EngineState } from "../../playback/engine-state";
+
+export type ClearRequest = "queue" | "all";
+
+export const clearRequest = signal<ClearRequest | null>(null, {
+  name: "clearRequest",
+});
+
+/** A running session or sounding music is asked first; otherwise the clear runs at once. */
+export function clearOrAsk(
+  what: ClearRequest,
+  state: Pick<EngineState, "isPlaying" | "sessionActive">,
+  operations: Pick<QueueOperations, "resetQueue" | "clearEverything">,
+): void {
+  if (state.isPlaying.value || state.sessionActive.value) {
+    clearRequest.value = what;
+    return;
+  }
+  void (what === "all"
+    ? operations.clearEverything()
+    : operations.resetQueue());
+}
