@@ -150,10 +150,12 @@ TEST(DecompressAsset, DamagedStreamsCountAsMissing) {
   std::vector<std::uint8_t> trailing(good->begin(), good->end());
   trailing.push_back(0);
   const std::vector<std::uint8_t> garbage{0xde, 0xad, 0xbe, 0xef};
-  const AssetEntry entries[] = {{"/a.html", {garbage}}, {"/b.html", {trailing}},
-                                {"/c.html", {truncated}}, {"/index.html", {truncated}}};
+  const std::size_t size = fixture_pages().entry("/login.html")->size;
+  const AssetEntry entries[] = {{"/a.html", {garbage}, size},      {"/b.html", {trailing}, size},
+                                {"/c.html", {truncated}, size},    {"/d.html", {*good}, size - 1},
+                                {"/e.html", {*good}, size + 1},    {"/index.html", {truncated}, size}};
   const EmbeddedAssetTable damaged{entries};
-  for (const auto key : {"/a.html", "/b.html", "/c.html", "/index.html"}) {
+  for (const auto key : {"/a.html", "/b.html", "/c.html", "/d.html", "/e.html", "/index.html"}) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(decompress_asset(damaged, key).has_value());
   }

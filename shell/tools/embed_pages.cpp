@@ -81,14 +81,17 @@ int main(int argc, char **argv) {
     }
 
     std::string blob;
-    std::map<std::string, std::pair<std::size_t, std::size_t>> stream_of_content;
-    std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> rows;
+    struct Stream {
+      std::size_t offset, length, size;
+    };
+    std::map<std::string, Stream> stream_of_content;
+    std::vector<std::pair<std::string, Stream>> rows;
     for (const auto &[key, path] : files) {
       const std::string bytes = read_file(path);
       auto [it, fresh] = stream_of_content.try_emplace(bytes);
       if (fresh) {
         const std::string stream = compress(bytes);
-        it->second = {blob.size(), stream.size()};
+        it->second = {blob.size(), stream.size(), bytes.size()};
         blob += stream;
       }
       rows.emplace_back(key, it->second);
@@ -103,9 +106,9 @@ int main(int argc, char **argv) {
         << fs::absolute(bin_out).generic_string() << "\\\"\\n.previous\\n\");\n"
         << "extern \"C\" const std::uint8_t " << symbol << "[] __asm__(\"" << symbol << "\");\n\n"
         << "namespace rivo::pages {\nnamespace {\nconst AssetEntry k_entries[] = {\n";
-    for (const auto &[key, span] : rows) {
-      cpp << "    {" << quoted(key) << ", {" << symbol << " + " << span.first << ", "
-          << span.second << "}},\n";
+    for (const auto &[key, stream] : rows) {
+      cpp << "    {" << quoted(key) << ", {" << symbol << " + " << stream.offset << ", "
+          << stream.length << "}, " << stream.size << "},\n";
     }
     cpp << "};\nconst EmbeddedAssetTable k_table{k_entries};\n} // namespace\n\n"
         << "const EmbeddedAssetTable &" << function << "() { return k_table; }\n"

@@ -12,6 +12,8 @@ namespace rivo::pages {
 struct AssetEntry {
   std::string_view key;
   std::span<const std::uint8_t> stream;
+  /// Decompressed size, written by the build step so decoding needs one exact buffer.
+  std::size_t size = 0;
 };
 
 class EmbeddedAssetTable {
@@ -20,6 +22,7 @@ public:
   constexpr explicit EmbeddedAssetTable(std::span<const AssetEntry> entries) : m_entries(entries) {}
 
   /// Exact, case-sensitive lookup of the whole key.
+  const AssetEntry *entry(std::string_view key) const;
   std::optional<std::span<const std::uint8_t>> find(std::string_view key) const;
 
   std::span<const AssetEntry> entries() const { return m_entries; }
