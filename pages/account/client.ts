@@ -1,0 +1,44 @@
+// The one backend client of a page load, or none when the build carries no backend keys.
+import {
+  createClient as createServiceClient,
+  type SupabaseClient,
+} from "@supabase/supabase-js";
+import { buildConfig, type BackendConfig } from "./config";
+
+export type BackendClient = SupabaseClient;
+
+/** Makes a getter that creates the client on first use and hands out that same one afterwards. */
+export function sharedClientOf(
+  config: BackendConfig,
+  make: (url: string, key: string) => BackendClient = (url, key) =>
+    createServiceClient(url, key),
+): () => BackendClient | null {
+  let shared: BackendClient | null = null;
+  return () => {
+    if (config.url === null || config.anonKey === null) return null;
+    shared ??= make(config.url, config.anonKey);
+    return shared;
+  };
+}
+
+let source: () => BackendClient | null = sharedClientOf(buildConfig);
+
+/** The shared backend client, or null without configuration. Callers bring their own fallback. */
+export function createClient(): BackendClient | null {
+  return source();
+}
+
+export function isBackendConfigured(): boolean {
+  return createClient() !== null;
+}
+
+/** Lets a test stand another client (or none) in for the build's; returns the undo. */
+export function replaceClientSource(
+  next: () => BackendClient | null,
+): () => void {
+  const previous = source;
+  source = next;
+  return () => {
+    source = previous;
+  };
+}

@@ -1,0 +1,226 @@
+import {
+  afterAll,
+  afterEach,
+  beforeAll,
+  beforeEach,
+  describe,
+  expect,
+  it,
+  vi,
+} from "vitest";
+import { BEAM_ID, FLOOR_ID } from "../../e2e/backend/fixtures";
+import {
+  STAND_IN_KEY,
+  startStandIn,
+  type StandIn,
+} from "../../e2e/backend/server";
+import { resetCollections, savedPlaylists } from "../library/collections";
+import type { Playlist } from "../library/track";
+import { replaceClientSource } from "./client";
+import {
+  buildCloudPlaylist,
+  downloadCloudPlaylist,
+  downloadCloudTrack,
+  downloadingPlaylistId,
+  fetchCloudPlaylist,
+  listCloudPlaylists,
+  sendCloudPlaylistToSession,
+} from "./cloud-playlists";
+import { testClient } from "./test-client";
+
+let backend: StandIn;
+let restoreClient: () => void;
+let errors: unknown[][];
+
+beforeAll(async () => {
+  backend = await startStandIn({ port: 0 });
+});
+afterAll(() => backend.close());
+
+beforeEach(() => {
+  const client = testClient(backend.url, STAND_IN_KEY);
+  restoreClient = replaceClientSource(() => client);
+  resetCollections();
+  errors = [];
+  vi.spyOn(console, "error").mockImplementation(
+    (...args: unknown[]) => void errors.push(args),
+  );
+});
+afterEach(() => {
+  restoreClient();
+  vi.restoreAllMocks();
+});
+
+const local = (id: string, name: string): Playlist => ({
+  id,
+  name,
+  tracks: [],
+});
+
+describe("list", () => {
+  it("lists newest first with each playlist's track summaries", async () => {
+    const rows = await listCloudPlaylists();
+    expect(rows.map((row) => row.name)).toEqual([
+      "Floor Routines",
+      "Beam Warm-up",
+    ]);
+    expect(rows[0]!.tracks?.map((track) => track.title)).toEqual([
+      "Alpha Tumble",
+      "Beta Leap",
+      "Gamma Turn",
+      "Delta Missing",
+    ]);
+  });
+
+  it("gives nothing and no request without a client", async () => {
+    restoreClient();
+    restoreClient = replaceClientSource(() => null);
+    const before = backend.requests.length;
+    expect(await listCloudPlaylists()).toEqual([]);
+    expect(await buildCloudPlaylist(FLOOR_ID)).toBeNull();
+    expect(await downloadCloudTrack("floor/alpha-tumble.wav")).toBeNull();
+    expect(backend.requests.length).toBe(before);
+  });
+
+  it("logs a refused query and gives an empty list", async () => {
+    restoreClient();
+    const wrongKey = testClient(backend.url, "not-the-key");
+    restoreClient = replaceClientSource(() => wrongKey);
+    expect(await listCloudPlaylists()).toEqual([]);
+    expect(errors.map((args) => args[0])).toEqual([
+      "Error fetching playlists:",
+    ]);
+  });
+});
+
+describe("fetch and download", () => {
+  it("reads a missing playlist as none without a message", async () => {
+    expect(await fetchCloudPlaylist("no-such-id")).toEqual({
+      playlist: null,
+      tracks: [],
+    });
+    expect(await buildCloudPlaylist("no-such-id")).toBeNull();
+    expect(errors).toEqual([]);
+  });
+
+  it.each([
+    ["floor/alpha-tumble.wav", "alpha-tumble.wav", "audio/wav"],
+    ["beam/", "track.mp3", "audio/mpeg"],
+  ])("names the file of %s %s with type %s", async (path, name, type) => {
+    const file = await downloadCloudTrack(path);
+    expect(file?.name).toBe(name);
+    expect(file?.type).toBe(type);
+    expect(file?.size).toBeGreaterThan(44);
+  });
+
+  it("logs a failed file download and gives none", async () => {
+    expect(await downloadCloudTrack("floor/delta-missing.wav")).toBeNull();
+    expect(errors.map((args) => args[0])).toEqual(["Error downloading track:"]);
+  });
+
+  it("builds in track_order order, skipping unknown ids and failed files", async () => {
+    const playlist = await buildCloudPlaylist(FLOOR_ID);
+    expect(playlist?.name).toBe("Floor Routines");
+    expect(playlist?.tracks.map((track) => track.id)).toEqual([
+      "beta",
+      "alpha",
+      "gamma",
+    ]);
+    expect(playlist?.tracks[0]).toMatchObject({
+      title: "Beta Leap",
+      fileName: "beta-leap.wav",
+      durationSeconds: 3,
+      uploadedAt: "2024-03-01T10:00:00.000Z",
+    });
+  });
+
+  it("downloads the files one after another", async () => {
+    const before = backend.requests.length;
+    await buildCloudPlaylist(FLOOR_ID);
+    const downloads = backend.requests
+      .slice(before)
+      .filter((request) => request.path.startsWith("/storage/"))
+      .map((request) => request.path.split("/").pop());
+    // Query order, not playing order.
+    expect(downloads).toEqual([
+      "alpha-tumble.wav",
+      "beta-leap.wav",
+      "gamma-turn.wav",
+      "delta-missing.wav",
+    ]);
+  });
+});
+
+describe("downloadCloudPlaylist", () => {
+  const urls = (file: File) => `blob:${file.name}`;
+
+  it("appends a new playlist of cloud tracks and clears the spinner", async () => {
+    savedPlaylists.value = [local("mine", "Mine")];
+    const running = downloadCloudPlaylist(BEAM_ID, urls);
+    expect(downloadingPlaylistId.value).toBe(BEAM_ID);
+    await running;
+    expect(downloadingPlaylistId.value).toBeNull();
+    expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
+      "Mine",
+      "Beam Warm-up",
+    ]);
+    expect(savedPlaylists.value[1]!.tracks[0]).toMatchObject({
+      id: "echo",
+      sub: "Cloud Track",
+      duration: "0:02",
+      fileName: "track.mp3",
+      url: "blob:track.mp3",
+    });
+  });
+
+  it("replaces a saved playlist with the same id in its place", async () => {
+    savedPlaylists.value = [
+      local("a", "A"),
+      local(FLOOR_ID, "Old Floor"),
+      local("b", "B"),
+    ];
+    await downloadCloudPlaylist(FLOOR_ID, urls);
+    expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
+      "A",
+      "Floor Routines",
+      "B",
+    ]);
+    expect(savedPlaylists.value[1]!.tracks).toHaveLength(3);
+  });
+
+  it("merges nothing and logs when track_order is not a list", async () => {
+    const floor = backend.fixtures.playlists.find(
+      (row) => row.id === FLOOR_ID,
+    )!;
+    const order = floor.track_order;
+    floor.track_order = "beta,alpha";
+    try {
+      await downloadCloudPlaylist(FLOOR_ID, urls);
+    } finally {
+      floor.track_order = order;
+    }
+    expect(savedPlaylists.value).toEqual([]);
+    expect(downloadingPlaylistId.value).toBeNull();
+    expect(errors.map((args) => args[0])).toContain("Download failed:");
+  });
+
+  it("sends to the session only what was downloaded", async () => {
+    const raised: Playlist[] = [];
+    await sendCloudPlaylistToSession(
+      FLOOR_ID,
+      (playlist) => raised.push(playlist),
+      urls,
+    );
+    await sendCloudPlaylistToSession(
+      "no-such-id",
+      (playlist) => raised.push(playlist),
+      urls,
+    );
+    expect(
+      raised.map((playlist) => playlist.tracks.map((track) => track.id)),
+    ).toEqual([["beta", "alpha", "gamma"]]);
+    expect(
+      raised[0]!.tracks.every((track) => track.url.startsWith("blob:")),
+    ).toBe(true);
+  });
+});

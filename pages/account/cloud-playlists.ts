@@ -1,0 +1,197 @@
+// Reading cloud playlists and downloading them, audio included, into the saved playlists.
+import { signal } from "@preact/signals-core";
+import { upsertPlaylist } from "../library/saved-playlists";
+import { formatDuration, type Playlist, type Track } from "../library/track";
+import { createClient } from "./client";
+import {
+  cloudFileName,
+  DEFAULT_FILE_TYPE,
+  orderByTrackOrder,
+  type CloudPlaylistRow,
+  type CloudTrackRow,
+} from "./cloud-rows";
+
+export const AUDIO_BUCKET = "audio-tracks";
+export const CLOUD_TRACK_LABEL = "Cloud Track";
+/** The list query embeds each playlist's track summaries for the cards. */
+const LIST_COLUMNS = "*, tracks(id, title, duration)";
+
+/** The cloud playlist whose download is running; one value for the whole screen. */
+export const downloadingPlaylistId = signal<string | null>(null, {
+  name: "downloadingPlaylistId",
+});
+
+/** Newest first; empty without a client or when the query fails. */
+export async function listCloudPlaylists(): Promise<CloudPlaylistRow[]> {
+  const client = createClient();
+  if (!client) return [];
+  const { data, error } = await client
+    .from("playlists")
+    .select(LIST_COLUMNS)
+    .order("created_at", { ascending: false });
+  if (error) {
+    console.error("Error fetching playlists:", error);
+    return [];
+  }
+  return (data as CloudPlaylistRow[] | null) ?? [];
+}
+
+export interface FetchedCloudPlaylist {
+  playlist: CloudPlaylistRow | null;
+  tracks: CloudTrackRow[];
+}
+
+/** The playlist row and its track rows, both asked at once; failures read as missing. */
+export async function fetchCloudPlaylist(
+  id: string,
+): Promise<FetchedCloudPlaylist> {
+  const client = createClient();
+  if (!client) return { playlist: null, tracks: [] };
+  const [playlist, tracks] = await Promise.all([
+    client
+      .from("playlists")
+      .select("*")
+      .eq("id", id)
+      .single()
+      .then(
+        ({ data, error }) =>
+          error ? null : ((data as CloudPlaylistRow | null) ?? null),
+        () => null,
+      ),
+    client
+      .from("tracks")
+      .select("*")
+      .eq("playlist_id", id)
+      .then(
+        ({ data, error }) =>
+          error ? [] : ((data as CloudTrackRow[] | null) ?? []),
+        () => [] as CloudTrackRow[],
+      ),
+  ]);
+  return { playlist, tracks };
+}
+
+/** One audio file from the bucket, named after its path; null when the download fails. */
+export async function downloadCloudTrack(path: string): Promise<File | null> {
+  const client = createClient();
+  if (!client) return null;
+  const { data, error } = await client.storage
+    .from(AUDIO_BUCKET)
+    .download(path);
+  if (error || !data) {
+    console.error("Error downloading track:", error);
+    return null;
+  }
+  return new File([data], cloudFileName(path), {
+    type: data.type || DEFAULT_FILE_TYPE,
+  });
+}
+
+export interface CloudTrackRecord {
+  id: string;
+  title: string;
+  fileName: string;
+  durationSeconds: number;
+  uploadedAt: string;
+  file: File;
+}
+
+export interface CloudPlaylistRecord {
+  id: string;
+  name: string;
+  tracks: CloudTrackRecord[];
+}
+
+/** Downloads a cloud playlist's files one after another and puts them in playing order. */
+export async function buildCloudPlaylist(
+  id: string,
+): Promise<CloudPlaylistRecord | null> {
+  if (!createClient()) return null;
+  const { playlist, tracks } = await fetchCloudPlaylist(id);
+  if (!playlist) return null;
+  const kept: CloudTrackRecord[] = [];
+  for (const row of tracks) {
+    // One at a time: a playlist's audio is held in memory until it is merged.
+    const file = await downloadCloudTrack(row.storage_path);
+    if (!file) continue;
+    kept.push({
+      id: row.id,
+      title: row.title,
+      fileName: file.name,
+      durationSeconds: row.duration,
+      uploadedAt: row.created_at,
+      file,
+    });
+  }
+  return {
+    id: playlist.id,
+    name: playlist.name,
+    tracks: orderByTrackOrder(kept, playlist.track_order),
+  };
+}
+
+export function toPlaylist(
+  record: CloudPlaylistRecord,
+  makeUrl: (file: File) => string = (file) => URL.createObjectURL(file),
+): Playlist {
+  const tracks = record.tracks.map((track): Track => ({
+    id: track.id,
+    title: track.title,
+    sub: CLOUD_TRACK_LABEL,
+    duration: formatDuration(track.durationSeconds),
+    fileName: track.fileName,
+    url: makeUrl(track.file),
+    durationSeconds: track.durationSeconds,
+    uploadedAt: track.uploadedAt,
+    file: track.file,
+  }));
+  return { id: record.id, name: record.name, tracks };
+}
+
+/** Downloads and merges; the merged playlist, or null when nothing was merged. */
+async function downloadAndMerge(
+  id: string,
+  makeUrl?: (file: File) => string,
+): Promise<Playlist | null> {
+  downloadingPlaylistId.value = id;
+  try {
+    const record = await buildCloudPlaylist(id);
+    if (!record) return null;
+    const playlist = toPlaylist(record, makeUrl);
+    upsertPlaylist(playlist);
+    return playlist;
+  } catch (error) {
+    console.error("Download failed:", error);
+    return null;
+  } finally {
+    // Shared by overlapping downloads: the first to end clears it for all.
+    downloadingPlaylistId.value = null;
+  }
+}
+
+/** The download button of a cloud card: the playlist lands in the saved playlists. */
+export async function downloadCloudPlaylist(
+  id: string,
+  makeUrl?: (file: File) => string,
+): Promise<void> {
+  await downloadAndMerge(id, makeUrl);
+}
+
+/**
+ * "Send to Session" on a cloud card: rows without audio cannot play, so the playlist is downloaded
+ * first and the confirmation is raised with the downloaded tracks.
+ */
+export async function sendCloudPlaylistToSession(
+  id: string,
+  raise: (playlist: Playlist) => void,
+  makeUrl?: (file: File) => string,
+): Promise<void> {
+  const playlist = await downloadAndMerge(id, makeUrl);
+  if (playlist) raise(playlist);
+}
+
+/** Uploading a local playlist is not offered yet: the button does nothing. */
+export function uploadPlaylistToCloud(_playlistId: string): void {}
+
+/** Deleting a cloud playlist is not offered yet: confirming does nothing to the cloud. */
+export function deleteCloudPlaylist(_playlistId: string): void {}
