@@ -123,17 +123,13 @@ describe("login", () => {
     expect(auth.signInWithPassword).toHaveBeenCalledTimes(1);
   });
 
-  it.each([
-    [
-      "refused",
-      { error: { message: "Invalid login credentials" } },
-      "Invalid login credentials",
-    ],
-  ])("%s: shows the service's message", async (_case, answer, message) => {
-    const { client } = fakeAuth(answer);
+  it("shows the service's message when it refuses", async () => {
+    const { client } = fakeAuth({
+      error: { message: "Invalid login credentials" },
+    });
     const form = createLoginForm({ navigate: vi.fn(), client: () => client });
     await form.submit();
-    expect(form.error.value).toBe(message);
+    expect(form.error.value).toBe("Invalid login credentials");
     expect(form.submitting.value).toBe(false);
   });
 });
