@@ -1,5 +1,5 @@
-import { Placeholder } from "./placeholder";
+import { PlayerScreen } from "../../screens/app/player-screen";
 
 export function StartRoute() {
-  return <Placeholder name="Player" />;
+  return <PlayerScreen />;
 }

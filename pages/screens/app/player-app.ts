@@ -1,0 +1,43 @@
+// Starts everything the player page owns, in the page's own window, and stops it again.
+import { followCurrentTrack } from "../../library/collections";
+import { startPersistence } from "../../library/persistence";
+import { holdTrackUrls, startUrlRelease } from "../../library/url-release";
+import type { PlaybackElement } from "../../playback/engine";
+import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
+import { listenForSpaceKey } from "../../playback/space-key";
+import { replaceRequest } from "../dialogs/playlist-dialogs";
+import { watchViewport } from "../layout/viewport";
+import { guardWindowDrops } from "../library/drop-zone";
+
+export interface PlayerApp {
+  core: PlayerCore;
+  dispose(): void;
+}
+
+export function startPlayerApp(
+  element: PlaybackElement,
+  win: Window,
+): PlayerApp {
+  const stops: Array<() => void> = [];
+  stops.push(followCurrentTrack());
+  stops.push(startPersistence());
+  stops.push(startUrlRelease());
+  const core = createPlayerCore({ element });
+  stops.push(() => core.dispose());
+  // A countdown's next track and a playlist awaiting "Yes, Replace" must still play when they do.
+  stops.push(
+    holdTrackUrls(() => [
+      core.engine.state.pendingStep.value?.track,
+      ...(replaceRequest.value?.tracks ?? []),
+    ]),
+  );
+  stops.push(listenForSpaceKey(win, core.engine));
+  stops.push(watchViewport(win));
+  stops.push(guardWindowDrops(win));
+  return {
+    core,
+    dispose() {
+      for (const stop of stops.reverse()) stop();
+    },
+  };
+}

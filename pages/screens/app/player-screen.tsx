@@ -1,0 +1,51 @@
+// The player page: started in the window once it exists, never while the page is prerendered.
+import "../ui/ui.css";
+import "../layout/layout.css";
+import "../library/library.css";
+import "../now-playing/now-playing.css";
+import "../compact/compact.css";
+import "../playlists/playlists.css";
+import "../settings/settings.css";
+import "../bottom-bar/bottom-bar.css";
+import "../dialogs/dialogs.css";
+// Signal reads in the components below redraw them when the signals change.
+import "@preact/signals";
+import { useEffect, useState } from "preact/hooks";
+import { BottomBar } from "../bottom-bar/bottom-bar";
+import { DialogLayer } from "../dialogs/dialog-layer";
+import { CompactLayout, WideLayout } from "../layout/layouts";
+import { layout } from "../layout/viewport";
+import { NotSavedNotice } from "../ui/not-saved-notice";
+import { PlayerCoreContext } from "./app-context";
+import { startPlayerApp, type PlayerApp } from "./player-app";
+
+function Screens() {
+  return (
+    <>
+      {layout.value.wide ? <WideLayout /> : <CompactLayout />}
+      <BottomBar />
+      <NotSavedNotice />
+      <DialogLayer />
+    </>
+  );
+}
+
+export function PlayerScreen() {
+  const [app, setApp] = useState<PlayerApp | null>(null);
+  useEffect(() => {
+    const started = startPlayerApp(new Audio(), window);
+    setApp(started);
+    return () => started.dispose();
+  }, []);
+  return (
+    <div class="player-root">
+      <div class="glow glow-pink" aria-hidden="true" />
+      <div class="glow glow-orange" aria-hidden="true" />
+      {app && (
+        <PlayerCoreContext.Provider value={app.core}>
+          <Screens />
+        </PlayerCoreContext.Provider>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,172 @@
+// The strip along the bottom edge: quick gap, back-to-back and rounds, session time and button.
+import { Clock, Repeat, Repeat2, Users } from "lucide-preact";
+import { currentTrack, queue } from "../../library/collections";
+import { sessionFormat } from "../../playback/timing";
+import { usePlayer } from "../app/app-context";
+import { layout } from "../layout/viewport";
+import { nothingToPlay } from "../now-playing/now-playing-text";
+import { Stepper, Switch } from "../ui/controls";
+import {
+  NARROW_REPEAT_STEPPER,
+  WIDE_REPEAT_STEPPER,
+  sessionButton,
+  stepGap,
+  stepRepeats,
+  wideRepeatText,
+} from "./bottom-bar-model";
+
+export function BottomBar() {
+  const { engine, settings, controls, timing } = usePlayer();
+  const s = engine.state;
+  const { wideBar, barHeight } = layout.value;
+  const button = sessionButton(
+    {
+      countdownActive: s.countdownActive.value,
+      countdownRemaining: s.countdownRemaining.value,
+      isPlaying: s.isPlaying.value,
+      sessionActive: s.sessionActive.value,
+    },
+    !wideBar,
+  );
+  const disabled = nothingToPlay(
+    currentTrack.value !== null,
+    queue.value.length,
+  );
+  const total = sessionFormat(timing.sessionTotal.value);
+  const b2b = s.liveBackToBack.value;
+  const toggleB2b = () => settings.setBackToBack((on) => !on);
+
+  return (
+    <footer
+      class={`bottom-bar ${wideBar ? "wide" : "narrow"}`}
+      data-bottom-bar={wideBar ? "wide" : "narrow"}
+      style={{ height: `${barHeight}px` }}
+    >
+      <div class="session-bottom-divider bottom-bar-divider" />
+      {wideBar ? (
+        <div class="bar-wide-row">
+          <div class="bar-group">
+            <span class="bar-icon tone-white">
+              <Users size={16} />
+            </span>
+            <div class="bar-stack">
+              <span class="bar-caption small-caps">GAP BETWEEN ROUTINES</span>
+              <Stepper
+                label="Gap"
+                value={`${s.liveGapSeconds.value} sec`}
+                onMinus={() => stepGap(settings, -1)}
+                onPlus={() => stepGap(settings, 1)}
+              />
+            </div>
+          </div>
+          <div class="bar-group">
+            <span class="bar-icon tone-pink">
+              <Repeat2 size={16} />
+            </span>
+            <div class="bar-stack">
+              <span class="bar-caption small-caps">BACK TO BACK</span>
+              <span class="bar-inline">
+                <span class="bar-value">{b2b ? "On" : "Off"}</span>
+                <Switch
+                  label="Back to back"
+                  on={b2b}
+                  onToggle={toggleB2b}
+                  tone="pink"
+                />
+              </span>
+            </div>
+          </div>
+          <div class="bar-group">
+            <span class="bar-icon tone-orange">
+              <Clock size={16} />
+            </span>
+            <div class="bar-stack">
+              <span class="bar-caption small-caps">TOTAL SESSION TIME</span>
+              <span class="bar-value mono" data-text="bar-total">
+                {total}
+              </span>
+            </div>
+          </div>
+          <div class="bar-group">
+            <span class="bar-icon tone-cyan">
+              <Repeat size={16} />
+            </span>
+            <div class="bar-stack">
+              <span class="bar-caption small-caps">REPEAT PLAYLIST</span>
+              <Stepper
+                label="Repeat"
+                value={wideRepeatText(s.liveRepeats.value)}
+                onMinus={() => stepRepeats(settings, WIDE_REPEAT_STEPPER, -1)}
+                onPlus={() => stepRepeats(settings, WIDE_REPEAT_STEPPER, 1)}
+              />
+            </div>
+          </div>
+          <button
+            type="button"
+            class={`session-button wide look-${button.look}`}
+            data-session-button
+            disabled={disabled}
+            onClick={() => void engine.startOrResume()}
+          >
+            <span class={button.look === "countdown" ? "countdown-flash" : ""}>
+              {button.label}
+            </span>
+          </button>
+        </div>
+      ) : (
+        <div class="bar-narrow">
+          <div class="bar-cells">
+            <div class="bar-cell">
+              <span class="bar-caption small-caps">Gap</span>
+              <Stepper
+                label="Gap"
+                glyphs="icons"
+                value={`${s.liveGapSeconds.value}s`}
+                onMinus={() => stepGap(settings, -1)}
+                onPlus={() => stepGap(settings, 1)}
+              />
+            </div>
+            <div class="bar-cell">
+              <span class="bar-caption small-caps">B2B</span>
+              <span class="bar-inline">
+                <Repeat2 size={14} class="tone-pink" />
+                <Switch
+                  label="Back to back"
+                  on={b2b}
+                  onToggle={toggleB2b}
+                  tone="pink"
+                />
+              </span>
+            </div>
+            <div class="bar-cell">
+              <span class="bar-caption small-caps">Time</span>
+              <span class="bar-inline mono" data-text="bar-total">
+                <Clock size={14} class="tone-orange" />
+                {total}
+              </span>
+            </div>
+            <div class="bar-cell">
+              <span class="bar-caption small-caps">Reps</span>
+              <Stepper
+                label="Reps"
+                glyphs="icons"
+                value={`${s.liveRepeats.value}x`}
+                onMinus={() => stepRepeats(settings, NARROW_REPEAT_STEPPER, -1)}
+                onPlus={() => stepRepeats(settings, NARROW_REPEAT_STEPPER, 1)}
+              />
+            </div>
+          </div>
+          <button
+            type="button"
+            class={`session-button narrow look-${button.look}`}
+            data-session-button
+            disabled={disabled}
+            onClick={() => void controls.guardedStartOrPause()}
+          >
+            {button.label}
+          </button>
+        </div>
+      )}
+    </footer>
+  );
+}

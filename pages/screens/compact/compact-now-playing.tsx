@@ -1,0 +1,72 @@
+// The compact layout's now-playing section: guarded transport and the 50-bar strip.
+import { Pause, Play, StepBack, StepForward } from "lucide-preact";
+import { currentTrack } from "../../library/collections";
+import { formatDuration } from "../../library/track";
+import { clockFormat } from "../../playback/timing";
+import { usePlayer } from "../app/app-context";
+import { compactStatus } from "../now-playing/now-playing-text";
+import { CompactSeekStrip } from "../now-playing/seek-strip-view";
+import { Panel } from "../ui/controls";
+
+export function CompactNowPlaying() {
+  const { engine, controls } = usePlayer();
+  const s = engine.state;
+  const track = currentTrack.value;
+  if (!track) {
+    return (
+      <Panel class="compact-now-playing is-empty">
+        <p class="compact-empty-title">No track playing</p>
+        <p class="empty-line">Add tracks from Playlists tab</p>
+      </Panel>
+    );
+  }
+  return (
+    <Panel class="compact-now-playing">
+      <div class="compact-now-row">
+        <div class="compact-now-titles">
+          <p class="small-caps pink">Now Playing</p>
+          <p class="compact-now-title ellipsis" data-text="compact-title">
+            {track.title}
+          </p>
+          <p class="compact-now-status" data-text="compact-status">
+            {compactStatus({
+              isPlaying: s.isPlaying.value,
+              countdownActive: s.countdownActive.value,
+              countdownRemaining: s.countdownRemaining.value,
+            })}
+          </p>
+        </div>
+        <div class="compact-transport">
+          <button
+            type="button"
+            class="icon-button"
+            aria-label="Previous"
+            onClick={controls.guardedPrevious}
+          >
+            <StepBack size={20} />
+          </button>
+          <button
+            type="button"
+            class="compact-main-button"
+            aria-label={s.isPlaying.value ? "Pause" : "Play"}
+            onClick={() => void controls.guardedStartOrPause()}
+          >
+            {s.isPlaying.value ? <Pause size={20} /> : <Play size={20} />}
+          </button>
+          <button
+            type="button"
+            class="icon-button"
+            aria-label="Next"
+            onClick={controls.guardedNext}
+          >
+            <StepForward size={20} />
+          </button>
+        </div>
+      </div>
+      <p class="compact-now-time">
+        {`${clockFormat(s.playbackPosition.value)} / ${formatDuration(track.durationSeconds)}`}
+      </p>
+      <CompactSeekStrip />
+    </Panel>
+  );
+}

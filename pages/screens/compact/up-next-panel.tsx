@@ -1,0 +1,86 @@
+// The compact "Up Next" list: rotated to the current track; press plays, the cross hides.
+import { X } from "lucide-preact";
+import {
+  activeQueue,
+  currentTrack,
+  playedTrackIds,
+  queue,
+} from "../../library/collections";
+import { formatDuration } from "../../library/track";
+import { usePlayer } from "../app/app-context";
+import { clearOrAsk } from "../queue/clear-request";
+import { Panel } from "../ui/controls";
+import { rowNumberColour, upNextRows } from "./up-next";
+
+export function UpNextPanel() {
+  const { engine, queueOperations } = usePlayer();
+  const s = engine.state;
+  const rows = upNextRows({
+    active: activeQueue.value,
+    current: currentTrack.value,
+    played: playedTrackIds.value,
+    isPlaying: s.isPlaying.value,
+    countdownActive: s.countdownActive.value,
+    countdownRemaining: s.countdownRemaining.value,
+  });
+  return (
+    <Panel class="up-next-panel">
+      <div class="panel-heading-row">
+        <h2 class="panel-heading small-caps">{`Up Next (${activeQueue.value.length})`}</h2>
+        <button
+          type="button"
+          class="ghost-button"
+          disabled={queue.value.length === 0}
+          onClick={() => clearOrAsk("queue", s, queueOperations)}
+        >
+          Clear
+        </button>
+      </div>
+      {rows.length === 0 ? (
+        <div class="up-next-empty">
+          <p class="compact-empty-title">No tracks queued</p>
+          <p class="empty-line">Go to Playlists tab to add music</p>
+        </div>
+      ) : (
+        <ul class="up-next-rows">
+          {rows.map((row) => (
+            <li
+              key={row.track.id}
+              class={`up-next-row ${row.current ? "is-current" : ""} ${row.played ? "is-played" : ""}`}
+              data-up-next-row={row.track.id}
+              onClick={() => void engine.playFromList(row.track)}
+            >
+              <span
+                class="up-next-number"
+                style={{
+                  color: row.played ? "#64748b" : rowNumberColour(row.position),
+                }}
+              >
+                {row.position + 1}
+              </span>
+              <span class="up-next-titles">
+                <span class="up-next-title ellipsis">{row.track.title}</span>
+                <span class="up-next-status">{row.status}</span>
+              </span>
+              <span class="up-next-duration">
+                <span class="dim">Duration</span>
+                <span>{formatDuration(row.track.durationSeconds)}</span>
+              </span>
+              <button
+                type="button"
+                class="icon-button"
+                aria-label="Hide"
+                onClick={(event) => {
+                  event.stopPropagation();
+                  queueOperations.hideTrack(row.track.id);
+                }}
+              >
+                <X size={16} />
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </Panel>
+  );
+}

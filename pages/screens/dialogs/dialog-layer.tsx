@@ -1,0 +1,45 @@
+// Everything that lies over the screen, bottom to top. Later dialogs mount into their slot here.
+import type { ComponentType } from "preact";
+import {
+  CreatePlaylistDialog,
+  DeletePlaylistDialog,
+  ReplacePlaylistDialog,
+} from "./playlist-dialog-views";
+
+/** Above the main screen and the bottom bar, below the Coach View. */
+export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [
+  CreatePlaylistDialog,
+];
+
+/** The Coach View's place. */
+export const COACH_LAYER: readonly ComponentType[] = [];
+
+/**
+ * The confirmations, in their stacking order: "Pause Session?", "Pause Playback?", "Skip to
+ * Previous Track?", "Skip to Next Track?", "Clear Playlist?" come before the playlists' two,
+ * "Remove Track?" after them.
+ */
+export const SESSION_CONFIRMATIONS: readonly ComponentType[] = [];
+export const PLAYLIST_CONFIRMATIONS: readonly ComponentType[] = [
+  ReplacePlaylistDialog,
+  DeletePlaylistDialog,
+];
+export const QUEUE_CONFIRMATIONS: readonly ComponentType[] = [];
+
+const LAYERS: readonly ComponentType[] = [
+  ...PLAYLIST_EDITING_LAYER,
+  ...COACH_LAYER,
+  ...SESSION_CONFIRMATIONS,
+  ...PLAYLIST_CONFIRMATIONS,
+  ...QUEUE_CONFIRMATIONS,
+];
+
+export function DialogLayer() {
+  return (
+    <div class="dialog-layer">
+      {LAYERS.map((Layer, i) => (
+        <Layer key={i} />
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,107 @@
+// The saved playlists' dialogs. Names are user text and always rendered as text.
+import { ListMusic, Trash2 } from "lucide-preact";
+import { useEffect, useRef } from "preact/hooks";
+import { usePlayer } from "../app/app-context";
+import { ConfirmDialog } from "./confirm-dialog";
+import {
+  canCreate,
+  cancelCreateDialog,
+  confirmDelete,
+  confirmReplace,
+  createDialogOpen,
+  createDialogText,
+  deleteRequest,
+  dismissDelete,
+  dismissReplace,
+  replaceRequest,
+  submitCreateDialog,
+} from "./playlist-dialogs";
+
+export function CreatePlaylistDialog() {
+  const field = useRef<HTMLInputElement>(null);
+  const open = createDialogOpen.value;
+  useEffect(() => {
+    if (open) field.current?.focus();
+  }, [open]);
+  if (!open) return null;
+  return (
+    <div class="dialog-backdrop" data-dialog="create-playlist">
+      <div
+        class="dialog"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Create New Playlist"
+      >
+        <h2 class="dialog-heading">Create New Playlist</h2>
+        <input
+          ref={field}
+          class="dialog-input"
+          type="text"
+          placeholder="Enter playlist name..."
+          value={createDialogText.value}
+          onInput={(event) => {
+            createDialogText.value = event.currentTarget.value;
+          }}
+          onKeyDown={(event) => {
+            if (event.key === "Enter") submitCreateDialog();
+          }}
+        />
+        <div class="dialog-buttons">
+          <button
+            type="button"
+            class="dialog-button dismiss"
+            onClick={cancelCreateDialog}
+          >
+            Cancel
+          </button>
+          <button
+            type="button"
+            class="dialog-button confirm"
+            disabled={!canCreate.value}
+            onClick={submitCreateDialog}
+          >
+            Create Playlist
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export function ReplacePlaylistDialog() {
+  const { queueOperations } = usePlayer();
+  const request = replaceRequest.value;
+  if (!request) return null;
+  return (
+    <ConfirmDialog
+      name="replace-playlist"
+      icon={<ListMusic size={28} class="tone-pink" />}
+      heading="Replace Current Playlist?"
+      dismissLabel="Cancel"
+      confirmLabel="Yes, Replace"
+      onDismiss={dismissReplace}
+      onConfirm={() => confirmReplace(queueOperations)}
+    >
+      {`Loading "${request.name}" will replace your current session playlist.`}
+    </ConfirmDialog>
+  );
+}
+
+export function DeletePlaylistDialog() {
+  const request = deleteRequest.value;
+  if (!request) return null;
+  return (
+    <ConfirmDialog
+      name="delete-playlist"
+      icon={<Trash2 size={28} class="danger-icon" />}
+      heading="Delete Playlist?"
+      dismissLabel="Cancel"
+      confirmLabel="Yes, Delete"
+      tone="danger"
+      onDismiss={dismissDelete}
+      onConfirm={confirmDelete}
+    >
+      {`Delete "${request.name}"? This will remove the playlist and all its tracks permanently.`}
+    </ConfirmDialog>
+  );
+}

@@ -1,0 +1,66 @@
+// The two layouts of the main screen.
+import { activePage, compactSection } from "../app/screen-state";
+import { CompactNowPlaying } from "../compact/compact-now-playing";
+import { UpNextPanel } from "../compact/up-next-panel";
+import { PlaylistsPanel } from "../library/playlists-panel";
+import { UploadPanel } from "../library/upload-panel";
+import { UploadedTracks } from "../library/uploaded-tracks";
+import { NowPlayingCard } from "../now-playing/now-playing-card";
+import { PlaylistsPage, PlaylistsSection } from "../playlists/playlists-page";
+import { QueueColumn } from "../queue/queue-column";
+import { SessionCard } from "../session/session-card";
+import { SettingsPage, SettingsPanel } from "../settings/settings-view";
+import { NavRail, TabStrip } from "./navigation";
+import { layout } from "./viewport";
+
+export function WideLayout() {
+  const page = activePage.value;
+  return (
+    <div
+      class="wide-layout"
+      data-layout="wide"
+      style={{ height: `${layout.value.mainHeight}px` }}
+    >
+      <NavRail />
+      {page === "player" && (
+        <>
+          <aside class="sidebar">
+            <UploadPanel />
+            <PlaylistsPanel />
+            <UploadedTracks />
+          </aside>
+          <QueueColumn />
+          <div class="right-column">
+            <NowPlayingCard />
+            <SessionCard />
+          </div>
+        </>
+      )}
+      {page === "playlists" && <PlaylistsPage />}
+      {page === "settings" && <SettingsPage />}
+    </div>
+  );
+}
+
+export function CompactLayout() {
+  const height = `${layout.value.mainHeight}px`;
+  // The compact layout has no way to change the page; it waits for the wide rail.
+  if (activePage.value !== "player")
+    return <div data-layout="compact" style={{ height }} />;
+  const section = compactSection.value;
+  return (
+    <div class="compact-layout" data-layout="compact" style={{ height }}>
+      <TabStrip />
+      <div class="compact-section" data-section={section}>
+        {section === "nowplaying" && (
+          <>
+            <CompactNowPlaying />
+            <UpNextPanel />
+          </>
+        )}
+        {section === "playlists" && <PlaylistsSection />}
+        {section === "settings" && <SettingsPanel />}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,86 @@
+// The wide rail and the compact tab strip, both in the navigation's order.
+import {
+  ExternalLink,
+  House,
+  ListMusic,
+  LogOut,
+  Settings,
+} from "lucide-preact";
+import {
+  activePage,
+  compactSection,
+  showPage,
+  showSection,
+  type ActivePage,
+} from "../app/screen-state";
+import { openCoachView } from "../coach/coach-state";
+
+const ENTRIES: ReadonlyArray<{
+  page: ActivePage;
+  label: string;
+  Icon: typeof House;
+}> = [
+  { page: "player", label: "Playing", Icon: House },
+  { page: "playlists", label: "Playlists", Icon: ListMusic },
+  { page: "settings", label: "Settings", Icon: Settings },
+];
+
+export function NavRail() {
+  return (
+    <nav class="nav-rail">
+      {ENTRIES.map(({ page, Icon }) => (
+        <button
+          key={page}
+          type="button"
+          class={`rail-button ${activePage.value === page ? "is-active" : ""}`}
+          data-nav={page}
+          aria-label={page}
+          onClick={() => showPage(page)}
+        >
+          <Icon size={22} />
+        </button>
+      ))}
+      {/* Signing out needs a backend; without one the button does nothing. */}
+      <button
+        type="button"
+        class="rail-button rail-logout"
+        aria-label="Log out"
+      >
+        <LogOut size={20} />
+      </button>
+    </nav>
+  );
+}
+
+export function TabStrip() {
+  return (
+    <nav class="tab-strip">
+      {ENTRIES.map(({ page, label, Icon }) => {
+        const section = page === "player" ? "nowplaying" : page;
+        return (
+          <button
+            key={page}
+            type="button"
+            class={`tab-button ${compactSection.value === section ? "is-current" : ""}`}
+            data-tab={section}
+            aria-label={label}
+            onClick={() => showSection(section)}
+          >
+            <Icon size={18} class="tab-icon" />
+            <span class="tab-label">{label}</span>
+          </button>
+        );
+      })}
+      <button
+        type="button"
+        class="tab-button"
+        data-tab="coach"
+        aria-label="Coach"
+        onClick={openCoachView}
+      >
+        <ExternalLink size={18} class="tab-icon" />
+        <span class="tab-label">Coach</span>
+      </button>
+    </nav>
+  );
+}

@@ -1,0 +1,60 @@
+// One clickable drop zone with its hidden file picker.
+import type { ComponentChildren } from "preact";
+import { useRef } from "preact/hooks";
+import {
+  dragHighlight,
+  PICKER_ACCEPT,
+  type DropEventLike,
+} from "../../library/import";
+import {
+  takePickedFiles,
+  zoneDragEnter,
+  zoneDragLeave,
+  zoneDragOver,
+} from "./drop-zone";
+
+interface DropZoneProps {
+  name: string;
+  class?: string;
+  onDrop(event: DropEventLike): void;
+  onPick(files: File[]): void;
+  children: ComponentChildren;
+}
+
+export function DropZone({
+  name,
+  class: cls,
+  onDrop,
+  onPick,
+  children,
+}: DropZoneProps) {
+  const picker = useRef<HTMLInputElement>(null);
+  return (
+    <div
+      class={`drop-zone ${cls ?? ""} ${dragHighlight.value ? "is-highlighted" : ""}`}
+      data-drop-zone={name}
+      role="button"
+      tabIndex={0}
+      onClick={() => picker.current?.click()}
+      onKeyDown={(event) => {
+        if (event.key === "Enter") picker.current?.click();
+      }}
+      onDragEnter={zoneDragEnter}
+      onDragOver={zoneDragOver}
+      onDragLeave={zoneDragLeave}
+      onDrop={(event) => onDrop(event)}
+    >
+      {children}
+      <input
+        ref={picker}
+        type="file"
+        multiple
+        accept={PICKER_ACCEPT}
+        hidden
+        data-picker={name}
+        onClick={(event) => event.stopPropagation()}
+        onChange={(event) => onPick(takePickedFiles(event.currentTarget))}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,81 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  importList,
+  resetCollections,
+  savedPlaylists,
+} from "../../library/collections";
+import { dragHighlight } from "../../library/import";
+import { makeTracks } from "../../playback/fakes";
+import {
+  dropTrackOnPlaylist,
+  guardWindowDrops,
+  playlistDropTarget,
+  takePickedFiles,
+  zoneDragEnter,
+  zoneDragLeave,
+} from "./drop-zone";
+
+beforeEach(() => {
+  resetCollections();
+  dragHighlight.value = false;
+});
+
+describe("drop zones", () => {
+  it("share one highlight from enter to leave", () => {
+    zoneDragEnter({ preventDefault() {}, stopPropagation() {} });
+    expect(dragHighlight.value).toBe(true);
+    zoneDragLeave();
+    expect(dragHighlight.value).toBe(false);
+  });
+
+  it("the window guard cancels stray drops until it is removed", () => {
+    const listeners = new Map<string, (event: never) => void>();
+    const target = {
+      addEventListener: (type: string, listener: (event: never) => void) =>
+        listeners.set(type, listener),
+      removeEventListener: (type: string) => listeners.delete(type),
+    };
+    const stop = guardWindowDrops(target);
+    const event = { preventDefault: vi.fn(), stopPropagation: vi.fn() };
+    listeners.get("drop")!(event as never);
+    listeners.get("dragover")!(event as never);
+    expect(event.preventDefault).toHaveBeenCalledTimes(2);
+    expect(event.stopPropagation).toHaveBeenCalledTimes(2);
+    stop();
+    expect(listeners.size).toBe(0);
+  });
+
+  it("a pick empties the picker", () => {
+    const file = new File(["x"], "a.wav", { type: "audio/wav" });
+    const input = { files: [file], value: "C:\\fakepath\\a.wav" };
+    expect(takePickedFiles(input)).toEqual([file]);
+    expect(input.value).toBe("");
+  });
+});
+
+describe("dropping an uploaded track on a playlist", () => {
+  const data = (values: Record<string, string>) => ({
+    getData: (key: string) => values[key] ?? "",
+  });
+
+  it("moves the track carried under trackId", () => {
+    const [track] = makeTracks("t");
+    importList.value = [track!];
+    savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
+    playlistDropTarget.value = "p";
+    expect(dropTrackOnPlaylist(data({ trackId: "t" }), "p")).toBe(true);
+    expect(savedPlaylists.value[0]!.tracks).toEqual([track]);
+    expect(importList.value).toEqual([]);
+    expect(playlistDropTarget.value).toBeNull();
+  });
+
+  it.each([
+    ["text", { "text/plain": "t" }],
+    ["an unknown id", { trackId: "zz" }],
+  ])("ignores %s", (_, values) => {
+    importList.value = makeTracks("t");
+    savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
+    expect(dropTrackOnPlaylist(data(values), "p")).toBe(false);
+    expect(savedPlaylists.value[0]!.tracks).toEqual([]);
+  });
+});

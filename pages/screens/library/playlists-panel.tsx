@@ -1,0 +1,72 @@
+// The sidebar's saved playlists: load, clear, and the drop targets for uploaded tracks.
+import { List } from "lucide-preact";
+import { savedPlaylists } from "../../library/collections";
+import { deletePlaylist } from "../../library/saved-playlists";
+import { usePlayer } from "../app/app-context";
+import { loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
+import { Panel } from "../ui/controls";
+import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
+
+export function PlaylistsPanel() {
+  const { engine } = usePlayer();
+  const playlists = savedPlaylists.value;
+  return (
+    <Panel class="playlists-panel">
+      <div class="panel-heading-row">
+        <h2 class="panel-heading small-caps">Playlists</h2>
+        <button type="button" class="ghost-button" onClick={openCreateDialog}>
+          + New
+        </button>
+      </div>
+      {playlists.length === 0 ? (
+        <p class="empty-line">No playlists yet</p>
+      ) : (
+        <ul class="sidebar-list playlist-rows">
+          {playlists.map((playlist) => (
+            <li
+              key={playlist.id}
+              class={`playlist-row ${playlistDropTarget.value === playlist.id ? "is-drop-target" : ""}`}
+              data-playlist-row={playlist.id}
+              onDragEnter={(event) => {
+                event.preventDefault();
+                playlistDropTarget.value = playlist.id;
+              }}
+              onDragOver={(event) => {
+                event.preventDefault();
+                if (event.dataTransfer) event.dataTransfer.dropEffect = "move";
+              }}
+              onDragLeave={(event) => {
+                const to = event.relatedTarget as Node | null;
+                if (!to || !event.currentTarget.contains(to))
+                  playlistDropTarget.value = null;
+              }}
+              onDrop={(event) => {
+                event.preventDefault();
+                event.stopPropagation();
+                dropTrackOnPlaylist(event.dataTransfer, playlist.id);
+              }}
+            >
+              <List size={14} class="row-icon" />
+              <span class="ellipsis row-title">{playlist.name}</span>
+              <button
+                type="button"
+                class="ghost-button"
+                disabled={playlist.tracks.length === 0}
+                onClick={() => loadOrAsk(playlist, engine.state)}
+              >
+                Load
+              </button>
+              <button
+                type="button"
+                class="ghost-button"
+                onClick={() => deletePlaylist(playlist.id)}
+              >
+                Clear
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </Panel>
+  );
+}

@@ -1,0 +1,136 @@
+// The wide layout's now-playing card with its clock, transport, seek strip and volume.
+import {
+  Check,
+  Expand,
+  Music,
+  Pause,
+  Play,
+  StepBack,
+  StepForward,
+  Volume2,
+  VolumeX,
+} from "lucide-preact";
+import { currentTrack, queue } from "../../library/collections";
+import { usePlayer } from "../app/app-context";
+import { openCoachView } from "../coach/coach-state";
+import { Panel } from "../ui/controls";
+import {
+  bigClockText,
+  mainButtonFace,
+  nothingToPlay,
+} from "./now-playing-text";
+import { WideSeekStrip } from "./seek-strip-view";
+import { VolumeBox } from "./volume-box";
+
+export function NowPlayingCard() {
+  const { engine, controls } = usePlayer();
+  const s = engine.state;
+  const track = currentTrack.value;
+  const face = mainButtonFace({
+    countdownActive: s.countdownActive.value,
+    countdownRemaining: s.countdownRemaining.value,
+    isPlaying: s.isPlaying.value,
+  });
+  return (
+    <Panel class="now-playing-card">
+      <div class="now-playing-head">
+        <h2 class="gradient-text small-caps">NOW PLAYING</h2>
+        <div class="now-playing-tools">
+          <button
+            type="button"
+            class={`icon-button mute-button ${s.muted.value ? "is-muted" : ""}`}
+            aria-label={s.muted.value ? "Unmute" : "Mute"}
+            onClick={engine.toggleMute}
+          >
+            {s.muted.value ? <VolumeX size={18} /> : <Volume2 size={18} />}
+          </button>
+          <VolumeBox />
+          <button
+            type="button"
+            class="icon-button"
+            title="Enter fullscreen mode"
+            aria-label="Enter fullscreen mode"
+            onClick={openCoachView}
+          >
+            <Expand size={18} />
+          </button>
+        </div>
+      </div>
+      <div class="now-playing-track">
+        <span class="music-tile">
+          <Music size={22} />
+        </span>
+        <div class="now-playing-titles">
+          <p class="now-playing-title ellipsis" data-text="title">
+            {track ? track.title : "No Track Selected"}
+          </p>
+          <p class="now-playing-sub">
+            {track ? "Playing" : "Upload tracks to begin"}
+          </p>
+        </div>
+      </div>
+      <p
+        class={`big-clock ${s.countdownActive.value ? "countdown-flash is-countdown" : ""}`}
+        data-text="big-clock"
+      >
+        {bigClockText({
+          countdownActive: s.countdownActive.value,
+          countdownRemaining: s.countdownRemaining.value,
+          position: s.playbackPosition.value,
+          isPlaying: s.isPlaying.value,
+        })}
+      </p>
+      <div class="transport">
+        <button
+          type="button"
+          class="icon-button transport-step"
+          aria-label="Previous"
+          onClick={engine.previousTrack}
+        >
+          <StepBack size={22} />
+        </button>
+        <button
+          type="button"
+          class="main-button"
+          data-main-button
+          aria-label={face.kind === "pause" ? "Pause" : "Play"}
+          disabled={nothingToPlay(track !== null, queue.value.length)}
+          onClick={() => void engine.startOrResume()}
+        >
+          {face.kind === "countdown" ? (
+            <span class="main-countdown">{face.seconds}</span>
+          ) : face.kind === "pause" ? (
+            <Pause size={28} />
+          ) : (
+            <Play size={28} />
+          )}
+        </button>
+        <button
+          type="button"
+          class="icon-button transport-step"
+          aria-label="Next"
+          onClick={engine.nextTrack}
+        >
+          <StepForward size={22} />
+        </button>
+      </div>
+      <WideSeekStrip />
+      {s.sessionComplete.value && (
+        <div class="complete-cover" data-complete-cover>
+          <span class="complete-badge">
+            <Check size={34} />
+          </span>
+          <p class="complete-title">SESSION COMPLETE</p>
+          <p class="complete-count">{`${queue.value.length} tracks completed`}</p>
+          <button
+            type="button"
+            class="gradient-button complete-button"
+            onClick={controls.startNewSession}
+          >
+            Start New Session
+          </button>
+        </div>
+      )}
+    </Panel>
+  );
+}

@@ -1,0 +1,128 @@
+// The two seek strips. A press seeks; the wide strip keeps seeking while the button is held.
+import { currentTrack } from "../../library/collections";
+import { usePlayer } from "../app/app-context";
+import {
+  compactBarFilled,
+  compactBarHeights,
+  compactPlayhead,
+  compactSeekTarget,
+  wideBarFilled,
+  wideBarHeights,
+  wideSeekTarget,
+} from "./seek-strip";
+import { useMemo } from "preact/hooks";
+import { formatDuration } from "../../library/track";
+import { clockFormat } from "../../playback/timing";
+
+const boxOf = (element: Element) => {
+  const rect = element.getBoundingClientRect();
+  return { left: rect.left, width: rect.width };
+};
+
+/** Follows the mouse until its button is released anywhere in the window. */
+function followDrag(onMove: (x: number) => void): void {
+  const move = (event: MouseEvent) => onMove(event.clientX);
+  const up = () => {
+    window.removeEventListener("mousemove", move);
+    window.removeEventListener("mouseup", up);
+  };
+  window.addEventListener("mousemove", move);
+  window.addEventListener("mouseup", up);
+}
+
+export function WideSeekStrip() {
+  const { engine, timing } = usePlayer();
+  const track = currentTrack.value;
+  const heights = useMemo(() => wideBarHeights(track?.id ?? null), [track?.id]);
+  const progress = timing.trackProgress.value;
+  const { playbackPosition, trackDuration } = engine.state;
+
+  const seekAt = (x: number, strip: Element) => {
+    const target = wideSeekTarget(x, boxOf(strip), trackDuration.value);
+    if (target === null) return;
+    // Shown at once, before the element reports the new time.
+    playbackPosition.value = target;
+    engine.seekTo(target);
+  };
+
+  return (
+    <div class="wide-seek">
+      <div
+        class="seek-strip wide"
+        data-seek-strip="wide"
+        onMouseDown={(event) => {
+          const strip = event.currentTarget;
+          seekAt(event.clientX, strip);
+          if (currentTrack.value) followDrag((x) => seekAt(x, strip));
+        }}
+      >
+        {heights.map((height, i) => (
+          <span
+            key={i}
+            class={`seek-bar ${wideBarFilled(i, progress, track !== null) ? "is-filled" : ""} ${track ? "" : "is-idle"}`}
+            style={{ height: `${height}%` }}
+          />
+        ))}
+        {track && (
+          <span
+            class="seek-playhead"
+            style={{ left: `${Math.min(100, progress)}%` }}
+          />
+        )}
+      </div>
+      <div class="seek-times">
+        <span data-text="position">
+          {track ? clockFormat(playbackPosition.value) : "00:00"}
+        </span>
+        <span data-text="duration">
+          {track && trackDuration.value > 0
+            ? formatDuration(trackDuration.value)
+            : "--:--"}
+        </span>
+      </div>
+    </div>
+  );
+}
+
+export function CompactSeekStrip() {
+  const { engine, timing } = usePlayer();
+  const heights = useMemo(compactBarHeights, []);
+  const progress = timing.trackProgress.value;
+  const { playbackPosition, trackDuration } = engine.state;
+  return (
+    <div class="compact-seek">
+      <div
+        class="seek-strip compact"
+        data-seek-strip="compact"
+        onMouseDown={(event) => {
+          const target = compactSeekTarget(
+            event.clientX,
+            boxOf(event.currentTarget),
+            trackDuration.value,
+          );
+          if (target !== null) engine.seekTo(target);
+        }}
+      >
+        {heights.map((height, i) => (
+          <span
+            key={i}
+            class={`seek-bar ${compactBarFilled(i, progress) ? "is-filled" : ""}`}
+            style={{ height: `${height}%` }}
+          />
+        ))}
+        <span
+          class="seek-playhead"
+          style={{ left: `${compactPlayhead(progress)}%` }}
+        />
+      </div>
+      <div class="seek-times small">
+        <span>{formatDuration(playbackPosition.value)}</span>
+        <span>
+          {trackDuration.value > 0
+            ? formatDuration(trackDuration.value)
+            : "--:--"}
+        </span>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,72 @@
+// A local playlist's card on the Playlists screen, in its wide and compact forms.
+import { Cloud, ListMusic, Trash2 } from "lucide-preact";
+import type { Playlist } from "../../library/track";
+import { askDelete, askReplace } from "../dialogs/playlist-dialogs";
+import { cardSummary } from "./card-summary";
+
+export function PlaylistCard({
+  playlist,
+  compact,
+}: {
+  playlist: Playlist;
+  compact: boolean;
+}) {
+  const summary = cardSummary(playlist.tracks);
+  return (
+    <article class="playlist-card" data-playlist-card={playlist.id}>
+      <div class="card-head">
+        <span class="card-tile">
+          <ListMusic size={18} />
+        </span>
+        <div class="card-titles">
+          <h3 class="card-name ellipsis">{playlist.name}</h3>
+          <p class="card-meta">
+            {summary.count} <span class="dim-bar">|</span> {summary.total}
+          </p>
+        </div>
+        {compact && (
+          <div class="card-tools">
+            {/* Uploading to the cloud comes with the account; the button stays grey until then. */}
+            <button
+              type="button"
+              class="icon-button card-cloud"
+              aria-label="Upload to cloud"
+            >
+              <Cloud size={15} />
+            </button>
+            <button
+              type="button"
+              class="icon-button card-trash"
+              aria-label="Delete playlist"
+              onClick={() => askDelete(playlist)}
+            >
+              <Trash2 size={15} />
+            </button>
+          </div>
+        )}
+      </div>
+      <ol class="card-tracks">
+        {summary.preview.map((line) => (
+          <li key={line.number}>
+            <span class="card-track-number">{line.number}</span>
+            <span class="ellipsis card-track-title">{line.title}</span>
+            <span class="card-track-duration">{line.duration}</span>
+          </li>
+        ))}
+      </ol>
+      {summary.more > 0 && (
+        <p class="card-more">
+          {compact ? `+${summary.more} more tracks` : `+${summary.more} more`}
+        </p>
+      )}
+      <button
+        type="button"
+        class="gradient-button card-send"
+        disabled={compact && playlist.tracks.length === 0}
+        onClick={() => askReplace(playlist)}
+      >
+        Send to Session
+      </button>
+    </article>
+  );
+}

@@ -1,0 +1,73 @@
+// What the wide Playlists page and the compact section share: drop zone, empty state, local cards.
+import { CloudUpload, Folder } from "lucide-preact";
+import { savedPlaylists } from "../../library/collections";
+import {
+  handlePlaylistsZoneDrop,
+  importPickedPlaylistFiles,
+} from "../../library/import";
+import { usePlayer } from "../app/app-context";
+import { DropZone } from "../library/drop-zone-view";
+import { clearOrAsk } from "../queue/clear-request";
+import { PlaylistCard } from "./playlist-card";
+
+export function PlaylistsDropZone({ compact }: { compact: boolean }) {
+  return (
+    <DropZone
+      name="playlists"
+      class="playlists-zone"
+      onDrop={(event) => void handlePlaylistsZoneDrop(event)}
+      onPick={(files) => void importPickedPlaylistFiles(files)}
+    >
+      <CloudUpload size={compact ? 24 : 34} class="drop-zone-icon" />
+      {compact ? (
+        <p class="drop-zone-line">Drop folder to create playlist</p>
+      ) : (
+        <>
+          <p class="drop-zone-line">Drop your playlist folder here</p>
+          <p class="drop-zone-hint">or click to browse audio files</p>
+        </>
+      )}
+    </DropZone>
+  );
+}
+
+export function LocalPlaylists({ compact }: { compact: boolean }) {
+  const { engine, queueOperations } = usePlayer();
+  const playlists = savedPlaylists.value;
+  if (playlists.length === 0) {
+    return (
+      <div class="playlists-empty">
+        <Folder size={40} class="playlists-empty-icon" />
+        <p class="compact-empty-title">No playlists yet</p>
+        <p class="empty-line">
+          Drop a folder above to create your first playlist
+        </p>
+      </div>
+    );
+  }
+  return (
+    <section class="local-playlists">
+      <div class="section-heading">
+        <Folder size={16} class="row-icon" />
+        <h2 class="section-heading-title">Local Playlists</h2>
+        <span class="dim-count">{`(${playlists.length})`}</span>
+        <button
+          type="button"
+          class="ghost-button section-heading-action"
+          onClick={() => clearOrAsk("all", engine.state, queueOperations)}
+        >
+          Clear All
+        </button>
+      </div>
+      <div class="card-grid">
+        {playlists.map((playlist) => (
+          <PlaylistCard
+            key={playlist.id}
+            playlist={playlist}
+            compact={compact}
+          />
+        ))}
+      </div>
+    </section>
+  );
+}

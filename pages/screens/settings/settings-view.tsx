@@ -1,0 +1,120 @@
+// The settings screen in its wide page and compact panel; both edit the one settings record.
+import {
+  Headphones,
+  LogOut,
+  Save,
+  SlidersHorizontal,
+  Timer,
+  TriangleAlert,
+} from "lucide-preact";
+import { usePlayer } from "../app/app-context";
+import { Stepper, Switch } from "../ui/controls";
+import {
+  SETTINGS_CARDS,
+  type CardIcon,
+  type SettingRow,
+} from "./settings-rows";
+
+const ICONS: Record<CardIcon, typeof Headphones> = {
+  headphones: Headphones,
+  timer: Timer,
+  sliders: SlidersHorizontal,
+  warning: TriangleAlert,
+};
+
+function Row({ row, compact }: { row: SettingRow; compact: boolean }) {
+  const { settings } = usePlayer();
+  const record = settings.settings.value;
+  const label = compact ? row.compact : row.wide;
+  return (
+    <div class="setting-row" data-setting={row.field}>
+      <span class="setting-label">{label}</span>
+      {row.kind === "stepper" ? (
+        <Stepper
+          label={label}
+          glyphs={compact ? "icons" : "text"}
+          value={`${record[row.field]}${compact ? row.compactSuffix : row.wideSuffix}`}
+          onMinus={() => settings.stepSetting(row.field, -1)}
+          onPlus={() => settings.stepSetting(row.field, 1)}
+        />
+      ) : (
+        <Switch
+          label={label}
+          tone={compact ? "pink" : "cyan"}
+          on={record[row.field]}
+          onToggle={() => settings.toggleSetting(row.field)}
+        />
+      )}
+    </div>
+  );
+}
+
+function Cards({ compact }: { compact: boolean }) {
+  return (
+    <>
+      {SETTINGS_CARDS.map((card) => {
+        const Icon = ICONS[card.icon];
+        return (
+          <section
+            key={card.title}
+            class={`settings-card ${compact ? "compact" : ""}`}
+          >
+            <h2 class="settings-card-title">
+              <span
+                class={`settings-tile ${card.icon === "warning" ? "warning" : ""}`}
+              >
+                <Icon size={compact ? 14 : 18} />
+              </span>
+              {card.title}
+            </h2>
+            {card.rows.map((row) => (
+              <Row key={row.field} row={row} compact={compact} />
+            ))}
+          </section>
+        );
+      })}
+    </>
+  );
+}
+
+export function SettingsPage() {
+  return (
+    <div class="settings-page page-span">
+      <header class="page-header settings-header">
+        <div>
+          <p class="small-caps cyan">RIVO System Settings</p>
+          <h1 class="page-title">Settings</h1>
+        </div>
+        {/* Every change applies at once; there is nothing left to save. */}
+        <button type="button" class="gradient-button save-button">
+          <Save size={16} />
+          Save Settings
+        </button>
+      </header>
+      <div class="settings-grid">
+        <Cards compact={false} />
+      </div>
+    </div>
+  );
+}
+
+export function SettingsPanel() {
+  return (
+    <div class="settings-panel">
+      <p class="small-caps cyan">Settings</p>
+      <Cards compact />
+      <section class="settings-card compact account-card">
+        <h2 class="settings-card-title">
+          <span class="settings-tile account">
+            <LogOut size={14} />
+          </span>
+          Account
+        </h2>
+        {/* Signing out needs a backend; without one the button does nothing. */}
+        <button type="button" class="sign-out-button">
+          Sign Out
+        </button>
+      </section>
+    </div>
+  );
+}
