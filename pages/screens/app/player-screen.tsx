@@ -41,6 +41,7 @@ export function PlayerScreen() {
     <div class="player-root">
       <div class="glow glow-pink" aria-hidden="true" />
       <div class="glow glow-orange" aria-hidden="true" />
+      <h1 class="visually-hidden">RIVO Player</h1>
       {app && (
         <PlayerCoreContext.Provider value={app.core}>
           <Screens />

@@ -28,7 +28,7 @@ export function Stepper({
         aria-label={`${label} down`}
         onClick={onMinus}
       >
-        {glyphs === "text" ? "\u2212" : <Minus size={14} />}
+        {glyphs === "text" ? "\u2212" : <Minus size={13} strokeWidth={2.5} />}
       </button>
       <span class="stepper-value">{value}</span>
       <button
@@ -37,7 +37,7 @@ export function Stepper({
         aria-label={`${label} up`}
         onClick={onPlus}
       >
-        {glyphs === "text" ? "+" : <Plus size={14} />}
+        {glyphs === "text" ? "+" : <Plus size={13} strokeWidth={2.5} />}
       </button>
     </div>
   );
