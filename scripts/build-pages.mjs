@@ -7,8 +7,15 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { build } from "vite";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
-const out = join(root, "out");
-const renderDir = join(root, "node_modules/.cache/rivo-page-render");
+// RIVO_PAGE_OUT builds a second, configured page set elsewhere (same rule as vite.config.ts).
+const pageOut = process.env.RIVO_PAGE_OUT;
+const out = resolve(root, pageOut ?? "out");
+const renderDir = join(
+  root,
+  pageOut
+    ? `node_modules/.cache/rivo-page-render-${pageOut.replace(/[^\w-]/g, "_")}`
+    : "node_modules/.cache/rivo-page-render",
+);
 
 const CLIENT_ENTRY = "pages/frame/client.tsx";
 const LATIN_FONTS = [

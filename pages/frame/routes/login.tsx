@@ -1,5 +1,5 @@
-import { Placeholder } from "./placeholder";
+import { LoginPage } from "../../account/login-page";
 
 export function LoginRoute() {
-  return <Placeholder name="Log in" />;
+  return <LoginPage />;
 }

@@ -1,5 +1,5 @@
-import { Placeholder } from "./placeholder";
+import { SignupSuccessPage } from "../../account/signup-success-page";
 
 export function SignupSuccessRoute() {
-  return <Placeholder name="Sign-up confirmation" />;
+  return <SignupSuccessPage />;
 }

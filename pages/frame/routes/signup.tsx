@@ -1,5 +1,5 @@
-import { Placeholder } from "./placeholder";
+import { SignupPage } from "../../account/signup-page";
 
 export function SignupRoute() {
-  return <Placeholder name="Sign up" />;
+  return <SignupPage />;
 }

@@ -1,0 +1,106 @@
+// What the end-to-end tests drive in the test build: the player page's account start-up and the
+// cloud elements, mounted in a panel of their own until the playlists screen hosts them.
+import { render } from "preact";
+import { savedPlaylists } from "../library/collections";
+import { upsertPlaylist } from "../library/saved-playlists";
+import type { Playlist } from "../library/track";
+import { startAccount } from "./account";
+import { cloudPlaylists } from "./cloud-list";
+import {
+  CloudHeader,
+  CloudPlaylistsSection,
+  CloudUploadButton,
+  SyncedMark,
+  useSignOut,
+} from "./cloud-components";
+import {
+  downloadCloudPlaylist,
+  downloadingPlaylistId,
+} from "./cloud-playlists";
+import { signedInUser } from "./session";
+
+function SignOutButton() {
+  const signOut = useSignOut();
+  return (
+    <button type="button" id="probe-sign-out" onClick={signOut}>
+      Sign Out
+    </button>
+  );
+}
+
+function ProbePanel({ onSend }: { onSend: (playlist: Playlist) => void }) {
+  return (
+    <div>
+      <CloudHeader layout="wide" />
+      <CloudHeader layout="compact" />
+      <ul id="probe-local">
+        {savedPlaylists.value.map((playlist) => (
+          <li key={playlist.id} data-local-id={playlist.id}>
+            <span class="probe-name">{playlist.name}</span>
+            <SyncedMark playlistId={playlist.id} layout="wide" />
+            <SyncedMark playlistId={playlist.id} layout="compact" />
+            <CloudUploadButton playlistId={playlist.id} />
+          </li>
+        ))}
+      </ul>
+      <div id="probe-wide">
+        <CloudPlaylistsSection layout="wide" onSendToSession={onSend} />
+      </div>
+      <div id="probe-compact">
+        <CloudPlaylistsSection layout="compact" onSendToSession={onSend} />
+      </div>
+      <SignOutButton />
+    </div>
+  );
+}
+
+export function createAutomationProbe() {
+  let stop: (() => void) | null = null;
+  const raised: string[][] = [];
+  return {
+    start() {
+      stop ??= startAccount();
+    },
+    stop() {
+      stop?.();
+      stop = null;
+    },
+    mount() {
+      const host = document.createElement("div");
+      host.id = "account-probe";
+      host.style.cssText =
+        "position:fixed;inset:0;z-index:100;overflow:auto;padding:16px;background:#050814";
+      document.body.append(host);
+      render(
+        <ProbePanel
+          onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))}
+        />,
+        host,
+      );
+    },
+    addLocal(id: string, name: string) {
+      upsertPlaylist({ id, name, tracks: [] });
+    },
+    download: (id: string) => downloadCloudPlaylist(id),
+    state() {
+      return {
+        signedIn: signedInUser.value !== null,
+        cloud: cloudPlaylists.value.map((row) => row.name),
+        downloading: downloadingPlaylistId.value,
+        raised,
+        saved: savedPlaylists.value.map((playlist) => ({
+          id: playlist.id,
+          name: playlist.name,
+          tracks: playlist.tracks.map((track) => ({
+            id: track.id,
+            fileName: track.fileName,
+            type: track.file.type,
+            size: track.file.size,
+            sub: track.sub,
+            url: track.url.startsWith("blob:"),
+          })),
+        })),
+      };
+    },
+  };
+}

@@ -1,0 +1,198 @@
+// The cloud elements of the playlists screens. Each reads the account state and calls its
+// operations; the screens place them.
+import "./cloud.css";
+import { Cloud, Download, Loader2, RefreshCw } from "lucide-preact";
+import type { Playlist } from "../library/track";
+import { useNavigator } from "../frame/navigator-context";
+import {
+  cloudFeaturesShown,
+  cloudOnlyPlaylists,
+  cloudPlaylists,
+  isSynced,
+  refreshCloudPlaylists,
+} from "./cloud-list";
+import {
+  downloadCloudPlaylist,
+  downloadingPlaylistId,
+  sendCloudPlaylistToSession,
+  uploadPlaylistToCloud,
+} from "./cloud-playlists";
+import { cloudCardSummary, type CloudPlaylistRow } from "./cloud-rows";
+import { handleSignOut } from "./session";
+
+export type CloudLayout = "wide" | "compact";
+
+/** "{n} cloud" with "Sync" (wide) or "Refresh" (compact); only for a signed-in user with a backend. */
+export function CloudHeader({ layout }: { layout: CloudLayout }) {
+  if (!cloudFeaturesShown.value) return null;
+  return (
+    <div class={`cloud-header cloud-header-${layout}`}>
+      <span class="cloud-count">
+        <Cloud size={16} />
+        {`${cloudPlaylists.value.length} cloud`}
+      </span>
+      <button
+        type="button"
+        class="cloud-refresh"
+        onClick={() => void refreshCloudPlaylists()}
+      >
+        <RefreshCw size={14} />
+        {layout === "wide" ? "Sync" : "Refresh"}
+      </button>
+    </div>
+  );
+}
+
+/** "Synced" (wide card) or "Synced to cloud" (compact card) for a saved playlist also in the cloud. */
+export function SyncedMark({
+  playlistId,
+  layout,
+}: {
+  playlistId: string;
+  layout: CloudLayout;
+}) {
+  if (!isSynced(playlistId)) return null;
+  return (
+    <span class="cloud-synced">
+      <Cloud size={12} />
+      {layout === "wide" ? "Synced" : "Synced to cloud"}
+    </span>
+  );
+}
+
+/** The cloud button of a compact local card: cyan when synced; uploading is not offered yet. */
+export function CloudUploadButton({ playlistId }: { playlistId: string }) {
+  const synced = isSynced(playlistId);
+  return (
+    <button
+      type="button"
+      class={`cloud-upload${synced ? " cloud-upload-synced" : ""}`}
+      aria-label="Upload to cloud"
+      onClick={() => uploadPlaylistToCloud(playlistId)}
+    >
+      <Cloud size={14} />
+    </button>
+  );
+}
+
+/** The rail's log-out button and "Sign Out" call this; without a backend it does nothing. */
+export function useSignOut(): () => void {
+  const navigator = useNavigator();
+  return () => void handleSignOut(navigator);
+}
+
+function DownloadButton({
+  row,
+  layout,
+}: {
+  row: CloudPlaylistRow;
+  layout: CloudLayout;
+}) {
+  const busy = downloadingPlaylistId.value === row.id;
+  return (
+    <button
+      type="button"
+      class={`cloud-download cloud-download-${layout}`}
+      title="Download to device"
+      aria-label="Download to device"
+      disabled={busy}
+      onClick={() => void downloadCloudPlaylist(row.id)}
+    >
+      {busy ? <Loader2 size={16} class="cloud-spin" /> : <Download size={16} />}
+    </button>
+  );
+}
+
+interface CardProps {
+  row: CloudPlaylistRow;
+  onSendToSession: (playlist: Playlist) => void;
+}
+
+function SendButton({ row, onSendToSession }: CardProps) {
+  return (
+    <button
+      type="button"
+      class="cloud-send"
+      onClick={() => void sendCloudPlaylistToSession(row.id, onSendToSession)}
+    >
+      Send to Session
+    </button>
+  );
+}
+
+function WideCard(props: CardProps) {
+  const { row } = props;
+  const summary = cloudCardSummary(row);
+  return (
+    <article class="cloud-card cloud-card-wide" data-cloud-id={row.id}>
+      <div class="cloud-card-top">
+        <div class="cloud-tile">
+          <Cloud size={22} />
+        </div>
+        <DownloadButton row={row} layout="wide" />
+      </div>
+      <h4 class="cloud-card-name">{row.name}</h4>
+      <p class="cloud-card-meta">{`${summary.count} tracks`}</p>
+      <SendButton {...props} />
+    </article>
+  );
+}
+
+function CompactCard(props: CardProps) {
+  const { row } = props;
+  const summary = cloudCardSummary(row);
+  return (
+    <article class="cloud-card cloud-card-compact" data-cloud-id={row.id}>
+      <h4 class="cloud-card-name">{row.name}</h4>
+      <p class="cloud-card-meta">
+        {`${summary.count} tracks`}
+        <span class="cloud-card-bar">|</span>
+        {summary.totalDuration}
+      </p>
+      <ol class="cloud-card-tracks">
+        {summary.firstTracks.map((track, at) => (
+          <li key={`${at}-${track.id}`}>
+            <span class="cloud-card-track-title">{`${at + 1}. ${track.title}`}</span>
+            <span class="cloud-card-track-time">{track.duration}</span>
+          </li>
+        ))}
+      </ol>
+      {summary.more > 0 ? (
+        <p class="cloud-card-more">{`+${summary.more} more tracks`}</p>
+      ) : null}
+      <div class="cloud-card-actions">
+        <SendButton {...props} />
+        <DownloadButton row={row} layout="compact" />
+      </div>
+    </article>
+  );
+}
+
+/**
+ * "Cloud Playlists": one card per cloud playlist not among the saved playlists. "Send to Session"
+ * downloads the playlist first, then hands it to `onSendToSession` to raise the confirmation.
+ */
+export function CloudPlaylistsSection({
+  layout,
+  onSendToSession,
+}: {
+  layout: CloudLayout;
+  onSendToSession: (playlist: Playlist) => void;
+}) {
+  const rows = cloudOnlyPlaylists.value;
+  if (rows.length === 0) return null;
+  const Card = layout === "wide" ? WideCard : CompactCard;
+  return (
+    <section class={`cloud-section cloud-section-${layout}`}>
+      <h3 class="cloud-section-heading">
+        <Cloud size={16} />
+        Cloud Playlists
+      </h3>
+      <div class="cloud-grid">
+        {rows.map((row) => (
+          <Card key={row.id} row={row} onSendToSession={onSendToSession} />
+        ))}
+      </div>
+    </section>
+  );
+}

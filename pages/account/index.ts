@@ -1,0 +1,30 @@
+// What the player screens use of accounts and the cloud.
+export { startAccount } from "./account";
+export { createClient, isBackendConfigured } from "./client";
+export {
+  cloudFeaturesShown,
+  cloudOnlyPlaylists,
+  cloudPlaylists,
+  isSynced,
+  refreshCloudPlaylists,
+} from "./cloud-list";
+export {
+  CloudHeader,
+  CloudPlaylistsSection,
+  CloudUploadButton,
+  SyncedMark,
+  useSignOut,
+  type CloudLayout,
+} from "./cloud-components";
+export {
+  deleteCloudPlaylist,
+  downloadCloudPlaylist,
+  downloadingPlaylistId,
+  listCloudPlaylists,
+  sendCloudPlaylistToSession,
+  uploadPlaylistToCloud,
+} from "./cloud-playlists";
+export { handleSignOut, previewUser, signedInUser } from "./session";
+export { LoginPage } from "./login-page";
+export { SignupPage } from "./signup-page";
+export { SignupSuccessPage } from "./signup-success-page";
