@@ -1,0 +1,105 @@
+import { renderToString } from "preact-render-to-string";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { resetCollections, savedPlaylists } from "../library/collections";
+import { replaceClientSource, type BackendClient } from "./client";
+import {
+  CloudHeader,
+  CloudPlaylistsSection,
+  SyncedMark,
+} from "./cloud-components";
+import { cloudPlaylists } from "./cloud-list";
+import { downloadingPlaylistId } from "./cloud-playlists";
+import type { CloudPlaylistRow } from "./cloud-rows";
+import { previewUser, signedInUser } from "./session";
+
+const row = (id: string, name: string): CloudPlaylistRow => ({
+  id,
+  name,
+  created_at: "",
+  track_order: [],
+  tracks: [
+    { id: `${id}-1`, title: "One", duration: 60 },
+    { id: `${id}-2`, title: "Two", duration: 30 },
+    { id: `${id}-3`, title: "Three", duration: 15 },
+  ],
+});
+
+let restore: () => void;
+beforeEach(() => {
+  resetCollections();
+  restore = replaceClientSource(() => ({}) as BackendClient);
+  signedInUser.value = previewUser;
+  cloudPlaylists.value = [row("a", "Floor"), row("b", "Beam")];
+  downloadingPlaylistId.value = null;
+});
+afterEach(() => restore());
+
+const text = (html: string) =>
+  html
+    .replace(/<[^>]+>/g, " ")
+    .replace(/\s+/g, " ")
+    .trim();
+
+describe("cloud header", () => {
+  it.each([
+    ["signed in with a backend", true, true, "2 cloud Sync"],
+    ["no user", false, true, ""],
+    ["no backend", true, false, ""],
+  ])("%s", (_case, user, backend, shown) => {
+    signedInUser.value = user ? previewUser : null;
+    restore();
+    restore = replaceClientSource(() =>
+      backend ? ({} as BackendClient) : null,
+    );
+    expect(text(renderToString(<CloudHeader layout="wide" />))).toBe(shown);
+  });
+});
+
+describe("cloud cards", () => {
+  it("list only cloud playlists not saved locally; the local one is marked synced", () => {
+    savedPlaylists.value = [{ id: "b", name: "Beam", tracks: [] }];
+    const html = renderToString(
+      <CloudPlaylistsSection layout="compact" onSendToSession={() => {}} />,
+    );
+    expect(text(html)).toBe(
+      "Cloud Playlists Floor 3 tracks | 1:45 1. One 1:00 2. Two 0:30 +1 more tracks Send to Session",
+    );
+    expect(
+      text(renderToString(<SyncedMark playlistId="b" layout="compact" />)),
+    ).toBe("Synced to cloud");
+    expect(renderToString(<SyncedMark playlistId="mine" layout="wide" />)).toBe(
+      "",
+    );
+  });
+
+  it("spin and disable the download button of the playlist being downloaded only", () => {
+    downloadingPlaylistId.value = "b";
+    const html = renderToString(
+      <CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />,
+    );
+    const buttons =
+      html.match(/<button[^>]*cloud-download[^>]*>.*?<\/button>/g) ?? [];
+    expect(buttons).toHaveLength(2);
+    expect(
+      buttons.map((button) => [
+        button.includes("disabled"),
+        button.includes("cloud-spin"),
+      ]),
+    ).toEqual([
+      [false, false],
+      [true, true],
+    ]);
+  });
+
+  it("render nothing when every cloud playlist is saved", () => {
+    savedPlaylists.value = [
+      { id: "a", name: "Floor", tracks: [] },
+      { id: "b", name: "Beam", tracks: [] },
+    ];
+    expect(
+      renderToString(
+        <CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />,
+      ),
+    ).toBe("");
+  });
+});
