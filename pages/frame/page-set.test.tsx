@@ -30,9 +30,9 @@ const file = (path: string) => {
 
 const ROUTE_PAGES = [
   ["/index.html", "/index.txt", "Player"],
-  ["/login.html", "/login.txt", "Log in"],
-  ["/signup.html", "/signup.txt", "Sign up"],
-  ["/signup/success.html", "/signup/success.txt", "Sign-up confirmation"],
+  ["/login.html", "/login.txt", "Welcome back to your session"],
+  ["/signup.html", "/signup.txt", "Create your account"],
+  ["/signup/success.html", "/signup/success.txt", "Check your email"],
 ] as const;
 
 describe("page set", () => {
