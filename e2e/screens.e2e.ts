@@ -27,64 +27,48 @@ async function openPlayer(width: number, height: number, dataDir?: string) {
 }
 
 /** Sets the window so that the page gets exactly this inner size, and waits for the layout. */
-async function resize(
-  browser: WebdriverIO.Browser,
-  width: number,
-  height: number,
-) {
+async function resize(browser: WebdriverIO.Browser, width: number, height: number) {
   for (let attempt = 0; attempt < 3; attempt++) {
-    const [innerW, innerH] = await browser.execute(() => [
-      innerWidth,
-      innerHeight,
-    ]);
+    const [innerW, innerH] = await browser.execute(() => [innerWidth, innerHeight]);
     const size = await browser.getWindowSize();
     if (innerW === width && innerH === height) break;
-    await browser.setWindowSize(
-      size.width + width - innerW,
-      size.height + height - innerH,
-    );
+    await browser.setWindowSize(size.width + width - innerW, size.height + height - innerH);
     await browser
       .waitUntil(
-        async () =>
-          (await browser.execute(() => innerWidth)) !== innerW ||
-          innerW === width,
+        async () => (await browser.execute(() => innerWidth)) !== innerW || innerW === width,
         { timeout: 3000, interval: 50 },
       )
       .catch(() => {});
   }
+  // The page follows the window on its resize event: wait until both forms have switched.
   const layout = width >= 1024 ? "wide" : "compact";
+  const bar = width >= 768 ? "wide" : "narrow";
   await browser.waitUntil(
-    async () =>
-      await browser.execute(
-        (l) => !!document.querySelector(`[data-layout="${l}"]`),
+    () =>
+      browser.execute(
+        (l, b) =>
+          !!document.querySelector(`[data-layout="${l}"]`) &&
+          !!document.querySelector(`[data-bottom-bar="${b}"]`),
         layout,
+        bar,
       ),
-    {
-      timeout: 10000,
-      interval: 50,
-      timeoutMsg: `no ${layout} layout at ${width} px`,
-    },
+    { timeout: 10000, interval: 50, timeoutMsg: `no ${layout} layout at ${width} px` },
   );
 }
 
 async function shot(browser: WebdriverIO.Browser, name: string) {
-  if (process.env.RIVO_SCREENSHOTS)
-    await browser.saveScreenshot(`/tmp/rivo-${name}.png`);
+  if (!process.env.RIVO_SCREENSHOTS) return;
+  // The window paints a little after the document changes.
+  await browser.pause(400);
+  await browser.saveScreenshot(`/tmp/rivo-${name}.png`);
 }
 
-async function waitForCount(
-  browser: WebdriverIO.Browser,
-  selector: string,
-  count: number,
-) {
-  await browser.waitUntil(
-    async () => (await textsOf(browser, selector)).length === count,
-    {
-      timeout: 15000,
-      interval: 50,
-      timeoutMsg: `expected ${count} × ${selector}`,
-    },
-  );
+async function waitForCount(browser: WebdriverIO.Browser, selector: string, count: number) {
+  await browser.waitUntil(async () => (await textsOf(browser, selector)).length === count, {
+    timeout: 15000,
+    interval: 50,
+    timeoutMsg: `expected ${count} × ${selector}`,
+  });
 }
 
 describe("player screens", () => {
@@ -99,20 +83,12 @@ describe("player screens", () => {
     await waitForCount(browser, "[data-uploaded-track] .row-title", 2);
     // The damaged file's probe fails on its own time: give it a moment to show up wrongly.
     await browser.pause(500);
-    const titles = (
-      await textsOf(browser, "[data-uploaded-track] .row-title")
-    ).sort();
+    const titles = (await textsOf(browser, "[data-uploaded-track] .row-title")).sort();
     expect(titles).toEqual(["Beam", "Floor <b>bold</b>"]);
+    expect(await browser.execute(() => document.querySelectorAll(".row-title b").length)).toBe(0);
     expect(
       await browser.execute(
-        () => document.querySelectorAll(".row-title b").length,
-      ),
-    ).toBe(0);
-    expect(
-      await browser.execute(
-        () =>
-          (document.querySelector("[data-picker=player]") as HTMLInputElement)
-            .value,
+        () => (document.querySelector("[data-picker=player]") as HTMLInputElement).value,
       ),
     ).toBe("");
     await shot(browser, "wide-player");
@@ -121,60 +97,61 @@ describe("player screens", () => {
   it("makes numbered playlists from the Playlists picker; Send to Session and Load fill the queue", async () => {
     const { browser } = await openPlayer(1280, 800);
     await click(browser, '[data-nav="playlists"]');
-    await pickFiles(browser, "playlists", [
-      wavFile("One.wav", 2),
-      wavFile("Two.wav", 2, 550),
-    ]);
+    await pickFiles(browser, "playlists", [wavFile("One.wav", 2), wavFile("Two.wav", 2, 550)]);
     await waitForCount(browser, "[data-playlist-card]", 1);
-    expect(await textsOf(browser, "[data-playlist-card] .card-name")).toEqual([
-      "Playlist 1",
-    ]);
+    expect(await textsOf(browser, "[data-playlist-card] .card-name")).toEqual(["Playlist 1"]);
     await pickFiles(browser, "playlists", [wavFile("Three.wav", 2, 660)]);
     await waitForCount(browser, "[data-playlist-card]", 2);
     expect(await textOf(browser, ".local-playlists .dim-count")).toBe("(2)");
     await shot(browser, "wide-playlists");
 
-    await clickButton(
-      browser,
-      "Send to Session",
-      "[data-playlist-card]:first-child",
+    await clickButton(browser, "Send to Session", "[data-playlist-card]:first-child");
+    expect(await textOf(browser, '[data-dialog="replace-playlist"] .dialog-text')).toBe(
+      'Loading "Playlist 1" will replace your current session playlist.',
     );
-    expect(
-      await textOf(browser, '[data-dialog="replace-playlist"] .dialog-text'),
-    ).toBe('Loading "Playlist 1" will replace your current session playlist.');
     await shot(browser, "dialog-replace");
     await clickButton(browser, "Yes, Replace");
     await click(browser, '[data-nav="player"]');
     await waitForCount(browser, "[data-queue-row]", 2);
-    expect(await textOf(browser, '[data-text="queue-name"]')).toBe(
-      "Playlist 1",
-    );
+    expect(await textOf(browser, '[data-text="queue-name"]')).toBe("Playlist 1");
 
     // Idle: "Load" replaces at once.
     await clickButton(browser, "Load", "[data-playlist-row]:nth-child(2)");
     await waitForCount(browser, "[data-queue-row]", 1);
-    expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual([
-      "Three",
-    ]);
+    expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["Three"]);
 
     // During a session "Load" asks first and leaves the queue alone until answered.
     await click(browser, "[data-main-button]");
-    await waitForText(
-      browser,
-      "[data-session-button]",
-      (t) => t === "Pause Session",
-    );
+    await waitForText(browser, "[data-session-button]", (t) => t === "Pause Session");
     await clickButton(browser, "Load", "[data-playlist-row]:nth-child(1)");
-    expect(
-      await textOf(browser, '[data-dialog="replace-playlist"] .dialog-heading'),
-    ).toBe("Replace Current Playlist?");
-    expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual([
-      "Three",
-    ]);
+    expect(await textOf(browser, '[data-dialog="replace-playlist"] .dialog-heading')).toBe(
+      "Replace Current Playlist?",
+    );
+    expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["Three"]);
     await clickButton(browser, "Cancel");
-    expect(
-      await textOf(browser, '[data-dialog="replace-playlist"]'),
-    ).toBeNull();
+    expect(await textOf(browser, '[data-dialog="replace-playlist"]')).toBeNull();
+
+    // "Create New Playlist": the field has the focus; Enter creates the trimmed name.
+    await clickButton(browser, "+ New");
+    await browser.waitUntil(
+      async () =>
+        (await browser.execute(() => document.activeElement?.getAttribute("placeholder"))) ===
+        "Enter playlist name...",
+      { timeout: 5000, interval: 50, timeoutMsg: "the name field never took the focus" },
+    );
+    await browser.execute(() => {
+      const field = document.activeElement as HTMLInputElement;
+      field.value = "  Warm-up  ";
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await shot(browser, "dialog-create");
+    await browser.execute(() => {
+      const enter = { key: "Enter", bubbles: true };
+      document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", enter));
+    });
+    await waitForCount(browser, "[data-playlist-row]", 3);
+    expect((await textsOf(browser, "[data-playlist-row] .row-title"))[2]).toBe("Warm-up");
+    expect(await textOf(browser, '[data-dialog="create-playlist"]')).toBeNull();
   });
 
   it("plays from the main button: the clock moves, the strip seeks, the volume box mutes", async () => {
@@ -188,20 +165,12 @@ describe("player screens", () => {
     await waitForText(browser, '[data-text="title"]', (t) => t === "Long tone");
 
     await click(browser, "[data-main-button]");
-    await waitForText(
-      browser,
-      '[data-text="big-clock"]',
-      (t) => t >= "00:01" && t !== "00:00",
-    );
+    await waitForText(browser, '[data-text="big-clock"]', (t) => t >= "00:01" && t !== "00:00");
     await waitForText(browser, '[data-text="duration"]', (t) => t === "0:30");
     await shot(browser, "wide-playing");
 
     await pressAt(browser, '[data-seek-strip="wide"]', 0.5);
-    const sought = await waitForText(
-      browser,
-      '[data-text="position"]',
-      (t) => t >= "00:15",
-    );
+    const sought = await waitForText(browser, '[data-text="position"]', (t) => t >= "00:15");
     expect(sought < "00:20").toBe(true);
 
     await pressAt(browser, "[data-volume-box]", 0);
@@ -223,9 +192,7 @@ describe("player screens", () => {
   it("plays a 2-second tone to its end and counts the gap down into the next track", async () => {
     const { browser } = await openPlayer(1280, 800);
     await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
-    expect(await textOf(browser, "[data-stepper=Gap] .stepper-value")).toBe(
-      "5 sec",
-    );
+    expect(await textOf(browser, "[data-stepper=Gap] .stepper-value")).toBe("5 sec");
     await click(browser, '[data-nav="playlists"]');
     await pickFiles(browser, "playlists", [wavFile("First.wav", 2)]);
     await waitForCount(browser, "[data-playlist-card]", 1);
@@ -238,27 +205,15 @@ describe("player screens", () => {
       wavFile("B tone.wav", 2, 660),
     ]);
     await waitForCount(browser, "[data-playlist-card]", 3);
-    await clickButton(
-      browser,
-      "Send to Session",
-      "[data-playlist-card]:nth-child(3)",
-    );
+    await clickButton(browser, "Send to Session", "[data-playlist-card]:nth-child(3)");
     await clickButton(browser, "Yes, Replace");
     await click(browser, '[data-nav="player"]');
-    const first = await waitForText(browser, '[data-text="title"]', (t) =>
-      t.endsWith("tone"),
-    );
+    const first = await waitForText(browser, '[data-text="title"]', (t) => t.endsWith("tone"));
 
     await click(browser, "[data-session-button]");
-    await waitForText(
-      browser,
-      "[data-session-button]",
-      (t) => t === "Pause Session",
-    );
-    const countdown = await waitForText(
-      browser,
-      '[data-text="big-clock"]',
-      (t) => /^[1-5]$/.test(t),
+    await waitForText(browser, "[data-session-button]", (t) => t === "Pause Session");
+    const countdown = await waitForText(browser, '[data-text="big-clock"]', (t) =>
+      /^[1-5]$/.test(t),
     );
     expect(Number(countdown)).toBeGreaterThan(0);
     await shot(browser, "wide-countdown");
@@ -268,46 +223,29 @@ describe("player screens", () => {
       (t) => t.endsWith("tone") && t !== first,
       15000,
     );
-    await waitForText(
-      browser,
-      "[data-session-button]",
-      (t) => t === "Pause Session",
-      15000,
-    );
+    await waitForText(browser, "[data-session-button]", (t) => t === "Pause Session", 15000);
   });
 
   it("writes settings through to the bottom bar and back", async () => {
     const { browser } = await openPlayer(1280, 800);
     await click(browser, '[data-nav="settings"]');
-    expect(
-      await textOf(browser, '[data-setting="gapSeconds"] .stepper-value'),
-    ).toBe("10 sec");
+    expect(await textOf(browser, '[data-setting="gapSeconds"] .stepper-value')).toBe("10 sec");
     await click(browser, '[data-setting="gapSeconds"] [aria-label$=" up"]');
-    expect(
-      await textOf(browser, '[data-setting="gapSeconds"] .stepper-value'),
-    ).toBe("15 sec");
-    expect(await textOf(browser, "[data-stepper=Gap] .stepper-value")).toBe(
-      "15 sec",
-    );
+    expect(await textOf(browser, '[data-setting="gapSeconds"] .stepper-value')).toBe("15 sec");
+    expect(await textOf(browser, "[data-stepper=Gap] .stepper-value")).toBe("15 sec");
     await shot(browser, "wide-settings");
 
     await click(browser, "[data-stepper=Repeat] [aria-label='Repeat up']");
-    expect(
-      await textOf(browser, '[data-setting="playlistRepeats"] .stepper-value'),
-    ).toBe("2 times");
+    expect(await textOf(browser, '[data-setting="playlistRepeats"] .stepper-value')).toBe(
+      "2 times",
+    );
 
     await click(browser, '[data-nav="player"]');
     await resize(browser, 700, 900);
-    expect(await textOf(browser, "[data-stepper=Gap] .stepper-value")).toBe(
-      "15s",
-    );
-    expect(await textOf(browser, "[data-stepper=Reps] .stepper-value")).toBe(
-      "2x",
-    );
+    expect(await textOf(browser, "[data-stepper=Gap] .stepper-value")).toBe("15s");
+    expect(await textOf(browser, "[data-stepper=Reps] .stepper-value")).toBe("2x");
     await click(browser, '[data-tab="settings"]');
-    expect(
-      await textOf(browser, '[data-setting="gapSeconds"] .stepper-value'),
-    ).toBe("15s");
+    expect(await textOf(browser, '[data-setting="gapSeconds"] .stepper-value')).toBe("15s");
     await shot(browser, "compact-settings");
   });
 
@@ -315,26 +253,17 @@ describe("player screens", () => {
     const { browser } = await openPlayer(1024, 900);
     const state = () =>
       browser.execute(() => ({
-        layout: document
-          .querySelector("[data-layout]")
-          ?.getAttribute("data-layout"),
-        bar: document
-          .querySelector("[data-bottom-bar]")
-          ?.getAttribute("data-bottom-bar"),
-        barHeight: document
-          .querySelector("[data-bottom-bar]")
-          ?.getBoundingClientRect().height,
+        layout: document.querySelector("[data-layout]")?.getAttribute("data-layout"),
+        bar: document.querySelector("[data-bottom-bar]")?.getAttribute("data-bottom-bar"),
+        barHeight: document.querySelector("[data-bottom-bar]")?.getBoundingClientRect().height,
       }));
-    expect(await state()).toEqual({
-      layout: "wide",
-      bar: "wide",
-      barHeight: 80,
-    });
+    // The test screen is too low for a 1024 px window taller than wide: 70 px bars here.
+    expect(await state()).toEqual({ layout: "wide", bar: "wide", barHeight: 70 });
     await resize(browser, 1023, 900);
     expect(await state()).toEqual({
       layout: "compact",
       bar: "wide",
-      barHeight: 80,
+      barHeight: 70,
     });
     await shot(browser, "compact-1023");
     await resize(browser, 768, 900);
@@ -351,7 +280,21 @@ describe("player screens", () => {
     });
     await shot(browser, "compact-767");
     await click(browser, '[data-tab="playlists"]');
+    await pickFiles(browser, "playlists", [
+      wavFile("<i>Tumble</i>.wav", 2),
+      wavFile("Leap.wav", 2),
+    ]);
+    await waitForCount(browser, "[data-playlist-card]", 1);
     await shot(browser, "compact-playlists");
+    await click(browser, "[data-playlist-card] .card-trash");
+    expect(await textOf(browser, '[data-dialog="delete-playlist"] .dialog-text')).toBe(
+      'Delete "Playlist 1"? This will remove the playlist and all its tracks permanently.',
+    );
+    await shot(browser, "dialog-delete");
+    await clickButton(browser, "Yes, Delete");
+    await waitForCount(browser, "[data-playlist-card]", 0);
+    await click(browser, '[data-tab="nowplaying"]');
+    await shot(browser, "compact-nowplaying");
     await resize(browser, 900, 600);
     expect((await state()).barHeight).toBe(70);
   });
@@ -363,11 +306,7 @@ describe("player screens", () => {
     await waitForCount(first.browser, "[data-playlist-card]", 1);
     await pickFiles(first.browser, "playlists", [wavFile("Bars.wav", 3, 660)]);
     await waitForCount(first.browser, "[data-playlist-card]", 2);
-    await clickButton(
-      first.browser,
-      "Send to Session",
-      "[data-playlist-card]:nth-child(2)",
-    );
+    await clickButton(first.browser, "Send to Session", "[data-playlist-card]:nth-child(2)");
     await clickButton(first.browser, "Yes, Replace");
     // The mirror writes in the background; let it finish before the window closes.
     await first.browser.pause(1500);
@@ -377,9 +316,7 @@ describe("player screens", () => {
 
     const { browser } = await openPlayer(1280, 800, dataDir);
     await waitForCount(browser, "[data-queue-row]", 1);
-    expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual([
-      "Bars",
-    ]);
+    expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["Bars"]);
     expect(await textsOf(browser, "[data-playlist-row] .row-title")).toEqual([
       "Playlist 1",
       "Playlist 2",

@@ -24,24 +24,9 @@ describe("session button", () => {
     sessionActive: false,
   };
   it.each([
-    [
-      { ...idle, countdownActive: true, countdownRemaining: 4 },
-      true,
-      "GAP 4s",
-      "countdown",
-    ],
-    [
-      { ...idle, countdownActive: true, countdownRemaining: 4 },
-      false,
-      "4",
-      "countdown",
-    ],
-    [
-      { ...idle, isPlaying: true, sessionActive: true },
-      true,
-      "Pause Session",
-      "pause",
-    ],
+    [{ ...idle, countdownActive: true, countdownRemaining: 4 }, true, "GAP 4s", "countdown"],
+    [{ ...idle, countdownActive: true, countdownRemaining: 4 }, false, "4", "countdown"],
+    [{ ...idle, isPlaying: true, sessionActive: true }, true, "Pause Session", "pause"],
     [{ ...idle, sessionActive: true }, false, "Resume Session", "start"],
     [idle, false, "Start Session", "start"],
   ])("%o (narrow %s) reads %s", (state, narrow, label, look) => {

@@ -36,20 +36,13 @@ export interface StepperRange {
 }
 
 /** One press of minus (-1) or plus (+1) from the live value. */
-export function stepValue(
-  value: number,
-  range: StepperRange,
-  direction: -1 | 1,
-): number {
+export function stepValue(value: number, range: StepperRange, direction: -1 | 1): number {
   return direction < 0
     ? Math.max(range.min, value - range.step)
     : Math.min(range.max, value + range.step);
 }
 
-export function stepGap(
-  settings: Pick<SettingsStore, "setGap">,
-  direction: -1 | 1,
-): void {
+export function stepGap(settings: Pick<SettingsStore, "setGap">, direction: -1 | 1): void {
   settings.setGap((gap) => stepValue(gap, GAP_STEPPER, direction));
 }
 

@@ -28,10 +28,7 @@ export function BottomBar() {
     },
     !wideBar,
   );
-  const disabled = nothingToPlay(
-    currentTrack.value !== null,
-    queue.value.length,
-  );
+  const disabled = nothingToPlay(currentTrack.value !== null, queue.value.length);
   const total = sessionFormat(timing.sessionTotal.value);
   const b2b = s.liveBackToBack.value;
   const toggleB2b = () => settings.setBackToBack((on) => !on);
@@ -67,12 +64,7 @@ export function BottomBar() {
               <span class="bar-caption small-caps">BACK TO BACK</span>
               <span class="bar-inline">
                 <span class="bar-value">{b2b ? "On" : "Off"}</span>
-                <Switch
-                  label="Back to back"
-                  on={b2b}
-                  onToggle={toggleB2b}
-                  tone="pink"
-                />
+                <Switch label="Back to back" on={b2b} onToggle={toggleB2b} tone="pink" />
               </span>
             </div>
           </div>
@@ -108,9 +100,7 @@ export function BottomBar() {
             disabled={disabled}
             onClick={() => void engine.startOrResume()}
           >
-            <span class={button.look === "countdown" ? "countdown-flash" : ""}>
-              {button.label}
-            </span>
+            <span class={button.look === "countdown" ? "countdown-flash" : ""}>{button.label}</span>
           </button>
         </div>
       ) : (
@@ -130,12 +120,7 @@ export function BottomBar() {
               <span class="bar-caption small-caps">B2B</span>
               <span class="bar-inline">
                 <Repeat2 size={14} class="tone-pink" />
-                <Switch
-                  label="Back to back"
-                  on={b2b}
-                  onToggle={toggleB2b}
-                  tone="pink"
-                />
+                <Switch label="Back to back" on={b2b} onToggle={toggleB2b} tone="pink" />
               </span>
             </div>
             <div class="bar-cell">

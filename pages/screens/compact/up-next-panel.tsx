@@ -1,11 +1,6 @@
 // The compact "Up Next" list: rotated to the current track; press plays, the cross hides.
 import { X } from "lucide-preact";
-import {
-  activeQueue,
-  currentTrack,
-  playedTrackIds,
-  queue,
-} from "../../library/collections";
+import { activeQueue, currentTrack, playedTrackIds, queue } from "../../library/collections";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { clearOrAsk } from "../queue/clear-request";

@@ -11,8 +11,7 @@ const base: UpNextInput = {
   countdownActive: false,
   countdownRemaining: 0,
 };
-const ids = (input: UpNextInput) =>
-  upNextRows(input).map((row) => row.track.id);
+const ids = (input: UpNextInput) => upNextRows(input).map((row) => row.track.id);
 
 describe("compact Up Next", () => {
   it.each([
@@ -39,12 +38,7 @@ describe("compact Up Next", () => {
 
   it("marks played tracks Finished", () => {
     const rows = upNextRows({ ...base, played: new Set(["b"]) });
-    expect(rows.map((row) => row.status)).toEqual([
-      "1:15",
-      "Finished",
-      "1:15",
-      "1:15",
-    ]);
+    expect(rows.map((row) => row.status)).toEqual(["1:15", "Finished", "1:15", "1:15"]);
     expect(rows[1]!.played).toBe(true);
   });
 

@@ -34,8 +34,7 @@ export function upNextRows(input: UpNextInput): UpNextRow[] {
     const played = input.played.has(track.id);
     let status = formatDuration(track.durationSeconds);
     if (isCurrent && input.isPlaying) status = "Now Playing";
-    else if (isCurrent && input.countdownActive)
-      status = `Gap: ${input.countdownRemaining}s`;
+    else if (isCurrent && input.countdownActive) status = `Gap: ${input.countdownRemaining}s`;
     else if (played) status = "Finished";
     return { track, position, current: isCurrent, played, status };
   });

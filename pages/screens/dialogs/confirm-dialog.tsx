@@ -16,21 +16,12 @@ interface ConfirmDialogProps {
 export function ConfirmDialog(props: ConfirmDialogProps) {
   return (
     <div class="dialog-backdrop" data-dialog={props.name}>
-      <div
-        class="dialog"
-        role="alertdialog"
-        aria-modal="true"
-        aria-label={props.heading}
-      >
+      <div class="dialog" role="alertdialog" aria-modal="true" aria-label={props.heading}>
         <div class="dialog-icon">{props.icon}</div>
         <h2 class="dialog-heading">{props.heading}</h2>
         <div class="dialog-text">{props.children}</div>
         <div class="dialog-buttons">
-          <button
-            type="button"
-            class="dialog-button dismiss"
-            onClick={props.onDismiss}
-          >
+          <button type="button" class="dialog-button dismiss" onClick={props.onDismiss}>
             {props.dismissLabel}
           </button>
           <button

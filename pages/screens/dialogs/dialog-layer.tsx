@@ -7,9 +7,7 @@ import {
 } from "./playlist-dialog-views";
 
 /** Above the main screen and the bottom bar, below the Coach View. */
-export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [
-  CreatePlaylistDialog,
-];
+export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog];
 
 /** The Coach View's place. */
 export const COACH_LAYER: readonly ComponentType[] = [];

@@ -26,12 +26,7 @@ export function CreatePlaylistDialog() {
   if (!open) return null;
   return (
     <div class="dialog-backdrop" data-dialog="create-playlist">
-      <div
-        class="dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-label="Create New Playlist"
-      >
+      <div class="dialog" role="dialog" aria-modal="true" aria-label="Create New Playlist">
         <h2 class="dialog-heading">Create New Playlist</h2>
         <input
           ref={field}
@@ -47,11 +42,7 @@ export function CreatePlaylistDialog() {
           }}
         />
         <div class="dialog-buttons">
-          <button
-            type="button"
-            class="dialog-button dismiss"
-            onClick={cancelCreateDialog}
-          >
+          <button type="button" class="dialog-button dismiss" onClick={cancelCreateDialog}>
             Cancel
           </button>
           <button

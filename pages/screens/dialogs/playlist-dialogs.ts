@@ -2,11 +2,7 @@
 // awaiting "Replace Current Playlist?" and "Delete Playlist?". Framework-free; the dialog layer
 // shows whichever is open.
 import { computed, signal } from "@preact/signals-core";
-import {
-  createPlaylist,
-  deletePlaylist,
-  loadPlaylist,
-} from "../../library/saved-playlists";
+import { createPlaylist, deletePlaylist, loadPlaylist } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 import type { EngineState } from "../../playback/engine-state";
 import type { QueueOperations } from "../../playback/queue-operations";
@@ -23,9 +19,7 @@ export interface DeleteRequest {
 
 export const createDialogOpen = signal(false, { name: "createDialogOpen" });
 export const createDialogText = signal("", { name: "createDialogText" });
-export const canCreate = computed(
-  () => createDialogText.value.trim().length > 0,
-);
+export const canCreate = computed(() => createDialogText.value.trim().length > 0);
 export const replaceRequest = signal<ReplaceRequest | null>(null, {
   name: "replaceRequest",
 });
@@ -62,8 +56,7 @@ export function confirmReplace(
 ): void {
   const request = replaceRequest.value;
   replaceRequest.value = null;
-  if (request)
-    operations.replaceQueueWithPlaylist(request.name, request.tracks);
+  if (request) operations.replaceQueueWithPlaylist(request.name, request.tracks);
 }
 
 /** "Load": at once when nothing runs, through "Replace Current Playlist?" otherwise. */

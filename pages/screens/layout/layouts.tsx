@@ -16,11 +16,7 @@ import { layout } from "./viewport";
 export function WideLayout() {
   const page = activePage.value;
   return (
-    <div
-      class="wide-layout"
-      data-layout="wide"
-      style={{ height: `${layout.value.mainHeight}px` }}
-    >
+    <div class="wide-layout" data-layout="wide" style={{ height: `${layout.value.mainHeight}px` }}>
       <NavRail />
       {page === "player" && (
         <>
@@ -45,8 +41,7 @@ export function WideLayout() {
 export function CompactLayout() {
   const height = `${layout.value.mainHeight}px`;
   // The compact layout has no way to change the page; it waits for the wide rail.
-  if (activePage.value !== "player")
-    return <div data-layout="compact" style={{ height }} />;
+  if (activePage.value !== "player") return <div data-layout="compact" style={{ height }} />;
   const section = compactSection.value;
   return (
     <div class="compact-layout" data-layout="compact" style={{ height }}>

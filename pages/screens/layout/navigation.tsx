@@ -1,11 +1,5 @@
 // The wide rail and the compact tab strip, both in the navigation's order.
-import {
-  ExternalLink,
-  House,
-  ListMusic,
-  LogOut,
-  Settings,
-} from "lucide-preact";
+import { ExternalLink, House, ListMusic, LogOut, Settings } from "lucide-preact";
 import {
   activePage,
   compactSection,
@@ -41,11 +35,7 @@ export function NavRail() {
         </button>
       ))}
       {/* Signing out needs a backend; without one the button does nothing. */}
-      <button
-        type="button"
-        class="rail-button rail-logout"
-        aria-label="Log out"
-      >
+      <button type="button" class="rail-button rail-logout" aria-label="Log out">
         <LogOut size={20} />
       </button>
     </nav>

@@ -33,10 +33,7 @@ export function layoutFor({ width, height }: Viewport): LayoutMetrics {
 }
 
 // The prerendered page has no window; the first client run measures it.
-export const viewport = signal<Viewport>(
-  { width: 1280, height: 800 },
-  { name: "viewport" },
-);
+export const viewport = signal<Viewport>({ width: 1280, height: 800 }, { name: "viewport" });
 export const layout = computed(() => layoutFor(viewport.value), {
   name: "layout",
 });
@@ -53,8 +50,7 @@ export function watchViewport(source: ResizeSource): () => void {
   const measure = () => {
     const { innerWidth: width, innerHeight: height } = source;
     const now = viewport.value;
-    if (now.width !== width || now.height !== height)
-      viewport.value = { width, height };
+    if (now.width !== width || now.height !== height) viewport.value = { width, height };
   };
   measure();
   source.addEventListener("resize", measure);

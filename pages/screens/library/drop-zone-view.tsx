@@ -1,17 +1,8 @@
 // One clickable drop zone with its hidden file picker.
 import type { ComponentChildren } from "preact";
 import { useRef } from "preact/hooks";
-import {
-  dragHighlight,
-  PICKER_ACCEPT,
-  type DropEventLike,
-} from "../../library/import";
-import {
-  takePickedFiles,
-  zoneDragEnter,
-  zoneDragLeave,
-  zoneDragOver,
-} from "./drop-zone";
+import { dragHighlight, PICKER_ACCEPT, type DropEventLike } from "../../library/import";
+import { takePickedFiles, zoneDragEnter, zoneDragLeave, zoneDragOver } from "./drop-zone";
 
 interface DropZoneProps {
   name: string;
@@ -21,13 +12,7 @@ interface DropZoneProps {
   children: ComponentChildren;
 }
 
-export function DropZone({
-  name,
-  class: cls,
-  onDrop,
-  onPick,
-  children,
-}: DropZoneProps) {
+export function DropZone({ name, class: cls, onDrop, onPick, children }: DropZoneProps) {
   const picker = useRef<HTMLInputElement>(null);
   return (
     <div

@@ -1,9 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  importList,
-  resetCollections,
-  savedPlaylists,
-} from "../../library/collections";
+import { importList, resetCollections, savedPlaylists } from "../../library/collections";
 import { dragHighlight } from "../../library/import";
 import { makeTracks } from "../../playback/fakes";
 import {

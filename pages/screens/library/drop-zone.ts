@@ -26,14 +26,8 @@ export function zoneDragLeave(): void {
 }
 
 interface DropTarget {
-  addEventListener(
-    type: string,
-    listener: (event: CancelableEvent) => void,
-  ): void;
-  removeEventListener(
-    type: string,
-    listener: (event: CancelableEvent) => void,
-  ): void;
+  addEventListener(type: string, listener: (event: CancelableEvent) => void): void;
+  removeEventListener(type: string, listener: (event: CancelableEvent) => void): void;
 }
 
 /** Files dropped outside a zone are neither opened nor navigated to. */
@@ -71,10 +65,7 @@ interface DataLike {
   getData(key: string): string;
 }
 
-export function dropTrackOnPlaylist(
-  data: DataLike | null,
-  playlistId: string,
-): boolean {
+export function dropTrackOnPlaylist(data: DataLike | null, playlistId: string): boolean {
   playlistDropTarget.value = null;
   const trackId = data?.getData(TRACK_ID_KEY) ?? "";
   return trackId !== "" && addTrackToPlaylist(trackId, playlistId);

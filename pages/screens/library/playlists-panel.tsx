@@ -37,8 +37,7 @@ export function PlaylistsPanel() {
               }}
               onDragLeave={(event) => {
                 const to = event.relatedTarget as Node | null;
-                if (!to || !event.currentTarget.contains(to))
-                  playlistDropTarget.value = null;
+                if (!to || !event.currentTarget.contains(to)) playlistDropTarget.value = null;
               }}
               onDrop={(event) => {
                 event.preventDefault();

@@ -1,17 +1,12 @@
 import { CloudUpload } from "lucide-preact";
-import {
-  handlePlayerZoneDrop,
-  importPickedLooseFiles,
-} from "../../library/import";
+import { handlePlayerZoneDrop, importPickedLooseFiles } from "../../library/import";
 import { Panel } from "../ui/controls";
 import { DropZone } from "./drop-zone-view";
 
 export function UploadPanel() {
   return (
     <Panel class="upload-panel">
-      <h2 class="panel-heading orange small-caps">
-        Upload Files &amp; Playlists
-      </h2>
+      <h2 class="panel-heading orange small-caps">Upload Files &amp; Playlists</h2>
       <DropZone
         name="player"
         class="upload-zone"

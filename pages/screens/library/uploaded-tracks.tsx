@@ -26,8 +26,7 @@ export function UploadedTracks() {
                 draggable
                 onDragStart={(event) => {
                   event.dataTransfer?.setData(TRACK_ID_KEY, track.id);
-                  if (event.dataTransfer)
-                    event.dataTransfer.effectAllowed = "move";
+                  if (event.dataTransfer) event.dataTransfer.effectAllowed = "move";
                 }}
               >
                 <button
@@ -35,9 +34,7 @@ export function UploadedTracks() {
                   class="remove-button"
                   aria-label="Remove"
                   onClick={() => {
-                    importList.value = importList.value.filter(
-                      (t) => t.id !== track.id,
-                    );
+                    importList.value = importList.value.filter((t) => t.id !== track.id);
                   }}
                 >
                   <X size={10} />

@@ -14,11 +14,7 @@ import { currentTrack, queue } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { openCoachView } from "../coach/coach-state";
 import { Panel } from "../ui/controls";
-import {
-  bigClockText,
-  mainButtonFace,
-  nothingToPlay,
-} from "./now-playing-text";
+import { bigClockText, mainButtonFace, nothingToPlay } from "./now-playing-text";
 import { WideSeekStrip } from "./seek-strip-view";
 import { VolumeBox } from "./volume-box";
 
@@ -64,9 +60,7 @@ export function NowPlayingCard() {
           <p class="now-playing-title ellipsis" data-text="title">
             {track ? track.title : "No Track Selected"}
           </p>
-          <p class="now-playing-sub">
-            {track ? "Playing" : "Upload tracks to begin"}
-          </p>
+          <p class="now-playing-sub">{track ? "Playing" : "Upload tracks to begin"}</p>
         </div>
       </div>
       <p

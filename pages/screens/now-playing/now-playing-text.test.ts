@@ -1,10 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  bigClockText,
-  compactStatus,
-  durationText,
-  mainButtonFace,
-} from "./now-playing-text";
+import { bigClockText, compactStatus, durationText, mainButtonFace } from "./now-playing-text";
 
 describe("big clock", () => {
   it.each([
@@ -51,18 +46,9 @@ describe("big clock", () => {
 
 describe("compact status", () => {
   it.each([
-    [
-      { isPlaying: true, countdownActive: false, countdownRemaining: 0 },
-      "Playing",
-    ],
-    [
-      { isPlaying: false, countdownActive: true, countdownRemaining: 3 },
-      "Gap: 3s",
-    ],
-    [
-      { isPlaying: false, countdownActive: false, countdownRemaining: 0 },
-      "Paused",
-    ],
+    [{ isPlaying: true, countdownActive: false, countdownRemaining: 0 }, "Playing"],
+    [{ isPlaying: false, countdownActive: true, countdownRemaining: 3 }, "Gap: 3s"],
+    [{ isPlaying: false, countdownActive: false, countdownRemaining: 0 }, "Paused"],
   ])("%o reads %s", (input, text) => {
     expect(compactStatus(input)).toBe(text);
   });

@@ -40,8 +40,7 @@ export function mainButtonFace(input: {
   countdownRemaining: number;
   isPlaying: boolean;
 }): MainButtonFace {
-  if (input.countdownActive)
-    return { kind: "countdown", seconds: input.countdownRemaining };
+  if (input.countdownActive) return { kind: "countdown", seconds: input.countdownRemaining };
   return input.isPlaying ? { kind: "pause" } : { kind: "play" };
 }
 

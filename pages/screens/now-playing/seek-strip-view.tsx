@@ -63,21 +63,12 @@ export function WideSeekStrip() {
             style={{ height: `${height}%` }}
           />
         ))}
-        {track && (
-          <span
-            class="seek-playhead"
-            style={{ left: `${Math.min(100, progress)}%` }}
-          />
-        )}
+        {track && <span class="seek-playhead" style={{ left: `${Math.min(100, progress)}%` }} />}
       </div>
       <div class="seek-times">
-        <span data-text="position">
-          {track ? clockFormat(playbackPosition.value) : "00:00"}
-        </span>
+        <span data-text="position">{track ? clockFormat(playbackPosition.value) : "00:00"}</span>
         <span data-text="duration">
-          {track && trackDuration.value > 0
-            ? formatDuration(trackDuration.value)
-            : "--:--"}
+          {track && trackDuration.value > 0 ? formatDuration(trackDuration.value) : "--:--"}
         </span>
       </div>
     </div>
@@ -110,18 +101,11 @@ export function CompactSeekStrip() {
             style={{ height: `${height}%` }}
           />
         ))}
-        <span
-          class="seek-playhead"
-          style={{ left: `${compactPlayhead(progress)}%` }}
-        />
+        <span class="seek-playhead" style={{ left: `${compactPlayhead(progress)}%` }} />
       </div>
       <div class="seek-times small">
         <span>{formatDuration(playbackPosition.value)}</span>
-        <span>
-          {trackDuration.value > 0
-            ? formatDuration(trackDuration.value)
-            : "--:--"}
-        </span>
+        <span>{trackDuration.value > 0 ? formatDuration(trackDuration.value) : "--:--"}</span>
       </div>
     </div>
   );

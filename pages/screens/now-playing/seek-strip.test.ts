@@ -36,20 +36,15 @@ describe("wide bars", () => {
     [40, 50, true, false],
     [39, 50, true, true],
     [10, 100, false, false],
-  ])(
-    "bar %i at %d%% (track %s) filled: %s",
-    (i, progress, hasTrack, filled) => {
-      expect(wideBarFilled(i, progress, hasTrack)).toBe(filled);
-    },
-  );
+  ])("bar %i at %d%% (track %s) filled: %s", (i, progress, hasTrack, filled) => {
+    expect(wideBarFilled(i, progress, hasTrack)).toBe(filled);
+  });
 });
 
 describe("compact bars", () => {
   it("repeat the ten-step pattern", () => {
     const heights = compactBarHeights();
-    expect(heights.slice(0, 10)).toEqual([
-      40, 60, 80, 55, 70, 45, 85, 50, 65, 75,
-    ]);
+    expect(heights.slice(0, 10)).toEqual([40, 60, 80, 55, 70, 45, 85, 50, 65, 75]);
     expect(heights[49]).toBe(75);
   });
 

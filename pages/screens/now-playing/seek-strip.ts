@@ -8,25 +8,17 @@ const COMPACT_PATTERN = [40, 60, 80, 55, 70, 45, 85, 50, 65, 75];
 export function wideBarHeights(trackId: string | null): number[] {
   return Array.from({ length: WIDE_BAR_COUNT }, (_, i) => {
     if (trackId === null) return 15 + ((17 * i + 31) % 100) * 0.4;
-    const code =
-      trackId.length > 0 ? trackId.charCodeAt(i % trackId.length) : 0;
+    const code = trackId.length > 0 ? trackId.charCodeAt(i % trackId.length) : 0;
     return 20 + ((7 * code + 13 * i) % 100) * 0.8;
   });
 }
 
-export function wideBarFilled(
-  i: number,
-  progress: number,
-  hasTrack: boolean,
-): boolean {
+export function wideBarFilled(i: number, progress: number, hasTrack: boolean): boolean {
   return hasTrack && (i / WIDE_BAR_COUNT) * 100 < progress;
 }
 
 export function compactBarHeights(): number[] {
-  return Array.from(
-    { length: COMPACT_BAR_COUNT },
-    (_, i) => COMPACT_PATTERN[i % 10]!,
-  );
+  return Array.from({ length: COMPACT_BAR_COUNT }, (_, i) => COMPACT_PATTERN[i % 10]!);
 }
 
 export function compactBarFilled(i: number, progress: number): boolean {
@@ -42,25 +34,16 @@ export interface StripBox {
   width: number;
 }
 
-const clamp = (value: number, low: number, high: number) =>
-  Math.min(high, Math.max(low, value));
+const clamp = (value: number, low: number, high: number) => Math.min(high, Math.max(low, value));
 
 /** Where a press on the wide strip seeks to; null while the duration is unknown. */
-export function wideSeekTarget(
-  x: number,
-  box: StripBox,
-  duration: number,
-): number | null {
+export function wideSeekTarget(x: number, box: StripBox, duration: number): number | null {
   if (!(duration > 0) || !(box.width > 0)) return null;
   return clamp((x - box.left) / box.width, 0, 1) * duration;
 }
 
 /** Where a press on the compact strip seeks to (the engine keeps it at or above zero). */
-export function compactSeekTarget(
-  x: number,
-  box: StripBox,
-  duration: number,
-): number | null {
+export function compactSeekTarget(x: number, box: StripBox, duration: number): number | null {
   if (!(duration > 0) || !(box.width > 0)) return null;
   return ((x - box.left) / box.width) * duration;
 }

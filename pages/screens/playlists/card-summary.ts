@@ -11,9 +11,7 @@ export interface CardSummary {
 
 export function cardSummary(tracks: readonly Track[]): CardSummary {
   const total = tracks.reduce(
-    (sum, track) =>
-      sum +
-      (Number.isFinite(track.durationSeconds) ? track.durationSeconds : 0),
+    (sum, track) => sum + (Number.isFinite(track.durationSeconds) ? track.durationSeconds : 0),
     0,
   );
   return {

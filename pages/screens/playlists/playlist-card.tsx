@@ -4,13 +4,7 @@ import type { Playlist } from "../../library/track";
 import { askDelete, askReplace } from "../dialogs/playlist-dialogs";
 import { cardSummary } from "./card-summary";
 
-export function PlaylistCard({
-  playlist,
-  compact,
-}: {
-  playlist: Playlist;
-  compact: boolean;
-}) {
+export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compact: boolean }) {
   const summary = cardSummary(playlist.tracks);
   return (
     <article class="playlist-card" data-playlist-card={playlist.id}>
@@ -27,11 +21,7 @@ export function PlaylistCard({
         {compact && (
           <div class="card-tools">
             {/* Uploading to the cloud comes with the account; the button stays grey until then. */}
-            <button
-              type="button"
-              class="icon-button card-cloud"
-              aria-label="Upload to cloud"
-            >
+            <button type="button" class="icon-button card-cloud" aria-label="Upload to cloud">
               <Cloud size={15} />
             </button>
             <button

@@ -1,10 +1,7 @@
 // What the wide Playlists page and the compact section share: drop zone, empty state, local cards.
 import { CloudUpload, Folder } from "lucide-preact";
 import { savedPlaylists } from "../../library/collections";
-import {
-  handlePlaylistsZoneDrop,
-  importPickedPlaylistFiles,
-} from "../../library/import";
+import { handlePlaylistsZoneDrop, importPickedPlaylistFiles } from "../../library/import";
 import { usePlayer } from "../app/app-context";
 import { DropZone } from "../library/drop-zone-view";
 import { clearOrAsk } from "../queue/clear-request";
@@ -39,9 +36,7 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
       <div class="playlists-empty">
         <Folder size={40} class="playlists-empty-icon" />
         <p class="compact-empty-title">No playlists yet</p>
-        <p class="empty-line">
-          Drop a folder above to create your first playlist
-        </p>
+        <p class="empty-line">Drop a folder above to create your first playlist</p>
       </div>
     );
   }
@@ -61,11 +56,7 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
       </div>
       <div class="card-grid">
         {playlists.map((playlist) => (
-          <PlaylistCard
-            key={playlist.id}
-            playlist={playlist}
-            compact={compact}
-          />
+          <PlaylistCard key={playlist.id} playlist={playlist} compact={compact} />
         ))}
       </div>
     </section>

@@ -7,9 +7,7 @@ export function PlaylistsPage() {
         <div>
           <p class="small-caps pink">RIVO Library</p>
           <h1 class="page-title">Playlists</h1>
-          <p class="page-subtitle">
-            Organise routine music into folders for fast session setup.
-          </p>
+          <p class="page-subtitle">Organise routine music into folders for fast session setup.</p>
         </div>
       </header>
       <PlaylistsDropZone compact={false} />

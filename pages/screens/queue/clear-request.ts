@@ -20,7 +20,5 @@ export function clearOrAsk(
     clearRequest.value = what;
     return;
   }
-  void (what === "all"
-    ? operations.clearEverything()
-    : operations.resetQueue());
+  void (what === "all" ? operations.clearEverything() : operations.resetQueue());
 }

@@ -22,16 +22,11 @@ export function QueueColumn() {
               data-queue-row={track.id}
               onClick={() => void engine.playFromList(track)}
             >
-              <span
-                class="queue-number"
-                style={{ color: rowNumberColour(position) }}
-              >
+              <span class="queue-number" style={{ color: rowNumberColour(position) }}>
                 {position + 1}
               </span>
               <span class="ellipsis queue-title">{track.title}</span>
-              <span class="queue-duration">
-                {formatDuration(track.durationSeconds)}
-              </span>
+              <span class="queue-duration">{formatDuration(track.durationSeconds)}</span>
             </li>
           ))}
         </ol>

@@ -1,19 +1,8 @@
 // The settings screen in its wide page and compact panel; both edit the one settings record.
-import {
-  Headphones,
-  LogOut,
-  Save,
-  SlidersHorizontal,
-  Timer,
-  TriangleAlert,
-} from "lucide-preact";
+import { Headphones, LogOut, Save, SlidersHorizontal, Timer, TriangleAlert } from "lucide-preact";
 import { usePlayer } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
-import {
-  SETTINGS_CARDS,
-  type CardIcon,
-  type SettingRow,
-} from "./settings-rows";
+import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
 
 const ICONS: Record<CardIcon, typeof Headphones> = {
   headphones: Headphones,
@@ -55,14 +44,9 @@ function Cards({ compact }: { compact: boolean }) {
       {SETTINGS_CARDS.map((card) => {
         const Icon = ICONS[card.icon];
         return (
-          <section
-            key={card.title}
-            class={`settings-card ${compact ? "compact" : ""}`}
-          >
+          <section key={card.title} class={`settings-card ${compact ? "compact" : ""}`}>
             <h2 class="settings-card-title">
-              <span
-                class={`settings-tile ${card.icon === "warning" ? "warning" : ""}`}
-              >
+              <span class={`settings-tile ${card.icon === "warning" ? "warning" : ""}`}>
                 <Icon size={compact ? 14 : 18} />
               </span>
               {card.title}

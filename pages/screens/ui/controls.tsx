@@ -22,21 +22,11 @@ export function Stepper({
 }: StepperProps) {
   return (
     <div class={`stepper ${cls ?? ""}`} data-stepper={label}>
-      <button
-        type="button"
-        class="stepper-button"
-        aria-label={`${label} down`}
-        onClick={onMinus}
-      >
+      <button type="button" class="stepper-button" aria-label={`${label} down`} onClick={onMinus}>
         {glyphs === "text" ? "\u2212" : <Minus size={13} strokeWidth={2.5} />}
       </button>
       <span class="stepper-value">{value}</span>
-      <button
-        type="button"
-        class="stepper-button"
-        aria-label={`${label} up`}
-        onClick={onPlus}
-      >
+      <button type="button" class="stepper-button" aria-label={`${label} up`} onClick={onPlus}>
         {glyphs === "text" ? "+" : <Plus size={13} strokeWidth={2.5} />}
       </button>
     </div>
@@ -65,12 +55,6 @@ export function Switch({ on, onToggle, label, tone = "cyan" }: SwitchProps) {
   );
 }
 
-export function Panel({
-  class: cls,
-  children,
-}: {
-  class?: string;
-  children: ComponentChildren;
-}) {
+export function Panel({ class: cls, children }: { class?: string; children: ComponentChildren }) {
   return <section class={`panel ${cls ?? ""}`}>{children}</section>;
 }
