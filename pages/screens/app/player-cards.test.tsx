@@ -1,0 +1,81 @@
+// The wide cards rendered over a real player core: the words a coach reads in each state.
+import { renderToString } from "preact-render-to-string";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import {
+  currentIndex,
+  currentTrack,
+  hiddenTrackIds,
+  importList,
+  queue,
+} from "../../library/collections";
+import type { Track } from "../../library/track";
+import { makeTracks, setupPlayback, type PlaybackHarness } from "../../playback/fakes";
+import { UploadedTracks } from "../library/uploaded-tracks";
+import { NowPlayingCard } from "../now-playing/now-playing-card";
+import { SessionCard } from "../session/session-card";
+import { PlayerCoreContext } from "./app-context";
+
+let player: PlaybackHarness;
+
+beforeEach(() => {
+  player = setupPlayback();
+});
+
+afterEach(() => player.dispose());
+
+const render = (node: preact.VNode) =>
+  renderToString(
+    <PlayerCoreContext.Provider value={player.core}>{node}</PlayerCoreContext.Provider>,
+  );
+
+const text = (html: string) => html.replace(/<[^>]+>/g, " ").replace(/\s+/g, " ");
+
+describe("now-playing card", () => {
+  it("reads Playing under a paused current track", () => {
+    queue.value = makeTracks("ab");
+    expect(player.state.isPlaying.value).toBe(false);
+    expect(text(render(<NowPlayingCard />))).toContain("Playing");
+  });
+
+  it("invites an upload without a track", () => {
+    expect(text(render(<NowPlayingCard />))).toContain("No Track Selected Upload tracks to begin");
+  });
+
+  it("shows the completion cover with the queue's length", () => {
+    queue.value = makeTracks("abc");
+    player.state.sessionComplete.value = true;
+    expect(text(render(<NowPlayingCard />))).toContain("SESSION COMPLETE 3 tracks completed");
+  });
+});
+
+describe("session card", () => {
+  it("counts progress among the active tracks", () => {
+    const tracks = makeTracks("abcde", 60);
+    queue.value = tracks;
+    hiddenTrackIds.value = new Set(["a", "b", "c"]);
+    currentIndex.value = 3;
+    player.state.sessionActive.value = true;
+    const shown = text(render(<SessionCard />));
+    expect(shown).toContain("2 tracks • 2:00 total (3 hidden)");
+    expect(shown).toContain("In Progress");
+    expect(shown).toContain("0 of 2 completed");
+  });
+
+  it("asks to press play while ready", () => {
+    queue.value = makeTracks("a");
+    expect(text(render(<SessionCard />))).toContain("1 track • 1:00 total");
+    expect(text(render(<SessionCard />))).toContain("Press play to start your session");
+  });
+});
+
+describe("names from outside", () => {
+  it("are shown as text, never as markup", () => {
+    const [track] = makeTracks("x");
+    const marked: Track = { ...track!, title: '<img src=x onerror="alert(1)">' };
+    importList.value = [marked];
+    currentTrack.value = marked;
+    const html = render(<UploadedTracks />) + render(<NowPlayingCard />);
+    expect(html).not.toContain("<img");
+    expect(html).toContain("&lt;img");
+  });
+});
