@@ -10,8 +10,9 @@ export type BackendClient = SupabaseClient;
 /** Makes a getter that creates the client on first use and hands out that same one afterwards. */
 export function sharedClientOf(
   config: BackendConfig,
+  // The service's browser defaults, with the PKCE sign-in flow of its browser client.
   make: (url: string, key: string) => BackendClient = (url, key) =>
-    createServiceClient(url, key),
+    createServiceClient(url, key, { auth: { flowType: "pkce" } }),
 ): () => BackendClient | null {
   let shared: BackendClient | null = null;
   return () => {
