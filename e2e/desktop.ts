@@ -48,6 +48,19 @@ export async function pixel(player: DesktopPlayer, x: number, y: number): Promis
   return (/#[0-9A-Fa-f]{6}/.exec(text)?.[0] ?? "").toLowerCase();
 }
 
+/**
+ * Presses `key` until the process ends (an X server without a window manager may not have given
+ * the window the keyboard yet), then answers its exit status; null if it never ends.
+ */
+export async function pressUntilExit(player: DesktopPlayer, key: string): Promise<number | null> {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    await pressKey(player, key);
+    const outcome = await Promise.race([player.exited, sleep(2000).then(() => "waiting" as const)]);
+    if (outcome !== "waiting") return outcome;
+  }
+  return exitStatus(player, 1000);
+}
+
 /** Waits for the process to end; kills it and answers null after `ms`. */
 export async function exitStatus(player: DesktopPlayer, ms = 10000): Promise<number | null> {
   const timeout = sleep(ms).then(() => "timeout" as const);

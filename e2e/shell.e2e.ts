@@ -10,7 +10,7 @@ import {
   startPlayer,
   type PlayerSession,
 } from "./harness";
-import { exitStatus, launch, pressKey, waitForPixel } from "./desktop";
+import { launch, pressUntilExit, waitForPixel } from "./desktop";
 
 describe("the window", () => {
   let player: PlayerSession;
@@ -120,8 +120,7 @@ describe("storage", () => {
       const probe = await launch(STORAGE_PROBE_BINARY, dataDir);
       const painted = (c: string) => ["#0000ff", "#00ff00", "#ff0000"].includes(c);
       colours.push(await waitForPixel(probe, 400, 300, painted));
-      await pressKey(probe, "ctrl+q");
-      expect(await exitStatus(probe)).toBe(0);
+      expect(await pressUntilExit(probe, "ctrl+q")).toBe(0);
     }
     expect(colours).toEqual(["#0000ff", "#00ff00"]);
   });
@@ -134,8 +133,7 @@ describe("the product executable", () => {
   ])("ends with status 0 on %s (%s)", async (_item, key) => {
     const player = await launch(PRODUCT_BINARY, newDataDir());
     await waitForPixel(player, 10, 300, (c) => c === "#020617"); // the page has painted
-    await pressKey(player, key);
-    expect(await exitStatus(player)).toBe(0);
+    expect(await pressUntilExit(player, key)).toBe(0);
   });
 
   it("allows no WebDriver session", async () => {

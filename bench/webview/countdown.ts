@@ -1,0 +1,86 @@
+// Gap precision of the real engine in the real web view: the time from one play's end to the
+// next play's start, against the gap setting, and where the three beeps land on the audio clock.
+import { currentIndex, followCurrentTrack, queue } from "../../pages/library/collections";
+import { makeImportedTrack } from "../../pages/library/track";
+import type { BeepAudioContext } from "../../pages/playback/beeps";
+import { createPlayerCore } from "../../pages/playback/player-core";
+import { toneFile } from "./wav";
+
+export interface GapFigure {
+  gapSeconds: number;
+  /** Next start minus previous end, minus the gap. */
+  errorMs: number;
+  /** Beeps' scheduled times after the previous end, in seconds on the audio clock. */
+  beepsAfterEnd: number[];
+  beepFrequencies: number[];
+  contextStateAtBeeps: string[];
+  hiddenDuringGap: boolean;
+}
+
+/** The page's audio context, with every oscillator start recorded. */
+function recordingContext(log: { at: number; frequency: number; state: string }[], clock: { ref?: BeepAudioContext }) {
+  return (): BeepAudioContext => {
+    const context = new AudioContext();
+    clock.ref = context;
+    const createOscillator = context.createOscillator.bind(context);
+    return Object.assign(context, {
+      createOscillator() {
+        const oscillator = createOscillator();
+        const start = oscillator.start.bind(oscillator);
+        oscillator.start = (when?: number) => {
+          log.push({ at: when ?? context.currentTime, frequency: oscillator.frequency.value, state: context.state });
+          start(when);
+        };
+        return oscillator;
+      },
+    }) as unknown as BeepAudioContext;
+  };
+}
+
+export async function gapBench(gapSeconds: number): Promise<GapFigure> {
+  const element = new Audio();
+  const beeps: { at: number; frequency: number; state: string }[] = [];
+  const audioClock: { ref?: BeepAudioContext } = {};
+  const stopFollowing = followCurrentTrack();
+  const core = createPlayerCore({ element, createAudioContext: recordingContext(beeps, audioClock) });
+  const tracks = ["First", "Second"].map((title, i) => {
+    const file = toneFile(`${title}.wav`, 1, 440 + i * 220);
+    return makeImportedTrack(file, 1, URL.createObjectURL(file), "Uploaded Track");
+  });
+  queue.value = tracks;
+  currentIndex.value = 0;
+  core.settings.setGap(gapSeconds);
+
+  let endedAt = 0;
+  let endedOnAudioClock = 0;
+  let hidden = false;
+  const secondStarted = new Promise<number>((resolve) => {
+    element.addEventListener("ended", () => {
+      if (endedAt) return;
+      endedAt = performance.now();
+      endedOnAudioClock = audioClock.ref?.currentTime ?? 0;
+      const check = () => {
+        if (document.visibilityState === "hidden") hidden = true;
+        if (core.engine.state.countdownActive.value) setTimeout(check, 250);
+      };
+      check();
+    });
+    element.addEventListener("playing", () => {
+      if (endedAt) resolve(performance.now());
+    });
+  });
+  await core.engine.startOrResume();
+  const startedAt = await secondStarted;
+  core.engine.pausePlayback();
+  core.dispose();
+  stopFollowing();
+  // Seconds on the audio clock from the end of the first play (taken when "ended" fired).
+  return {
+    gapSeconds,
+    errorMs: Math.round(startedAt - endedAt - gapSeconds * 1000),
+    beepsAfterEnd: beeps.map((b) => Math.round((b.at - endedOnAudioClock) * 1000) / 1000),
+    beepFrequencies: beeps.map((b) => b.frequency),
+    contextStateAtBeeps: beeps.map((b) => b.state),
+    hiddenDuringGap: hidden,
+  };
+}

@@ -1,0 +1,61 @@
+// Drives the benchmark page in the real web view and prints its figures beside their baselines.
+// Run under an X server (scripts/bench starts one). GAPS="5 10" limits the gap cases.
+import { spawnSync } from "node:child_process";
+import { resolve } from "node:path";
+import { startPlayer, inPage } from "../../e2e/harness.ts";
+
+const binary = resolve(import.meta.dirname, "../../build/bench-player");
+const gaps = (process.env.GAPS ?? "5 10 60 120").split(" ").map(Number);
+// SCALE=small runs the persistence cases on 1 MB tracks, for a quick look.
+const small = process.env.SCALE === "small";
+const sizes = small
+  ? { queueTracks: 10, trackMegabytes: 1, playlists: 4, playlistTracks: 2 }
+  : { queueTracks: 50, trackMegabytes: 4, playlists: 20, playlistTracks: 5 };
+
+async function withPlayer(work) {
+  const player = await startPlayer({ binary });
+  await player.browser.setTimeout({ script: 15 * 60 * 1000 });
+  try {
+    return await work(player.browser);
+  } finally {
+    await player.stop();
+  }
+}
+
+console.log(
+  `== persistence in the real web view: queue of ${sizes.queueTracks} × ${sizes.trackMegabytes} MB; ` +
+    `${sizes.playlists} saved playlists of ${sizes.playlistTracks} × ${sizes.trackMegabytes} MB`,
+);
+const figures = await withPlayer((browser) =>
+  inPage(browser, `return rivoBench.persistenceBench(${JSON.stringify(sizes)});`),
+);
+console.log(`${"case".padEnd(20)}${"approach".padEnd(16)}${"ms".padStart(10)}${"MB written".padStart(12)}`);
+for (const f of figures) {
+  console.log(`${f.case.padEnd(20)}${f.approach.padEnd(16)}${f.ms.toFixed(0).padStart(10)}${f.megabytes.toFixed(1).padStart(12)}`);
+}
+
+console.log("\n== gap precision: next start − previous end − gap (ms); beeps after the end (s, audio clock)");
+const windowOf = () =>
+  spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^RIVO Player$"]).stdout.toString().trim().split("\n")[0];
+for (const hide of [false, true]) {
+  for (const gap of hide ? [gaps[0]] : gaps) {
+    const figure = await withPlayer(async (browser) => {
+      await inPage(browser, `window.gapResult = null; rivoBench.gapBench(${gap}).then((r) => (window.gapResult = r)); return true;`);
+      let window = "";
+      if (hide) {
+        window = windowOf();
+        spawnSync("xdotool", ["windowunmap", window]); // the page is hidden for the whole gap
+      }
+      let result = null;
+      while (!result) {
+        await new Promise((r) => setTimeout(r, 500));
+        result = await browser.execute(() => window.gapResult);
+      }
+      if (hide) spawnSync("xdotool", ["windowmap", window]);
+      return result;
+    });
+    console.log(
+      `gap ${String(gap).padStart(3)} s${hide ? " (window hidden)" : "                "}: error ${String(figure.errorMs).padStart(5)} ms; beeps at ${figure.beepsAfterEnd.join(", ")} s, ${figure.beepFrequencies.join("/")} Hz, context ${[...new Set(figure.contextStateAtBeeps)].join("/")}${hide ? `; page hidden during the gap: ${figure.hiddenDuringGap}` : ""}`,
+    );
+  }
+}
