@@ -1,4 +1,5 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
+import { startAccount } from "../../account";
 import { followCurrentTrack } from "../../library/collections";
 import { startPersistence } from "../../library/persistence";
 import { holdTrackUrls, startUrlRelease } from "../../library/url-release";
@@ -8,13 +9,17 @@ import { listenForSpaceKey } from "../../playback/space-key";
 import { replaceRequest } from "../dialogs/playlist-dialogs";
 import { watchViewport } from "../layout/viewport";
 import { guardWindowDrops } from "../library/drop-zone";
+import { keepAwakeWhileRunning } from "../session/wake-lock";
 
 export interface PlayerApp {
   core: PlayerCore;
   dispose(): void;
 }
 
-export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
+export function startPlayerApp(
+  element: PlaybackElement,
+  win: Window,
+): PlayerApp {
   const stops: Array<() => void> = [];
   stops.push(followCurrentTrack());
   stops.push(startPersistence());
@@ -31,6 +36,8 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(listenForSpaceKey(win, core.engine));
   stops.push(watchViewport(win));
   stops.push(guardWindowDrops(win));
+  stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
+  stops.push(startAccount());
   return {
     core,
     dispose() {

@@ -11,3 +11,11 @@ export function openCoachView(): void {
 export function closeCoachView(): void {
   coachViewShown.value = false;
 }
+
+/** "Exit Fullscreen" on the complete panel: the panel goes and the view closes. */
+export function exitCompletedSession(sessionComplete: {
+  value: boolean;
+}): void {
+  sessionComplete.value = false;
+  closeCoachView();
+}

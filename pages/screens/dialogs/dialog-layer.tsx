@@ -1,5 +1,13 @@
 // Everything that lies over the screen, bottom to top. Later dialogs mount into their slot here.
 import type { ComponentType } from "preact";
+import { CoachView } from "../coach/coach-view";
+import { ClearPlaylistDialog, RemoveTrackDialog } from "../queue/queue-dialogs";
+import {
+  PausePlaybackDialog,
+  PauseSessionDialog,
+  SkipNextDialog,
+  SkipPreviousDialog,
+} from "../session/session-dialogs";
 import {
   CreatePlaylistDialog,
   DeletePlaylistDialog,
@@ -7,22 +15,32 @@ import {
 } from "./playlist-dialog-views";
 
 /** Above the main screen and the bottom bar, below the Coach View. */
-export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog];
+export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [
+  CreatePlaylistDialog,
+];
 
 /** The Coach View's place. */
-export const COACH_LAYER: readonly ComponentType[] = [];
+export const COACH_LAYER: readonly ComponentType[] = [CoachView];
 
 /**
  * The confirmations, in their stacking order: "Pause Session?", "Pause Playback?", "Skip to
  * Previous Track?", "Skip to Next Track?", "Clear Playlist?" come before the playlists' two,
  * "Remove Track?" after them.
  */
-export const SESSION_CONFIRMATIONS: readonly ComponentType[] = [];
+export const SESSION_CONFIRMATIONS: readonly ComponentType[] = [
+  PauseSessionDialog,
+  PausePlaybackDialog,
+  SkipPreviousDialog,
+  SkipNextDialog,
+  ClearPlaylistDialog,
+];
 export const PLAYLIST_CONFIRMATIONS: readonly ComponentType[] = [
   ReplacePlaylistDialog,
   DeletePlaylistDialog,
 ];
-export const QUEUE_CONFIRMATIONS: readonly ComponentType[] = [];
+export const QUEUE_CONFIRMATIONS: readonly ComponentType[] = [
+  RemoveTrackDialog,
+];
 
 const LAYERS: readonly ComponentType[] = [
   ...PLAYLIST_EDITING_LAYER,

@@ -20,5 +20,22 @@ export function clearOrAsk(
     clearRequest.value = what;
     return;
   }
-  void (what === "all" ? operations.clearEverything() : operations.resetQueue());
+  void (what === "all"
+    ? operations.clearEverything()
+    : operations.resetQueue());
+}
+
+export function dismissClear(): void {
+  clearRequest.value = null;
+}
+
+/** "Yes, Clear": the dialog closes first, then the requested clear runs. */
+export function confirmClear(
+  operations: Pick<QueueOperations, "resetQueue" | "clearEverything">,
+): Promise<void> {
+  const request = clearRequest.value;
+  clearRequest.value = null;
+  if (request === "all") return operations.clearEverything();
+  if (request === "queue") return operations.resetQueue();
+  return Promise.resolve();
 }

@@ -1,33 +1,163 @@
-// The wide layout's queue column: the active queue in order, until the queue editor takes its place.
-import { activeQueue, currentTrack } from "../../library/collections";
+// The wide layout's queue column: the queue editor with reordering, hiding and clearing.
+import { GripVertical, RotateCcw, X } from "lucide-preact";
+import {
+  currentIndex,
+  currentTrack,
+  hiddenTrackIds,
+  playedTrackIds,
+  queue,
+} from "../../library/collections";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
-import { rowNumberColour } from "../compact/up-next";
 import { Panel } from "../ui/controls";
+import { clearOrAsk } from "./clear-request";
+import { queueDrag } from "./queue-drag";
+import { queueRows, type QueueRow } from "./queue-rows";
+import "./queue.css";
+
+export const HIDE_TOOLTIP =
+  "Hide from this session (does not delete from playlist)";
+
+function QueueRowView({ row }: { row: QueueRow }) {
+  const { engine, queueOperations } = usePlayer();
+  const drag = queueDrag;
+  const at = row.queuePosition;
+  const dropSide =
+    drag.hovered.value === at && drag.dragged.value !== null
+      ? drag.side.value
+      : null;
+  const classes = [
+    "queue-row",
+    row.current ? "is-current" : "",
+    row.played ? "is-played" : "",
+    drag.dragged.value === at ? "is-dragged" : "",
+    dropSide ? `drop-${dropSide}` : "",
+  ];
+  return (
+    <li
+      class={classes.join(" ")}
+      data-queue-row={row.track.id}
+      draggable
+      onDragStart={(event) => {
+        drag.start(at);
+        if (event.dataTransfer) {
+          event.dataTransfer.effectAllowed = "move";
+          event.dataTransfer.setData("text/plain", String(at));
+        }
+      }}
+      onDragOver={(event) => {
+        event.preventDefault();
+        if (event.dataTransfer) event.dataTransfer.dropEffect = "move";
+        const box = event.currentTarget.getBoundingClientRect();
+        drag.over(
+          at,
+          box.height > 0 ? (event.clientY - box.top) / box.height : 1,
+        );
+      }}
+      onDragLeave={(event) => {
+        // Moving onto the row's own children is not leaving it.
+        const to = event.relatedTarget as Node | null;
+        if (to && event.currentTarget.contains(to)) return;
+        drag.leave(at);
+      }}
+      onDrop={(event) => {
+        event.preventDefault();
+        drag.drop(at, queueOperations.moveTrack);
+        drag.end();
+      }}
+      onDragEnd={drag.end}
+      onClick={() => void engine.playFromList(row.track)}
+    >
+      <span class="queue-handle" aria-hidden="true">
+        <GripVertical size={18} />
+      </span>
+      <span class="queue-number" style={{ color: row.numberColour }}>
+        {row.position + 1}
+      </span>
+      <span class="queue-titles">
+        <span class="queue-title ellipsis">{row.track.title}</span>
+        <span class="queue-status" data-text="queue-status">
+          {row.status}
+        </span>
+      </span>
+      <span class="queue-duration-box" style={{ color: row.numberColour }}>
+        <span class="queue-duration-caption">Duration</span>
+        <span class="queue-duration-value">
+          {formatDuration(row.track.durationSeconds)}
+        </span>
+      </span>
+      <button
+        type="button"
+        class="queue-hide"
+        title={HIDE_TOOLTIP}
+        aria-label={HIDE_TOOLTIP}
+        draggable={false}
+        onClick={(event) => {
+          event.stopPropagation();
+          queueOperations.hideTrack(row.track.id);
+        }}
+      >
+        <X size={18} />
+      </button>
+    </li>
+  );
+}
 
 export function QueueColumn() {
-  const { engine } = usePlayer();
-  const tracks = activeQueue.value;
+  const { engine, queueOperations } = usePlayer();
+  const s = engine.state;
+  const rows = queueRows({
+    queue: queue.value,
+    hidden: hiddenTrackIds.value,
+    current: currentTrack.value,
+    currentIndex: currentIndex.value,
+    played: playedTrackIds.value,
+    isPlaying: s.isPlaying.value,
+    countdownActive: s.countdownActive.value,
+    countdownRemaining: s.countdownRemaining.value,
+    currentRound: s.currentRound.value,
+    liveRepeats: s.liveRepeats.value,
+  });
+  const hiddenCount = hiddenTrackIds.value.size;
   return (
     <Panel class="queue-column">
-      <h2 class="panel-heading small-caps">UP NEXT (IN ORDER)</h2>
-      {tracks.length === 0 ? (
-        <p class="empty-line">No tracks in queue</p>
-      ) : (
-        <ol class="queue-rows">
-          {tracks.map((track, position) => (
-            <li
-              key={track.id}
-              class={`queue-row ${currentTrack.value?.id === track.id ? "is-current" : ""}`}
-              data-queue-row={track.id}
-              onClick={() => void engine.playFromList(track)}
+      <div class="queue-heading-row">
+        <h2 class="queue-heading">UP NEXT (IN ORDER)</h2>
+        <div class="queue-heading-buttons">
+          {hiddenCount > 0 && (
+            <button
+              type="button"
+              class="queue-restore"
+              data-queue-restore
+              onClick={queueOperations.restoreHiddenTracks}
             >
-              <span class="queue-number" style={{ color: rowNumberColour(position) }}>
-                {position + 1}
-              </span>
-              <span class="ellipsis queue-title">{track.title}</span>
-              <span class="queue-duration">{formatDuration(track.durationSeconds)}</span>
-            </li>
+              <RotateCcw size={14} />
+              {`Restore (${hiddenCount})`}
+            </button>
+          )}
+          <button
+            type="button"
+            class="queue-clear"
+            data-queue-clear
+            disabled={queue.value.length === 0}
+            onClick={() => clearOrAsk("queue", s, queueOperations)}
+          >
+            Clear Playlist
+          </button>
+        </div>
+      </div>
+      <p class="queue-hint">Drag to re-order your playlist</p>
+      {rows.length === 0 ? (
+        <div class="queue-empty">
+          <p class="queue-empty-title">No tracks queued</p>
+          <p class="queue-empty-line">
+            Upload tracks and add them to your playlist
+          </p>
+        </div>
+      ) : (
+        <ol class="queue-editor-rows">
+          {rows.map((row) => (
+            <QueueRowView key={row.track.id} row={row} />
           ))}
         </ol>
       )}

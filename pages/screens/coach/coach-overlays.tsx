@@ -1,0 +1,82 @@
+// What covers the Coach View: the gap countdown, and above it the session-complete panel.
+import { Check } from "lucide-preact";
+import { queue } from "../../library/collections";
+import { usePlayer } from "../app/app-context";
+import { exitCompletedSession } from "./coach-state";
+import { completeFigures, coverDigitSize } from "./coach-text";
+
+export function CountdownCover() {
+  const { engine, timing } = usePlayer();
+  const remaining = engine.state.countdownRemaining.value;
+  const size = coverDigitSize(remaining);
+  return (
+    <div class="coach-cover" data-coach-cover>
+      {/* A new key per value restarts the entry pulse. */}
+      <p
+        key={remaining}
+        class={`coach-cover-digits is-${size} ${size === "huge" ? "is-pulsing" : ""}`}
+        data-text="cover-digits"
+      >
+        {remaining}
+      </p>
+      <p class="coach-cover-caption">Up Next</p>
+      <p class="coach-cover-title ellipsis" data-text="cover-title">
+        {timing.upNext.value.title}
+      </p>
+    </div>
+  );
+}
+
+export function CompletePanel() {
+  const { engine, timing, controls } = usePlayer();
+  const s = engine.state;
+  const summary = completeFigures(
+    queue.value.length,
+    s.liveRepeats.value,
+    timing.sessionTotal.value,
+  );
+  return (
+    <div class="coach-complete" data-coach-complete>
+      <span class="coach-glow coach-glow-pink" aria-hidden="true" />
+      <span class="coach-glow coach-glow-orange" aria-hidden="true" />
+      <span class="complete-badge coach-badge">
+        <Check size={44} />
+      </span>
+      <p class="coach-complete-title">SESSION COMPLETE</p>
+      <p class="coach-complete-line" data-text="complete-line">
+        {summary.line}
+      </p>
+      <div class="coach-figures">
+        {summary.figures.map((figure) => (
+          <div
+            key={figure.caption}
+            class="coach-figure"
+            data-figure={figure.caption}
+          >
+            <span class="coach-figure-value">{figure.value}</span>
+            <span class="coach-figure-caption">{figure.caption}</span>
+          </div>
+        ))}
+      </div>
+      <div class="coach-complete-buttons">
+        <button
+          type="button"
+          class="gradient-button coach-big-button"
+          onClick={() => {
+            controls.startNewSession();
+            void engine.startOrResume();
+          }}
+        >
+          Start New Session
+        </button>
+        <button
+          type="button"
+          class="coach-outline-button"
+          onClick={() => exitCompletedSession(s.sessionComplete)}
+        >
+          Exit Fullscreen
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,72 @@
+// The Coach View's up-next list: every active track; a press plays, the cross removes.
+import { Check, ListMusic, X } from "lucide-preact";
+import {
+  activeQueue,
+  currentTrack,
+  playedTrackIds,
+} from "../../library/collections";
+import { usePlayer } from "../app/app-context";
+import { clearOrAsk } from "../queue/clear-request";
+import { removeOrAsk } from "../queue/remove-request";
+import { coachRows } from "./coach-text";
+
+export function CoachQueue() {
+  const { engine, queueOperations } = usePlayer();
+  const s = engine.state;
+  const rows = coachRows(
+    activeQueue.value,
+    currentTrack.value,
+    playedTrackIds.value,
+    s.isPlaying.value,
+  );
+  return (
+    <section class="coach-queue">
+      <div class="coach-queue-head">
+        <h2 class="coach-queue-heading">UP NEXT</h2>
+        <button
+          type="button"
+          class="coach-clear"
+          data-coach-clear
+          onClick={() => clearOrAsk("queue", s, queueOperations)}
+        >
+          Clear
+        </button>
+      </div>
+      {rows.length === 0 ? (
+        <div class="coach-queue-empty">
+          <ListMusic size={28} />
+          <p>No tracks in queue</p>
+        </div>
+      ) : (
+        <ol class="coach-rows">
+          {rows.map((row) => (
+            <li
+              key={row.track.id}
+              class={`coach-row ${row.current ? "is-current" : ""} ${row.finished ? "is-finished" : ""}`}
+              data-coach-row={row.track.id}
+              onClick={() => void engine.playFromList(row.track)}
+            >
+              <span class="coach-row-number">{row.number}</span>
+              <span class="coach-row-title ellipsis">{row.track.title}</span>
+              {row.pulsing && <span class="coach-pulse" aria-label="Playing" />}
+              {row.finished && (
+                <Check class="coach-check" size={18} aria-label="Finished" />
+              )}
+              <button
+                type="button"
+                class="coach-row-remove"
+                aria-label={`Remove ${row.track.title}`}
+                onClick={(event) => {
+                  event.stopPropagation();
+                  removeOrAsk(row.track, s, queueOperations);
+                }}
+              >
+                <X size={16} />
+              </button>
+            </li>
+          ))}
+        </ol>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,218 @@
+// The Coach View: the session in large type for across the gym. A view inside the page; only its
+// own close controls close it.
+import {
+  ListMusic,
+  Pause,
+  Play,
+  StepBack,
+  StepForward,
+  Volume2,
+  VolumeX,
+  X,
+} from "lucide-preact";
+import { activeQueue, currentTrack, queue } from "../../library/collections";
+import { usePlayer } from "../app/app-context";
+import { CompactSeekStrip } from "../now-playing/seek-strip-view";
+import { CoachQueue } from "./coach-queue";
+import { CompletePanel, CountdownCover } from "./coach-overlays";
+import { closeCoachView, coachViewShown } from "./coach-state";
+import { coachText } from "./coach-text";
+import { moveSlider, sliderValue } from "./coach-volume";
+import "./coach.css";
+
+function Header() {
+  const { engine } = usePlayer();
+  const muted = engine.state.muted.value;
+  return (
+    <header class="coach-header">
+      <button
+        type="button"
+        class="coach-round-button"
+        aria-label="Close Coach View"
+        data-coach-close
+        onClick={closeCoachView}
+      >
+        <X size={22} />
+      </button>
+      <p class="coach-header-title">
+        {currentTrack.value ? "NOW PLAYING" : "COACH VIEW"}
+      </p>
+      <button
+        type="button"
+        class={`coach-round-button ${muted ? "is-muted" : ""}`}
+        aria-label={muted ? "Unmute" : "Mute"}
+        data-coach-mute
+        onClick={engine.toggleMute}
+      >
+        {muted ? <VolumeX size={22} /> : <Volume2 size={22} />}
+      </button>
+    </header>
+  );
+}
+
+function EmptyState() {
+  return (
+    <div class="coach-empty" data-coach-empty>
+      <span class="coach-empty-tile">
+        <ListMusic size={36} />
+      </span>
+      <h2>No Session Loaded</h2>
+      <p>Add tracks to your playlist and start a session to use Coach View</p>
+      <button
+        type="button"
+        class="gradient-button coach-big-button"
+        onClick={closeCoachView}
+      >
+        Go Back
+      </button>
+    </div>
+  );
+}
+
+function Transport() {
+  const { engine, controls } = usePlayer();
+  const s = engine.state;
+  const gap = s.countdownActive.value;
+  return (
+    <div class="coach-transport">
+      <button
+        type="button"
+        class="coach-round-button coach-step"
+        aria-label="Previous"
+        data-coach-previous
+        onClick={controls.guardedPrevious}
+      >
+        <StepBack size={26} />
+      </button>
+      <button
+        type="button"
+        class="coach-main-button"
+        data-coach-main
+        aria-label={s.isPlaying.value ? "Pause" : "Play"}
+        disabled={currentTrack.value === null && queue.value.length === 0}
+        onClick={() => void controls.guardedStartOrPause()}
+      >
+        {gap ? (
+          <span
+            key={s.countdownRemaining.value}
+            class="countdown-flash coach-main-count"
+          >
+            {s.countdownRemaining.value}
+          </span>
+        ) : s.isPlaying.value ? (
+          <Pause size={36} />
+        ) : (
+          <Play size={36} />
+        )}
+      </button>
+      <button
+        type="button"
+        class="coach-round-button coach-step"
+        aria-label="Next"
+        data-coach-next
+        onClick={controls.guardedNext}
+      >
+        <StepForward size={26} />
+      </button>
+    </div>
+  );
+}
+
+function VolumeRow() {
+  const { engine } = usePlayer();
+  const value = sliderValue(
+    engine.state.muted.value,
+    engine.state.liveVolume.value,
+  );
+  return (
+    <div class="coach-volume">
+      <Volume2 size={20} />
+      <input
+        type="range"
+        min={0}
+        max={100}
+        step={1}
+        value={value}
+        aria-label="Volume"
+        data-coach-volume
+        onInput={(event) =>
+          moveSlider(engine, Number(event.currentTarget.value))
+        }
+      />
+      <span
+        class="coach-volume-label"
+        data-text="coach-volume"
+      >{`${value}%`}</span>
+    </div>
+  );
+}
+
+function Content() {
+  const { engine, timing } = usePlayer();
+  const s = engine.state;
+  const gap = s.countdownActive.value;
+  const text = coachText({
+    countdownActive: gap,
+    countdownRemaining: s.countdownRemaining.value,
+    sessionRemaining: timing.sessionRemaining.value,
+    activeCount: activeQueue.value.length,
+    gapSeconds: s.liveGapSeconds.value,
+    track: currentTrack.value,
+    upNext: timing.upNext.value,
+    positionLine: timing.positionLine.value,
+    position: s.playbackPosition.value,
+    duration: s.trackDuration.value,
+    isPlaying: s.isPlaying.value,
+  });
+  return (
+    <div class="coach-content">
+      <div class="coach-remaining">
+        <p class="coach-caption">Session Remaining</p>
+        <p
+          key={gap ? text.figure : "remaining"}
+          class={`coach-figure-big ${gap ? "countdown-flash is-countdown" : ""}`}
+          data-text="coach-figure"
+        >
+          {text.figure}
+        </p>
+        <p class="coach-caption-small" data-text="coach-caption">
+          {text.caption}
+        </p>
+      </div>
+      <p class="coach-title ellipsis" data-text="coach-title">
+        {text.title}
+      </p>
+      <p class="coach-time">
+        {text.time}
+        {text.duration && <span class="dim">{` / ${text.duration}`}</span>}
+      </p>
+      <p class="coach-position" data-text="coach-position">
+        {text.position}
+      </p>
+      <Transport />
+      <CompactSeekStrip />
+      <CoachQueue />
+      <VolumeRow />
+    </div>
+  );
+}
+
+export function CoachView() {
+  const { engine } = usePlayer();
+  if (!coachViewShown.value) return null;
+  const s = engine.state;
+  const empty = currentTrack.value === null && queue.value.length === 0;
+  return (
+    <div
+      class="coach-view"
+      data-coach-view
+      role="region"
+      aria-label="Coach View"
+    >
+      <Header />
+      {empty ? <EmptyState /> : <Content />}
+      {s.countdownActive.value && <CountdownCover />}
+      {s.sessionComplete.value && <CompletePanel />}
+    </div>
+  );
+}

@@ -1,0 +1,69 @@
+// The queue column's rows: the active tracks in queue order with their number, look and status.
+import { formatDuration, type Track } from "../../library/track";
+import { rowNumberColour } from "../compact/up-next";
+
+export const PLAYED_NUMBER_COLOUR = "#64748b";
+
+export interface QueueRow {
+  track: Track;
+  /** Position in the active list: the number shown and its colour. */
+  position: number;
+  /** Position in the full queue: what reordering and the status rules use. */
+  queuePosition: number;
+  current: boolean;
+  played: boolean;
+  numberColour: string;
+  status: string;
+}
+
+export interface QueueRowsInput {
+  queue: readonly Track[];
+  hidden: ReadonlySet<string>;
+  current: Track | null;
+  currentIndex: number;
+  played: ReadonlySet<string>;
+  isPlaying: boolean;
+  countdownActive: boolean;
+  countdownRemaining: number;
+  currentRound: number;
+  liveRepeats: number;
+}
+
+function statusLine(
+  input: QueueRowsInput,
+  row: Omit<QueueRow, "status" | "numberColour">,
+) {
+  if (row.current && input.isPlaying) return "Now Playing";
+  if (row.current && input.countdownActive)
+    return `Gap: ${input.countdownRemaining}s`;
+  if (row.played) return "Finished";
+  if (row.queuePosition < input.currentIndex) {
+    // Tracks behind the current one come round again while rounds remain.
+    return input.currentRound < input.liveRepeats
+      ? `Round ${input.currentRound} of ${input.liveRepeats}`
+      : "Finished";
+  }
+  return formatDuration(row.track.durationSeconds);
+}
+
+export function queueRows(input: QueueRowsInput): QueueRow[] {
+  const rows: QueueRow[] = [];
+  input.queue.forEach((track, queuePosition) => {
+    if (input.hidden.has(track.id)) return;
+    const base = {
+      track,
+      position: rows.length,
+      queuePosition,
+      current: input.current?.id === track.id,
+      played: input.played.has(track.id),
+    };
+    rows.push({
+      ...base,
+      numberColour: base.played
+        ? PLAYED_NUMBER_COLOUR
+        : rowNumberColour(base.position),
+      status: statusLine(input, base),
+    });
+  });
+  return rows;
+}

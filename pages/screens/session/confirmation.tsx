@@ -1,0 +1,66 @@
+// The session's and the queue's confirmations: an icon, a heading, a message, dismiss at the left
+// and confirm at the right. Neither a press on the dimmed area nor a key closes one.
+import type { ComponentChildren } from "preact";
+import "./confirmation.css";
+
+export type Accent = "orange" | "cyan" | "gradient";
+
+interface ConfirmationProps {
+  name: string;
+  icon: ComponentChildren;
+  heading: string;
+  children: ComponentChildren;
+  dismissLabel: string;
+  confirmLabel: string;
+  accent: Accent;
+  /** The icon in a disc beside the heading over a blurred backdrop, instead of all centred. */
+  beside?: boolean;
+  onDismiss(): void;
+  onConfirm(): void;
+}
+
+export function Confirmation(props: ConfirmationProps) {
+  const heading = <h2 class="dialog-heading">{props.heading}</h2>;
+  return (
+    <div
+      class={`dialog-backdrop confirmation-backdrop ${props.beside ? "is-blurred" : ""}`}
+      data-dialog={props.name}
+    >
+      <div
+        class={`dialog confirmation accent-${props.accent} ${props.beside ? "is-beside" : ""}`}
+        role="alertdialog"
+        aria-modal="true"
+        aria-label={props.heading}
+      >
+        {props.beside ? (
+          <div class="confirmation-head">
+            <span class="confirmation-disc">{props.icon}</span>
+            {heading}
+          </div>
+        ) : (
+          <>
+            <div class="dialog-icon confirmation-icon">{props.icon}</div>
+            {heading}
+          </>
+        )}
+        <div class="dialog-text">{props.children}</div>
+        <div class="dialog-buttons">
+          <button
+            type="button"
+            class="dialog-button dismiss"
+            onClick={props.onDismiss}
+          >
+            {props.dismissLabel}
+          </button>
+          <button
+            type="button"
+            class={`dialog-button confirm confirm-${props.accent}`}
+            onClick={props.onConfirm}
+          >
+            {props.confirmLabel}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
