@@ -16,10 +16,7 @@ export interface PlayerApp {
   dispose(): void;
 }
 
-export function startPlayerApp(
-  element: PlaybackElement,
-  win: Window,
-): PlayerApp {
+export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
   const stops: Array<() => void> = [];
   stops.push(followCurrentTrack());
   stops.push(startPersistence());

@@ -48,11 +48,7 @@ export function CompletePanel() {
       </p>
       <div class="coach-figures">
         {summary.figures.map((figure) => (
-          <div
-            key={figure.caption}
-            class="coach-figure"
-            data-figure={figure.caption}
-          >
+          <div key={figure.caption} class="coach-figure" data-figure={figure.caption}>
             <span class="coach-figure-value">{figure.value}</span>
             <span class="coach-figure-caption">{figure.caption}</span>
           </div>

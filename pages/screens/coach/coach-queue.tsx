@@ -1,10 +1,6 @@
 // The Coach View's up-next list: every active track; a press plays, the cross removes.
 import { Check, ListMusic, X } from "lucide-preact";
-import {
-  activeQueue,
-  currentTrack,
-  playedTrackIds,
-} from "../../library/collections";
+import { activeQueue, currentTrack, playedTrackIds } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { clearOrAsk } from "../queue/clear-request";
 import { removeOrAsk } from "../queue/remove-request";
@@ -49,9 +45,7 @@ export function CoachQueue() {
               <span class="coach-row-number">{row.number}</span>
               <span class="coach-row-title ellipsis">{row.track.title}</span>
               {row.pulsing && <span class="coach-pulse" aria-label="Playing" />}
-              {row.finished && (
-                <Check class="coach-check" size={18} aria-label="Finished" />
-              )}
+              {row.finished && <Check class="coach-check" size={18} aria-label="Finished" />}
               <button
                 type="button"
                 class="coach-row-remove"

@@ -13,9 +13,7 @@ export function closeCoachView(): void {
 }
 
 /** "Exit Fullscreen" on the complete panel: the panel goes and the view closes. */
-export function exitCompletedSession(sessionComplete: {
-  value: boolean;
-}): void {
+export function exitCompletedSession(sessionComplete: { value: boolean }): void {
   sessionComplete.value = false;
   closeCoachView();
 }

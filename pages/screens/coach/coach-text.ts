@@ -31,20 +31,11 @@ export interface CoachText {
 export function coachText(input: CoachTextInput): CoachText {
   const gap = input.countdownActive;
   return {
-    figure: gap
-      ? String(input.countdownRemaining)
-      : sessionFormat(input.sessionRemaining),
+    figure: gap ? String(input.countdownRemaining) : sessionFormat(input.sessionRemaining),
     // Always "tracks", also for one.
-    caption: gap
-      ? "Next Track In"
-      : `${input.activeCount} tracks + ${input.gapSeconds}s gaps`,
-    title: gap
-      ? input.upNext.title
-      : (input.track?.title ?? "No Track Selected"),
-    time:
-      input.position > 0 || input.isPlaying
-        ? clockFormat(input.position)
-        : "00:00",
+    caption: gap ? "Next Track In" : `${input.activeCount} tracks + ${input.gapSeconds}s gaps`,
+    title: gap ? input.upNext.title : (input.track?.title ?? "No Track Selected"),
+    time: input.position > 0 || input.isPlaying ? clockFormat(input.position) : "00:00",
     duration: input.duration > 0 ? formatDuration(input.duration) : null,
     position: gap ? input.upNext.position : (input.positionLine ?? EMPTY_HINT),
   };
@@ -79,11 +70,7 @@ export function coachRows(
 }
 
 /** The complete panel's figures: the plan as it stands, not a measurement. */
-export function completeFigures(
-  queueLength: number,
-  repeats: number,
-  total: number,
-) {
+export function completeFigures(queueLength: number, repeats: number, total: number) {
   return {
     line: `All ${queueLength} tracks finished`,
     figures: [

@@ -1,15 +1,6 @@
 // The Coach View: the session in large type for across the gym. A view inside the page; only its
 // own close controls close it.
-import {
-  ListMusic,
-  Pause,
-  Play,
-  StepBack,
-  StepForward,
-  Volume2,
-  VolumeX,
-  X,
-} from "lucide-preact";
+import { ListMusic, Pause, Play, StepBack, StepForward, Volume2, VolumeX, X } from "lucide-preact";
 import { activeQueue, currentTrack, queue } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
@@ -34,9 +25,7 @@ function Header() {
       >
         <X size={22} />
       </button>
-      <p class="coach-header-title">
-        {currentTrack.value ? "NOW PLAYING" : "COACH VIEW"}
-      </p>
+      <p class="coach-header-title">{currentTrack.value ? "NOW PLAYING" : "COACH VIEW"}</p>
       <button
         type="button"
         class={`coach-round-button ${muted ? "is-muted" : ""}`}
@@ -58,11 +47,7 @@ function EmptyState() {
       </span>
       <h2>No Session Loaded</h2>
       <p>Add tracks to your playlist and start a session to use Coach View</p>
-      <button
-        type="button"
-        class="gradient-button coach-big-button"
-        onClick={closeCoachView}
-      >
+      <button type="button" class="gradient-button coach-big-button" onClick={closeCoachView}>
         Go Back
       </button>
     </div>
@@ -93,10 +78,7 @@ function Transport() {
         onClick={() => void controls.guardedStartOrPause()}
       >
         {gap ? (
-          <span
-            key={s.countdownRemaining.value}
-            class="countdown-flash coach-main-count"
-          >
+          <span key={s.countdownRemaining.value} class="countdown-flash coach-main-count">
             {s.countdownRemaining.value}
           </span>
         ) : s.isPlaying.value ? (
@@ -120,10 +102,7 @@ function Transport() {
 
 function VolumeRow() {
   const { engine } = usePlayer();
-  const value = sliderValue(
-    engine.state.muted.value,
-    engine.state.liveVolume.value,
-  );
+  const value = sliderValue(engine.state.muted.value, engine.state.liveVolume.value);
   return (
     <div class="coach-volume">
       <Volume2 size={20} />
@@ -135,14 +114,9 @@ function VolumeRow() {
         value={value}
         aria-label="Volume"
         data-coach-volume
-        onInput={(event) =>
-          moveSlider(engine, Number(event.currentTarget.value))
-        }
+        onInput={(event) => moveSlider(engine, Number(event.currentTarget.value))}
       />
-      <span
-        class="coach-volume-label"
-        data-text="coach-volume"
-      >{`${value}%`}</span>
+      <span class="coach-volume-label" data-text="coach-volume">{`${value}%`}</span>
     </div>
   );
 }
@@ -203,12 +177,7 @@ export function CoachView() {
   const s = engine.state;
   const empty = currentTrack.value === null && queue.value.length === 0;
   return (
-    <div
-      class="coach-view"
-      data-coach-view
-      role="region"
-      aria-label="Coach View"
-    >
+    <div class="coach-view" data-coach-view role="region" aria-label="Coach View">
       <Header />
       {empty ? <EmptyState /> : <Content />}
       {s.countdownActive.value && <CountdownCover />}

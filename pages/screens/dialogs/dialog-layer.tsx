@@ -15,9 +15,7 @@ import {
 } from "./playlist-dialog-views";
 
 /** Above the main screen and the bottom bar, below the Coach View. */
-export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [
-  CreatePlaylistDialog,
-];
+export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog];
 
 /** The Coach View's place. */
 export const COACH_LAYER: readonly ComponentType[] = [CoachView];
@@ -38,9 +36,7 @@ export const PLAYLIST_CONFIRMATIONS: readonly ComponentType[] = [
   ReplacePlaylistDialog,
   DeletePlaylistDialog,
 ];
-export const QUEUE_CONFIRMATIONS: readonly ComponentType[] = [
-  RemoveTrackDialog,
-];
+export const QUEUE_CONFIRMATIONS: readonly ComponentType[] = [RemoveTrackDialog];
 
 const LAYERS: readonly ComponentType[] = [
   ...PLAYLIST_EDITING_LAYER,

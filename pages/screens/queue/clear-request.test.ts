@@ -17,11 +17,7 @@ describe("clearing from the screens", () => {
     ["all", "clearEverything"],
   ] as const)("clears the %s at once when nothing runs", (what, operation) => {
     const ops = operations();
-    clearOrAsk(
-      what,
-      { isPlaying: signal(false), sessionActive: signal(false) },
-      ops,
-    );
+    clearOrAsk(what, { isPlaying: signal(false), sessionActive: signal(false) }, ops);
     expect(ops[operation]).toHaveBeenCalledOnce();
     expect(clearRequest.value).toBeNull();
   });
@@ -31,11 +27,7 @@ describe("clearing from the screens", () => {
     [false, true],
   ])("asks first (playing %s, session %s)", (playing, active) => {
     const ops = operations();
-    clearOrAsk(
-      "all",
-      { isPlaying: signal(playing), sessionActive: signal(active) },
-      ops,
-    );
+    clearOrAsk("all", { isPlaying: signal(playing), sessionActive: signal(active) }, ops);
     expect(clearRequest.value).toBe("all");
     expect(ops.clearEverything).not.toHaveBeenCalled();
     expect(ops.resetQueue).not.toHaveBeenCalled();

@@ -20,9 +20,7 @@ export function clearOrAsk(
     clearRequest.value = what;
     return;
   }
-  void (what === "all"
-    ? operations.clearEverything()
-    : operations.resetQueue());
+  void (what === "all" ? operations.clearEverything() : operations.resetQueue());
 }
 
 export function dismissClear(): void {

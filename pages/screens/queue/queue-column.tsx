@@ -15,17 +15,14 @@ import { queueDrag } from "./queue-drag";
 import { queueRows, type QueueRow } from "./queue-rows";
 import "./queue.css";
 
-export const HIDE_TOOLTIP =
-  "Hide from this session (does not delete from playlist)";
+export const HIDE_TOOLTIP = "Hide from this session (does not delete from playlist)";
 
 function QueueRowView({ row }: { row: QueueRow }) {
   const { engine, queueOperations } = usePlayer();
   const drag = queueDrag;
   const at = row.queuePosition;
   const dropSide =
-    drag.hovered.value === at && drag.dragged.value !== null
-      ? drag.side.value
-      : null;
+    drag.hovered.value === at && drag.dragged.value !== null ? drag.side.value : null;
   const classes = [
     "queue-row",
     row.current ? "is-current" : "",
@@ -49,10 +46,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
         event.preventDefault();
         if (event.dataTransfer) event.dataTransfer.dropEffect = "move";
         const box = event.currentTarget.getBoundingClientRect();
-        drag.over(
-          at,
-          box.height > 0 ? (event.clientY - box.top) / box.height : 1,
-        );
+        drag.over(at, box.height > 0 ? (event.clientY - box.top) / box.height : 1);
       }}
       onDragLeave={(event) => {
         // Moving onto the row's own children is not leaving it.
@@ -82,9 +76,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
       </span>
       <span class="queue-duration-box" style={{ color: row.numberColour }}>
         <span class="queue-duration-caption">Duration</span>
-        <span class="queue-duration-value">
-          {formatDuration(row.track.durationSeconds)}
-        </span>
+        <span class="queue-duration-value">{formatDuration(row.track.durationSeconds)}</span>
       </span>
       <button
         type="button"
@@ -150,9 +142,7 @@ export function QueueColumn() {
       {rows.length === 0 ? (
         <div class="queue-empty">
           <p class="queue-empty-title">No tracks queued</p>
-          <p class="queue-empty-line">
-            Upload tracks and add them to your playlist
-          </p>
+          <p class="queue-empty-line">Upload tracks and add them to your playlist</p>
         </div>
       ) : (
         <ol class="queue-editor-rows">

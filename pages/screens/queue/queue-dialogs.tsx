@@ -3,12 +3,7 @@ import { TriangleAlert, X } from "lucide-preact";
 import { usePlayer } from "../app/app-context";
 import { Confirmation } from "../session/confirmation";
 import { clearRequest, confirmClear, dismissClear } from "./clear-request";
-import {
-  confirmRemoval,
-  dismissRemoval,
-  removalRequest,
-  removalText,
-} from "./remove-request";
+import { confirmRemoval, dismissRemoval, removalRequest, removalText } from "./remove-request";
 
 export function ClearPlaylistDialog() {
   const { queueOperations } = usePlayer();
@@ -24,8 +19,7 @@ export function ClearPlaylistDialog() {
       onDismiss={dismissClear}
       onConfirm={() => void confirmClear(queueOperations)}
     >
-      This will remove all tracks from your current session. The session will
-      stop playing.
+      This will remove all tracks from your current session. The session will stop playing.
     </Confirmation>
   );
 }
@@ -46,9 +40,7 @@ export function RemoveTrackDialog() {
       onConfirm={() => confirmRemoval(queueOperations)}
     >
       {removalText(track)}
-      <span class="confirmation-note">
-        This may affect the currently playing session.
-      </span>
+      <span class="confirmation-note">This may affect the currently playing session.</span>
     </Confirmation>
   );
 }

@@ -29,13 +29,9 @@ export interface QueueRowsInput {
   liveRepeats: number;
 }
 
-function statusLine(
-  input: QueueRowsInput,
-  row: Omit<QueueRow, "status" | "numberColour">,
-) {
+function statusLine(input: QueueRowsInput, row: Omit<QueueRow, "status" | "numberColour">) {
   if (row.current && input.isPlaying) return "Now Playing";
-  if (row.current && input.countdownActive)
-    return `Gap: ${input.countdownRemaining}s`;
+  if (row.current && input.countdownActive) return `Gap: ${input.countdownRemaining}s`;
   if (row.played) return "Finished";
   if (row.queuePosition < input.currentIndex) {
     // Tracks behind the current one come round again while rounds remain.
@@ -59,9 +55,7 @@ export function queueRows(input: QueueRowsInput): QueueRow[] {
     };
     rows.push({
       ...base,
-      numberColour: base.played
-        ? PLAYED_NUMBER_COLOUR
-        : rowNumberColour(base.position),
+      numberColour: base.played ? PLAYED_NUMBER_COLOUR : rowNumberColour(base.position),
       status: statusLine(input, base),
     });
   });

@@ -14,8 +14,7 @@ export function removeOrAsk(
   state: Pick<EngineState, "isPlaying" | "sessionActive">,
   operations: Pick<QueueOperations, "removeTrack">,
 ): void {
-  if (state.isPlaying.value || state.sessionActive.value)
-    removalRequest.value = track;
+  if (state.isPlaying.value || state.sessionActive.value) removalRequest.value = track;
   else operations.removeTrack(track);
 }
 
@@ -23,9 +22,7 @@ export function dismissRemoval(): void {
   removalRequest.value = null;
 }
 
-export function confirmRemoval(
-  operations: Pick<QueueOperations, "removeTrack">,
-): void {
+export function confirmRemoval(operations: Pick<QueueOperations, "removeTrack">): void {
   const track = removalRequest.value;
   removalRequest.value = null;
   if (track) operations.removeTrack(track);

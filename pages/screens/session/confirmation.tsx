@@ -45,11 +45,7 @@ export function Confirmation(props: ConfirmationProps) {
         )}
         <div class="dialog-text">{props.children}</div>
         <div class="dialog-buttons">
-          <button
-            type="button"
-            class="dialog-button dismiss"
-            onClick={props.onDismiss}
-          >
+          <button type="button" class="dialog-button dismiss" onClick={props.onDismiss}>
             {props.dismissLabel}
           </button>
           <button

@@ -1,12 +1,7 @@
 // The wide layout's session card: the playlist, its overview tiles and the session status.
 import { Clock, Music, Timer } from "lucide-preact";
 import type { ComponentChildren } from "preact";
-import {
-  currentTrack,
-  hiddenTrackIds,
-  queue,
-  queueName,
-} from "../../library/collections";
+import { currentTrack, hiddenTrackIds, queue, queueName } from "../../library/collections";
 import { formatDuration } from "../../library/track";
 import { sessionFormat } from "../../playback/timing";
 import { usePlayer } from "../app/app-context";

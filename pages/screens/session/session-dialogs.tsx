@@ -18,8 +18,7 @@ export function PauseSessionDialog() {
       onDismiss={() => controls.dismiss("pauseSession")}
       onConfirm={() => controls.confirm("pauseSession")}
     >
-      Are you sure you want to pause the current session? The routine will stop
-      playing.
+      Are you sure you want to pause the current session? The routine will stop playing.
     </Confirmation>
   );
 }

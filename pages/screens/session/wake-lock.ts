@@ -54,8 +54,7 @@ export function keepAwakeWhileRunning(
     else release();
   });
   const onVisible = () => {
-    if (host.document?.visibilityState === "visible" && running.peek())
-      void acquire();
+    if (host.document?.visibilityState === "visible" && running.peek()) void acquire();
   };
   host.document?.addEventListener("visibilitychange", onVisible);
   return () => {
