@@ -54,6 +54,17 @@ async function resize(browser: WebdriverIO.Browser, width: number, height: numbe
       ),
     { timeout: 10000, interval: 50, timeoutMsg: `no ${layout} layout at ${width} px` },
   );
+  // The bar's height also follows the window's height: wait until the page has seen the new size.
+  await browser.waitUntil(
+    async () => {
+      const [w, h] = await browser.execute(() => [innerWidth, innerHeight]);
+      const bar = await browser.execute(
+        () => document.querySelector("[data-bottom-bar]")?.getBoundingClientRect().height ?? 0,
+      );
+      return w === width && h === height && bar === (w > h ? 70 : w >= 768 ? 80 : 100);
+    },
+    { timeout: 10000, interval: 50, timeoutMsg: `the page did not take ${width} × ${height}` },
+  );
 }
 
 async function shot(browser: WebdriverIO.Browser, name: string) {

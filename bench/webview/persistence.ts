@@ -5,7 +5,7 @@ import type { StoredPlaylist } from "../../pages/library/track";
 
 const MB = 1024 * 1024;
 
-function record(index: number, bytes: Uint8Array): QueueTrackRecord {
+function record(index: number, bytes: Uint8Array<ArrayBuffer>): QueueTrackRecord {
   const name = `Track ${index}.mp3`;
   return {
     id: crypto.randomUUID(),

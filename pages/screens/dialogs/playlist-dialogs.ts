@@ -2,6 +2,8 @@
 // awaiting "Replace Current Playlist?" and "Delete Playlist?". Framework-free; the dialog layer
 // shows whichever is open.
 import { computed, signal } from "@preact/signals-core";
+import { isSynced } from "../../account/cloud-list";
+import { deleteCloudPlaylist } from "../../account/cloud-playlists";
 import { createPlaylist, deletePlaylist, loadPlaylist } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 import type { EngineState } from "../../playback/engine-state";
@@ -79,7 +81,10 @@ export function dismissDelete(): void {
 
 export function confirmDelete(): void {
   const request = deleteRequest.value;
-  if (request) deletePlaylist(request.id);
+  if (request) {
+    deletePlaylist(request.id);
+    if (isSynced(request.id)) deleteCloudPlaylist(request.id);
+  }
   deleteRequest.value = null;
 }
 

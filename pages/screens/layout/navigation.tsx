@@ -1,5 +1,6 @@
 // The wide rail and the compact tab strip, both in the navigation's order.
 import { ExternalLink, House, ListMusic, LogOut, Settings } from "lucide-preact";
+import { useSignOut } from "../../account";
 import {
   activePage,
   compactSection,
@@ -20,6 +21,7 @@ const ENTRIES: ReadonlyArray<{
 ];
 
 export function NavRail() {
+  const signOut = useSignOut();
   return (
     <nav class="nav-rail">
       {ENTRIES.map(({ page, Icon }) => (
@@ -34,8 +36,7 @@ export function NavRail() {
           <Icon size={22} />
         </button>
       ))}
-      {/* Signing out needs a backend; without one the button does nothing. */}
-      <button type="button" class="rail-button rail-logout" aria-label="Log out">
+      <button type="button" class="rail-button rail-logout" aria-label="Log out" onClick={signOut}>
         <LogOut size={20} />
       </button>
     </nav>

@@ -1,5 +1,6 @@
 // A local playlist's card on the Playlists screen, in its wide and compact forms.
-import { Cloud, ListMusic, Trash2 } from "lucide-preact";
+import { ListMusic, Trash2 } from "lucide-preact";
+import { CloudUploadButton, SyncedMark } from "../../account";
 import type { Playlist } from "../../library/track";
 import { askDelete, askReplace } from "../dialogs/playlist-dialogs";
 import { cardSummary } from "./card-summary";
@@ -17,13 +18,11 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
           <p class="card-meta">
             {summary.count} <span class="dim-bar">|</span> {summary.total}
           </p>
+          <SyncedMark playlistId={playlist.id} layout={compact ? "compact" : "wide"} />
         </div>
         {compact && (
           <div class="card-tools">
-            {/* Uploading to the cloud comes with the account; the button stays grey until then. */}
-            <button type="button" class="icon-button card-cloud" aria-label="Upload to cloud">
-              <Cloud size={15} />
-            </button>
+            <CloudUploadButton playlistId={playlist.id} />
             <button
               type="button"
               class="icon-button card-trash"

@@ -1,5 +1,6 @@
 // What the wide Playlists page and the compact section share: drop zone, empty state, local cards.
 import { CloudUpload, Folder } from "lucide-preact";
+import { cloudPlaylists } from "../../account";
 import { savedPlaylists } from "../../library/collections";
 import { handlePlaylistsZoneDrop, importPickedPlaylistFiles } from "../../library/import";
 import { usePlayer } from "../app/app-context";
@@ -32,6 +33,8 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
   const { engine, queueOperations } = usePlayer();
   const playlists = savedPlaylists.value;
   if (playlists.length === 0) {
+    // Cloud playlists alone fill the page; the empty state is for a library with nothing at all.
+    if (cloudPlaylists.value.length > 0) return null;
     return (
       <div class="playlists-empty">
         <Folder size={40} class="playlists-empty-icon" />

@@ -1,3 +1,5 @@
+import { CloudHeader, CloudPlaylistsSection } from "../../account";
+import { askReplace } from "../dialogs/playlist-dialogs";
 import { LocalPlaylists, PlaylistsDropZone } from "./playlists-content";
 
 export function PlaylistsPage() {
@@ -9,9 +11,11 @@ export function PlaylistsPage() {
           <h1 class="page-title">Playlists</h1>
           <p class="page-subtitle">Organise routine music into folders for fast session setup.</p>
         </div>
+        <CloudHeader layout="wide" />
       </header>
       <PlaylistsDropZone compact={false} />
       <LocalPlaylists compact={false} />
+      <CloudPlaylistsSection layout="wide" onSendToSession={askReplace} />
     </div>
   );
 }
@@ -24,7 +28,9 @@ export function PlaylistsSection() {
         <h1 class="page-title small">Playlists</h1>
       </header>
       <PlaylistsDropZone compact />
+      <CloudHeader layout="compact" />
       <LocalPlaylists compact />
+      <CloudPlaylistsSection layout="compact" onSendToSession={askReplace} />
     </div>
   );
 }

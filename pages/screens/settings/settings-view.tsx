@@ -1,5 +1,6 @@
 // The settings screen in its wide page and compact panel; both edit the one settings record.
 import { Headphones, LogOut, Save, SlidersHorizontal, Timer, TriangleAlert } from "lucide-preact";
+import { useSignOut } from "../../account";
 import { usePlayer } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
 import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
@@ -83,6 +84,7 @@ export function SettingsPage() {
 }
 
 export function SettingsPanel() {
+  const signOut = useSignOut();
   return (
     <div class="settings-panel">
       <p class="small-caps cyan">Settings</p>
@@ -94,8 +96,7 @@ export function SettingsPanel() {
           </span>
           Account
         </h2>
-        {/* Signing out needs a backend; without one the button does nothing. */}
-        <button type="button" class="sign-out-button">
+        <button type="button" class="sign-out-button" onClick={signOut}>
           Sign Out
         </button>
       </section>
