@@ -292,3 +292,29 @@ describe("login and cloud playlists", () => {
     ]);
   });
 });
+
+describe("the player's own screens", () => {
+  // The window opens at 800 × 600: the compact layout, with its tabs and settings panel.
+  it("show the cloud list on the Playlists tab once signed in, and sign out from settings", async () => {
+    player = await startPlayer({ binary: BACKEND_BINARY });
+    const { browser } = player;
+    await openPath(browser, "/login");
+    await fill(browser, COACH);
+    await click(browser, "button[type=submit]");
+    await waitForPath(browser, "/");
+    await click(browser, '[data-tab="playlists"]');
+    const header = await until(
+      () => textsOf(browser, ".playlists-section .cloud-count"),
+      (texts) => texts.length === 1 && texts[0] === "2 cloud",
+    );
+    expect(header).toEqual(["2 cloud"]);
+    expect(await textsOf(browser, ".playlists-section .cloud-refresh")).toEqual(["Refresh"]);
+    expect(await textsOf(browser, ".playlists-section .cloud-card-name")).toEqual([
+      "Floor Routines",
+      "Beam Warm-up",
+    ]);
+    await click(browser, '[data-tab="settings"]');
+    await click(browser, ".sign-out-button");
+    await waitForPath(browser, "/login");
+  });
+});

@@ -1,0 +1,338 @@
+// A coach's session in the real executable: queue editing, the guarded controls and the Coach View.
+import { afterEach, describe, expect, it } from "vitest";
+import { startPlayer, type PlayerSession } from "./harness";
+import { click, clickButton, pickFiles, textOf, textsOf, waitForText } from "./fixtures/page";
+import { wavFile } from "./fixtures/wav";
+
+let sessions: PlayerSession[] = [];
+
+afterEach(async () => {
+  for (const session of sessions) await session.stop();
+  sessions = [];
+});
+
+type Browser = WebdriverIO.Browser;
+
+async function openPlayer(width: number, height: number, dataDir?: string) {
+  const session = await startPlayer({ dataDir });
+  sessions.push(session);
+  await resize(session.browser, width, height);
+  return session;
+}
+
+async function resize(browser: Browser, width: number, height: number) {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const [innerW, innerH] = await browser.execute(() => [innerWidth, innerHeight]);
+    if (innerW === width && innerH === height) break;
+    const size = await browser.getWindowSize();
+    await browser.setWindowSize(size.width + width - innerW, size.height + height - innerH);
+    await browser
+      .waitUntil(async () => (await browser.execute(() => innerWidth)) !== innerW, {
+        timeout: 3000,
+        interval: 50,
+      })
+      .catch(() => {});
+  }
+  const layout = width >= 1024 ? "wide" : "compact";
+  await browser.waitUntil(
+    () => browser.execute((l) => !!document.querySelector(`[data-layout="${l}"]`), layout),
+    { timeout: 10000, interval: 50, timeoutMsg: `no ${layout} layout at ${width} px` },
+  );
+}
+
+async function shot(browser: Browser, name: string) {
+  if (!process.env.RIVO_SCREENSHOTS) return;
+  await browser.pause(400);
+  await browser.saveScreenshot(`/tmp/rivo-${name}.png`);
+}
+
+async function waitFor(browser: Browser, selector: string, present = true, timeout = 15000) {
+  await browser.waitUntil(
+    async () => (await browser.execute((s) => !!document.querySelector(s), selector)) === present,
+    { timeout, interval: 50, timeoutMsg: `${selector} ${present ? "never came" : "stayed"}` },
+  );
+}
+
+/** Imports tones as one playlist and sends it to the session; back on the player page. */
+async function queueTones(browser: Browser, files: ReturnType<typeof wavFile>[]) {
+  await click(browser, '[data-nav="playlists"]');
+  await pickFiles(browser, "playlists", files);
+  await waitFor(browser, "[data-playlist-card]");
+  await clickButton(browser, "Send to Session");
+  await clickButton(browser, "Yes, Replace");
+  await click(browser, '[data-nav="player"]');
+  await browser.waitUntil(
+    async () => (await textsOf(browser, "[data-queue-row]")).length === files.length,
+    { timeout: 15000, interval: 50, timeoutMsg: "the queue never filled" },
+  );
+}
+
+const queueTitles = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-title");
+const openDialogs = (browser: Browser) =>
+  browser.execute(() =>
+    [...document.querySelectorAll(".dialog-layer [data-dialog]")].map((d) =>
+      d.getAttribute("data-dialog"),
+    ),
+  );
+const isPlaying = (browser: Browser) =>
+  browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
+
+/** Drags the queue row at `from` onto the row at `to`, on its upper or lower half. */
+async function dragRow(browser: Browser, from: number, to: number, half: "upper" | "lower") {
+  await browser.execute(
+    (f: number, t: number, h: string) => {
+      const rows = [...document.querySelectorAll<HTMLElement>("[data-queue-row]")];
+      const box = rows[t]!.getBoundingClientRect();
+      const y = box.top + box.height * (h === "upper" ? 0.25 : 0.75);
+      const dataTransfer = new DataTransfer();
+      const at = {
+        bubbles: true,
+        cancelable: true,
+        dataTransfer,
+        clientY: y,
+        clientX: box.left + 50,
+      };
+      rows[f]!.dispatchEvent(new DragEvent("dragstart", at));
+      rows[t]!.dispatchEvent(new DragEvent("dragover", at));
+      (window as unknown as { __drag: unknown }).__drag = { dataTransfer, at };
+    },
+    from,
+    to,
+    half,
+  );
+  await shot(browser, `queue-drag-${from}-${to}`);
+  expect(await textsOf(browser, ".queue-row.drop-above, .queue-row.drop-below")).toHaveLength(1);
+  await browser.execute(
+    (f: number, t: number) => {
+      const rows = [...document.querySelectorAll<HTMLElement>("[data-queue-row]")];
+      const { at } = (window as unknown as { __drag: { at: DragEventInit } }).__drag;
+      rows[t]!.dispatchEvent(new DragEvent("drop", at));
+      rows[f]!.dispatchEvent(new DragEvent("dragend", at));
+    },
+    from,
+    to,
+  );
+}
+
+describe("a coach's session", () => {
+  it("runs two rounds back to back with 5 s gaps from the Coach View, to the complete panel and anew", async () => {
+    const { browser } = await openPlayer(1280, 800);
+    await queueTones(browser, [
+      wavFile("A tone.wav", 1, 440),
+      wavFile("B tone.wav", 1, 550),
+      wavFile("C tone.wav", 1, 660),
+    ]);
+    expect(await queueTitles(browser)).toEqual(["A tone", "B tone", "C tone"]);
+    // C above B: A stays first and current.
+    await dragRow(browser, 2, 1, "upper");
+    expect(await queueTitles(browser)).toEqual(["A tone", "C tone", "B tone"]);
+    expect(await textOf(browser, ".queue-row.drop-above, .queue-row.drop-below")).toBeNull();
+
+    await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
+    await click(browser, "[data-stepper=Repeat] [aria-label='Repeat up']");
+    await click(browser, "[data-bottom-bar] [role=switch]");
+    const planned = await textOf(browser, '[data-text="bar-total"]');
+
+    // Watch the plays and the countdown cover from inside the page, where nothing is missed.
+    await browser.execute(() => {
+      const log = { plays: [] as string[], cover: [] as string[] };
+      let playing: string | null = null;
+      setInterval(() => {
+        const row = [...document.querySelectorAll("[data-queue-row]")].find(
+          (r) => r.querySelector(".queue-status")?.textContent === "Now Playing",
+        );
+        const now = row?.querySelector(".queue-title")?.textContent ?? null;
+        if (now && now !== playing) log.plays.push(now);
+        playing = now;
+        const digits = document.querySelector('[data-text="cover-digits"]')?.textContent;
+        const title = document.querySelector('[data-text="cover-title"]')?.textContent;
+        const entry = digits ? `${digits} ${title}` : "";
+        if (entry && entry !== log.cover[log.cover.length - 1]) log.cover.push(entry);
+      }, 20);
+      (window as unknown as { __log: typeof log }).__log = log;
+    });
+
+    await click(browser, '[aria-label="Enter fullscreen mode"]');
+    await waitFor(browser, "[data-coach-view]");
+    expect(await textOf(browser, '[data-text="coach-caption"]')).toBe("3 tracks + 5s gaps");
+    await click(browser, "[data-coach-main]");
+    await waitFor(browser, "[data-coach-cover]");
+    await waitForText(browser, '[data-text="cover-digits"]', (t) => t === "3");
+    await shot(browser, "coach-countdown-3");
+    await waitFor(browser, "[data-coach-complete]", true, 110000);
+    await shot(browser, "coach-complete");
+
+    const log = await browser.execute(
+      () => (window as unknown as { __log: { plays: string[]; cover: string[] } }).__log,
+    );
+    const round = ["A tone", "A tone", "C tone", "C tone", "B tone", "B tone"];
+    expect(log.plays).toEqual([...round, ...round]);
+    // The first gap, after A's first play: 5 down to 1 with the next title of the list.
+    expect(log.cover.slice(0, 5)).toEqual([
+      "5 C tone",
+      "4 C tone",
+      "3 C tone",
+      "2 C tone",
+      "1 C tone",
+    ]);
+    expect(await textOf(browser, '[data-text="complete-line"]')).toBe("All 3 tracks finished");
+    expect(await textsOf(browser, ".coach-figure-value")).toEqual(["3", "2", planned]);
+
+    await clickButton(browser, "Start New Session", "[data-coach-complete]");
+    await waitFor(browser, "[data-coach-complete]", false);
+    await waitForText(browser, '[data-text="coach-position"]', (t) => t === "Track 1 of 3");
+    await browser.waitUntil(() => isPlaying(browser), { timeout: 5000, interval: 50 });
+    expect(await textOf(browser, '[data-text="coach-title"]')).toBe("A tone");
+    expect(await textsOf(browser, ".coach-check")).toHaveLength(0);
+  });
+
+  it("asks before pausing or skipping while music plays, and never for Space", async () => {
+    const { browser } = await openPlayer(1280, 800);
+    await queueTones(browser, [wavFile("Long A.wav", 30), wavFile("Long B.wav", 30, 660)]);
+    const playingNow = () => browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
+    const pausedNow = async () =>
+      browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
+
+    // Wide: the main button is unguarded yet still asks "Pause Session?"; next never asks.
+    await click(browser, "[data-main-button]");
+    await playingNow();
+    await click(browser, "[data-main-button]");
+    expect(await openDialogs(browser)).toEqual(["pause-session"]);
+    await shot(browser, "dialog-pause-session-wide");
+    await clickButton(browser, "Continue Playing");
+    expect(await openDialogs(browser)).toEqual([]);
+    await click(browser, ".now-playing-card [aria-label=Next]");
+    await waitForText(browser, '[data-text="title"]', (t) => t === "Long B");
+    expect(await openDialogs(browser)).toEqual([]);
+    await playingNow();
+
+    // Coach View: guarded controls; two dialogs at once; neither a key nor the backdrop closes one.
+    await click(browser, '[aria-label="Enter fullscreen mode"]');
+    await click(browser, "[data-coach-main]");
+    await click(browser, "[data-coach-next]");
+    expect(await openDialogs(browser)).toEqual(["pause-playback", "skip-next"]);
+    await shot(browser, "dialog-two-over-coach");
+    await browser.execute(() => {
+      document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+      document.querySelector<HTMLElement>('[data-dialog="skip-next"]')!.click();
+    });
+    expect(await openDialogs(browser)).toEqual(["pause-playback", "skip-next"]);
+    await clickButton(browser, "Cancel", '[data-dialog="skip-next"]');
+    await clickButton(browser, "Cancel", '[data-dialog="pause-playback"]');
+    expect(await openDialogs(browser)).toEqual([]);
+    expect(await isPlaying(browser)).toBe(true);
+    await click(browser, "[data-coach-previous]");
+    expect(await textOf(browser, '[data-dialog="skip-previous"] .dialog-text')).toBe(
+      "Are you sure you want to go back to the previous track?",
+    );
+    await shot(browser, "dialog-skip-previous-coach");
+    await clickButton(browser, "Yes, Go Back");
+    await waitForText(browser, '[data-text="coach-title"]', (t) => t === "Long A");
+
+    // Without the pause warning the guarded pause asks "Pause Session?" instead.
+    await click(browser, "[data-coach-close]");
+    await click(browser, '[data-nav="settings"]');
+    await click(browser, '[data-setting="showPauseWarning"] [role=switch]');
+    await click(browser, '[data-nav="player"]');
+    await click(browser, '[aria-label="Enter fullscreen mode"]');
+    await click(browser, "[data-coach-main]");
+    expect(await openDialogs(browser)).toEqual(["pause-session"]);
+    await clickButton(browser, "Pause Session");
+    await pausedNow();
+    expect(await openDialogs(browser)).toEqual([]);
+
+    // Nothing plays: skips and starts act at once.
+    await click(browser, "[data-coach-next]");
+    await waitForText(browser, '[data-text="coach-title"]', (t) => t === "Long B");
+    expect(await openDialogs(browser)).toEqual([]);
+    await click(browser, "[data-coach-main]");
+    await playingNow();
+    await browser.execute(() =>
+      window.dispatchEvent(
+        new KeyboardEvent("keydown", { key: " ", code: "Space", bubbles: true }),
+      ),
+    );
+    await pausedNow();
+    expect(await openDialogs(browser)).toEqual([]);
+
+    // The Coach View stays open across the layout switch; the dialog shows over the compact layout.
+    await click(browser, "[data-coach-close]");
+    await click(browser, "[data-main-button]");
+    await playingNow();
+    await resize(browser, 900, 700);
+    await click(browser, ".compact-main-button");
+    expect(await openDialogs(browser)).toEqual(["pause-session"]);
+    await shot(browser, "dialog-pause-session-compact");
+    await clickButton(browser, "Pause Session");
+    await pausedNow();
+  });
+
+  it("edits the queue during playback and brings it back in its last order after a restart", async () => {
+    const first = await openPlayer(1280, 800);
+    const browser = first.browser;
+    await queueTones(browser, [
+      wavFile("A.wav", 30, 440),
+      wavFile("B.wav", 30, 550),
+      wavFile("C.wav", 30, 660),
+      wavFile("D.wav", 30, 770),
+    ]);
+    await dragRow(browser, 3, 0, "upper");
+    expect(await queueTitles(browser)).toEqual(["D", "A", "B", "C"]);
+
+    await click(browser, "[data-queue-row] .queue-title");
+    await browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
+    expect(await textOf(browser, '[data-text="title"]')).toBe("D");
+
+    // Hiding: another track, then the playing one, which pauses and passes to the next visible.
+    await click(browser, "[data-queue-row]:nth-child(2) .queue-hide");
+    expect(await queueTitles(browser)).toEqual(["D", "B", "C"]);
+    await click(browser, "[data-queue-row]:nth-child(1) .queue-hide");
+    await browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
+    expect(await queueTitles(browser)).toEqual(["B", "C"]);
+    expect(await textOf(browser, '[data-text="title"]')).toBe("B");
+    expect(await textOf(browser, "[data-queue-restore]")).toBe("Restore (2)");
+    await click(browser, "[data-queue-restore]");
+    expect(await queueTitles(browser)).toEqual(["D", "A", "B", "C"]);
+    await shot(browser, "queue-restored");
+
+    // Removing from the Coach View while B plays: before it, then B itself.
+    await click(browser, "[data-main-button]");
+    await browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
+    await click(browser, '[aria-label="Enter fullscreen mode"]');
+    await click(browser, "[data-coach-row]:nth-child(1) .coach-row-remove");
+    expect(await textOf(browser, '[data-dialog="remove-track"] .dialog-text')).toBe(
+      'Remove "D" from the playlist?This may affect the currently playing session.',
+    );
+    await shot(browser, "dialog-remove-coach");
+    await clickButton(browser, "Yes, Remove");
+    expect(await textsOf(browser, "[data-coach-row] .coach-row-title")).toEqual(["A", "B", "C"]);
+    expect(await textOf(browser, '[data-text="coach-title"]')).toBe("B");
+    expect(await isPlaying(browser)).toBe(true);
+    await click(browser, "[data-coach-row]:nth-child(2) .coach-row-remove");
+    await clickButton(browser, "Yes, Remove");
+    await browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
+    expect(await textOf(browser, '[data-text="coach-title"]')).toBe("C");
+    await click(browser, "[data-coach-close]");
+
+    // The session is still active: "Clear Playlist" asks, and Cancel keeps everything.
+    await click(browser, "[data-queue-clear]");
+    expect(await openDialogs(browser)).toEqual(["clear-playlist"]);
+    await shot(browser, "dialog-clear-wide");
+    await clickButton(browser, "Cancel");
+    await click(browser, "[data-queue-row]:nth-child(1) .queue-hide");
+    expect(await queueTitles(browser)).toEqual(["C"]);
+
+    await browser.pause(1500);
+    const dataDir = first.dataDir;
+    await first.stop();
+    sessions = [];
+    const again = await openPlayer(1280, 800, dataDir);
+    await again.browser.waitUntil(async () => (await queueTitles(again.browser)).length === 2, {
+      timeout: 15000,
+      interval: 50,
+      timeoutMsg: "the queue did not come back",
+    });
+    expect(await queueTitles(again.browser)).toEqual(["A", "C"]);
+    expect(await textOf(again.browser, "[data-queue-restore]")).toBeNull();
+  });
+});
