@@ -3,8 +3,7 @@ import type { Signal } from "@preact/signals";
 import type { ComponentChildren } from "preact";
 import { Eye, EyeOff, type LucideIcon } from "lucide-preact";
 
-export const FOOTER_LINE =
-  "RIVO Player - Professional Music Session Management";
+export const FOOTER_LINE = "RIVO Player - Professional Music Session Management";
 
 /** The shared look of the account pages: heading, optional subtitle, card, footer line. */
 export function AuthLayout({
@@ -86,5 +85,48 @@ export function Field({
         ) : null}
       </div>
     </div>
+  );
+}
+
+/** The card both forms share: heading, error box, the fields, the submit button and a footer. */
+export function AuthFormCard({
+  subtitle,
+  title,
+  error,
+  submitting,
+  submitLabel,
+  busyLabel,
+  onSubmit,
+  footer,
+  children,
+}: {
+  subtitle: string;
+  title: string;
+  error: string | null;
+  submitting: boolean;
+  submitLabel: string;
+  busyLabel: string;
+  onSubmit: () => void;
+  footer: ComponentChildren;
+  children: ComponentChildren;
+}) {
+  return (
+    <AuthLayout subtitle={subtitle}>
+      <h2 class="auth-card-title">{title}</h2>
+      <ErrorBox text={error} />
+      <form
+        class="auth-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          onSubmit();
+        }}
+      >
+        {children}
+        <button type="submit" class="auth-submit" disabled={submitting}>
+          {submitting ? busyLabel : submitLabel}
+        </button>
+      </form>
+      <p class="auth-switch">{footer}</p>
+    </AuthLayout>
   );
 }

@@ -4,7 +4,7 @@ import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
 import { createLoginForm } from "./auth-forms";
-import { AuthLayout, ErrorBox, Field } from "./auth-layout";
+import { AuthFormCard, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 import { buildConfig } from "./config";
 
@@ -21,44 +21,40 @@ export function LoginPage() {
     if (buildConfig.preview) void navigator.navigate("/", { replace: true });
   }, []);
 
-  const submitting = form.submitting.value;
   return (
-    <AuthLayout subtitle="Welcome back to your session">
-      <h2 class="auth-card-title">Login</h2>
-      <ErrorBox text={form.error.value} />
-      <form
-        class="auth-form"
-        onSubmit={(event) => {
-          event.preventDefault();
-          void form.submit();
-        }}
-      >
-        <Field
-          id="email"
-          label="Email"
-          type="email"
-          icon={Mail}
-          placeholder="Enter your email"
-          value={form.email}
-          autoComplete="email"
-        />
-        <Field
-          id="password"
-          label="Password"
-          type="password"
-          icon={Lock}
-          placeholder="Enter your password"
-          value={form.password}
-          visible={form.passwordVisible}
-          autoComplete="current-password"
-        />
-        <button type="submit" class="auth-submit" disabled={submitting}>
-          {submitting ? "Logging in..." : "Login"}
-        </button>
-      </form>
-      <p class="auth-switch">
-        Don't have an account? <Link href="/signup">Sign up</Link>
-      </p>
-    </AuthLayout>
+    <AuthFormCard
+      subtitle="Welcome back to your session"
+      title="Login"
+      error={form.error.value}
+      submitting={form.submitting.value}
+      submitLabel="Login"
+      busyLabel="Logging in..."
+      onSubmit={() => void form.submit()}
+      footer={
+        <>
+          Don't have an account? <Link href="/signup">Sign up</Link>
+        </>
+      }
+    >
+      <Field
+        id="email"
+        label="Email"
+        type="email"
+        icon={Mail}
+        placeholder="Enter your email"
+        value={form.email}
+        autoComplete="email"
+      />
+      <Field
+        id="password"
+        label="Password"
+        type="password"
+        icon={Lock}
+        placeholder="Enter your password"
+        value={form.password}
+        visible={form.passwordVisible}
+        autoComplete="current-password"
+      />
+    </AuthFormCard>
   );
 }

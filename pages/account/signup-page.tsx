@@ -4,7 +4,7 @@ import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
 import { createSignupForm, pageOrigin } from "./auth-forms";
-import { AuthLayout, ErrorBox, Field } from "./auth-layout";
+import { AuthFormCard, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 
 export function SignupPage() {
@@ -21,63 +21,59 @@ export function SignupPage() {
 
   useEffect(() => installAutomationHooks(), []);
 
-  const submitting = form.submitting.value;
   return (
-    <AuthLayout subtitle="Create your account">
-      <h2 class="auth-card-title">Sign Up</h2>
-      <ErrorBox text={form.error.value} />
-      <form
-        class="auth-form"
-        onSubmit={(event) => {
-          event.preventDefault();
-          void form.submit();
-        }}
-      >
-        <Field
-          id="fullName"
-          label="Full Name"
-          type="text"
-          icon={User}
-          placeholder="Enter your full name"
-          value={form.fullName}
-          autoComplete="name"
-        />
-        <Field
-          id="email"
-          label="Email"
-          type="email"
-          icon={Mail}
-          placeholder="Enter your email"
-          value={form.email}
-          autoComplete="email"
-        />
-        <Field
-          id="password"
-          label="Password"
-          type="password"
-          icon={Lock}
-          placeholder="Create a password"
-          value={form.password}
-          visible={form.passwordVisible}
-          autoComplete="new-password"
-        />
-        <Field
-          id="confirmPassword"
-          label="Confirm Password"
-          type="password"
-          icon={Lock}
-          placeholder="Confirm your password"
-          value={form.confirmPassword}
-          visible={form.confirmVisible}
-          autoComplete="new-password"
-        />
-        <button type="submit" class="auth-submit" disabled={submitting}>
-          {submitting ? "Creating account..." : "Create Account"}
-        </button>
-      </form>
-      <p class="auth-switch">
-        Already have an account? <Link href="/login">Login</Link>
-      </p>
-    </AuthLayout>
+    <AuthFormCard
+      subtitle="Create your account"
+      title="Sign Up"
+      error={form.error.value}
+      submitting={form.submitting.value}
+      submitLabel="Create Account"
+      busyLabel="Creating account..."
+      onSubmit={() => void form.submit()}
+      footer={
+        <>
+          Already have an account? <Link href="/login">Login</Link>
+        </>
+      }
+    >
+      <Field
+        id="fullName"
+        label="Full Name"
+        type="text"
+        icon={User}
+        placeholder="Enter your full name"
+        value={form.fullName}
+        autoComplete="name"
+      />
+      <Field
+        id="email"
+        label="Email"
+        type="email"
+        icon={Mail}
+        placeholder="Enter your email"
+        value={form.email}
+        autoComplete="email"
+      />
+      <Field
+        id="password"
+        label="Password"
+        type="password"
+        icon={Lock}
+        placeholder="Create a password"
+        value={form.password}
+        visible={form.passwordVisible}
+        autoComplete="new-password"
+      />
+      <Field
+        id="confirmPassword"
+        label="Confirm Password"
+        type="password"
+        icon={Lock}
+        placeholder="Confirm your password"
+        value={form.confirmPassword}
+        visible={form.confirmVisible}
+        autoComplete="new-password"
+      />
+    </AuthFormCard>
   );
 }
