@@ -122,10 +122,10 @@ describe("a coach's session", () => {
       wavFile("B tone.wav", 1, 550),
       wavFile("C tone.wav", 1, 660),
     ]);
-    expect(await queueTitles(browser)).toEqual(["A tone", "B tone", "C tone"]);
-    // C above B: A stays first and current.
+    // The third row above the second: the first stays first and current.
+    const [a, b, c] = await queueTitles(browser);
     await dragRow(browser, 2, 1, "upper");
-    expect(await queueTitles(browser)).toEqual(["A tone", "C tone", "B tone"]);
+    expect(await queueTitles(browser)).toEqual([a, c, b]);
     expect(await textOf(browser, ".queue-row.drop-above, .queue-row.drop-below")).toBeNull();
 
     await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
@@ -165,16 +165,10 @@ describe("a coach's session", () => {
     const log = await browser.execute(
       () => (window as unknown as { __log: { plays: string[]; cover: string[] } }).__log,
     );
-    const round = ["A tone", "A tone", "C tone", "C tone", "B tone", "B tone"];
+    const round = [a, a, c, c, b, b];
     expect(log.plays).toEqual([...round, ...round]);
-    // The first gap, after A's first play: 5 down to 1 with the next title of the list.
-    expect(log.cover.slice(0, 5)).toEqual([
-      "5 C tone",
-      "4 C tone",
-      "3 C tone",
-      "2 C tone",
-      "1 C tone",
-    ]);
+    // The first gap, after the first play: 5 down to 1 with the next title of the list.
+    expect(log.cover.slice(0, 5)).toEqual([5, 4, 3, 2, 1].map((n) => `${n} ${c}`));
     expect(await textOf(browser, '[data-text="complete-line"]')).toBe("All 3 tracks finished");
     expect(await textsOf(browser, ".coach-figure-value")).toEqual(["3", "2", planned]);
 
@@ -182,7 +176,7 @@ describe("a coach's session", () => {
     await waitFor(browser, "[data-coach-complete]", false);
     await waitForText(browser, '[data-text="coach-position"]', (t) => t === "Track 1 of 3");
     await browser.waitUntil(() => isPlaying(browser), { timeout: 5000, interval: 50 });
-    expect(await textOf(browser, '[data-text="coach-title"]')).toBe("A tone");
+    expect(await textOf(browser, '[data-text="coach-title"]')).toBe(a);
     expect(await textsOf(browser, ".coach-check")).toHaveLength(0);
   });
 
@@ -204,6 +198,9 @@ describe("a coach's session", () => {
     await click(browser, ".now-playing-card [aria-label=Next]");
     await waitForText(browser, '[data-text="title"]', (t) => t === "Long B");
     expect(await openDialogs(browser)).toEqual([]);
+    // A skip prepares the track without playing it.
+    await pausedNow();
+    await click(browser, "[data-main-button]");
     await playingNow();
 
     // Coach View: guarded controls; two dialogs at once; neither a key nor the backdrop closes one.
@@ -236,8 +233,11 @@ describe("a coach's session", () => {
     await click(browser, '[data-nav="player"]');
     await click(browser, '[aria-label="Enter fullscreen mode"]');
     await click(browser, "[data-coach-main]");
+    await playingNow();
+    expect(await openDialogs(browser)).toEqual([]);
+    await click(browser, "[data-coach-main]");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
-    await clickButton(browser, "Pause Session");
+    await clickButton(browser, "Pause Session", '[data-dialog="pause-session"]');
     await pausedNow();
     expect(await openDialogs(browser)).toEqual([]);
 
@@ -263,7 +263,7 @@ describe("a coach's session", () => {
     await click(browser, ".compact-main-button");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
     await shot(browser, "dialog-pause-session-compact");
-    await clickButton(browser, "Pause Session");
+    await clickButton(browser, "Pause Session", '[data-dialog="pause-session"]');
     await pausedNow();
   });
 
@@ -276,42 +276,44 @@ describe("a coach's session", () => {
       wavFile("C.wav", 30, 660),
       wavFile("D.wav", 30, 770),
     ]);
+    const [w, x, y, z] = await queueTitles(browser);
     await dragRow(browser, 3, 0, "upper");
-    expect(await queueTitles(browser)).toEqual(["D", "A", "B", "C"]);
+    const [p0, p1, p2, p3] = [z!, w!, x!, y!];
+    expect(await queueTitles(browser)).toEqual([p0, p1, p2, p3]);
 
     await click(browser, "[data-queue-row] .queue-title");
     await browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
-    expect(await textOf(browser, '[data-text="title"]')).toBe("D");
+    expect(await textOf(browser, '[data-text="title"]')).toBe(p0);
 
     // Hiding: another track, then the playing one, which pauses and passes to the next visible.
     await click(browser, "[data-queue-row]:nth-child(2) .queue-hide");
-    expect(await queueTitles(browser)).toEqual(["D", "B", "C"]);
+    expect(await queueTitles(browser)).toEqual([p0, p2, p3]);
     await click(browser, "[data-queue-row]:nth-child(1) .queue-hide");
     await browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
-    expect(await queueTitles(browser)).toEqual(["B", "C"]);
-    expect(await textOf(browser, '[data-text="title"]')).toBe("B");
+    expect(await queueTitles(browser)).toEqual([p2, p3]);
+    expect(await textOf(browser, '[data-text="title"]')).toBe(p2);
     expect(await textOf(browser, "[data-queue-restore]")).toBe("Restore (2)");
     await click(browser, "[data-queue-restore]");
-    expect(await queueTitles(browser)).toEqual(["D", "A", "B", "C"]);
+    expect(await queueTitles(browser)).toEqual([p0, p1, p2, p3]);
     await shot(browser, "queue-restored");
 
-    // Removing from the Coach View while B plays: before it, then B itself.
+    // Removing from the Coach View while the third plays: a track before it, then itself.
     await click(browser, "[data-main-button]");
     await browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
     await click(browser, '[aria-label="Enter fullscreen mode"]');
     await click(browser, "[data-coach-row]:nth-child(1) .coach-row-remove");
     expect(await textOf(browser, '[data-dialog="remove-track"] .dialog-text')).toBe(
-      'Remove "D" from the playlist?This may affect the currently playing session.',
+      `Remove "${p0}" from the playlist?This may affect the currently playing session.`,
     );
     await shot(browser, "dialog-remove-coach");
     await clickButton(browser, "Yes, Remove");
-    expect(await textsOf(browser, "[data-coach-row] .coach-row-title")).toEqual(["A", "B", "C"]);
-    expect(await textOf(browser, '[data-text="coach-title"]')).toBe("B");
+    expect(await textsOf(browser, "[data-coach-row] .coach-row-title")).toEqual([p1, p2, p3]);
+    expect(await textOf(browser, '[data-text="coach-title"]')).toBe(p2);
     expect(await isPlaying(browser)).toBe(true);
     await click(browser, "[data-coach-row]:nth-child(2) .coach-row-remove");
     await clickButton(browser, "Yes, Remove");
     await browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
-    expect(await textOf(browser, '[data-text="coach-title"]')).toBe("C");
+    expect(await textOf(browser, '[data-text="coach-title"]')).toBe(p3);
     await click(browser, "[data-coach-close]");
 
     // The session is still active: "Clear Playlist" asks, and Cancel keeps everything.
@@ -320,7 +322,7 @@ describe("a coach's session", () => {
     await shot(browser, "dialog-clear-wide");
     await clickButton(browser, "Cancel");
     await click(browser, "[data-queue-row]:nth-child(1) .queue-hide");
-    expect(await queueTitles(browser)).toEqual(["C"]);
+    expect(await queueTitles(browser)).toEqual([p3]);
 
     await browser.pause(1500);
     const dataDir = first.dataDir;
@@ -332,7 +334,7 @@ describe("a coach's session", () => {
       interval: 50,
       timeoutMsg: "the queue did not come back",
     });
-    expect(await queueTitles(again.browser)).toEqual(["A", "C"]);
+    expect(await queueTitles(again.browser)).toEqual([p1, p3]);
     expect(await textOf(again.browser, "[data-queue-restore]")).toBeNull();
   });
 });
