@@ -183,6 +183,7 @@ describe("a coach's session", () => {
   it("asks before pausing or skipping while music plays, and never for Space", async () => {
     const { browser } = await openPlayer(1280, 800);
     await queueTones(browser, [wavFile("Long A.wav", 30), wavFile("Long B.wav", 30, 660)]);
+    const [first, second] = await queueTitles(browser);
     const playingNow = () => browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
     const pausedNow = async () =>
       browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
@@ -196,7 +197,7 @@ describe("a coach's session", () => {
     await clickButton(browser, "Continue Playing");
     expect(await openDialogs(browser)).toEqual([]);
     await click(browser, ".now-playing-card [aria-label=Next]");
-    await waitForText(browser, '[data-text="title"]', (t) => t === "Long B");
+    await waitForText(browser, '[data-text="title"]', (t) => t === second);
     expect(await openDialogs(browser)).toEqual([]);
     // A skip prepares the track without playing it.
     await pausedNow();
@@ -224,7 +225,7 @@ describe("a coach's session", () => {
     );
     await shot(browser, "dialog-skip-previous-coach");
     await clickButton(browser, "Yes, Go Back");
-    await waitForText(browser, '[data-text="coach-title"]', (t) => t === "Long A");
+    await waitForText(browser, '[data-text="coach-title"]', (t) => t === first);
 
     // Without the pause warning the guarded pause asks "Pause Session?" instead.
     await click(browser, "[data-coach-close]");
@@ -243,7 +244,7 @@ describe("a coach's session", () => {
 
     // Nothing plays: skips and starts act at once.
     await click(browser, "[data-coach-next]");
-    await waitForText(browser, '[data-text="coach-title"]', (t) => t === "Long B");
+    await waitForText(browser, '[data-text="coach-title"]', (t) => t === second);
     expect(await openDialogs(browser)).toEqual([]);
     await click(browser, "[data-coach-main]");
     await playingNow();
