@@ -18,7 +18,10 @@ export interface GapFigure {
 }
 
 /** The page's audio context, with every oscillator start recorded. */
-function recordingContext(log: { at: number; frequency: number; state: string }[], clock: { ref?: BeepAudioContext }) {
+function recordingContext(
+  log: { at: number; frequency: number; state: string }[],
+  clock: { ref?: BeepAudioContext },
+) {
   return (): BeepAudioContext => {
     const context = new AudioContext();
     clock.ref = context;
@@ -27,8 +30,21 @@ function recordingContext(log: { at: number; frequency: number; state: string }[
       createOscillator() {
         const oscillator = createOscillator();
         const start = oscillator.start.bind(oscillator);
+        const connect = oscillator.connect.bind(oscillator) as (node: AudioNode) => AudioNode;
+        let output: AudioNode | null = null;
+        oscillator.connect = ((node: AudioNode) => (
+          (output = node),
+          connect(node)
+        )) as typeof oscillator.connect;
         oscillator.start = (when?: number) => {
-          log.push({ at: when ?? context.currentTime, frequency: oscillator.frequency.value, state: context.state });
+          // Silent tones are the countdown's wake-ups on the audio clock, not beeps.
+          if (!(output instanceof GainNode && output.gain.value === 0)) {
+            log.push({
+              at: when ?? context.currentTime,
+              frequency: oscillator.frequency.value,
+              state: context.state,
+            });
+          }
           start(when);
         };
         return oscillator;
@@ -42,7 +58,10 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   const beeps: { at: number; frequency: number; state: string }[] = [];
   const audioClock: { ref?: BeepAudioContext } = {};
   const stopFollowing = followCurrentTrack();
-  const core = createPlayerCore({ element, createAudioContext: recordingContext(beeps, audioClock) });
+  const core = createPlayerCore({
+    element,
+    createAudioContext: recordingContext(beeps, audioClock),
+  });
   const tracks = ["First", "Second"].map((title, i) => {
     const file = toneFile(`${title}.wav`, 1, 440 + i * 220);
     return makeImportedTrack(file, 1, URL.createObjectURL(file), "Uploaded Track");

@@ -6,7 +6,9 @@ import { startPlayer, inPage } from "../../e2e/harness.ts";
 
 const binary = resolve(import.meta.dirname, "../../build/bench-player");
 const gaps = (process.env.GAPS ?? "5 10 60 120").split(" ").map(Number);
-// SCALE=small runs the persistence cases on 1 MB tracks, for a quick look.
+// PARTS picks what runs ("persistence gaps hidden" by default); SCALE=small runs the persistence
+// cases on 1 MB tracks, for a quick look.
+const parts = new Set((process.env.PARTS ?? "persistence gaps hidden").split(" "));
 const small = process.env.SCALE === "small";
 const sizes = small
   ? { queueTracks: 10, trackMegabytes: 1, playlists: 4, playlistTracks: 2 }
@@ -22,25 +24,42 @@ async function withPlayer(work) {
   }
 }
 
-console.log(
-  `== persistence in the real web view: queue of ${sizes.queueTracks} × ${sizes.trackMegabytes} MB; ` +
-    `${sizes.playlists} saved playlists of ${sizes.playlistTracks} × ${sizes.trackMegabytes} MB`,
-);
-const figures = await withPlayer((browser) =>
-  inPage(browser, `return rivoBench.persistenceBench(${JSON.stringify(sizes)});`),
-);
-console.log(`${"case".padEnd(20)}${"approach".padEnd(16)}${"ms".padStart(10)}${"MB written".padStart(12)}`);
-for (const f of figures) {
-  console.log(`${f.case.padEnd(20)}${f.approach.padEnd(16)}${f.ms.toFixed(0).padStart(10)}${f.megabytes.toFixed(1).padStart(12)}`);
+if (parts.has("persistence")) await persistence();
+
+async function persistence() {
+  console.log(
+    `== persistence in the real web view: queue of ${sizes.queueTracks} × ${sizes.trackMegabytes} MB; ` +
+      `${sizes.playlists} saved playlists of ${sizes.playlistTracks} × ${sizes.trackMegabytes} MB`,
+  );
+  const figures = await withPlayer((browser) =>
+    inPage(browser, `return rivoBench.persistenceBench(${JSON.stringify(sizes)});`),
+  );
+  console.log(
+    `${"case".padEnd(20)}${"approach".padEnd(16)}${"ms".padStart(10)}${"MB written".padStart(12)}`,
+  );
+  for (const f of figures) {
+    console.log(
+      `${f.case.padEnd(20)}${f.approach.padEnd(16)}${f.ms.toFixed(0).padStart(10)}${f.megabytes.toFixed(1).padStart(12)}`,
+    );
+  }
 }
 
-console.log("\n== gap precision: next start − previous end − gap (ms); beeps after the end (s, audio clock)");
+console.log(
+  "\n== gap precision: next start − previous end − gap (ms); beeps after the end (s, audio clock)",
+);
 const windowOf = () =>
-  spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^RIVO Player$"]).stdout.toString().trim().split("\n")[0];
-for (const hide of [false, true]) {
+  spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^RIVO Player$"])
+    .stdout.toString()
+    .trim()
+    .split("\n")[0];
+const modes = [...(parts.has("gaps") ? [false] : []), ...(parts.has("hidden") ? [true] : [])];
+for (const hide of modes) {
   for (const gap of hide ? [gaps[0]] : gaps) {
     const figure = await withPlayer(async (browser) => {
-      await inPage(browser, `window.gapResult = null; rivoBench.gapBench(${gap}).then((r) => (window.gapResult = r)); return true;`);
+      await inPage(
+        browser,
+        `window.gapResult = null; rivoBench.gapBench(${gap}).then((r) => (window.gapResult = r)); return true;`,
+      );
       let window = "";
       if (hide) {
         window = windowOf();

@@ -12,6 +12,8 @@ export interface BeepAudioParam {
 export interface BeepOscillator {
   type: string;
   frequency: { value: number };
+  /** Runs when the tone stops, from the audio clock: no page timer delays it. */
+  onended: ((event: Event) => unknown) | null;
   connect(destination: unknown): unknown;
   start(when: number): void;
   stop(when: number): void;
@@ -45,6 +47,12 @@ export interface Beeper {
   prepare(): void;
   /** Places the tones; the returned function silences those not yet heard. */
   schedule(beeps: readonly Beep[], lengthMs: number): () => void;
+  /**
+   * Calls `onTime` at monotonic time `at` by the audio clock, through a silent tone that ends
+   * then: a hidden page's timers may run a second late, the audio clock does not. The returned
+   * function cancels it.
+   */
+  alarm(at: number, onTime: () => void): () => void;
 }
 
 export const BEEP_LENGTH_MS = 150;
@@ -104,17 +112,56 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
       }
       return () => {
         cancelled = true;
-        for (const { oscillator, gain } of placed) {
-          try {
-            oscillator.stop(0);
-            gain.disconnect();
-          } catch {
-            // Already finished.
-          }
-        }
+        placed.forEach(silence);
+      };
+    },
+    alarm(at, onTime) {
+      let cancelled = false;
+      let placed: { oscillator: BeepOscillator; gain: BeepGain } | null = null;
+      try {
+        const audio = usableContext();
+        if (!audio) return () => {};
+        const ready = audio.state === "running" ? Promise.resolve() : audio.resume();
+        ready
+          .then(() => {
+            if (cancelled) return;
+            const end = audio.currentTime + Math.max(0, at - clock.now()) / 1000;
+            placed = silentTone(audio, end);
+            placed.oscillator.onended = () => {
+              if (!cancelled) onTime();
+            };
+          })
+          .catch(() => {});
+      } catch {
+        // Without an audio clock the page's own timers have to do.
+      }
+      return () => {
+        cancelled = true;
+        if (placed) silence(placed);
       };
     },
   };
+}
+
+function silence({ oscillator, gain }: { oscillator: BeepOscillator; gain: BeepGain }): void {
+  try {
+    oscillator.stop(0);
+    gain.disconnect();
+  } catch {
+    // Already finished.
+  }
+}
+
+// Inaudible, but connected: a source that reaches no output may never be run, nor end.
+function silentTone(audio: BeepAudioContext, end: number) {
+  const oscillator = audio.createOscillator();
+  const gain = audio.createGain();
+  oscillator.connect(gain);
+  gain.connect(audio.destination);
+  gain.gain.value = 0;
+  oscillator.start(audio.currentTime);
+  oscillator.stop(end);
+  return { oscillator, gain };
 }
 
 function tone(audio: BeepAudioContext, frequency: number, start: number, length: number) {

@@ -45,7 +45,7 @@ describe("countdown timing", () => {
     },
   );
 
-  it("a throttled page's late ticks show the value the clock gives, and catch up", async () => {
+  it("a throttled page's late ticks show the value the clock gives; the audio clock starts the next play on time", async () => {
     h = setupPlayback({ lateByMs: 2500 });
     const endedAt = await endFirstPlay(10);
     const shown: Array<{ value: number; at: number }> = [];
@@ -61,7 +61,8 @@ describe("countdown timing", () => {
       expect(value).toBe(10 - Math.floor(at / 1000));
     }
     expect(shown.map((entry) => entry.value)).toEqual([10, 7, 4, 1, 0]);
-    expect(h.element.plays[1]!.at - endedAt).toBe(10_000 + 2500);
+    // A hidden window's timers come late; the wake-up on the audio clock does not.
+    expect(h.element.plays[1]!.at - endedAt).toBe(10_000 + 5);
   });
 
   it("shows every value from the gap down to 1 and drops the step at 0", async () => {

@@ -14,6 +14,8 @@ export interface CountdownTimer {
   stop(): void;
   /** Monotonic time at which `value` is first shown by the running countdown, or null. */
   timeOfValue(value: number): number | null;
+  /** Reads the clock now, as a tick would (a wake-up from outside the page's timers). */
+  wake(): void;
 }
 
 const SECOND_MS = 1000;
@@ -68,6 +70,11 @@ export function createCountdownTimer(clock: Clock): CountdownTimer {
     timeOfValue(value) {
       if (!run) return null;
       return run.startedAt + (run.seconds - value) * SECOND_MS;
+    },
+    wake() {
+      if (!run) return;
+      disarm();
+      tick();
     },
   };
 }

@@ -93,7 +93,10 @@ export class FakeAudioContext implements BeepAudioContext {
   state = "suspended";
   readonly destination = {};
   resumeCalls = 0;
+  /** Tones that reach the output at a level above zero: the beeps a coach hears. */
   readonly tones: RecordedTone[] = [];
+  /** Silent tones (wake-ups on the audio clock). */
+  readonly silentTones: RecordedTone[] = [];
   private offset = 0;
   private runningSince = 0;
 
@@ -133,6 +136,7 @@ export class FakeAudioContext implements BeepAudioContext {
       silenced: false,
     };
     const context = this;
+    let output: BeepGain | null = null;
     return {
       get type() {
         return tone.type;
@@ -148,15 +152,29 @@ export class FakeAudioContext implements BeepAudioContext {
           tone.frequency = value;
         },
       },
-      connect: () => undefined,
+      onended: null as ((event: Event) => unknown) | null,
+      connect: (destination: unknown) => {
+        output = destination as BeepGain;
+      },
       start(when: number) {
         tone.start = when;
         tone.startsAtMs = performance.now() + (when - context.currentTime) * 1000;
-        context.tones.push(tone);
+        (output?.gain.value === 0 ? context.silentTones : context.tones).push(tone);
       },
-      stop(when: number) {
-        if (Number.isNaN(tone.stop)) tone.stop = when;
-        else tone.silenced = true;
+      stop(this: BeepOscillator, when: number) {
+        if (Number.isNaN(tone.stop)) {
+          tone.stop = when;
+          // "ended" comes from the audio clock, never late like a throttled page's timers.
+          const oscillator = this;
+          setTimeout(
+            () => {
+              if (!tone.silenced) oscillator.onended?.(new Event("ended"));
+            },
+            Math.max(0, (when - context.currentTime) * 1000),
+          );
+        } else {
+          tone.silenced = true;
+        }
       },
     };
   }

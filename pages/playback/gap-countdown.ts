@@ -13,6 +13,8 @@ const BEEP_TONES = [
 ] as const;
 // The tones are placed on the audio clock two seconds ahead, leaving time to resume the context.
 const BEEP_ARM_VALUE = 5;
+// The audio clock's wake-up comes just after zero, so the clock then reads zero for certain.
+const ZERO_ALARM_LATE_MS = 5;
 
 export interface GapCountdownOptions {
   state: EngineState;
@@ -37,9 +39,16 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
   const countdown = createCountdownTimer(clock);
   const beeper = createBeeper(options.createAudioContext, clock);
   let silenceBeeps: (() => void) | null = null;
+  let cancelZeroAlarm: (() => void) | null = null;
+
+  function dropZeroAlarm(): void {
+    cancelZeroAlarm?.();
+    cancelZeroAlarm = null;
+  }
 
   function stop(): void {
     countdown.stop();
+    dropZeroAlarm();
     silenceBeeps?.();
     silenceBeeps = null;
   }
@@ -71,6 +80,7 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
     const step = state.pendingStep.value;
     // The tones have all sounded by now.
     silenceBeeps = null;
+    dropZeroAlarm();
     clearState();
     if (step) options.runStep(step);
   }
@@ -94,6 +104,11 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
         state.pendingStep.value = step;
       });
       countdown.start(gap, { onValue: show, onZero: reachZero });
+      // A hidden window's timers may fire a second late; the next play must not.
+      const zeroAt = countdown.timeOfValue(0);
+      if (zeroAt !== null) {
+        cancelZeroAlarm = beeper.alarm(zeroAt + ZERO_ALARM_LATE_MS, () => countdown.wake());
+      }
     },
     cancel() {
       stop();
