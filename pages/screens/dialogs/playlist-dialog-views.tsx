@@ -2,7 +2,7 @@
 import { ListMusic, Trash2 } from "lucide-preact";
 import { useEffect, useRef } from "preact/hooks";
 import { usePlayer } from "../app/app-context";
-import { ConfirmDialog } from "./confirm-dialog";
+import { Confirmation } from "./confirmation";
 import {
   canCreate,
   cancelCreateDialog,
@@ -64,8 +64,9 @@ export function ReplacePlaylistDialog() {
   const request = replaceRequest.value;
   if (!request) return null;
   return (
-    <ConfirmDialog
+    <Confirmation
       name="replace-playlist"
+      accent="gradient"
       icon={<ListMusic size={28} class="tone-pink" />}
       heading="Replace Current Playlist?"
       dismissLabel="Cancel"
@@ -74,7 +75,7 @@ export function ReplacePlaylistDialog() {
       onConfirm={() => confirmReplace(queueOperations)}
     >
       {`Loading "${request.name}" will replace your current session playlist.`}
-    </ConfirmDialog>
+    </Confirmation>
   );
 }
 
@@ -82,17 +83,17 @@ export function DeletePlaylistDialog() {
   const request = deleteRequest.value;
   if (!request) return null;
   return (
-    <ConfirmDialog
+    <Confirmation
       name="delete-playlist"
       icon={<Trash2 size={28} class="danger-icon" />}
       heading="Delete Playlist?"
       dismissLabel="Cancel"
       confirmLabel="Yes, Delete"
-      tone="danger"
+      accent="danger"
       onDismiss={dismissDelete}
       onConfirm={confirmDelete}
     >
       {`Delete "${request.name}"? This will remove the playlist and all its tracks permanently.`}
-    </ConfirmDialog>
+    </Confirmation>
   );
 }

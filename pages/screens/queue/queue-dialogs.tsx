@@ -1,7 +1,7 @@
 // "Clear Playlist?" and "Remove Track?": clearing or shrinking the queue during a session.
 import { TriangleAlert, X } from "lucide-preact";
 import { usePlayer } from "../app/app-context";
-import { Confirmation } from "../session/confirmation";
+import { Confirmation } from "../dialogs/confirmation";
 import { clearRequest, confirmClear, dismissClear } from "./clear-request";
 import { confirmRemoval, dismissRemoval, removalRequest, removalText } from "./remove-request";
 

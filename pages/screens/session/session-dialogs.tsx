@@ -1,7 +1,7 @@
 // The four session confirmations: pausing and skipping while music plays.
 import { StepBack, StepForward, TriangleAlert } from "lucide-preact";
 import { usePlayer } from "../app/app-context";
-import { Confirmation } from "./confirmation";
+import { Confirmation } from "../dialogs/confirmation";
 
 export function PauseSessionDialog() {
   const { controls } = usePlayer();

@@ -1,9 +1,9 @@
-// The session's and the queue's confirmations: an icon, a heading, a message, dismiss at the left
-// and confirm at the right. Neither a press on the dimmed area nor a key closes one.
+// Every confirmation of the player: an icon, a heading, a message, dismiss at the left and confirm
+// at the right. Neither a press on the dimmed area nor a key closes one.
 import type { ComponentChildren } from "preact";
 import "./confirmation.css";
 
-export type Accent = "orange" | "cyan" | "gradient";
+export type Accent = "orange" | "cyan" | "gradient" | "danger";
 
 interface ConfirmationProps {
   name: string;
