@@ -1,81 +1,80 @@
-// The four session confirmations: pausing and skipping while music plays.
+// The four session confirmations: pausing and skipping while music plays. One table of texts and
+// looks; each dialog opens on its own flag of the session controls.
 import { StepBack, StepForward, TriangleAlert } from "lucide-preact";
+import type { ComponentChildren, ComponentType } from "preact";
+import type { SessionDialog } from "../../playback/session-controls";
 import { usePlayer } from "../app/app-context";
-import { Confirmation } from "../dialogs/confirmation";
+import { Confirmation, type Accent } from "../dialogs/confirmation";
 
-export function PauseSessionDialog() {
-  const { controls } = usePlayer();
-  if (!controls.dialogs.pauseSession.value) return null;
-  return (
-    <Confirmation
-      name="pause-session"
-      icon={<TriangleAlert size={22} />}
-      beside
-      heading="Pause Session?"
-      dismissLabel="Continue Playing"
-      confirmLabel="Pause Session"
-      accent="orange"
-      onDismiss={() => controls.dismiss("pauseSession")}
-      onConfirm={() => controls.confirm("pauseSession")}
-    >
-      Are you sure you want to pause the current session? The routine will stop playing.
-    </Confirmation>
-  );
+interface SessionDialogLook {
+  name: string;
+  icon: ComponentChildren;
+  beside?: boolean;
+  heading: string;
+  text: string;
+  dismissLabel: string;
+  confirmLabel: string;
+  accent: Accent;
 }
 
-export function PausePlaybackDialog() {
-  const { controls } = usePlayer();
-  if (!controls.dialogs.pausePlayback.value) return null;
-  return (
-    <Confirmation
-      name="pause-playback"
-      icon={<TriangleAlert size={40} />}
-      heading="Pause Playback?"
-      dismissLabel="Cancel"
-      confirmLabel="Yes, Pause"
-      accent="orange"
-      onDismiss={() => controls.dismiss("pausePlayback")}
-      onConfirm={() => controls.confirm("pausePlayback")}
-    >
-      Are you sure you want to pause the current session?
-    </Confirmation>
-  );
+const LOOKS: Record<SessionDialog, SessionDialogLook> = {
+  pauseSession: {
+    name: "pause-session",
+    icon: <TriangleAlert size={22} />,
+    beside: true,
+    heading: "Pause Session?",
+    text: "Are you sure you want to pause the current session? The routine will stop playing.",
+    dismissLabel: "Continue Playing",
+    confirmLabel: "Pause Session",
+    accent: "orange",
+  },
+  pausePlayback: {
+    name: "pause-playback",
+    icon: <TriangleAlert size={40} />,
+    heading: "Pause Playback?",
+    text: "Are you sure you want to pause the current session?",
+    dismissLabel: "Cancel",
+    confirmLabel: "Yes, Pause",
+    accent: "orange",
+  },
+  skipPrevious: {
+    name: "skip-previous",
+    icon: <StepBack size={40} />,
+    heading: "Skip to Previous Track?",
+    text: "Are you sure you want to go back to the previous track?",
+    dismissLabel: "Cancel",
+    confirmLabel: "Yes, Go Back",
+    accent: "cyan",
+  },
+  skipNext: {
+    name: "skip-next",
+    icon: <StepForward size={40} />,
+    heading: "Skip to Next Track?",
+    text: "Are you sure you want to skip to the next track?",
+    dismissLabel: "Cancel",
+    confirmLabel: "Yes, Skip",
+    accent: "gradient",
+  },
+};
+
+function sessionDialog(dialog: SessionDialog): ComponentType {
+  const { text, ...look } = LOOKS[dialog];
+  return function SessionConfirmation() {
+    const { controls } = usePlayer();
+    if (!controls.dialogs[dialog].value) return null;
+    return (
+      <Confirmation
+        {...look}
+        onDismiss={() => controls.dismiss(dialog)}
+        onConfirm={() => controls.confirm(dialog)}
+      >
+        {text}
+      </Confirmation>
+    );
+  };
 }
 
-export function SkipPreviousDialog() {
-  const { controls } = usePlayer();
-  if (!controls.dialogs.skipPrevious.value) return null;
-  return (
-    <Confirmation
-      name="skip-previous"
-      icon={<StepBack size={40} />}
-      heading="Skip to Previous Track?"
-      dismissLabel="Cancel"
-      confirmLabel="Yes, Go Back"
-      accent="cyan"
-      onDismiss={() => controls.dismiss("skipPrevious")}
-      onConfirm={() => controls.confirm("skipPrevious")}
-    >
-      Are you sure you want to go back to the previous track?
-    </Confirmation>
-  );
-}
-
-export function SkipNextDialog() {
-  const { controls } = usePlayer();
-  if (!controls.dialogs.skipNext.value) return null;
-  return (
-    <Confirmation
-      name="skip-next"
-      icon={<StepForward size={40} />}
-      heading="Skip to Next Track?"
-      dismissLabel="Cancel"
-      confirmLabel="Yes, Skip"
-      accent="gradient"
-      onDismiss={() => controls.dismiss("skipNext")}
-      onConfirm={() => controls.confirm("skipNext")}
-    >
-      Are you sure you want to skip to the next track?
-    </Confirmation>
-  );
-}
+export const PauseSessionDialog = sessionDialog("pauseSession");
+export const PausePlaybackDialog = sessionDialog("pausePlayback");
+export const SkipPreviousDialog = sessionDialog("skipPrevious");
+export const SkipNextDialog = sessionDialog("skipNext");
