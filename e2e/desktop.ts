@@ -23,13 +23,26 @@ function run(command: string, args: string[]): Promise<string> {
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
+/** The visible window of process `pid` named "RIVO Player", or "" while there is none. */
+async function windowOf(pid: number | undefined): Promise<string> {
+  const found = await run("xdotool", [
+    "search",
+    "--onlyvisible",
+    "--pid",
+    String(pid),
+    "--name",
+    "^RIVO Player$",
+  ]);
+  return found.split("\n")[0] ?? "";
+}
+
 /** Starts `binary` and waits for its window named "RIVO Player". */
 export async function launch(binary: string, dataDir: string): Promise<DesktopPlayer> {
   const child = spawn(binary, [], { env: playerEnvironment(dataDir), stdio: "ignore" });
   const exited = new Promise<number | null>((done) => child.once("exit", (code) => done(code)));
   for (let attempt = 0; attempt < 150; attempt++) {
-    const found = await run("xdotool", ["search", "--onlyvisible", "--pid", String(child.pid), "--name", "^RIVO Player$"]);
-    if (found) return { child, window: found.split("\n")[0]!, exited };
+    const window = await windowOf(child.pid);
+    if (window) return { child, window, exited };
     await sleep(100);
   }
   child.kill("SIGKILL");
@@ -42,9 +55,17 @@ export async function pressKey(player: DesktopPlayer, key: string): Promise<void
   await run("xdotool", ["key", "--clearmodifiers", key]);
 }
 
-/** The colour of one pixel of the window, as "#rrggbb". */
+/**
+ * The colour of one pixel of the window, as "#rrggbb", read off the screen where the window is
+ * now (a capture of the window itself can fail while the toolkit is still settling it).
+ */
 export async function pixel(player: DesktopPlayer, x: number, y: number): Promise<string> {
-  const text = await run("import", ["-window", player.window, "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"]);
+  const window = (await windowOf(player.child.pid)) || player.window;
+  const geometry = await run("xdotool", ["getwindowgeometry", "--shell", window]);
+  const left = Number(/X=(-?\d+)/.exec(geometry)?.[1] ?? 0);
+  const top = Number(/Y=(-?\d+)/.exec(geometry)?.[1] ?? 0);
+  const crop = `1x1+${left + x}+${top + y}`;
+  const text = await run("import", ["-window", "root", "-crop", crop, "-depth", "8", "txt:-"]);
   return (/#[0-9A-Fa-f]{6}/.exec(text)?.[0] ?? "").toLowerCase();
 }
 

@@ -132,7 +132,9 @@ describe("the product executable", () => {
     ["Quit", "ctrl+q"],
   ])("ends with status 0 on %s (%s)", async (_item, key) => {
     const player = await launch(PRODUCT_BINARY, newDataDir());
-    await waitForPixel(player, 10, 300, (c) => c === "#020617"); // the page has painted
+    // The page has painted: the window is dark where the toolkit alone would leave it light.
+    const dark = (c: string) => /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(c);
+    await waitForPixel(player, 10, 300, dark);
     expect(await pressUntilExit(player, key)).toBe(0);
   });
 

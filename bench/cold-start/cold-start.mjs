@@ -1,5 +1,5 @@
 // Cold start to first paint: from starting the executable to the first frame that shows the start
-// page's background, beside a bare WebKitGTK window loading an empty page from a custom scheme.
+// page, beside a bare WebKitGTK window loading an empty page from a custom scheme.
 // Measured through the X server by polling one pixel (resolution: one capture, a few tens of ms).
 // Run under an X server (scripts/bench starts Xvfb).
 import { spawn, spawnSync } from "node:child_process";
@@ -13,7 +13,8 @@ const subjects = [
   ["bare WebKitGTK window (floor)", join(root, "build/cmake/bench/cold-start/minimal_webkit")],
   ["RIVO Player", join(root, "build/rivo-player")],
 ];
-const background = "#020617";
+// First paint: the page's dark colours where the toolkit alone leaves the window light.
+const painted = (colour) => /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(colour);
 
 function pixelAt(x, y) {
   const out = spawnSync("import", ["-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"]);
@@ -27,7 +28,7 @@ async function firstPaintMs(binary) {
   const child = spawn(binary, [], { env, stdio: "ignore" });
   let painted = NaN;
   while (performance.now() - start < 20000) {
-    if (pixelAt(20, 400) === background) {
+    if (painted(pixelAt(20, 400))) {
       painted = performance.now() - start;
       break;
     }
