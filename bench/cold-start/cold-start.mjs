@@ -26,10 +26,10 @@ async function firstPaintMs(binary) {
   const env = { ...process.env, XDG_DATA_HOME: join(dataDir, "d"), XDG_CACHE_HOME: join(dataDir, "c"), GSK_RENDERER: "cairo" };
   const start = performance.now();
   const child = spawn(binary, [], { env, stdio: "ignore" });
-  let painted = NaN;
+  let firstPaint = NaN;
   while (performance.now() - start < 20000) {
     if (painted(pixelAt(20, 400))) {
-      painted = performance.now() - start;
+      firstPaint = performance.now() - start;
       break;
     }
   }
@@ -37,7 +37,7 @@ async function firstPaintMs(binary) {
   await new Promise((r) => child.once("exit", r));
   rmSync(dataDir, { recursive: true, force: true });
   await new Promise((r) => setTimeout(r, 300));
-  return painted;
+  return firstPaint;
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
