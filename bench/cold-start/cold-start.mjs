@@ -13,8 +13,10 @@ const subjects = [
   ["bare WebKitGTK window (floor)", join(root, "build/cmake/bench/cold-start/minimal_webkit")],
   ["RIVO Player", join(root, "build/rivo-player")],
 ];
-// First paint: the page's dark colours where the toolkit alone leaves the window light.
-const painted = (colour) => /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(colour);
+// First paint: the page's dark colours, where the toolkit alone leaves the window light and the
+// empty screen is pure black.
+const painted = (colour) =>
+  colour !== "#000000" && /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(colour);
 
 function pixelAt(x, y) {
   const out = spawnSync("import", ["-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"]);
@@ -35,7 +37,10 @@ async function firstPaintMs(binary) {
   }
   child.kill("SIGTERM");
   await new Promise((r) => child.once("exit", r));
-  rmSync(dataDir, { recursive: true, force: true });
+  // WebKit's helper processes may still be writing as they exit.
+  try {
+    rmSync(dataDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  } catch {}
   await new Promise((r) => setTimeout(r, 300));
   return firstPaint;
 }
