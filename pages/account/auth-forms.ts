@@ -14,10 +14,7 @@ type AuthAnswer = Promise<{ error: { message: string } | null }>;
 /** The part of the backend client the forms use. */
 export interface FormAuthClient {
   auth: {
-    signInWithPassword(credentials: {
-      email: string;
-      password: string;
-    }): AuthAnswer;
+    signInWithPassword(credentials: { email: string; password: string }): AuthAnswer;
     signUp(credentials: {
       email: string;
       password: string;
@@ -36,6 +33,32 @@ const messageOf = (error: unknown) =>
     ? error.message
     : String((error as { message?: unknown })?.message ?? error);
 
+/**
+ * One call to the backend for a form: the missing-configuration message without a client, the
+ * service's own message on a refusal or an exception. True when the call went through; the form
+ * is left submitting then, for the caller to finish.
+ */
+async function callBackend(
+  form: { error: { value: string | null }; submitting: { value: boolean } },
+  client: () => FormAuthClient | null,
+  call: (backend: FormAuthClient) => AuthAnswer,
+): Promise<boolean> {
+  form.submitting.value = true;
+  const backend = client();
+  let failure: string | null = MISSING_CONFIGURATION_MESSAGE;
+  if (backend) {
+    try {
+      failure = (await call(backend)).error?.message ?? null;
+    } catch (thrown) {
+      failure = messageOf(thrown);
+    }
+  }
+  if (failure === null) return true;
+  form.error.value = failure;
+  form.submitting.value = false;
+  return false;
+}
+
 export function createLoginForm(deps: FormDeps) {
   const client = deps.client ?? createClient;
   const email = signal("");
@@ -47,28 +70,10 @@ export function createLoginForm(deps: FormDeps) {
   async function submit(): Promise<void> {
     if (submitting.peek()) return;
     error.value = null;
-    submitting.value = true;
-    const backend = client();
-    if (!backend) {
-      error.value = MISSING_CONFIGURATION_MESSAGE;
-      submitting.value = false;
-      return;
-    }
-    try {
-      const answer = await backend.auth.signInWithPassword({
-        email: email.peek(),
-        password: password.peek(),
-      });
-      if (answer.error) {
-        error.value = answer.error.message;
-        submitting.value = false;
-        return;
-      }
-    } catch (thrown) {
-      error.value = messageOf(thrown);
-      submitting.value = false;
-      return;
-    }
+    const signedIn = await callBackend({ error, submitting }, client, (backend) =>
+      backend.auth.signInWithPassword({ email: email.peek(), password: password.peek() }),
+    );
+    if (!signedIn) return;
     // Stays submitting until the player shows; the login page leaves no history entry.
     deps.navigate("/", { replace: true });
   }
@@ -99,32 +104,17 @@ export function createSignupForm(deps: FormDeps & { origin: string }) {
       error.value = SHORT_PASSWORD_MESSAGE;
       return;
     }
-    submitting.value = true;
-    const backend = client();
-    if (!backend) {
-      error.value = MISSING_CONFIGURATION_MESSAGE;
-      submitting.value = false;
-      return;
-    }
-    try {
-      const answer = await backend.auth.signUp({
+    const signedUp = await callBackend({ error, submitting }, client, (backend) =>
+      backend.auth.signUp({
         email: email.peek(),
         password: password.peek(),
         options: {
           emailRedirectTo: deps.origin + CONFIRMATION_PATH,
           data: { full_name: fullName.peek() },
         },
-      });
-      if (answer.error) {
-        error.value = answer.error.message;
-        submitting.value = false;
-        return;
-      }
-    } catch (thrown) {
-      error.value = messageOf(thrown);
-      submitting.value = false;
-      return;
-    }
+      }),
+    );
+    if (!signedUp) return;
     submitting.value = false;
     deps.navigate("/signup/success");
   }
@@ -146,11 +136,7 @@ export type LoginForm = ReturnType<typeof createLoginForm>;
 export type SignupForm = ReturnType<typeof createSignupForm>;
 
 /** The page's own origin; a private scheme may report "null", so it is rebuilt from its parts. */
-export function pageOrigin(location: {
-  origin: string;
-  protocol: string;
-  host: string;
-}): string {
+export function pageOrigin(location: { origin: string; protocol: string; host: string }): string {
   return location.origin && location.origin !== "null"
     ? location.origin
     : `${location.protocol}//${location.host}`;
