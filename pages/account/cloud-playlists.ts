@@ -1,7 +1,12 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
 import { signal } from "@preact/signals-core";
 import { upsertPlaylist } from "../library/saved-playlists";
-import { formatDuration, type Playlist, type Track } from "../library/track";
+import {
+  formatDuration,
+  type Playlist,
+  type StoredPlaylistTrack,
+  type Track,
+} from "../library/track";
 import { createClient } from "./client";
 import {
   cloudFileName,
@@ -42,9 +47,7 @@ export interface FetchedCloudPlaylist {
 }
 
 /** The playlist row and its track rows, both asked at once; failures read as missing. */
-export async function fetchCloudPlaylist(
-  id: string,
-): Promise<FetchedCloudPlaylist> {
+export async function fetchCloudPlaylist(id: string): Promise<FetchedCloudPlaylist> {
   const client = createClient();
   if (!client) return { playlist: null, tracks: [] };
   const [playlist, tracks] = await Promise.all([
@@ -54,8 +57,7 @@ export async function fetchCloudPlaylist(
       .eq("id", id)
       .single()
       .then(
-        ({ data, error }) =>
-          error ? null : ((data as CloudPlaylistRow | null) ?? null),
+        ({ data, error }) => (error ? null : ((data as CloudPlaylistRow | null) ?? null)),
         () => null,
       ),
     client
@@ -63,8 +65,7 @@ export async function fetchCloudPlaylist(
       .select("*")
       .eq("playlist_id", id)
       .then(
-        ({ data, error }) =>
-          error ? [] : ((data as CloudTrackRow[] | null) ?? []),
+        ({ data, error }) => (error ? [] : ((data as CloudTrackRow[] | null) ?? [])),
         () => [] as CloudTrackRow[],
       ),
   ]);
@@ -75,9 +76,7 @@ export async function fetchCloudPlaylist(
 export async function downloadCloudTrack(path: string): Promise<File | null> {
   const client = createClient();
   if (!client) return null;
-  const { data, error } = await client.storage
-    .from(AUDIO_BUCKET)
-    .download(path);
+  const { data, error } = await client.storage.from(AUDIO_BUCKET).download(path);
   if (error || !data) {
     console.error("Error downloading track:", error);
     return null;
@@ -87,14 +86,8 @@ export async function downloadCloudTrack(path: string): Promise<File | null> {
   });
 }
 
-export interface CloudTrackRecord {
-  id: string;
-  title: string;
-  fileName: string;
-  durationSeconds: number;
-  uploadedAt: string;
-  file: File;
-}
+/** A downloaded track before it becomes a Track: a saved playlist track's fields, file whole. */
+export type CloudTrackRecord = StoredPlaylistTrack;
 
 export interface CloudPlaylistRecord {
   id: string;
@@ -103,9 +96,7 @@ export interface CloudPlaylistRecord {
 }
 
 /** Downloads a cloud playlist's files one after another and puts them in playing order. */
-export async function buildCloudPlaylist(
-  id: string,
-): Promise<CloudPlaylistRecord | null> {
+export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecord | null> {
   if (!createClient()) return null;
   const { playlist, tracks } = await fetchCloudPlaylist(id);
   if (!playlist) return null;

@@ -15,15 +15,8 @@ export const SAVED_PLAYLISTS_STORE = "savedPlaylists";
 
 export type WritableStore = typeof QUEUE_STORE | typeof SAVED_PLAYLISTS_STORE;
 
-/** A queue track as saved and loaded: the Track's stored fields and its file. */
-export interface QueueTrackRecord {
-  id: string;
-  title: string;
-  fileName: string;
-  durationSeconds: number;
-  uploadedAt: string;
-  file: File;
-}
+/** A queue track as saved and loaded: the same fields as a saved playlist's track, file whole. */
+export type QueueTrackRecord = StoredPlaylistTrack;
 
 export interface LocalDatabase {
   /** The connection, shared by every operation of this database; do not close it. */
