@@ -88,62 +88,67 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
       }
     },
     schedule(beeps, lengthMs) {
-      let cancelled = false;
-      const placed: Array<{ oscillator: BeepOscillator; gain: BeepGain }> = [];
-      try {
-        const audio = usableContext();
-        if (!audio) return () => {};
-        const ready = audio.state === "running" ? Promise.resolve() : audio.resume();
-        ready
-          .then(() => {
-            if (cancelled) return;
-            // Read both clocks together to map due times onto the audio clock.
-            const now = clock.now();
-            const audioNow = audio.currentTime;
-            for (const beep of beeps) {
-              if (now >= beep.until) continue;
-              const start = audioNow + Math.max(0, beep.at - now) / 1000;
-              placed.push(tone(audio, beep.frequency, start, lengthMs / 1000));
-            }
-          })
-          .catch(() => {});
-      } catch {
-        // A beep that cannot be made is skipped; the countdown goes on.
-      }
-      return () => {
-        cancelled = true;
-        placed.forEach(silence);
-      };
+      return withRunningContext((audio) => {
+        // Read both clocks together to map due times onto the audio clock.
+        const now = clock.now();
+        const audioNow = audio.currentTime;
+        return beeps
+          .filter((beep) => now < beep.until)
+          .map((beep) => {
+            const start = audioNow + Math.max(0, beep.at - now) / 1000;
+            return tone(audio, beep.frequency, start, lengthMs / 1000);
+          });
+      });
     },
     alarm(at, onTime) {
       let cancelled = false;
-      let placed: { oscillator: BeepOscillator; gain: BeepGain } | null = null;
-      try {
-        const audio = usableContext();
-        if (!audio) return () => {};
-        const ready = audio.state === "running" ? Promise.resolve() : audio.resume();
-        ready
-          .then(() => {
-            if (cancelled) return;
-            const end = audio.currentTime + Math.max(0, at - clock.now()) / 1000;
-            placed = silentTone(audio, end);
-            placed.oscillator.onended = () => {
-              if (!cancelled) onTime();
-            };
-          })
-          .catch(() => {});
-      } catch {
-        // Without an audio clock the page's own timers have to do.
-      }
+      const cancel = withRunningContext((audio) => {
+        const placed = silentTone(audio, audio.currentTime + Math.max(0, at - clock.now()) / 1000);
+        placed.oscillator.onended = () => {
+          if (!cancelled) onTime();
+        };
+        return [placed];
+      });
       return () => {
         cancelled = true;
-        if (placed) silence(placed);
+        cancel();
       };
     },
   };
+
+  /**
+   * Places tones once the context runs (an idle one may have been suspended); the returned
+   * function silences them, or stops them from being placed at all. A tone that cannot be made
+   * is skipped: nothing else depends on it.
+   */
+  function withRunningContext(place: (audio: BeepAudioContext) => PlacedTone[]): () => void {
+    let cancelled = false;
+    let placed: PlacedTone[] = [];
+    try {
+      const audio = usableContext();
+      if (!audio) return () => {};
+      const ready = audio.state === "running" ? Promise.resolve() : audio.resume();
+      ready
+        .then(() => {
+          if (!cancelled) placed = place(audio);
+        })
+        .catch(() => {});
+    } catch {
+      // No audio context: no tones.
+    }
+    return () => {
+      cancelled = true;
+      placed.forEach(silence);
+    };
+  }
 }
 
-function silence({ oscillator, gain }: { oscillator: BeepOscillator; gain: BeepGain }): void {
+interface PlacedTone {
+  oscillator: BeepOscillator;
+  gain: BeepGain;
+}
+
+function silence({ oscillator, gain }: PlacedTone): void {
   try {
     oscillator.stop(0);
     gain.disconnect();
