@@ -302,6 +302,11 @@ describe("the player's own screens", () => {
     await fill(browser, COACH);
     await click(browser, "button[type=submit]");
     await waitForPath(browser, "/");
+    // The player's screens appear once the page has started the player.
+    await browser.waitUntil(
+      () => browser.execute(() => !!document.querySelector('[data-tab="playlists"]')),
+      { timeout: 15000, interval: 50, timeoutMsg: "the player's tabs never came" },
+    );
     await click(browser, '[data-tab="playlists"]');
     const header = await until(
       () => textsOf(browser, ".playlists-section .cloud-count"),
