@@ -1,6 +1,5 @@
 // Gap precision of the real engine in the real web view: the time from one play's end to the
 // next play's start, against the gap setting, and where the three beeps land on the audio clock.
-import { currentIndex, followCurrentTrack, queue } from "../../pages/library/collections";
 import { makeImportedTrack } from "../../pages/library/track";
 import type { BeepAudioContext } from "../../pages/playback/beeps";
 import { createPlayerCore } from "../../pages/playback/player-core";
@@ -57,7 +56,6 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   const element = new Audio();
   const beeps: { at: number; frequency: number; state: string }[] = [];
   const audioClock: { ref?: BeepAudioContext } = {};
-  const stopFollowing = followCurrentTrack();
   const core = createPlayerCore({
     element,
     createAudioContext: recordingContext(beeps, audioClock),
@@ -66,8 +64,7 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
     const file = toneFile(`${title}.wav`, 1, 440 + i * 220);
     return makeImportedTrack(file, 1, URL.createObjectURL(file), "Uploaded Track");
   });
-  queue.value = tracks;
-  currentIndex.value = 0;
+  core.queueStore.setQueue(tracks);
   core.settings.setGap(gapSeconds);
 
   let endedAt = 0;
@@ -92,7 +89,6 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   const startedAt = await secondStarted;
   core.engine.pausePlayback();
   core.dispose();
-  stopFollowing();
   // Seconds on the audio clock from the end of the first play (taken when "ended" fired).
   return {
     gapSeconds,

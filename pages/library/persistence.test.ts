@@ -1,25 +1,20 @@
 import { IDBObjectStore as FakeObjectStore } from "fake-indexeddb";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  queue,
-  queueName,
-  resetCollections,
-  savedPlaylists,
-} from "./collections";
+import { resetCollections, savedPlaylists } from "./collections";
 import { useDatabase, type LocalDatabase } from "./database";
 import { notSaved, queueLoaded, savedPlaylistsLoaded, startPersistence } from "./persistence";
+import { createQueueStore, type QueueStore } from "./queue-store";
+import { hideTracks } from "../playback/fakes";
 import { audioFile, flush, testDatabase, track } from "./test-fakes";
 import type { Playlist } from "./track";
 
 let stop = () => {};
+let store: QueueStore;
 const errors: Array<[string, unknown]> = [];
 
 function start(database: LocalDatabase): Promise<void> {
   useDatabase(database);
-  stop = startPersistence({
+  stop = startPersistence(store, {
     makeUrl: (file) => `blob:restored/${file.name}`,
     logError: (text, error) => errors.push([text, error]),
   });
@@ -35,6 +30,7 @@ async function restart(stored: ReturnType<typeof testDatabase>): Promise<LocalDa
   await stored.database.settled();
   stop();
   resetCollections();
+  store = createQueueStore();
   const database = stored.reopen();
   await start(database);
   return database;
@@ -42,6 +38,7 @@ async function restart(stored: ReturnType<typeof testDatabase>): Promise<LocalDa
 
 beforeEach(() => {
   resetCollections();
+  store = createQueueStore();
   errors.length = 0;
 });
 
@@ -58,21 +55,21 @@ describe("a restart brings back", () => {
     const stored = testDatabase();
     await start(stored.database);
     const cloud = { ...track("c", "Cloud"), sub: "Cloud Track" };
-    queue.value = [track("a", "Floor"), track("b", "Beam"), cloud];
-    queueName.value = "Level 4";
-    hiddenTrackIds.value = new Set(["b"]);
+    store.setQueue([track("a", "Floor"), track("b", "Beam"), cloud]);
+    store.setQueue(store.queue.value, "Level 4");
+    hideTracks(store, ["b"]);
 
     await restart(stored);
-    expect(ids(queue.value)).toEqual(["a", "b", "c"]);
-    expect(queue.value.map((t) => [t.title, t.sub, t.url])).toEqual([
+    expect(ids(store.queue.value)).toEqual(["a", "b", "c"]);
+    expect(store.queue.value.map((t) => [t.title, t.sub, t.url])).toEqual([
       ["Floor", "Uploaded Track", "blob:restored/Floor.mp3"],
       ["Beam", "Uploaded Track", "blob:restored/Beam.mp3"],
       ["Cloud", "Uploaded Track", "blob:restored/Cloud.mp3"],
     ]);
-    expect(currentTrack.value?.id).toBe("a");
-    expect(currentIndex.value).toBe(0);
-    expect(hiddenTrackIds.value.size).toBe(0);
-    expect(queueName.value).toBe("Untitled Playlist");
+    expect(store.currentTrack.value?.id).toBe("a");
+    expect(store.currentIndex.value).toBe(0);
+    expect(store.hiddenTrackIds.value.size).toBe(0);
+    expect(store.queueName.value).toBe("Untitled Playlist");
     expect(errors).toEqual([]);
   });
 
@@ -92,23 +89,23 @@ describe("a restart brings back", () => {
   });
 
   it.each([
-    ["a cleared queue as empty", () => void (queue.value = [])],
+    ["a cleared queue as empty", () => void store.setQueue([])],
     ["no playlists after the last one was deleted", () => void (savedPlaylists.value = [])],
   ])("%s", async (_case, empty) => {
     const stored = testDatabase();
     await start(stored.database);
-    queue.value = [track("a")];
+    store.setQueue([track("a")]);
     savedPlaylists.value = [{ id: "p", name: "Only", tracks: [track("t")] }];
     await stored.database.settled();
     empty();
     await restart(stored);
-    expect(queue.value.length + savedPlaylists.value.length).toBe(1);
+    expect(store.queue.value.length + savedPlaylists.value.length).toBe(1);
   });
 
   it("without writing the loaded lists back", async () => {
     const stored = testDatabase();
     await start(stored.database);
-    queue.value = [track("a"), track("b")];
+    store.setQueue([track("a"), track("b")]);
     savedPlaylists.value = [{ id: "p", name: "P", tracks: [track("t")] }];
     await stored.database.settled();
     const puts = vi.spyOn(FakeObjectStore.prototype, "put");
@@ -117,19 +114,19 @@ describe("a restart brings back", () => {
     await database.settled();
     expect(puts).not.toHaveBeenCalled();
     expect(reads).not.toHaveBeenCalled();
-    expect(ids(queue.value)).toEqual(["a", "b"]);
+    expect(ids(store.queue.value)).toEqual(["a", "b"]);
   });
 
   it("the last of several quick reorders", async () => {
     const stored = testDatabase();
     await start(stored.database);
     const [a, b, c] = [track("a"), track("b"), track("c")];
-    queue.value = [a, b, c];
-    queue.value = [b, a, c];
-    queue.value = [c, b, a];
-    queue.value = [b, c, a];
+    store.setQueue([a, b, c]);
+    store.setQueue([b, a, c]);
+    store.setQueue([c, b, a]);
+    store.setQueue([b, c, a]);
     await restart(stored);
-    expect(ids(queue.value)).toEqual(["b", "c", "a"]);
+    expect(ids(store.queue.value)).toEqual(["b", "c", "a"]);
   });
 });
 
@@ -145,11 +142,12 @@ describe("a failed start-up load", () => {
   it("is logged, leaves the lists empty, and the stored lists are kept until the first change", async () => {
     const stored = testDatabase();
     await start(stored.database);
-    queue.value = [track("a"), track("b")];
+    store.setQueue([track("a"), track("b")]);
     savedPlaylists.value = [{ id: "p", name: "Kept", tracks: [] }];
     await stored.database.settled();
     stop();
     resetCollections();
+    store = createQueueStore();
 
     const broken = failingLoads(stored.reopen());
     await start(broken);
@@ -157,13 +155,13 @@ describe("a failed start-up load", () => {
       "Failed to load current playlist:",
       "Failed to load saved playlists:",
     ]);
-    expect(queue.value).toEqual([]);
+    expect(store.queue.value).toEqual([]);
     await broken.settled();
     const untouched = stored.reopen();
     expect(ids(await untouched.loadQueue())).toEqual(["a", "b"]);
     expect(ids(await untouched.loadSavedPlaylists())).toEqual(["p"]);
 
-    queue.value = [track("z")];
+    store.setQueue([track("z")]);
     savedPlaylists.value = [];
     await broken.settled();
     const changed = stored.reopen();
@@ -178,12 +176,12 @@ describe("not saved", () => {
     await start(stored.database);
     const unreadable = audioFile("gone.mp3");
     unreadable.arrayBuffer = () => Promise.reject(new DOMException("gone", "NotReadableError"));
-    queue.value = [{ ...track("gone"), file: unreadable }];
+    store.setQueue([{ ...track("gone"), file: unreadable }]);
     await stored.database.settled();
     expect(notSaved.value).toBe(true);
     expect(stored.logged.map(([text]) => text)).toEqual(["Failed to save current playlist:"]);
 
-    queue.value = [track("ok")];
+    store.setQueue([track("ok")]);
     await stored.database.settled();
     expect(notSaved.value).toBe(false);
   });
@@ -197,9 +195,10 @@ describe("playlists imported while the stored ones load", () => {
     await stored.database.settled();
     stop();
     resetCollections();
+    store = createQueueStore();
 
     useDatabase(stored.reopen());
-    stop = startPersistence({ makeUrl: () => "blob:x" });
+    stop = startPersistence(store, { makeUrl: () => "blob:x" });
     const dropped: Playlist = { id: "new", name: "Dropped", tracks: [track("d")] };
     savedPlaylists.value = [dropped];
     await waitForLoads();

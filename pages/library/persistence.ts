@@ -1,8 +1,9 @@
 // Start-up loads of the queue and the saved playlists, then every change of either list mirrored
 // to the local database. Nobody waits for a mirror write; a failed one shows as "not saved".
 import { computed, effect, signal } from "@preact/signals-core";
-import { currentIndex, currentTrack, queue, savedPlaylists } from "./collections";
+import { savedPlaylists } from "./collections";
 import { databaseInUse, type QueueTrackRecord } from "./database";
+import type { QueueStore } from "./queue-store";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
 
 export const queueLoaded = signal(false, { name: "queueLoaded" });
@@ -51,7 +52,10 @@ function mirror<T>(source: { readonly value: T }, skipFirst: boolean, write: (va
 }
 
 /** Loads both lists into the database in use, then mirrors their changes. Returns the stop. */
-export function startPersistence(options: PersistenceOptions = {}): () => void {
+export function startPersistence(
+  store: Pick<QueueStore, "queue" | "setQueue">,
+  options: PersistenceOptions = {},
+): () => void {
   const database = databaseInUse.value;
   const makeUrl = options.makeUrl;
   const logError = options.logError ?? ((text, error) => console.error(text, error));
@@ -70,10 +74,7 @@ export function startPersistence(options: PersistenceOptions = {}): () => void {
     (records) => {
       if (stopped) return;
       if (records.length > 0) {
-        const tracks = records.map((record) => rebuildTrack(record, makeUrl));
-        queue.value = tracks;
-        currentIndex.value = 0;
-        currentTrack.value = tracks[0]!;
+        store.setQueue(records.map((record) => rebuildTrack(record, makeUrl)));
       }
       queueLoaded.value = true;
       stops.push(mirrorQueue(false));
@@ -114,7 +115,7 @@ export function startPersistence(options: PersistenceOptions = {}): () => void {
   );
 
   function mirrorQueue(skipFirst: boolean) {
-    return mirror(queue, skipFirst, (tracks) => {
+    return mirror(store.queue, skipFirst, (tracks) => {
       const written =
         tracks.length > 0
           ? database.saveQueue(tracks.map(toQueueRecord))

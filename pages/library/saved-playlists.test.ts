@@ -1,14 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  importList,
-  queue,
-  queueName,
-  resetCollections,
-  savedPlaylists,
-} from "./collections";
+import { importList, resetCollections, savedPlaylists } from "./collections";
 import {
   addTrackToPlaylist,
   clearAllPlaylists,
@@ -17,10 +8,17 @@ import {
   loadPlaylist,
   upsertPlaylist,
 } from "./saved-playlists";
+import { hideTracks } from "../playback/fakes";
+import { createQueueStore, type QueueStore } from "./queue-store";
 import { track } from "./test-fakes";
 import type { Playlist } from "./track";
 
-beforeEach(() => resetCollections());
+let store: QueueStore;
+
+beforeEach(() => {
+  resetCollections();
+  store = createQueueStore();
+});
 
 const summary = () => savedPlaylists.value.map((p) => [p.id, p.name, p.tracks.map((t) => t.id)]);
 
@@ -81,16 +79,16 @@ describe("addTrackToPlaylist", () => {
 describe("loadPlaylist", () => {
   it("puts the tracks into the queue, first current, keeping hidden marks", () => {
     const tracks = [track("a"), track("b")];
-    hiddenTrackIds.value = new Set(["b"]);
-    currentIndex.value = 3;
-    loadPlaylist({ id: "p", name: "Vault", tracks });
-    expect(queue.value).toBe(tracks);
-    expect([queueName.value, currentIndex.value, currentTrack.value]).toEqual([
+    hideTracks(store, ["b"]);
+    store.moveTo(3);
+    loadPlaylist(store, { id: "p", name: "Vault", tracks });
+    expect(store.queue.value).toBe(tracks);
+    expect([store.queueName.value, store.currentIndex.value, store.currentTrack.value]).toEqual([
       "Vault",
       0,
       tracks[0],
     ]);
-    expect(hiddenTrackIds.value).toEqual(new Set(["b"]));
+    expect(store.hiddenTrackIds.value).toEqual(new Set(["b"]));
   });
 });
 
@@ -98,10 +96,10 @@ describe("deleting", () => {
   it("a playlist leaves the queue that came from it", () => {
     const list: Playlist = { id: "p", name: "P", tracks: [track("a")] };
     savedPlaylists.value = [list];
-    loadPlaylist(list);
+    loadPlaylist(store, list);
     deletePlaylist("p");
     expect(savedPlaylists.value).toEqual([]);
-    expect(queue.value.map((t) => t.id)).toEqual(["a"]);
+    expect(store.queue.value.map((t) => t.id)).toEqual(["a"]);
   });
 
   it("all playlists empties the list", () => {

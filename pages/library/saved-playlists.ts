@@ -1,13 +1,7 @@
 // Operations on the saved playlists. A playlist's tracks are fixed when it is made, except that an
 // uploaded track can be moved onto its end; lists are replaced, never edited in place.
-import {
-  currentIndex,
-  currentTrack,
-  importList,
-  queue,
-  queueName,
-  savedPlaylists,
-} from "./collections";
+import { importList, savedPlaylists } from "./collections";
+import type { QueueStore } from "./queue-store";
 import type { Playlist } from "./track";
 
 /** Appends an empty playlist with the trimmed name; a blank name changes nothing. */
@@ -40,11 +34,8 @@ export function addTrackToPlaylist(trackId: string, playlistId: string): boolean
 }
 
 /** Puts a playlist into the queue without touching hidden, played or session state. */
-export function loadPlaylist(playlist: Playlist): void {
-  queue.value = playlist.tracks;
-  queueName.value = playlist.name;
-  currentIndex.value = 0;
-  currentTrack.value = playlist.tracks[0] ?? null;
+export function loadPlaylist(store: Pick<QueueStore, "setQueue">, playlist: Playlist): void {
+  store.setQueue(playlist.tracks, playlist.name);
 }
 
 export function deletePlaylist(playlistId: string): void {

@@ -1,13 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { currentTrack, importList, queue, resetCollections, savedPlaylists } from "./collections";
+import { importList, resetCollections, savedPlaylists } from "./collections";
 import { addTrackToPlaylist, deletePlaylist, loadPlaylist } from "./saved-playlists";
 import { track } from "./test-fakes";
 import type { Track } from "./track";
-import { holdTrackUrls, startUrlRelease } from "./url-release";
+import { createQueueStore, type QueueStore } from "./queue-store";
+import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "./url-release";
 
 let revoked: string[] = [];
 let checks: Array<() => void> = [];
 let stop = () => {};
+let store: QueueStore;
 
 /** Runs the deferred checks, as the page's event loop would after the operation. */
 const settle = () => {
@@ -20,10 +22,16 @@ beforeEach(() => {
   resetCollections();
   revoked = [];
   checks = [];
-  stop = startUrlRelease({
+  store = createQueueStore();
+  const stopRelease = startUrlRelease({
     revoke: (url) => void revoked.push(url),
     later: (c) => void checks.push(c),
   });
+  const releaseQueue = holdQueueUrls(store);
+  stop = () => {
+    releaseQueue();
+    stopRelease();
+  };
 });
 afterEach(() => stop());
 
@@ -33,19 +41,19 @@ describe("object URLs", () => {
   const c = track("c");
 
   it.each<[string, () => void, Track[]]>([
-    ["a track removed from the queue and held nowhere else", () => (queue.value = [b]), [a]],
+    ["a track removed from the queue and held nowhere else", () => store.setQueue([b]), [a]],
     [
       "a track still in a saved playlist is kept",
       () => {
         savedPlaylists.value = [{ id: "p", name: "P", tracks: [a] }];
-        queue.value = [b];
+        store.setQueue([b]);
       },
       [],
     ],
     [
       "the current track previewed outside every list is kept",
       () => {
-        currentTrack.value = c;
+        store.preview(c);
         importList.value = [];
       },
       [],
@@ -61,14 +69,14 @@ describe("object URLs", () => {
     [
       "the tracks of a replaced queue",
       () => {
-        loadPlaylist({ id: "q", name: "Q", tracks: [c] });
-        currentTrack.value = c;
+        loadPlaylist(store, { id: "q", name: "Q", tracks: [c] });
+        store.makeCurrent(c);
         importList.value = [];
       },
       [a, b],
     ],
   ])("%s", (_case, change, released) => {
-    queue.value = [a, b];
+    store.setQueue([a, b]);
     importList.value = [c];
     settle();
     change();
@@ -77,10 +85,10 @@ describe("object URLs", () => {
   });
 
   it("a held track is kept until its hold ends", () => {
-    queue.value = [a];
+    store.setQueue([a]);
     settle();
     const release = holdTrackUrls(() => [a]);
-    queue.value = [];
+    store.setQueue([]);
     settle();
     expect(revoked).toEqual([]);
     release();
@@ -93,7 +101,7 @@ describe("object URLs", () => {
     savedPlaylists.value = [list];
     settle();
     deletePlaylist("p");
-    queue.value = [a];
+    store.setQueue([a]);
     settle();
     expect(revoked).toEqual([]);
   });

@@ -1,9 +1,10 @@
-// Releases the object URL of a track once nothing holds the track any more: not the queue, not
-// "Uploaded Tracks", not a saved playlist, not the current track (a preview may play outside
-// every list), and no registered holder. A URL is only released after it was seen held, so tracks
+// Releases the object URL of a track once nothing holds the track any more: not "Uploaded
+// Tracks", not a saved playlist, and no registered holder (the queue store's tracks are held
+// through `holdQueueUrls`). A URL is only released after it was seen held, so tracks
 // still being imported are never touched.
 import { effect, signal, untracked } from "@preact/signals-core";
-import { currentTrack, importList, queue, savedPlaylists } from "./collections";
+import { importList, savedPlaylists } from "./collections";
+import type { QueueStore } from "./queue-store";
 import type { Track } from "./track";
 
 /** Reads the tracks something outside the collections still needs (reads of signals are tracked). */
@@ -27,12 +28,15 @@ function heldUrls(): Set<string> {
   const add = (track: Track | null | undefined) => {
     if (track?.url) urls.add(track.url);
   };
-  queue.value.forEach(add);
   importList.value.forEach(add);
   for (const playlist of savedPlaylists.value) playlist.tracks.forEach(add);
-  add(currentTrack.value);
   for (const holder of holders.value) for (const track of holder()) add(track);
   return urls;
+}
+
+/** Keeps the queue's tracks and the current one (a preview may play outside every list). */
+export function holdQueueUrls(store: Pick<QueueStore, "queue" | "currentTrack">): () => void {
+  return holdTrackUrls(() => [...store.queue.value, store.currentTrack.value]);
 }
 
 export interface UrlReleaseOptions {

@@ -1,6 +1,5 @@
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { queue } from "../library/collections";
 import { makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 
 let h: PlaybackHarness;
@@ -16,7 +15,7 @@ afterEach(() => {
 
 /** Starts A, lets it end, and returns the monotonic time of the end. */
 async function endFirstPlay(gap: number): Promise<number> {
-  queue.value = makeTracks("ABC");
+  h.store.setQueue(makeTracks("ABC"));
   h.state.liveGapSeconds.value = gap;
   await h.engine.startOrResume();
   await vi.advanceTimersByTimeAsync(30_000);
@@ -133,7 +132,7 @@ describe("beeps", () => {
 
   it("readies the audio context at the start press, before any gap", async () => {
     h = setupPlayback();
-    queue.value = makeTracks("AB");
+    h.store.setQueue(makeTracks("AB"));
     await h.engine.startOrResume();
     expect(h.contexts.map((context) => context.resumeCalls)).toEqual([1]);
   });

@@ -1,6 +1,5 @@
 // The engine's live state, in signals every screen reads. Only the playback folder writes them.
 import { computed, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
-import { currentTrack } from "../library/collections";
 import type { Track } from "../library/track";
 
 /** What runs when the gap countdown reaches zero; its target is fixed when the play ends. */
@@ -12,7 +11,10 @@ export type PendingStep =
 export type EnginePhase = "gap" | "playing" | "complete" | "paused" | "ready" | "empty";
 
 export interface EngineState {
+  /** What the audio element last reported: playing, or about to. */
   isPlaying: Signal<boolean>;
+  /** The element is moving to a new position. */
+  seeking: Signal<boolean>;
   playbackPosition: Signal<number>;
   trackDuration: Signal<number>;
   liveVolume: Signal<number>;
@@ -37,7 +39,7 @@ export const DEFAULT_VOLUME = 80;
 export const DEFAULT_GAP_SECONDS = 10;
 export const DEFAULT_REPEATS = 1;
 
-export function createEngineState(): EngineState {
+export function createEngineState(currentTrack: ReadonlySignal<Track | null>): EngineState {
   const isPlaying = signal(false, { name: "isPlaying" });
   const countdownActive = signal(false, { name: "countdownActive" });
   const pendingStep = signal<PendingStep | null>(null, { name: "pendingStep" });
@@ -45,6 +47,7 @@ export function createEngineState(): EngineState {
   const sessionComplete = signal(false, { name: "sessionComplete" });
   return {
     isPlaying,
+    seeking: signal(false, { name: "seeking" }),
     playbackPosition: signal(0, { name: "playbackPosition" }),
     trackDuration: signal(0, { name: "trackDuration" }),
     liveVolume: signal(DEFAULT_VOLUME, { name: "liveVolume" }),

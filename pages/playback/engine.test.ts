@@ -1,13 +1,10 @@
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  playedTrackIds,
-  queue,
-} from "../library/collections";
-import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+  hideTracks,
+  makeTrack, makeTracks, setupPlayback,
+  type PlaybackHarness,
+} from "./fakes";
 
 let h: PlaybackHarness;
 
@@ -32,8 +29,8 @@ function load(
     rounds?: number;
   } = {},
 ) {
-  queue.value = makeTracks(ids);
-  hiddenTrackIds.value = new Set(options.hidden?.split("") ?? []);
+  h.store.setQueue(makeTracks(ids));
+  hideTracks(h.store, options.hidden?.split("") ?? []);
   h.state.liveGapSeconds.value = options.gap ?? 10;
   h.state.liveBackToBack.value = options.backToBack ?? false;
   h.state.liveRepeats.value = options.rounds ?? 1;
@@ -120,8 +117,8 @@ describe("a session from start to completion", () => {
     expect(h.state.sessionActive.value).toBe(false);
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.currentRound.value).toBe(1);
-    expect([...playedTrackIds.value].sort().join("")).toBe(row.ids);
-    expect(currentTrack.value?.id).toBe(row.plays.at(-1));
+    expect([...h.store.playedTrackIds.value].sort().join("")).toBe(row.ids);
+    expect(h.store.currentTrack.value?.id).toBe(row.plays.at(-1));
     if (row.gap === 0) expect(h.tones()).toHaveLength(0);
   });
 
@@ -136,12 +133,12 @@ describe("a session from start to completion", () => {
     await h.engine.startOrResume();
     h.element.end();
     expect(h.state.pendingStep.value).toMatchObject({ kind: "next", index: 1 });
-    queue.value = [queue.value[0]!, queue.value[2]!, queue.value[1]!];
+    h.store.reorder([h.store.queue.value[0]!, h.store.queue.value[2]!, h.store.queue.value[1]!], h.store.currentIndex.value);
     await vi.advanceTimersByTimeAsync(10_000);
     expect(played()).toEqual(["A", "B"]);
     // The session goes on from where the started track now stands.
-    expect(currentIndex.value).toBe(2);
-    expect(currentTrack.value?.id).toBe("B");
+    expect(h.store.currentIndex.value).toBe(2);
+    expect(h.store.currentTrack.value?.id).toBe("B");
   });
 
   it("starts a fresh session in round 1 after completion", async () => {
@@ -150,7 +147,7 @@ describe("a session from start to completion", () => {
     await h.engine.startOrResume();
     expect(played().at(-1)).toBe("A");
     expect(h.state.sessionComplete.value).toBe(false);
-    expect(playedTrackIds.value.size).toBe(0);
+    expect(h.store.playedTrackIds.value.size).toBe(0);
     expect(h.state.currentRound.value).toBe(1);
     expect(h.state.sessionActive.value).toBe(true);
   });
@@ -158,7 +155,7 @@ describe("a session from start to completion", () => {
   it("continues with the queue when a preview ends", async () => {
     load("AB", { gap: 0 });
     await h.engine.playOutsideQueue(makeTrack("X"));
-    expect(currentIndex.value).toBe(0);
+    expect(h.store.currentIndex.value).toBe(0);
     h.element.end();
     await vi.advanceTimersByTimeAsync(0);
     expect(played()).toEqual(["X", "B"]);
@@ -170,20 +167,20 @@ describe("controls during a session", () => {
     load("ABC", { hidden: "B" });
     await h.engine.startOrResume();
     h.engine.nextTrack();
-    expect(currentTrack.value?.id).toBe("C");
+    expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.element.src).toBe("blob:rivo/C");
     expect(h.element.paused).toBe(true);
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.sessionActive.value).toBe(true);
     h.engine.nextTrack();
-    expect(currentIndex.value).toBe(2);
+    expect(h.store.currentIndex.value).toBe(2);
   });
 
   it("previous passes over hidden tracks; on the first it rewinds and keeps playing", async () => {
     load("ABC", { hidden: "B" });
-    currentIndex.value = 2;
+    h.store.moveTo(2);
     h.engine.previousTrack();
-    expect(currentTrack.value?.id).toBe("A");
+    expect(h.store.currentTrack.value?.id).toBe("A");
     await h.engine.startOrResume();
     h.element.currentTime = 42;
     h.engine.previousTrack();
@@ -198,11 +195,11 @@ describe("controls during a session", () => {
     h.element.end();
     h.engine.nextTrack();
     h.engine.nextTrack();
-    expect(currentTrack.value?.id).toBe("C");
+    expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.state.countdownActive.value).toBe(true);
     await vi.advanceTimersByTimeAsync(10_000);
     expect(played()).toEqual(["A", "B"]);
-    expect(currentTrack.value?.id).toBe("B");
+    expect(h.store.currentTrack.value?.id).toBe("B");
   });
 
   it("a second play started by hand during the gap keeps playing at zero", async () => {
@@ -233,7 +230,7 @@ describe("controls during a session", () => {
 
   it("pressing the playing track pauses it; pressing it again resumes where it was", async () => {
     load("AB");
-    const [a] = queue.value;
+    const [a] = h.store.queue.value;
     await h.engine.playFromList(a!);
     h.element.currentTime = 12;
     await h.engine.playFromList(a!);
@@ -247,7 +244,7 @@ describe("controls during a session", () => {
   it("a start while playing asks before pausing", async () => {
     load("AB");
     await h.engine.startOrResume();
-    await h.engine.startOrResume();
+    await h.core.controls.startOrResume();
     expect(h.core.controls.dialogs.pauseSession.value).toBe(true);
     expect(h.state.isPlaying.value).toBe(true);
   });
@@ -262,7 +259,7 @@ describe("refused and late play answers", () => {
     },
     {
       name: "list press",
-      run: () => h.engine.playFromList(queue.value[1]!),
+      run: () => h.engine.playFromList(h.store.queue.value[1]!),
       text: "Playback failed:",
     },
     {
@@ -296,7 +293,7 @@ describe("refused and late play answers", () => {
     h.element.end();
     h.element.answer = "refuse";
     await vi.advanceTimersByTimeAsync(5000);
-    expect(currentTrack.value?.id).toBe("B");
+    expect(h.store.currentTrack.value?.id).toBe("B");
     expect(h.state.isPlaying.value).toBe(false);
   });
 
@@ -397,17 +394,17 @@ describe("edges of a session", () => {
       load("AB");
       await h.engine.startOrResume();
       if (!aPlaying) h.engine.pausePlayback();
-      currentIndex.value = 1;
-      await h.engine.playFromList(queue.value[1]!);
+      h.store.moveTo(1);
+      await h.engine.playFromList(h.store.queue.value[1]!);
       expect(played()).toEqual(["A", "B"]);
       expect(h.state.isPlaying.value).toBe(true);
     },
   );
 
   it("a track without a URL is never given to the element", async () => {
-    queue.value = [makeTrack("A", 60, ""), makeTrack("B")];
+    h.store.setQueue([makeTrack("A", 60, ""), makeTrack("B")]);
     await h.engine.startOrResume();
-    await h.engine.playFromList(queue.value[0]!);
+    await h.engine.playFromList(h.store.queue.value[0]!);
     expect(h.element.plays).toEqual([]);
     expect(h.state.isPlaying.value).toBe(false);
   });
@@ -431,5 +428,50 @@ describe("phase", () => {
     h.element.end();
     note();
     expect(phases).toEqual(["empty", "ready", "playing", "paused", "gap", "playing", "complete"]);
+  });
+});
+
+describe("what the element reports", () => {
+  it("a pause the engine did not ask for shows as paused, and the session waits", async () => {
+    load("AB");
+    await h.engine.startOrResume();
+    h.element.stopByItself();
+    expect([h.state.isPlaying.value, h.state.sessionActive.value, h.state.phase.value]).toEqual([
+      false,
+      true,
+      "paused",
+    ]);
+    await h.engine.startOrResume();
+    expect([h.state.isPlaying.value, h.element.playedSources().length]).toEqual([true, 2]);
+  });
+
+  it.each(["error", "emptied"])("%s leaves nothing playing", async (event) => {
+    load("AB");
+    await h.engine.startOrResume();
+    h.element.emit(event);
+    expect(h.state.isPlaying.value).toBe(false);
+  });
+
+  it("a start made outside the engine shows as playing", () => {
+    load("AB");
+    void h.element.play();
+    expect(h.state.isPlaying.value).toBe(true);
+  });
+
+  it("moves through seeking to the new position", async () => {
+    load("AB");
+    await h.engine.startOrResume();
+    h.engine.seekTo(30);
+    h.element.emit("seeking");
+    expect(h.state.seeking.value).toBe(true);
+    h.element.emit("seeked");
+    expect([h.state.seeking.value, h.state.playbackPosition.value]).toEqual([false, 30]);
+  });
+
+  it("does not play during a gap", async () => {
+    load("AB", { gap: 5 });
+    await h.engine.startOrResume();
+    h.element.end();
+    expect([h.state.countdownActive.value, h.state.isPlaying.value]).toEqual([true, false]);
   });
 });

@@ -1,24 +1,16 @@
 // The playback engine: the page's one audio element and the session it plays over the active
 // tracks of the queue, with a gap countdown and beeps between plays, back-to-back pairs and rounds.
+// The engine only asks the element to play, pause or seek; whether music plays, and where, is
+// what the element reports through its events.
 import { batch, effect } from "@preact/signals-core";
-import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  playedTrackIds,
-  queue,
-} from "../library/collections";
+import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
 import { defaultAudioContext, type BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
 import { createEngineState, type EngineState, type PendingStep } from "./engine-state";
 import { createGapCountdown } from "./gap-countdown";
-import {
-  firstActiveIndex,
-  indexOfTrack,
-  nextActiveIndex,
-  previousActiveIndex,
-} from "./queue-positions";
+import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-positions";
+import { nextAfterEnd, type EndStep } from "./session-steps";
 import { isTextEntry, type KeyDownLike } from "./space-key";
 
 /** The parts of the page's audio element the engine uses. */
@@ -26,6 +18,7 @@ export interface PlaybackElement {
   src: string;
   currentTime: number;
   readonly duration: number;
+  readonly paused: boolean;
   volume: number;
   play(): Promise<void>;
   pause(): void;
@@ -37,14 +30,14 @@ export interface PlaybackElement {
 
 export interface PlaybackEngineOptions {
   element: PlaybackElement;
+  store: QueueStore;
   clock?: Clock;
   createAudioContext?: () => BeepAudioContext | null;
-  /** Raises "Pause Session?" when a start is pressed while music plays. */
-  onPauseSessionRequest?: () => void;
 }
 
 export interface PlaybackEngine {
   state: EngineState;
+  /** Starts or resumes the session; does nothing while music plays. */
   startOrResume(): Promise<void>;
   pausePlayback(): void;
   playFromList(track: Track): Promise<void>;
@@ -66,20 +59,19 @@ export interface PlaybackEngine {
 }
 
 export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEngine {
-  const { element } = options;
+  const { element, store } = options;
   const clock = options.clock ?? systemClock;
-  const state = createEngineState();
+  const state = createEngineState(store.currentTrack);
   const gap = createGapCountdown({
     state,
     clock,
     createAudioContext: options.createAudioContext ?? defaultAudioContext,
     onGapStart() {
+      // A start still waiting for its answer belongs to the play that just ended.
       playRequest++;
-      state.isPlaying.value = false;
     },
     runStep: (step) => runStep(step),
   });
-  const requestPauseSession = options.onPauseSessionRequest ?? (() => {});
 
   let loadedUrl: string | null = null;
   let playRequest = 0;
@@ -93,13 +85,12 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     if (loadedUrl !== url) load(url);
   }
 
-  function pauseElement(): void {
+  function requestPause(): void {
     playRequest++;
     element.pause();
-    state.isPlaying.value = false;
   }
 
-  /** Asks the element to play; only the latest request's answer counts, so none leaves a stale flag. */
+  /** Asks the element to play; only the latest request's answer counts. */
   async function requestPlay(failureText: string | null): Promise<boolean> {
     const mine = ++playRequest;
     try {
@@ -107,20 +98,11 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     } catch (error) {
       if (mine !== playRequest) return false;
       if (failureText) console.error(failureText, error);
+      // A refused start is the element's answer too: nothing plays, whatever it said before.
       state.isPlaying.value = false;
       return false;
     }
-    if (mine !== playRequest) return false;
-    state.isPlaying.value = true;
-    return true;
-  }
-
-  /** Makes `track` current, at its live place in the queue when it stands there. */
-  function makeCurrent(track: Track, fallbackIndex: number | null): void {
-    const live = indexOfTrack(queue.value, track.id);
-    const index = live >= 0 ? live : fallbackIndex;
-    if (index !== null) currentIndex.value = index;
-    currentTrack.value = track;
+    return mine === playRequest;
   }
 
   function runStep(step: PendingStep): void {
@@ -130,11 +112,11 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       // The pair's second play; reload only when the coach moved away during the gap.
       if (!track.url) return;
       if (loadedUrl !== track.url) {
-        makeCurrent(track, null);
+        store.makeCurrent(track);
         load(track.url);
       }
     } else {
-      makeCurrent(track, step.index);
+      store.makeCurrent(track, step.index);
       if (!track.url) return;
       load(track.url);
     }
@@ -145,118 +127,122 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     // A gap still running from an earlier play must not start music after the session is done.
     gap.cancel();
     playRequest++;
-    const ids = new Set(queue.value.map((track) => track.id));
     batch(() => {
-      playedTrackIds.value = ids;
-      state.isPlaying.value = false;
+      store.markAllPlayed();
       state.sessionActive.value = false;
       state.currentRound.value = 1;
       state.sessionComplete.value = true;
     });
   }
 
-  function handleTrackEnd(): void {
-    const list = queue.value;
-    const hidden = hiddenTrackIds.value;
-    const index = currentIndex.value;
-    if (state.liveBackToBack.value && !state.secondPlayDone.value) {
+  function carryOut(step: EndStep): void {
+    if (step.kind === "replay") {
       state.secondPlayDone.value = true;
       element.currentTime = 0;
-      gap.start({ kind: "replay", track: currentTrack.value, index });
+      const track = store.currentTrack.value;
+      gap.start({ kind: "replay", track, index: store.currentIndex.value });
       return;
     }
     state.secondPlayDone.value = false;
-    const first = firstActiveIndex(list, hidden);
-    if (first === null) {
-      // Nothing active to continue with and no session to complete (an emptied or hidden queue).
-      pauseElement();
-      return;
+    switch (step.kind) {
+      case "next":
+        gap.start({ kind: "next", track: store.queue.value[step.index]!, index: step.index });
+        return;
+      case "round":
+        state.currentRound.value += 1;
+        gap.start({ kind: "round", track: store.queue.value[step.index]!, index: step.index });
+        return;
+      case "complete":
+        completeSession();
+        return;
+      case "stop":
+        requestPause();
+        return;
     }
-    const next = nextActiveIndex(list, hidden, index);
-    if (next !== null) {
-      gap.start({ kind: "next", track: list[next]!, index: next });
-      return;
-    }
-    if (state.currentRound.value < state.liveRepeats.value) {
-      state.currentRound.value += 1;
-      gap.start({ kind: "round", track: list[first]!, index: first });
-      return;
-    }
-    completeSession();
+  }
+
+  function handleTrackEnd(): void {
+    carryOut(
+      nextAfterEnd({
+        queue: store.queue.value,
+        hidden: store.hiddenTrackIds.value,
+        currentIndex: store.currentIndex.value,
+        backToBack: state.liveBackToBack.value,
+        secondPlayDone: state.secondPlayDone.value,
+        round: state.currentRound.value,
+        rounds: state.liveRepeats.value,
+      }),
+    );
   }
 
   function allFinished(): boolean {
-    const list = queue.value;
-    const played = playedTrackIds.value;
+    const list = store.queue.value;
+    const played = store.playedTrackIds.value;
     return list.length > 0 && list.every((track) => played.has(track.id));
   }
 
   async function startOrResume(): Promise<void> {
-    if (state.isPlaying.value) {
-      requestPauseSession();
-      return;
-    }
+    if (state.isPlaying.value) return;
     gap.prepareBeeps();
-    const track = currentTrack.value;
+    const track = store.currentTrack.value;
     if (track?.url && !allFinished()) {
       loadUnlessHeld(track.url);
       if (await requestPlay("Playback failed:")) state.sessionActive.value = true;
       return;
     }
-    const list = queue.value;
-    const first = firstActiveIndex(list, hiddenTrackIds.value);
+    const list = store.queue.value;
+    const first = firstActiveIndex(list, store.hiddenTrackIds.value);
     if (first === null) return;
     const firstTrack = list[first]!;
     if (!firstTrack.url) return;
     batch(() => {
       state.currentRound.value = 1;
       state.secondPlayDone.value = false;
-      playedTrackIds.value = new Set();
+      store.clearPlayed();
       state.sessionComplete.value = false;
     });
     gap.cancel();
     load(firstTrack.url);
-    currentIndex.value = first;
-    currentTrack.value = firstTrack;
+    store.moveTo(first);
     if (await requestPlay("Playback failed:")) state.sessionActive.value = true;
   }
 
   async function playTrack(track: Track, inQueue: boolean, failureText: string): Promise<void> {
     if (!track.url) return;
-    // Current means current and loaded: a row press may already have moved currentIndex onto
+    // Current means current and loaded: a row press may already have moved the position onto
     // the track, and a hide or a removal makes a track current without loading it.
-    const loadedCurrent = currentTrack.value?.id === track.id && loadedUrl === track.url;
+    const loadedCurrent = store.currentTrack.value?.id === track.id && loadedUrl === track.url;
     if (loadedCurrent && state.isPlaying.value) {
-      pauseElement();
+      requestPause();
       return;
     }
     if (!loadedCurrent) {
       load(track.url);
-      if (inQueue) makeCurrent(track, null);
-      else currentTrack.value = track;
+      if (inQueue) store.makeCurrent(track);
+      else store.preview(track);
     }
     await requestPlay(failureText);
   }
 
   function moveTo(index: number): void {
-    const track = queue.value[index]!;
-    currentIndex.value = index;
-    currentTrack.value = track;
+    store.moveTo(index);
+    const track = store.queue.value[index]!;
     if (track.url) load(track.url);
-    pauseElement();
+    requestPause();
   }
 
   function nextTrack(): void {
-    const list = queue.value;
+    const list = store.queue.value;
     if (list.length === 0) return;
-    const next = nextActiveIndex(list, hiddenTrackIds.value, currentIndex.value);
+    const next = nextActiveIndex(list, store.hiddenTrackIds.value, store.currentIndex.value);
     if (next !== null) moveTo(next);
   }
 
   function previousTrack(): void {
-    const list = queue.value;
+    const list = store.queue.value;
     if (list.length === 0) return;
-    const previous = previousActiveIndex(list, hiddenTrackIds.value, currentIndex.value);
+    const at = store.currentIndex.value;
+    const previous = previousActiveIndex(list, store.hiddenTrackIds.value, at);
     if (previous === null) element.currentTime = 0;
     else moveTo(previous);
   }
@@ -266,16 +252,15 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     event.preventDefault();
     // A held key would toggle on every repeat.
     if (event.repeat) return;
-    const track = currentTrack.value;
+    const track = store.currentTrack.value;
     if (!track) return;
     if (state.isPlaying.value) {
-      pauseElement();
+      requestPause();
       return;
     }
     if (!track.url) return;
     loadUnlessHeld(track.url);
     void requestPlay("Playback failed:");
-    state.isPlaying.value = true;
   }
 
   function setVolume(percent: number): void {
@@ -283,7 +268,27 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     state.liveVolume.value = Math.min(100, Math.max(0, Math.round(percent)));
   }
 
+  const playing = (value: boolean) => () => {
+    state.isPlaying.value = value;
+  };
+  // What the element reports. A pause the engine did not ask for (the device went away, a
+  // decoding error) shows as paused like any other.
   const listeners: Record<string, () => void> = {
+    play: playing(true),
+    playing: playing(true),
+    pause: playing(false),
+    // A new source stops the old one without a pause event.
+    emptied: playing(false),
+    error: playing(false),
+    seeking: () => {
+      state.seeking.value = true;
+    },
+    seeked: () => {
+      batch(() => {
+        state.seeking.value = false;
+        state.playbackPosition.value = element.currentTime;
+      });
+    },
     timeupdate: () => {
       state.playbackPosition.value = element.currentTime;
     },
@@ -291,7 +296,10 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       const duration = element.duration;
       state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
     },
-    ended: handleTrackEnd,
+    ended: () => {
+      state.isPlaying.value = false;
+      handleTrackEnd();
+    },
   };
   for (const [type, listener] of Object.entries(listeners)) {
     element.addEventListener(type, listener);
@@ -303,7 +311,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   return {
     state,
     startOrResume,
-    pausePlayback: pauseElement,
+    pausePlayback: requestPause,
     playFromList: (track) => playTrack(track, true, "Playback failed:"),
     playOutsideQueue: (track) => playTrack(track, false, "Track play failed:"),
     nextTrack,
@@ -322,7 +330,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     cancelCountdown: gap.cancel,
     handleTrackEnd,
     unloadElement() {
-      pauseElement();
+      requestPause();
       element.currentTime = 0;
       element.removeAttribute("src");
       element.load();
@@ -331,7 +339,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     resetSession() {
       batch(() => {
         state.sessionActive.value = false;
-        playedTrackIds.value = new Set();
+        store.clearPlayed();
         state.currentRound.value = 1;
         state.secondPlayDone.value = false;
       });

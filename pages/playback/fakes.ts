@@ -1,6 +1,8 @@
-// Test doubles for the playback folder: an audio element whose play answers the test decides, an
-// audio context that records its tones on the monotonic clock, and small track fixtures.
-import { followCurrentTrack, resetCollections } from "../library/collections";
+// Test doubles for the playback folder: an audio element whose play answers the test decides and
+// that reports like a real one through its events, an audio context that records its tones on
+// the monotonic clock, and small track fixtures. Both read the clock they are given.
+import { resetCollections } from "../library/collections";
+import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
 import type { BeepAudioContext, BeepGain, BeepOscillator } from "./beeps";
 import type { Clock } from "./clock";
@@ -11,7 +13,6 @@ import { createPlayerCore, type PlayerCore } from "./player-core";
 export type PlayAnswer = "accept" | "refuse" | "hold";
 
 export class FakeAudioElement implements PlaybackElement {
-  src = "";
   currentTime = 0;
   duration = Number.NaN;
   volume = 1;
@@ -20,31 +21,64 @@ export class FakeAudioElement implements PlaybackElement {
   /** Every accepted play: the source and the monotonic time it was asked for. */
   readonly plays: Array<{ src: string; at: number }> = [];
   readonly held: Array<{ accept(): void; refuse(error: Error): void }> = [];
+  private source = "";
+  private pending: Array<(error: Error) => void> = [];
   private readonly listeners = new Map<string, Set<() => void>>();
 
+  constructor(private readonly now: () => number = () => 0) {}
+
+  get src(): string {
+    return this.source;
+  }
+
+  /** A new source stops what played, without a pause event, and drops starts still waiting. */
+  set src(value: string) {
+    const hadSource = this.source !== "";
+    this.source = value;
+    this.paused = true;
+    this.abortPending();
+    if (hadSource) this.emit("emptied");
+  }
+
   play(): Promise<void> {
-    const src = this.src;
-    const at = performance.now();
+    const src = this.source;
+    const at = this.now();
+    // A refused start (the browser's policy) never leaves the paused state.
     if (this.answer === "refuse") return Promise.reject(new Error("NotAllowedError"));
+    const wasPaused = this.paused;
+    this.paused = false;
+    if (wasPaused) this.emit("play");
     if (this.answer === "hold") {
       return new Promise((resolve, reject) => {
+        let settled = false;
+        const refuse = (error: Error) => {
+          if (settled) return;
+          settled = true;
+          reject(error);
+        };
+        this.pending.push(refuse);
         this.held.push({
           accept: () => {
-            this.paused = false;
+            if (settled) return;
+            settled = true;
             this.plays.push({ src, at });
+            this.emit("playing");
             resolve();
           },
-          refuse: reject,
+          refuse,
         });
       });
     }
-    this.paused = false;
     this.plays.push({ src, at });
+    this.emit("playing");
     return Promise.resolve();
   }
 
   pause(): void {
+    this.abortPending();
+    if (this.paused) return;
     this.paused = true;
+    this.emit("pause");
   }
 
   load(): void {}
@@ -67,14 +101,28 @@ export class FakeAudioElement implements PlaybackElement {
     for (const listener of this.listeners.get(type) ?? []) listener();
   }
 
-  /** The current play runs to its end. */
+  /** The current play runs to its end: paused, then ended, as the element reports it. */
   end(): void {
-    this.paused = true;
+    if (!this.paused) {
+      this.paused = true;
+      this.emit("pause");
+    }
     this.emit("ended");
+  }
+
+  /** The element stops by itself (the audio device went away). */
+  stopByItself(): void {
+    this.pause();
   }
 
   playedSources(): string[] {
     return this.plays.map((play) => play.src);
+  }
+
+  private abortPending(): void {
+    const pending = this.pending;
+    this.pending = [];
+    for (const refuse of pending) refuse(new Error("AbortError"));
   }
 }
 
@@ -100,11 +148,14 @@ export class FakeAudioContext implements BeepAudioContext {
   private offset = 0;
   private runningSince = 0;
 
-  constructor(private readonly resumeDelayMs = 0) {}
+  constructor(
+    private readonly resumeDelayMs = 0,
+    private readonly now: () => number = () => 0,
+  ) {}
 
   get currentTime(): number {
     if (this.state !== "running") return this.offset;
-    return this.offset + (performance.now() - this.runningSince) / 1000;
+    return this.offset + (this.now() - this.runningSince) / 1000;
   }
 
   resume(): Promise<void> {
@@ -112,7 +163,7 @@ export class FakeAudioContext implements BeepAudioContext {
     return new Promise((resolve) => {
       setTimeout(() => {
         if (this.state !== "running") {
-          this.runningSince = performance.now();
+          this.runningSince = this.now();
           this.state = "running";
         }
         resolve();
@@ -158,7 +209,7 @@ export class FakeAudioContext implements BeepAudioContext {
       },
       start(when: number) {
         tone.start = when;
-        tone.startsAtMs = performance.now() + (when - context.currentTime) * 1000;
+        tone.startsAtMs = context.now() + (when - context.currentTime) * 1000;
         (output?.gain.value === 0 ? context.silentTones : context.tones).push(tone);
       },
       stop(this: BeepOscillator, when: number) {
@@ -211,6 +262,7 @@ export function makeTracks(ids: string, durationSeconds = 60): Track[] {
 export interface PlaybackHarness {
   element: FakeAudioElement;
   core: PlayerCore;
+  store: QueueStore;
   engine: PlaybackEngine;
   state: EngineState;
   contexts: FakeAudioContext[];
@@ -228,21 +280,20 @@ export function setupPlayback(
   options: { lateByMs?: number; resumeDelayMs?: number } = {},
 ): PlaybackHarness {
   resetCollections();
-  const stopFollowing = followCurrentTrack();
-  const element = new FakeAudioElement();
-  const contexts: FakeAudioContext[] = [];
-  const storageCalls: string[] = [];
   const late = options.lateByMs ?? 0;
   const clock: Clock = {
     now: () => performance.now(),
     setTimeout: (run, ms) => setTimeout(run, ms + late),
     clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
   };
+  const element = new FakeAudioElement(clock.now);
+  const contexts: FakeAudioContext[] = [];
+  const storageCalls: string[] = [];
   const core = createPlayerCore({
     element,
     clock,
     createAudioContext: () => {
-      const context = new FakeAudioContext(options.resumeDelayMs);
+      const context = new FakeAudioContext(options.resumeDelayMs, clock.now);
       contexts.push(context);
       return context;
     },
@@ -256,6 +307,7 @@ export function setupPlayback(
   return {
     element,
     core,
+    store: core.queueStore,
     engine: core.engine,
     state: core.engine.state,
     contexts,
@@ -263,7 +315,12 @@ export function setupPlayback(
     tones: () => contexts.flatMap((context) => context.tones),
     dispose() {
       core.dispose();
-      stopFollowing();
     },
   };
+}
+
+/** Hides these tracks of the queue, as the queue editor's hide buttons would one by one. */
+export function hideTracks(store: QueueStore, ids: Iterable<string>): void {
+  store.restoreHidden();
+  for (const id of ids) store.hide(id);
 }

@@ -1,5 +1,7 @@
-// The playback side of the player, built once at page start: the engine over the page's audio
-// element, the settings record, the session timing, the guarded controls and the queue operations.
+// The playback side of the player, built once at page start: the queue store, the engine over the
+// page's audio element, the settings record, the session timing, the guarded controls and the
+// queue operations.
+import { createQueueStore, type QueueStore } from "../library/queue-store";
 import type { BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
 import { createPlaybackEngine, type PlaybackElement, type PlaybackEngine } from "./engine";
@@ -21,6 +23,7 @@ export interface PlayerCoreOptions {
 }
 
 export interface PlayerCore {
+  queueStore: QueueStore;
   engine: PlaybackEngine;
   settings: SettingsStore;
   timing: SessionTiming;
@@ -31,28 +34,29 @@ export interface PlayerCore {
 
 export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   const clock = options.clock ?? systemClock;
-  const dialogs = createSessionDialogs();
+  const store = createQueueStore();
   const engine = createPlaybackEngine({
     element: options.element,
+    store,
     clock,
     createAudioContext: options.createAudioContext,
-    onPauseSessionRequest: () => {
-      dialogs.pauseSession.value = true;
-    },
   });
   const settings = createSettingsStore(engine);
   return {
+    queueStore: store,
     engine,
     settings,
-    timing: createSessionTiming(engine.state),
+    timing: createSessionTiming(engine.state, store),
     controls: createSessionControls({
       engine,
+      store,
       settings: settings.settings,
-      dialogs,
+      dialogs: createSessionDialogs(),
       clock,
     }),
     queueOperations: createQueueOperations({
       engine,
+      store,
       clearStoredQueue: options.clearStoredQueue,
       clearAllPlaylists: options.clearAllPlaylists,
     }),

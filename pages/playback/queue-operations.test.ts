@@ -1,20 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { importList, savedPlaylists } from "../library/collections";
 import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  importList,
-  playedTrackIds,
-  queue,
-  queueName,
-  savedPlaylists,
-} from "../library/collections";
-import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+  hideTracks,
+  makeTrack, makeTracks, setupPlayback,
+  type PlaybackHarness,
+} from "./fakes";
 import { createQueueOperations, reorderQueue, type DropSide } from "./queue-operations";
 
 let h: PlaybackHarness;
 const ops = () => h.core.queueOperations;
-const ids = () => queue.value.map((track) => track.id).join("");
+const ids = () => h.store.queue.value.map((track) => track.id).join("");
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -31,7 +26,7 @@ afterEach(() => {
 /** Starts the session and plays until `id` is current and playing. */
 async function playUntil(id: string) {
   await h.engine.startOrResume();
-  while (currentTrack.value?.id !== id) {
+  while (h.store.currentTrack.value?.id !== id) {
     h.element.end();
     await vi.advanceTimersByTimeAsync(h.state.liveGapSeconds.value * 1000);
   }
@@ -68,26 +63,26 @@ describe("reorder", () => {
   });
 
   it("moves the queue with a hidden track counted, and keeps the same track current", () => {
-    queue.value = makeTracks("ABCD");
-    hiddenTrackIds.value = new Set(["B"]);
-    currentIndex.value = 2;
+    h.store.setQueue(makeTracks("ABCD"));
+    hideTracks(h.store, ["B"]);
+    h.store.moveTo(2);
     ops().moveTrack(3, 2, "above");
     expect(ids()).toBe("ABDC");
-    expect(currentTrack.value?.id).toBe("C");
-    expect(currentIndex.value).toBe(3);
+    expect(h.store.currentTrack.value?.id).toBe("C");
+    expect(h.store.currentIndex.value).toBe(3);
   });
 });
 
 describe("hiding", () => {
   it("hiding the playing track pauses it and makes the next visible track current, unloaded", async () => {
-    queue.value = makeTracks("ABCD");
-    hiddenTrackIds.value = new Set(["C"]);
+    h.store.setQueue(makeTracks("ABCD"));
+    hideTracks(h.store, ["C"]);
     await playUntil("B");
     ops().hideTrack("B");
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.element.paused).toBe(true);
-    expect(currentTrack.value?.id).toBe("D");
-    expect(currentIndex.value).toBe(3);
+    expect(h.store.currentTrack.value?.id).toBe("D");
+    expect(h.store.currentIndex.value).toBe(3);
     expect(h.element.src).toBe("blob:rivo/B");
     expect(h.state.sessionActive.value).toBe(true);
     // The next start loads the new current track.
@@ -96,16 +91,16 @@ describe("hiding", () => {
   });
 
   it("hiding the last visible current track ends the session, even with visible tracks before it", async () => {
-    queue.value = makeTracks("ABC");
+    h.store.setQueue(makeTracks("ABC"));
     await playUntil("C");
     ops().hideTrack("C");
-    expect(currentTrack.value).toBeNull();
+    expect(h.store.currentTrack.value).toBeNull();
     expect(h.state.sessionActive.value).toBe(false);
-    expect([...hiddenTrackIds.value]).toEqual(["C"]);
+    expect([...h.store.hiddenTrackIds.value]).toEqual(["C"]);
   });
 
   it("hiding the current track first makes the session start at the next one", async () => {
-    queue.value = makeTracks("ABC");
+    h.store.setQueue(makeTracks("ABC"));
     ops().hideTrack("A");
     h.state.liveGapSeconds.value = 0;
     await h.engine.startOrResume();
@@ -115,7 +110,7 @@ describe("hiding", () => {
   });
 
   it("a hide during the gap leaves the countdown and its target alone", async () => {
-    queue.value = makeTracks("ABC");
+    h.store.setQueue(makeTracks("ABC"));
     await h.engine.startOrResume();
     h.element.end();
     ops().hideTrack("B");
@@ -124,15 +119,15 @@ describe("hiding", () => {
   });
 
   it("hides others without touching playback, ignores unknown ids, and restores all at once", async () => {
-    queue.value = makeTracks("ABC");
+    h.store.setQueue(makeTracks("ABC"));
     await h.engine.startOrResume();
     ops().hideTrack("B");
     ops().hideTrack("C");
     ops().hideTrack("Z");
-    expect([...hiddenTrackIds.value]).toEqual(["B", "C"]);
+    expect([...h.store.hiddenTrackIds.value]).toEqual(["B", "C"]);
     expect(h.state.isPlaying.value).toBe(true);
     ops().restoreHiddenTracks();
-    expect(hiddenTrackIds.value.size).toBe(0);
+    expect(h.store.hiddenTrackIds.value.size).toBe(0);
   });
 });
 
@@ -171,29 +166,29 @@ describe("removing", () => {
       playing: true,
     },
   ])("$name", async ({ remove, current, queue: after, index, playing }) => {
-    queue.value = makeTracks("ABCD");
+    h.store.setQueue(makeTracks("ABCD"));
     h.state.liveGapSeconds.value = 0;
     await playUntil("C");
     ops().removeTrack(makeTrack(remove));
     expect(ids()).toBe(after);
-    expect(currentTrack.value?.id).toBe(current);
-    expect(currentIndex.value).toBe(index);
+    expect(h.store.currentTrack.value?.id).toBe(current);
+    expect(h.store.currentIndex.value).toBe(index);
     expect(h.state.isPlaying.value).toBe(playing);
   });
 
   it("removing the current last track makes the new last track current", () => {
-    queue.value = makeTracks("ABC");
-    currentIndex.value = 2;
+    h.store.setQueue(makeTracks("ABC"));
+    h.store.moveTo(2);
     ops().removeTrack(makeTrack("C"));
-    expect([currentIndex.value, currentTrack.value?.id]).toEqual([1, "B"]);
+    expect([h.store.currentIndex.value, h.store.currentTrack.value?.id]).toEqual([1, "B"]);
   });
 
   it("removing the only track while it plays pauses it and leaves nothing current", async () => {
-    queue.value = makeTracks("A");
+    h.store.setQueue(makeTracks("A"));
     await h.engine.startOrResume();
     ops().removeTrack(makeTrack("A"));
-    expect(queue.value).toEqual([]);
-    expect(currentTrack.value).toBeNull();
+    expect(h.store.queue.value).toEqual([]);
+    expect(h.store.currentTrack.value).toBeNull();
     expect(h.element.paused).toBe(true);
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.sessionActive.value).toBe(false);
@@ -202,10 +197,10 @@ describe("removing", () => {
 
 describe("reset and clear", () => {
   async function runningSessionInAGap() {
-    queue.value = makeTracks("ABC");
+    h.store.setQueue(makeTracks("ABC"));
     importList.value = [makeTrack("U")];
     savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: makeTracks("AB") }];
-    queueName.value = "Warm-up";
+    h.store.setQueue(h.store.queue.value, "Warm-up");
     h.state.liveBackToBack.value = true;
     h.state.liveRepeats.value = 3;
     h.engine.setVolume(35);
@@ -222,14 +217,14 @@ describe("reset and clear", () => {
     await vi.advanceTimersByTimeAsync(20_000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
     expect([h.element.src, h.element.paused, h.element.currentTime]).toEqual(["", true, 0]);
-    expect([queue.value, importList.value, currentTrack.value, currentIndex.value]).toEqual([
+    expect([h.store.queue.value, importList.value, h.store.currentTrack.value, h.store.currentIndex.value]).toEqual([
       [],
       [],
       null,
       0,
     ]);
-    expect(hiddenTrackIds.value.size + playedTrackIds.value.size).toBe(0);
-    expect(queueName.value).toBe("Untitled Playlist");
+    expect(h.store.hiddenTrackIds.value.size + h.store.playedTrackIds.value.size).toBe(0);
+    expect(h.store.queueName.value).toBe("Untitled Playlist");
     const s = h.state;
     expect([
       s.isPlaying.value,
@@ -256,6 +251,7 @@ describe("reset and clear", () => {
     let finishClearing: (failure?: Error) => void = () => {};
     const operations = createQueueOperations({
       engine: h.engine,
+      store: h.store,
       clearStoredQueue: () =>
         new Promise((resolve, reject) => {
           finishClearing = (failure) => (failure ? reject(failure) : resolve());
@@ -274,11 +270,12 @@ describe("reset and clear", () => {
     await runningSessionInAGap();
     await ops().clearEverything();
     expect(h.storageCalls).toEqual(["clearAllPlaylists", "clearStoredQueue"]);
-    expect(queue.value).toEqual([]);
+    expect(h.store.queue.value).toEqual([]);
     // Without injected storage, the saved playlists themselves are emptied.
     savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: [] }];
     await createQueueOperations({
       engine: h.engine,
+      store: h.store,
       clearStoredQueue: async () => {},
     }).clearEverything();
     expect(savedPlaylists.value).toEqual([]);
@@ -287,7 +284,7 @@ describe("reset and clear", () => {
 
 describe("replacing the queue with a playlist", () => {
   it("stops the session and the gap; nothing starts when the gap would have ended", async () => {
-    queue.value = makeTracks("ABC");
+    h.store.setQueue(makeTracks("ABC"));
     h.state.liveBackToBack.value = true;
     h.state.liveRepeats.value = 2;
     await h.engine.startOrResume();
@@ -298,13 +295,13 @@ describe("replacing the queue with a playlist", () => {
     ops().replaceQueueWithPlaylist("Floor", makeTracks("XB"));
     await vi.advanceTimersByTimeAsync(20_000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
-    expect([ids(), queueName.value, currentIndex.value, currentTrack.value?.id]).toEqual([
+    expect([ids(), h.store.queueName.value, h.store.currentIndex.value, h.store.currentTrack.value?.id]).toEqual([
       "XB",
       "Floor",
       0,
       "X",
     ]);
-    expect(hiddenTrackIds.value.size + playedTrackIds.value.size).toBe(0);
+    expect(h.store.hiddenTrackIds.value.size + h.store.playedTrackIds.value.size).toBe(0);
     const s = h.state;
     expect([
       s.sessionActive.value,
@@ -320,7 +317,7 @@ describe("replacing the queue with a playlist", () => {
   });
 
   it("pauses the playing music, and a start still waiting for its answer stays silent", async () => {
-    queue.value = makeTracks("AB");
+    h.store.setQueue(makeTracks("AB"));
     h.element.answer = "hold";
     const start = h.engine.startOrResume();
     ops().replaceQueueWithPlaylist("Beam", []);
@@ -328,6 +325,6 @@ describe("replacing the queue with a playlist", () => {
     await start;
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.sessionActive.value).toBe(false);
-    expect([queue.value, currentTrack.value]).toEqual([[], null]);
+    expect([h.store.queue.value, h.store.currentTrack.value]).toEqual([[], null]);
   });
 });

@@ -1,21 +1,15 @@
 // The queue operations behind the queue editor and the clear controls: reorder, hide, restore,
 // remove, reset, and clearing everything. Positions are positions in the full queue.
 import { batch } from "@preact/signals-core";
-import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  importList,
-  queue,
-  queueName,
-  UNTITLED_QUEUE_NAME,
-} from "../library/collections";
+import { importList } from "../library/collections";
+import type { QueueStore } from "../library/queue-store";
 import { clearStoredQueue as clearStoredQueueInDatabase } from "../library/database";
 import { clearAllPlaylists as clearAllSavedPlaylists } from "../library/saved-playlists";
 import type { Track } from "../library/track";
 import type { PlaybackEngine } from "./engine";
-import { indexOfTrack, nextActiveIndex } from "./queue-positions";
+import { indexOfTrack } from "./queue-positions";
 import { replaceQueueWithPlaylist } from "./replace-queue";
+import { afterHide, afterRemoval } from "./session-steps";
 
 export type DropSide = "above" | "below";
 
@@ -46,6 +40,7 @@ export function reorderQueue(
 
 export interface QueueOperationsOptions {
   engine: PlaybackEngine;
+  store: QueueStore;
   clearStoredQueue?: () => Promise<void>;
   clearAllPlaylists?: () => void;
 }
@@ -62,7 +57,7 @@ export interface QueueOperations {
 }
 
 export function createQueueOperations(options: QueueOperationsOptions): QueueOperations {
-  const { engine } = options;
+  const { engine, store } = options;
   const { isPlaying, sessionActive } = engine.state;
   const clearStoredQueue = options.clearStoredQueue ?? clearStoredQueueInDatabase;
   const clearAllPlaylists = options.clearAllPlaylists ?? clearAllSavedPlaylists;
@@ -70,16 +65,11 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
   async function resetQueue(): Promise<void> {
     engine.unloadElement();
     batch(() => {
-      queue.value = [];
+      store.clear();
       importList.value = [];
-      currentTrack.value = null;
-      currentIndex.value = 0;
-      isPlaying.value = false;
       engine.resetSession();
     });
     engine.cancelCountdown();
-    hiddenTrackIds.value = new Set();
-    queueName.value = UNTITLED_QUEUE_NAME;
     try {
       await clearStoredQueue();
     } catch {
@@ -89,58 +79,45 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
 
   return {
     moveTrack(from, row, side) {
-      const moved = reorderQueue(queue.value, currentIndex.value, from, row, side);
-      if (!moved) return;
-      batch(() => {
-        queue.value = moved.queue;
-        currentIndex.value = moved.currentIndex;
-      });
+      const moved = reorderQueue(store.queue.value, store.currentIndex.value, from, row, side);
+      if (moved) store.reorder(moved.queue, moved.currentIndex);
     },
 
     hideTrack(id) {
-      const list = queue.value;
-      const position = indexOfTrack(list, id);
-      if (position < 0) return;
-      const hidden = hiddenTrackIds.value;
-      if (currentTrack.value?.id === id) {
-        engine.pausePlayback();
-        // The search never wraps: hiding the last visible track ends the session.
-        const next = nextActiveIndex(list, hidden, position);
-        if (next === null) {
-          currentTrack.value = null;
+      if (indexOfTrack(store.queue.value, id) < 0) return;
+      const step = afterHide(
+        {
+          queue: store.queue.value,
+          hidden: store.hiddenTrackIds.value,
+          currentTrackId: store.currentTrack.value?.id ?? null,
+        },
+        id,
+      );
+      if (step.kind !== "stay") engine.pausePlayback();
+      batch(() => {
+        if (step.kind === "move") store.moveTo(step.index);
+        if (step.kind === "end") {
+          store.clearCurrent();
           sessionActive.value = false;
-        } else {
-          currentIndex.value = next;
-          currentTrack.value = list[next]!;
         }
-      }
-      hiddenTrackIds.value = new Set([...hidden, id]);
+        store.hide(id);
+      });
     },
 
     restoreHiddenTracks() {
-      hiddenTrackIds.value = new Set();
+      store.restoreHidden();
     },
 
     removeTrack(track) {
-      const list = queue.value;
+      const list = store.queue.value;
       const removed = indexOfTrack(list, track.id);
       if (removed < 0) return;
-      const rest = list.filter((_, index) => index !== removed);
-      const current = currentIndex.value;
-      if (removed === current && isPlaying.value) engine.pausePlayback();
+      const step = afterRemoval(list.length, store.currentIndex.value, removed, isPlaying.value);
+      if (step.pause) engine.pausePlayback();
       batch(() => {
-        queue.value = rest;
-        if (removed < current) {
-          currentIndex.value = Math.max(0, current - 1);
-        } else if (removed === current && rest.length > 0) {
-          const place = Math.min(removed, rest.length - 1);
-          currentIndex.value = Math.min(current, rest.length - 1);
-          currentTrack.value = rest[place]!;
-        } else if (removed === current) {
-          currentTrack.value = null;
-          // A session without a single track left has ended.
-          sessionActive.value = false;
-        }
+        store.remove(removed, step.index);
+        // A session without a single track left has ended.
+        if (step.endsSession) sessionActive.value = false;
       });
     },
 
@@ -152,7 +129,7 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
     },
 
     replaceQueueWithPlaylist(name, tracks) {
-      replaceQueueWithPlaylist(engine, name, tracks);
+      replaceQueueWithPlaylist(engine, store, name, tracks);
     },
   };
 }

@@ -1,13 +1,7 @@
 // The confirmed replacement of the queue by a playlist ("Yes, Replace"): the running session
 // stops, the playlist's very tracks become the queue, and every track shows again.
 import { batch } from "@preact/signals-core";
-import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  queue,
-  queueName,
-} from "../library/collections";
+import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
 import type { PlaybackEngine } from "./engine";
 
@@ -15,6 +9,7 @@ type SessionEngine = Pick<PlaybackEngine, "pausePlayback" | "cancelCountdown" | 
 
 export function replaceQueueWithPlaylist(
   engine: SessionEngine,
+  store: QueueStore,
   name: string,
   tracks: readonly Track[],
 ): void {
@@ -22,11 +17,8 @@ export function replaceQueueWithPlaylist(
   engine.pausePlayback();
   engine.cancelCountdown();
   batch(() => {
-    queue.value = [...tracks];
-    hiddenTrackIds.value = new Set();
-    queueName.value = name;
-    currentIndex.value = 0;
-    currentTrack.value = tracks[0] ?? null;
+    store.setQueue(tracks, name);
+    store.restoreHidden();
     engine.resetSession();
   });
 }

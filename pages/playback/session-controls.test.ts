@@ -1,12 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  playedTrackIds,
-  queue,
-} from "../library/collections";
-import { makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+  hideTracks,
+  makeTracks, setupPlayback,
+  type PlaybackHarness,
+} from "./fakes";
 import type { SessionDialog } from "./session-controls";
 
 let h: PlaybackHarness;
@@ -19,7 +16,7 @@ const openDialogs = () =>
 beforeEach(() => {
   vi.useFakeTimers();
   h = setupPlayback();
-  queue.value = makeTracks("ABC");
+  h.store.setQueue(makeTracks("ABC"));
 });
 
 afterEach(() => {
@@ -69,7 +66,7 @@ describe("pause", () => {
       h.core.settings.updateSetting("showPauseWarning", warning);
       await playing(inGap);
       if (control === "guarded") await controls().guardedStartOrPause();
-      else await h.engine.startOrResume();
+      else await controls().startOrResume();
       expect(openDialogs()).toEqual([dialog]);
       expect(h.state.isPlaying.value).toBe(true);
     },
@@ -87,7 +84,7 @@ describe("pause", () => {
       await playing(false);
       // The two dialogs are independent: both can be open at once.
       await controls().guardedStartOrPause();
-      await h.engine.startOrResume();
+      await controls().startOrResume();
       expect(openDialogs()).toEqual(["pausePlayback", "pauseSession"]);
       controls().confirm(dialog);
       expect(h.state.isPlaying.value).toBe(false);
@@ -121,7 +118,7 @@ describe("skip", () => {
       if (playingNow) await playing(inGap);
       controls().guardedNext();
       expect(openDialogs()).toEqual(asks ? ["skipNext"] : []);
-      expect(currentIndex.value).toBe(asks ? 0 : 1);
+      expect(h.store.currentIndex.value).toBe(asks ? 0 : 1);
       if (inGap) {
         expect(h.state.countdownActive.value).toBe(true);
         await vi.advanceTimersByTimeAsync(10_000);
@@ -136,25 +133,25 @@ describe("skip", () => {
     expect(openDialogs()).toEqual(["skipNext"]);
     h.element.end();
     await vi.advanceTimersByTimeAsync(10_000);
-    expect(currentTrack.value?.id).toBe("B");
+    expect(h.store.currentTrack.value?.id).toBe("B");
     controls().confirm("skipNext");
     expect(openDialogs()).toEqual([]);
     await vi.advanceTimersByTimeAsync(49);
-    expect(currentTrack.value?.id).toBe("B");
+    expect(h.store.currentTrack.value?.id).toBe("B");
     await vi.advanceTimersByTimeAsync(1);
-    expect(currentTrack.value?.id).toBe("C");
+    expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.state.isPlaying.value).toBe(false);
   });
 
   it('"Yes, Go Back" on the first active track rewinds it and it goes on playing', async () => {
-    hiddenTrackIds.value = new Set(["A"]);
-    currentIndex.value = 1;
+    hideTracks(h.store, ["A"]);
+    h.store.moveTo(1);
     await playing(false);
     h.element.currentTime = 33;
     controls().guardedPrevious();
     controls().confirm("skipPrevious");
     await vi.advanceTimersByTimeAsync(50);
-    expect([currentTrack.value?.id, h.element.currentTime, h.state.isPlaying.value]).toEqual([
+    expect([h.store.currentTrack.value?.id, h.element.currentTime, h.state.isPlaying.value]).toEqual([
       "B",
       0,
       true,
@@ -164,8 +161,8 @@ describe("skip", () => {
 
 describe("a new session after completion", () => {
   async function completeSession() {
-    hiddenTrackIds.value = new Set(["A"]);
-    currentIndex.value = 1;
+    hideTracks(h.store, ["A"]);
+    h.store.moveTo(1);
     h.core.settings.setGap(0);
     h.core.settings.setRepeats(2);
     await h.engine.startOrResume();
@@ -173,14 +170,14 @@ describe("a new session after completion", () => {
       h.element.end();
       await vi.advanceTimersByTimeAsync(0);
     }
-    expect(playedTrackIds.value.size).toBe(3);
+    expect(h.store.playedTrackIds.value.size).toBe(3);
   }
 
   it("leaves the player paused at the first active track with no finished marks", async () => {
     await completeSession();
     controls().startNewSession();
-    expect([h.state.sessionComplete.value, playedTrackIds.value.size]).toEqual([false, 0]);
-    expect([currentIndex.value, currentTrack.value?.id, h.state.isPlaying.value]).toEqual([
+    expect([h.state.sessionComplete.value, h.store.playedTrackIds.value.size]).toEqual([false, 0]);
+    expect([h.store.currentIndex.value, h.store.currentTrack.value?.id, h.state.isPlaying.value]).toEqual([
       1,
       "B",
       false,

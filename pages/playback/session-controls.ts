@@ -1,13 +1,7 @@
 // The guarded session controls: a stray tap must not stop a routine, so pausing or skipping while
 // music plays asks first. The four dialog flags live here; the screens show them.
 import { batch, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
-import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  playedTrackIds,
-  queue,
-} from "../library/collections";
+import type { QueueStore } from "../library/queue-store";
 import { systemClock, type Clock } from "./clock";
 import type { PlaybackEngine } from "./engine";
 import { firstActiveIndex } from "./queue-positions";
@@ -32,6 +26,7 @@ export const SKIP_DELAY_MS = 50;
 
 export interface SessionControlsOptions {
   engine: PlaybackEngine;
+  store: QueueStore;
   settings: ReadonlySignal<PlayerSettings>;
   dialogs: SessionDialogs;
   clock?: Clock;
@@ -39,6 +34,8 @@ export interface SessionControlsOptions {
 
 export interface SessionControls {
   dialogs: { readonly [K in SessionDialog]: ReadonlySignal<boolean> };
+  /** Starts or resumes; while music plays it asks "Pause Session?" instead. */
+  startOrResume(): Promise<void>;
   guardedStartOrPause(): Promise<void>;
   guardedPrevious(): void;
   guardedNext(): void;
@@ -51,7 +48,7 @@ export interface SessionControls {
 }
 
 export function createSessionControls(options: SessionControlsOptions): SessionControls {
-  const { engine, settings, dialogs } = options;
+  const { engine, store, settings, dialogs } = options;
   const clock = options.clock ?? systemClock;
   const { isPlaying, countdownActive, sessionComplete } = engine.state;
 
@@ -81,14 +78,23 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
     },
   };
 
+  async function startOrResume(): Promise<void> {
+    if (isPlaying.value) {
+      dialogs.pauseSession.value = true;
+      return;
+    }
+    await engine.startOrResume();
+  }
+
   return {
     dialogs,
+    startOrResume,
     async guardedStartOrPause() {
       if (settings.value.showPauseWarning && playingOutsideGap()) {
         dialogs.pausePlayback.value = true;
         return;
       }
-      await engine.startOrResume();
+      await startOrResume();
     },
     guardedPrevious() {
       guarded(settings.value.showSkipWarning, "skipPrevious", engine.previousTrack);
@@ -105,13 +111,9 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
     startNewSession() {
       batch(() => {
         sessionComplete.value = false;
-        playedTrackIds.value = new Set();
-        const list = queue.value;
-        const first = firstActiveIndex(list, hiddenTrackIds.value);
-        if (first !== null) {
-          currentIndex.value = first;
-          currentTrack.value = list[first]!;
-        }
+        store.clearPlayed();
+        const first = firstActiveIndex(store.queue.value, store.hiddenTrackIds.value);
+        if (first !== null) store.moveTo(first);
       });
     },
   };

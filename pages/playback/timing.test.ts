@@ -1,6 +1,9 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { currentTrack, hiddenTrackIds, queue } from "../library/collections";
-import { makeTrack, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  hideTracks,
+  makeTrack, setupPlayback,
+  type PlaybackHarness,
+} from "./fakes";
 import {
   clockFormat,
   createSessionTiming,
@@ -194,8 +197,8 @@ describe("computed over the live state", () => {
   it("stands still through each gap and shows the true time left before a new round", async () => {
     vi.useFakeTimers();
     h = setupPlayback();
-    const timing = createSessionTiming(h.state);
-    queue.value = threeTracks;
+    const timing = createSessionTiming(h.state, h.store);
+    h.store.setQueue(threeTracks);
     h.state.liveRepeats.value = 2;
     await h.engine.startOrResume();
     expect(timing.sessionRemaining.value).toBe(410);
@@ -216,15 +219,15 @@ describe("computed over the live state", () => {
 
   it("shrinks with hidden tracks and names positions among the active tracks", () => {
     h = setupPlayback();
-    const timing = createSessionTiming(h.state);
-    queue.value = [makeTrack("X", 45), ...threeTracks];
-    hiddenTrackIds.value = new Set(["X"]);
-    currentTrack.value = threeTracks[1]!;
+    const timing = createSessionTiming(h.state, h.store);
+    h.store.setQueue([makeTrack("X", 45), ...threeTracks]);
+    hideTracks(h.store, ["X"]);
+    h.store.makeCurrent(threeTracks[1]!);
     expect(timing.sessionTotal.value).toBe(200);
     expect(timing.positionLine.value).toBe("Track 2 of 3");
     h.state.liveGapSeconds.value = 15;
     expect(timing.sessionTotal.value).toBe(210);
-    currentTrack.value = null;
+    h.store.clearCurrent();
     expect(timing.positionLine.value).toBeNull();
   });
 });

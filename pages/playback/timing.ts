@@ -1,7 +1,7 @@
 // The session's numbers: total length, time left, up-next during a gap, track progress, and the
 // two time formats. Pure functions of the state, exposed as computed values for the screens.
 import { computed, type ReadonlySignal } from "@preact/signals-core";
-import { activeQueue, currentTrack } from "../library/collections";
+import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
 import type { EngineState } from "./engine-state";
 
@@ -126,7 +126,11 @@ export interface SessionTiming {
   trackProgress: ReadonlySignal<number>;
 }
 
-export function createSessionTiming(state: EngineState): SessionTiming {
+export function createSessionTiming(
+  state: EngineState,
+  store: Pick<QueueStore, "activeQueue" | "currentTrack">,
+): SessionTiming {
+  const { activeQueue, currentTrack } = store;
   const plan = computed<SessionPlan>(
     () => ({
       active: activeQueue.value,

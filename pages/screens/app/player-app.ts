@@ -1,8 +1,7 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
 import { startAccount } from "../../account";
-import { followCurrentTrack } from "../../library/collections";
 import { startPersistence } from "../../library/persistence";
-import { holdTrackUrls, startUrlRelease } from "../../library/url-release";
+import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
 import type { PlaybackElement } from "../../playback/engine";
 import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
 import { listenForSpaceKey } from "../../playback/space-key";
@@ -18,11 +17,11 @@ export interface PlayerApp {
 
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
   const stops: Array<() => void> = [];
-  stops.push(followCurrentTrack());
-  stops.push(startPersistence());
-  stops.push(startUrlRelease());
   const core = createPlayerCore({ element });
   stops.push(() => core.dispose());
+  stops.push(startPersistence(core.queueStore));
+  stops.push(startUrlRelease());
+  stops.push(holdQueueUrls(core.queueStore));
   // A countdown's next track and a playlist awaiting "Yes, Replace" must still play when they do.
   stops.push(
     holdTrackUrls(() => [

@@ -1,15 +1,13 @@
 // The wide cards rendered over a real player core: the words a coach reads in each state.
 import { renderToString } from "preact-render-to-string";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  importList,
-  queue,
-} from "../../library/collections";
+import { importList } from "../../library/collections";
 import type { Track } from "../../library/track";
-import { makeTracks, setupPlayback, type PlaybackHarness } from "../../playback/fakes";
+import {
+  hideTracks,
+  makeTracks, setupPlayback,
+  type PlaybackHarness,
+} from "../../playback/fakes";
 import { UploadedTracks } from "../library/uploaded-tracks";
 import { NowPlayingCard } from "../now-playing/now-playing-card";
 import { SessionCard } from "../session/session-card";
@@ -32,7 +30,7 @@ const text = (html: string) => html.replace(/<[^>]+>/g, " ").replace(/\s+/g, " "
 
 describe("now-playing card", () => {
   it("reads Playing under a paused current track", () => {
-    queue.value = makeTracks("ab");
+    player.store.setQueue(makeTracks("ab"));
     expect(player.state.isPlaying.value).toBe(false);
     expect(text(render(<NowPlayingCard />))).toContain("Playing");
   });
@@ -42,7 +40,7 @@ describe("now-playing card", () => {
   });
 
   it("shows the completion cover with the queue's length", () => {
-    queue.value = makeTracks("abc");
+    player.store.setQueue(makeTracks("abc"));
     player.state.sessionComplete.value = true;
     expect(text(render(<NowPlayingCard />))).toContain("SESSION COMPLETE 3 tracks completed");
   });
@@ -51,9 +49,9 @@ describe("now-playing card", () => {
 describe("session card", () => {
   it("counts progress among the active tracks", () => {
     const tracks = makeTracks("abcde", 60);
-    queue.value = tracks;
-    hiddenTrackIds.value = new Set(["a", "b", "c"]);
-    currentIndex.value = 3;
+    player.store.setQueue(tracks);
+    hideTracks(player.store, ["a", "b", "c"]);
+    player.store.moveTo(3);
     player.state.sessionActive.value = true;
     const shown = text(render(<SessionCard />));
     expect(shown).toContain("2 tracks • 2:00 total (3 hidden)");
@@ -62,7 +60,7 @@ describe("session card", () => {
   });
 
   it("asks to press play while ready", () => {
-    queue.value = makeTracks("a");
+    player.store.setQueue(makeTracks("a"));
     expect(text(render(<SessionCard />))).toContain("1 track • 1:00 total");
     expect(text(render(<SessionCard />))).toContain("Press play to start your session");
   });
@@ -73,7 +71,7 @@ describe("names from outside", () => {
     const [track] = makeTracks("x");
     const marked: Track = { ...track!, title: '<img src=x onerror="alert(1)">' };
     importList.value = [marked];
-    currentTrack.value = marked;
+    player.store.preview(marked);
     const html = render(<UploadedTracks />) + render(<NowPlayingCard />);
     expect(html).not.toContain("<img");
     expect(html).toContain("&lt;img");

@@ -1,3 +1,4 @@
+import { signal } from "@preact/signals-core";
 import { describe, expect, it } from "vitest";
 import { createSettingsStore } from "../../playback/settings";
 import { createEngineState } from "../../playback/engine-state";
@@ -11,7 +12,7 @@ import {
 } from "./bottom-bar-model";
 
 function store() {
-  const state = createEngineState();
+  const state = createEngineState(signal(null));
   const settings = createSettingsStore({ state, setVolume: () => {} });
   return { state, settings };
 }

@@ -1,6 +1,5 @@
 // The strip along the bottom edge: quick gap, back-to-back and rounds, session time and button.
 import { Clock, Repeat, Repeat2, Users } from "lucide-preact";
-import { currentTrack, queue } from "../../library/collections";
 import { sessionFormat } from "../../playback/timing";
 import { usePlayer } from "../app/app-context";
 import { layout } from "../layout/viewport";
@@ -16,7 +15,8 @@ import {
 } from "./bottom-bar-model";
 
 export function BottomBar() {
-  const { engine, settings, controls, timing } = usePlayer();
+  const { engine, settings, controls, timing, queueStore } = usePlayer();
+  const { currentTrack, queue } = queueStore;
   const s = engine.state;
   const { wideBar, barHeight } = layout.value;
   const button = sessionButton(
@@ -98,7 +98,7 @@ export function BottomBar() {
             class={`session-button wide look-${button.look}`}
             data-session-button
             disabled={disabled}
-            onClick={() => void engine.startOrResume()}
+            onClick={() => void controls.startOrResume()}
           >
             <span class={button.look === "countdown" ? "countdown-flash" : ""}>{button.label}</span>
           </button>

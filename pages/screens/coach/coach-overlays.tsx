@@ -1,6 +1,5 @@
 // What covers the Coach View: the gap countdown, and above it the session-complete panel.
 import { Check } from "lucide-preact";
-import { queue } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { exitCompletedSession } from "./coach-state";
 import { completeFigures, coverDigitSize } from "./coach-text";
@@ -28,7 +27,8 @@ export function CountdownCover() {
 }
 
 export function CompletePanel() {
-  const { engine, timing, controls } = usePlayer();
+  const { engine, timing, controls, queueStore } = usePlayer();
+  const { queue } = queueStore;
   const s = engine.state;
   const summary = completeFigures(
     queue.value.length,
@@ -60,7 +60,7 @@ export function CompletePanel() {
           class="gradient-button coach-big-button"
           onClick={() => {
             controls.startNewSession();
-            void engine.startOrResume();
+            void controls.startOrResume();
           }}
         >
           Start New Session

@@ -1,13 +1,13 @@
 // The Coach View's up-next list: every active track; a press plays, the cross removes.
 import { Check, ListMusic, X } from "lucide-preact";
-import { activeQueue, currentTrack, playedTrackIds } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { clearOrAsk } from "../queue/clear-request";
 import { removeOrAsk } from "../queue/remove-request";
 import { coachRows } from "./coach-text";
 
 export function CoachQueue() {
-  const { engine, queueOperations } = usePlayer();
+  const { engine, queueOperations, queueStore } = usePlayer();
+  const { activeQueue, currentTrack, playedTrackIds } = queueStore;
   const s = engine.state;
   const rows = coachRows(
     activeQueue.value,

@@ -1,7 +1,6 @@
 // The Coach View: the session in large type for across the gym. A view inside the page; only its
 // own close controls close it.
 import { ListMusic, Pause, Play, StepBack, StepForward, Volume2, VolumeX, X } from "lucide-preact";
-import { activeQueue, currentTrack, queue } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { CoachQueue } from "./coach-queue";
@@ -12,7 +11,8 @@ import { moveSlider, sliderValue } from "./coach-volume";
 import "./coach.css";
 
 function Header() {
-  const { engine } = usePlayer();
+  const { engine, queueStore } = usePlayer();
+  const { currentTrack } = queueStore;
   const muted = engine.state.muted.value;
   return (
     <header class="coach-header">
@@ -55,7 +55,8 @@ function EmptyState() {
 }
 
 function Transport() {
-  const { engine, controls } = usePlayer();
+  const { engine, controls, queueStore } = usePlayer();
+  const { currentTrack, queue } = queueStore;
   const s = engine.state;
   const gap = s.countdownActive.value;
   return (
@@ -122,7 +123,8 @@ function VolumeRow() {
 }
 
 function Content() {
-  const { engine, timing } = usePlayer();
+  const { engine, timing, queueStore } = usePlayer();
+  const { activeQueue, currentTrack } = queueStore;
   const s = engine.state;
   const gap = s.countdownActive.value;
   const text = coachText({
@@ -172,7 +174,8 @@ function Content() {
 }
 
 export function CoachView() {
-  const { engine } = usePlayer();
+  const { engine, queueStore } = usePlayer();
+  const { currentTrack, queue } = queueStore;
   if (!coachViewShown.value) return null;
   const s = engine.state;
   const empty = currentTrack.value === null && queue.value.length === 0;

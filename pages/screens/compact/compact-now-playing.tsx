@@ -1,6 +1,5 @@
 // The compact layout's now-playing section: guarded transport and the 50-bar strip.
 import { Pause, Play, StepBack, StepForward } from "lucide-preact";
-import { currentTrack } from "../../library/collections";
 import { formatDuration } from "../../library/track";
 import { clockFormat } from "../../playback/timing";
 import { usePlayer } from "../app/app-context";
@@ -9,7 +8,8 @@ import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { Panel } from "../ui/controls";
 
 export function CompactNowPlaying() {
-  const { engine, controls } = usePlayer();
+  const { engine, controls, queueStore } = usePlayer();
+  const { currentTrack } = queueStore;
   const s = engine.state;
   const track = currentTrack.value;
   if (!track) {

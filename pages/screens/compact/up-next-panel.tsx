@@ -1,6 +1,5 @@
 // The compact "Up Next" list: rotated to the current track; press plays, the cross hides.
 import { X } from "lucide-preact";
-import { activeQueue, currentTrack, playedTrackIds, queue } from "../../library/collections";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { clearOrAsk } from "../queue/clear-request";
@@ -8,7 +7,8 @@ import { Panel } from "../ui/controls";
 import { rowNumberColour, upNextRows } from "./up-next";
 
 export function UpNextPanel() {
-  const { engine, queueOperations } = usePlayer();
+  const { engine, queueOperations, queueStore } = usePlayer();
+  const { activeQueue, currentTrack, playedTrackIds, queue } = queueStore;
   const s = engine.state;
   const rows = upNextRows({
     active: activeQueue.value,

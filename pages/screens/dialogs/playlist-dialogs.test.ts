@@ -1,12 +1,7 @@
 import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  currentTrack,
-  queue,
-  queueName,
-  resetCollections,
-  savedPlaylists,
-} from "../../library/collections";
+import { resetCollections, savedPlaylists } from "../../library/collections";
+import { createQueueStore, type QueueStore } from "../../library/queue-store";
 import type { Playlist } from "../../library/track";
 import { makeTracks } from "../../playback/fakes";
 import {
@@ -32,9 +27,12 @@ const playlist = (id: string, tracks = "ab"): Playlist => ({
   tracks: makeTracks(tracks),
 });
 
+let store: QueueStore;
+
 beforeEach(() => {
   resetCollections();
   resetPlaylistDialogs();
+  store = createQueueStore();
 });
 
 describe("Create New Playlist", () => {
@@ -72,9 +70,9 @@ describe("Load", () => {
 
   it("replaces the queue at once when nothing runs", () => {
     const list = playlist("p");
-    loadOrAsk(list, idle());
-    expect(queue.value).toEqual(list.tracks);
-    expect(queueName.value).toBe("List p");
+    loadOrAsk(list, idle(), store);
+    expect(store.queue.value).toEqual(list.tracks);
+    expect(store.queueName.value).toBe("List p");
     expect(replaceRequest.value).toBeNull();
   });
 
@@ -83,8 +81,8 @@ describe("Load", () => {
     ["in a session", { isPlaying: signal(false), sessionActive: signal(true) }],
   ])("asks first while %s", (_, state) => {
     const list = playlist("p");
-    loadOrAsk(list, state);
-    expect(queue.value).toEqual([]);
+    loadOrAsk(list, state, store);
+    expect(store.queue.value).toEqual([]);
     expect(replaceRequest.value).toEqual({
       name: "List p",
       tracks: list.tracks,
@@ -92,8 +90,8 @@ describe("Load", () => {
   });
 
   it("does nothing for an empty playlist", () => {
-    loadOrAsk(playlist("p", ""), idle());
-    expect(queueName.value).not.toBe("List p");
+    loadOrAsk(playlist("p", ""), idle(), store);
+    expect(store.queueName.value).not.toBe("List p");
   });
 });
 
@@ -121,12 +119,11 @@ describe("Delete Playlist?", () => {
     const first = playlist("a");
     const second = { ...playlist("b"), name: first.name };
     savedPlaylists.value = [first, second];
-    queue.value = second.tracks;
-    currentTrack.value = second.tracks[0]!;
+    store.setQueue(second.tracks);
     askDelete(second);
     confirmDelete();
     expect(savedPlaylists.value).toEqual([first]);
-    expect(queue.value).toEqual(second.tracks);
+    expect(store.queue.value).toEqual(second.tracks);
     expect(deleteRequest.value).toBeNull();
   });
 });

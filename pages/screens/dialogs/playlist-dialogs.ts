@@ -7,6 +7,7 @@ import { deleteCloudPlaylist } from "../../account/cloud-playlists";
 import { createPlaylist, deletePlaylist, loadPlaylist } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 import type { EngineState } from "../../playback/engine-state";
+import type { QueueStore } from "../../library/queue-store";
 import type { QueueOperations } from "../../playback/queue-operations";
 
 export interface ReplaceRequest {
@@ -65,10 +66,11 @@ export function confirmReplace(
 export function loadOrAsk(
   playlist: Playlist,
   state: Pick<EngineState, "isPlaying" | "sessionActive">,
+  store: Pick<QueueStore, "setQueue">,
 ): void {
   if (playlist.tracks.length === 0) return;
   if (state.isPlaying.value || state.sessionActive.value) askReplace(playlist);
-  else loadPlaylist(playlist);
+  else loadPlaylist(store, playlist);
 }
 
 export function askDelete(playlist: Playlist): void {

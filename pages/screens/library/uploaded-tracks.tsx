@@ -1,12 +1,13 @@
 // "Uploaded Tracks": preview, remove, and drag onto a saved playlist.
 import { Pause, Play, X } from "lucide-preact";
-import { currentTrack, importList } from "../../library/collections";
+import { importList } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { Panel } from "../ui/controls";
 import { TRACK_ID_KEY } from "./drop-zone";
 
 export function UploadedTracks() {
-  const { engine } = usePlayer();
+  const { engine, queueStore } = usePlayer();
+  const { currentTrack } = queueStore;
   const tracks = importList.value;
   const playing = engine.state.isPlaying.value;
   return (

@@ -10,7 +10,6 @@ import {
   Volume2,
   VolumeX,
 } from "lucide-preact";
-import { currentTrack, queue } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { openCoachView } from "../coach/coach-state";
 import { Panel } from "../ui/controls";
@@ -19,7 +18,8 @@ import { WideSeekStrip } from "./seek-strip-view";
 import { VolumeBox } from "./volume-box";
 
 export function NowPlayingCard() {
-  const { engine, controls } = usePlayer();
+  const { engine, controls, queueStore } = usePlayer();
+  const { currentTrack, queue } = queueStore;
   const s = engine.state;
   const track = currentTrack.value;
   const face = mainButtonFace({
@@ -89,7 +89,7 @@ export function NowPlayingCard() {
           data-main-button
           aria-label={face.kind === "pause" ? "Pause" : "Play"}
           disabled={nothingToPlay(track !== null, queue.value.length)}
-          onClick={() => void engine.startOrResume()}
+          onClick={() => void controls.startOrResume()}
         >
           {face.kind === "countdown" ? (
             <span class="main-countdown">{face.seconds}</span>

@@ -1,5 +1,4 @@
 // The two seek strips. A press seeks; the wide strip keeps seeking while the button is held.
-import { currentTrack } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import {
   compactBarFilled,
@@ -31,7 +30,8 @@ function followDrag(onMove: (x: number) => void): void {
 }
 
 export function WideSeekStrip() {
-  const { engine, timing } = usePlayer();
+  const { engine, timing, queueStore } = usePlayer();
+  const { currentTrack } = queueStore;
   const track = currentTrack.value;
   const heights = useMemo(() => wideBarHeights(track?.id ?? null), [track?.id]);
   const progress = timing.trackProgress.value;

@@ -1,12 +1,5 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
 import { GripVertical, RotateCcw, X } from "lucide-preact";
-import {
-  currentIndex,
-  currentTrack,
-  hiddenTrackIds,
-  playedTrackIds,
-  queue,
-} from "../../library/collections";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { Panel } from "../ui/controls";
@@ -96,7 +89,8 @@ function QueueRowView({ row }: { row: QueueRow }) {
 }
 
 export function QueueColumn() {
-  const { engine, queueOperations } = usePlayer();
+  const { engine, queueOperations, queueStore } = usePlayer();
+  const { currentIndex, currentTrack, hiddenTrackIds, playedTrackIds, queue } = queueStore;
   const s = engine.state;
   const rows = queueRows({
     queue: queue.value,

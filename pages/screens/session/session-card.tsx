@@ -1,7 +1,6 @@
 // The wide layout's session card: the playlist, its overview tiles and the session status.
 import { Clock, Music, Timer } from "lucide-preact";
 import type { ComponentChildren } from "preact";
-import { currentTrack, hiddenTrackIds, queue, queueName } from "../../library/collections";
 import { formatDuration } from "../../library/track";
 import { sessionFormat } from "../../playback/timing";
 import { usePlayer } from "../app/app-context";
@@ -25,7 +24,8 @@ function Tile(props: {
 }
 
 export function SessionCard() {
-  const { engine, timing } = usePlayer();
+  const { engine, timing, queueStore } = usePlayer();
+  const { currentTrack, hiddenTrackIds, queue, queueName } = queueStore;
   const active = engine.state.sessionActive.value;
   const count = timing.activeTrackCount.value;
   const total = timing.activeTotal.value;
