@@ -1,13 +1,7 @@
 // The shipped build carries no backend keys: the player is purely local, no account or cloud
 // element shows, and both forms answer with the missing-configuration message.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import {
-  fill,
-  openPath,
-  submitForm,
-  textOf,
-  waitForText,
-} from "./backend/page-actions";
+import { fill, openPath, submitForm, textOf, waitForText } from "./backend/page-actions";
 import { startPlayer, type PlayerSession } from "./harness";
 
 const MISSING =
@@ -28,19 +22,13 @@ describe("shipped build without backend keys", () => {
       elements: document.querySelectorAll(
         ".cloud-header, .cloud-section, .cloud-synced, .cloud-card",
       ).length,
-      text: /\d+ cloud|Cloud Playlists|Synced/.test(
-        document.body.textContent ?? "",
-      ),
+      text: /\d+ cloud|Cloud Playlists|Synced/.test(document.body.textContent ?? ""),
     }));
     expect(found).toEqual({ elements: 0, text: false });
   });
 
   it.each([
-    [
-      "/login",
-      { email: "coach@example.com", password: "vault-floor-42" },
-      "Login",
-    ],
+    ["/login", { email: "coach@example.com", password: "vault-floor-42" }, "Login"],
     [
       "/signup",
       {
@@ -51,16 +39,13 @@ describe("shipped build without backend keys", () => {
       },
       "Create Account",
     ],
-  ])(
-    "%s answers with the missing-configuration message",
-    async (path, fields, button) => {
-      await openPath(browser, path);
-      await fill(browser, fields);
-      await submitForm(browser);
-      expect(await waitForText(browser, ".auth-error", MISSING)).toBe(MISSING);
-      expect(await textOf(browser, "button[type=submit]")).toBe(button);
-      // The test hooks exist only in the test build.
-      expect(await browser.execute(() => "rivoAccount" in window)).toBe(false);
-    },
-  );
+  ])("%s answers with the missing-configuration message", async (path, fields, button) => {
+    await openPath(browser, path);
+    await fill(browser, fields);
+    await submitForm(browser);
+    expect(await waitForText(browser, ".auth-error", MISSING)).toBe(MISSING);
+    expect(await textOf(browser, "button[type=submit]")).toBe(button);
+    // The test hooks exist only in the test build.
+    expect(await browser.execute(() => "rivoAccount" in window)).toBe(false);
+  });
 });

@@ -51,16 +51,14 @@ const probeState = (browser: WebdriverIO.Browser) =>
 
 /** The test hooks come with the account pages' scripts. */
 async function waitForProbe(browser: WebdriverIO.Browser): Promise<void> {
-  await browser.waitUntil(
-    async () => await browser.execute(() => "rivoAccount" in window),
-    { timeout: 10000, interval: 50, timeoutMsg: "the test hooks did not load" },
-  );
+  await browser.waitUntil(async () => await browser.execute(() => "rivoAccount" in window), {
+    timeout: 10000,
+    interval: 50,
+    timeoutMsg: "the test hooks did not load",
+  });
 }
 
-async function until<T>(
-  read: () => Promise<T>,
-  done: (value: T) => boolean,
-): Promise<T> {
+async function until<T>(read: () => Promise<T>, done: (value: T) => boolean): Promise<T> {
   let last = await read();
   await (async () => {
     for (let i = 0; i < 200 && !done(last); i++) {
@@ -79,26 +77,17 @@ describe("sign-up page", () => {
     const form = { fullName: "Ana Coach", email: "ana@example.com" };
 
     const cases: [Record<string, string>, string][] = [
-      [
-        { password: "abcde", confirmPassword: "abcdf" },
-        "Passwords do not match",
-      ],
-      [
-        { password: "abcde", confirmPassword: "abcde" },
-        "Password must be at least 6 characters",
-      ],
+      [{ password: "abcde", confirmPassword: "abcdf" }, "Passwords do not match"],
+      [{ password: "abcde", confirmPassword: "abcde" }, "Password must be at least 6 characters"],
     ];
     for (const [passwords, message] of cases) {
       await fill(browser, { ...form, ...passwords });
       await submitForm(browser);
       expect(await waitForText(browser, ".auth-error", message)).toBe(message);
     }
-    const signUps = () =>
-      backend.requests.filter((r) => r.path === "/auth/v1/signup");
+    const signUps = () => backend.requests.filter((r) => r.path === "/auth/v1/signup");
     expect(signUps()).toHaveLength(0);
-    await browser
-      .saveScreenshot("/tmp/account-signup.png")
-      .catch(() => undefined);
+    await browser.saveScreenshot("/tmp/account-signup.png").catch(() => undefined);
 
     // The eye of "Password" leaves "Confirm Password" hidden.
     await click(browser, "#password + .auth-eye");
@@ -117,9 +106,9 @@ describe("sign-up page", () => {
       confirmPassword: "floor-42",
     });
     await submitForm(browser);
-    expect(
-      await waitForText(browser, ".auth-error", "User already registered"),
-    ).toBe("User already registered");
+    expect(await waitForText(browser, ".auth-error", "User already registered")).toBe(
+      "User already registered",
+    );
     expect(await textOf(browser, "button[type=submit]")).toBe("Create Account");
 
     await fill(browser, {
@@ -129,9 +118,9 @@ describe("sign-up page", () => {
     });
     await click(browser, "button[type=submit]");
     await waitForPath(browser, "/signup/success");
-    expect(
-      await waitForText(browser, ".auth-card-title", "Check your email"),
-    ).toBe("Check your email");
+    expect(await waitForText(browser, ".auth-card-title", "Check your email")).toBe(
+      "Check your email",
+    );
     const request = signUps().at(-1)!;
     expect(request.query.redirect_to).toBe("rivo://player/auth/callback");
     expect(request.body).toMatchObject({
@@ -150,19 +139,16 @@ describe("login and cloud playlists", () => {
 
     await fill(browser, { email: COACH.email, password: "wrong-password" });
     await submitForm(browser);
-    expect(
-      await waitForText(browser, ".auth-error", "Invalid login credentials"),
-    ).toBe("Invalid login credentials");
+    expect(await waitForText(browser, ".auth-error", "Invalid login credentials")).toBe(
+      "Invalid login credentials",
+    );
     expect(await textOf(browser, "button[type=submit]")).toBe("Login");
 
     await fill(browser, COACH);
     await click(browser, "button[type=submit]");
     await waitForPath(browser, "/");
     await waitForProbe(browser);
-    await inPage(
-      browser,
-      "window.rivoAccount.start(); window.rivoAccount.mount();",
-    );
+    await inPage(browser, "window.rivoAccount.start(); window.rivoAccount.mount();");
     let state = await until(
       () => probeState(browser),
       (s) => s.cloud.length === 2,
@@ -171,90 +157,64 @@ describe("login and cloud playlists", () => {
       signedIn: true,
       cloud: ["Floor Routines", "Beam Warm-up"],
     });
-    expect(await textsOf(browser, ".cloud-count")).toEqual([
-      "2 cloud",
-      "2 cloud",
-    ]);
-    expect(await textsOf(browser, ".cloud-refresh")).toEqual([
-      "Sync",
-      "Refresh",
-    ]);
+    expect(await textsOf(browser, ".cloud-count")).toEqual(["2 cloud", "2 cloud"]);
+    expect(await textsOf(browser, ".cloud-refresh")).toEqual(["Sync", "Refresh"]);
     expect(await textsOf(browser, "#probe-compact .cloud-card-meta")).toEqual([
       "4 tracks|0:11", // delta is listed in the cloud even though its file is gone
       "1 tracks|0:02",
     ]);
-    expect(
-      await textsOf(browser, "#probe-compact .cloud-card-track-title"),
-    ).toEqual(["1. Beta Leap", "2. Alpha Tumble", "1. Echo Balance"]);
+    expect(await textsOf(browser, "#probe-compact .cloud-card-track-title")).toEqual([
+      "1. Beta Leap",
+      "2. Alpha Tumble",
+      "1. Echo Balance",
+    ]);
 
     // A local playlist with a cloud id is synced and has no cloud card.
-    await inPage(
-      browser,
-      `window.rivoAccount.addLocal("${BEAM_ID}", "Beam (local)");`,
-    );
+    await inPage(browser, `window.rivoAccount.addLocal("${BEAM_ID}", "Beam (local)");`);
     await until(
       () => textsOf(browser, "#probe-wide .cloud-card-name"),
       (n) => n.length === 1,
     );
-    expect(
-      await textsOf(browser, `[data-local-id="${BEAM_ID}"] .cloud-synced`),
-    ).toEqual(["Synced", "Synced to cloud"]);
-    expect(await textsOf(browser, "#probe-wide .cloud-card-name")).toEqual([
-      "Floor Routines",
+    expect(await textsOf(browser, `[data-local-id="${BEAM_ID}"] .cloud-synced`)).toEqual([
+      "Synced",
+      "Synced to cloud",
     ]);
+    expect(await textsOf(browser, "#probe-wide .cloud-card-name")).toEqual(["Floor Routines"]);
 
-    await click(
-      browser,
-      `#probe-wide [data-cloud-id="${FLOOR_ID}"] .cloud-download`,
-    );
+    await click(browser, `#probe-wide [data-cloud-id="${FLOOR_ID}"] .cloud-download`);
     state = await until(
       () => probeState(browser),
       (s) => s.saved.length === 2 && !s.downloading,
     );
-    expect(state.saved.map((p) => p.name)).toEqual([
-      "Beam (local)",
-      "Floor Routines",
-    ]);
-    expect(state.saved[1]!.tracks.map((t) => t.id)).toEqual([
-      "beta",
-      "alpha",
-      "gamma",
-    ]);
+    expect(state.saved.map((p) => p.name)).toEqual(["Beam (local)", "Floor Routines"]);
+    expect(state.saved[1]!.tracks.map((t) => t.id)).toEqual(["beta", "alpha", "gamma"]);
     expect(state.saved[1]!.tracks[0]).toMatchObject({
       fileName: "beta-leap.wav",
       type: "audio/wav",
       sub: "Cloud Track",
       url: true,
     });
-    expect(
-      await textsOf(browser, `[data-local-id="${FLOOR_ID}"] .cloud-synced`),
-    ).toEqual(["Synced", "Synced to cloud"]);
+    expect(await textsOf(browser, `[data-local-id="${FLOOR_ID}"] .cloud-synced`)).toEqual([
+      "Synced",
+      "Synced to cloud",
+    ]);
     expect(await textsOf(browser, ".cloud-section")).toEqual([]);
 
     // A download of a playlist already saved replaces it in its place.
     await inPage(browser, `await window.rivoAccount.download("${BEAM_ID}");`);
     state = await probeState(browser);
-    expect(state.saved.map((p) => p.name)).toEqual([
-      "Beam Warm-up",
-      "Floor Routines",
-    ]);
+    expect(state.saved.map((p) => p.name)).toEqual(["Beam Warm-up", "Floor Routines"]);
     expect(state.saved[0]!.tracks).toMatchObject([
       { id: "echo", fileName: "track.mp3", type: "audio/mpeg" },
     ]);
 
     const sessionKeys = () =>
-      browser.execute(() =>
-        Object.keys(localStorage).filter((key) => key.startsWith("sb-")),
-      );
+      browser.execute(() => Object.keys(localStorage).filter((key) => key.startsWith("sb-")));
     expect(await sessionKeys()).toHaveLength(1);
-    await browser
-      .saveScreenshot("/tmp/account-probe.png")
-      .catch(() => undefined);
+    await browser.saveScreenshot("/tmp/account-probe.png").catch(() => undefined);
     await click(browser, "#probe-sign-out");
     await waitForPath(browser, "/login");
-    expect(backend.requests.some((r) => r.path === "/auth/v1/logout")).toBe(
-      true,
-    );
+    expect(backend.requests.some((r) => r.path === "/auth/v1/logout")).toBe(true);
     // The stored session is gone from the page's storage.
     expect(await sessionKeys()).toEqual([]);
   });
@@ -277,19 +237,13 @@ describe("login and cloud playlists", () => {
     await openPath(browser, "/login");
     await waitForProbe(browser);
     expect((await probeState(browser)).cloud).toEqual([]);
-    await inPage(
-      browser,
-      "window.rivoAccount.start(); window.rivoAccount.mount();",
-    );
+    await inPage(browser, "window.rivoAccount.start(); window.rivoAccount.mount();");
     const state = await until(
       () => probeState(browser),
       (s) => s.cloud.length === 2,
     );
     expect(state.signedIn).toBe(true);
-    expect(await textsOf(browser, ".cloud-count")).toEqual([
-      "2 cloud",
-      "2 cloud",
-    ]);
+    expect(await textsOf(browser, ".cloud-count")).toEqual(["2 cloud", "2 cloud"]);
   });
 });
 

@@ -134,7 +134,8 @@ describe("the product executable", () => {
     const player = await launch(PRODUCT_BINARY, newDataDir());
     // The page has painted: dark where the toolkit alone leaves the window light (and not the
     // empty screen's pure black).
-    const dark = (c: string) => c !== "#000000" && /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(c);
+    const dark = (c: string) =>
+      c !== "#000000" && /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(c);
     await waitForPixel(player, 10, 300, dark);
     expect(await pressUntilExit(player, key)).toBe(0);
   });

@@ -19,13 +19,26 @@ const painted = (colour) =>
   colour !== "#000000" && /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(colour);
 
 function pixelAt(x, y) {
-  const out = spawnSync("import", ["-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"]);
+  const out = spawnSync("import", [
+    "-window",
+    "root",
+    "-crop",
+    `1x1+${x}+${y}`,
+    "-depth",
+    "8",
+    "txt:-",
+  ]);
   return (/#[0-9A-Fa-f]{6}/.exec(out.stdout.toString())?.[0] ?? "").toLowerCase();
 }
 
 async function firstPaintMs(binary) {
   const dataDir = mkdtempSync(join(tmpdir(), "rivo-bench-"));
-  const env = { ...process.env, XDG_DATA_HOME: join(dataDir, "d"), XDG_CACHE_HOME: join(dataDir, "c"), GSK_RENDERER: "cairo" };
+  const env = {
+    ...process.env,
+    XDG_DATA_HOME: join(dataDir, "d"),
+    XDG_CACHE_HOME: join(dataDir, "c"),
+    GSK_RENDERER: "cairo",
+  };
   const start = performance.now();
   const child = spawn(binary, [], { env, stdio: "ignore" });
   let firstPaint = NaN;
@@ -55,5 +68,7 @@ for (const [name, binary] of subjects) {
 const floor = results[0][1];
 console.log(`cold start to first paint, ${runs} runs each (median, min, max in ms)`);
 for (const [name, med, min, max] of results) {
-  console.log(`${name.padEnd(32)} ${med.toFixed(0).padStart(6)} ${min.toFixed(0).padStart(6)} ${max.toFixed(0).padStart(6)}   x floor ${(med / floor).toFixed(2)}`);
+  console.log(
+    `${name.padEnd(32)} ${med.toFixed(0).padStart(6)} ${min.toFixed(0).padStart(6)} ${max.toFixed(0).padStart(6)}   x floor ${(med / floor).toFixed(2)}`,
+  );
 }

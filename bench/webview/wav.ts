@@ -18,7 +18,11 @@ export function toneFile(name: string, seconds: number, frequency = 440, rate = 
   text(36, "data");
   bytes.setUint32(40, samples * 2, true);
   for (let i = 0; i < samples; i++) {
-    bytes.setInt16(44 + i * 2, Math.round(Math.sin((2 * Math.PI * frequency * i) / rate) * 8000), true);
+    bytes.setInt16(
+      44 + i * 2,
+      Math.round(Math.sin((2 * Math.PI * frequency * i) / rate) * 8000),
+      true,
+    );
   }
   return new File([bytes.buffer], name, { type: "audio/wav" });
 }

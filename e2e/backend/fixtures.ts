@@ -21,13 +21,7 @@ export const BEAM_ID = "5d0f1a52-2222-4c1e-9a55-000000000002";
 
 /** Fresh fixtures for each backend, so one test's sign-ups never leak into another. */
 export function defaultFixtures(): BackendFixtures {
-  const track = (
-    id: string,
-    title: string,
-    duration: number,
-    path: string,
-    playlist: string,
-  ) => ({
+  const track = (id: string, title: string, duration: number, path: string, playlist: string) => ({
     id,
     title,
     duration,

@@ -1,32 +1,22 @@
 // Small page actions for the account tests: WebKitWebDriver has no element clicks or typing,
 // so the tests set fields and press buttons through the page.
 
-export const BACKEND_BINARY = new URL(
-  "../../build/backend/rivo-player-automation",
-  import.meta.url,
-).pathname;
+export const BACKEND_BINARY = new URL("../../build/backend/rivo-player-automation", import.meta.url)
+  .pathname;
 
 /** A full page load of a path, then the frame is ready. */
-export async function openPath(
-  browser: WebdriverIO.Browser,
-  path: string,
-): Promise<void> {
+export async function openPath(browser: WebdriverIO.Browser, path: string): Promise<void> {
   await browser.execute((target: string) => location.assign(target), path);
   await waitForPath(browser, path);
   await browser.waitUntil(
-    async () =>
-      (await browser.execute(() => document.readyState)) === "complete",
+    async () => (await browser.execute(() => document.readyState)) === "complete",
     { timeout: 10000, interval: 50 },
   );
 }
 
-export async function waitForPath(
-  browser: WebdriverIO.Browser,
-  path: string,
-): Promise<void> {
+export async function waitForPath(browser: WebdriverIO.Browser, path: string): Promise<void> {
   await browser.waitUntil(
-    async () =>
-      (await browser.execute(() => location.pathname).catch(() => "")) === path,
+    async () => (await browser.execute(() => location.pathname).catch(() => "")) === path,
     {
       timeout: 10000,
       interval: 50,
@@ -50,10 +40,7 @@ export async function fill(
   }, values);
 }
 
-export async function click(
-  browser: WebdriverIO.Browser,
-  selector: string,
-): Promise<void> {
+export async function click(browser: WebdriverIO.Browser, selector: string): Promise<void> {
   await browser.execute((target: string) => {
     const element = document.querySelector<HTMLElement>(target);
     if (!element) throw new Error(`nothing matches ${target}`);
@@ -61,23 +48,16 @@ export async function click(
   }, selector);
 }
 
-export function textOf(
-  browser: WebdriverIO.Browser,
-  selector: string,
-): Promise<string | null> {
+export function textOf(browser: WebdriverIO.Browser, selector: string): Promise<string | null> {
   return browser.execute(
     (target: string) => document.querySelector(target)?.textContent ?? null,
     selector,
   );
 }
 
-export function textsOf(
-  browser: WebdriverIO.Browser,
-  selector: string,
-): Promise<string[]> {
+export function textsOf(browser: WebdriverIO.Browser, selector: string): Promise<string[]> {
   return browser.execute(
-    (target: string) =>
-      [...document.querySelectorAll(target)].map((e) => e.textContent ?? ""),
+    (target: string) => [...document.querySelectorAll(target)].map((e) => e.textContent ?? ""),
     selector,
   );
 }
@@ -90,13 +70,10 @@ export async function waitForText(
 ): Promise<string | null> {
   let last: string | null = null;
   await browser
-    .waitUntil(
-      async () => (last = await textOf(browser, selector)) === expected,
-      {
-        timeout: 10000,
-        interval: 50,
-      },
-    )
+    .waitUntil(async () => (last = await textOf(browser, selector)) === expected, {
+      timeout: 10000,
+      interval: 50,
+    })
     .catch(() => undefined);
   return last;
 }
@@ -107,9 +84,7 @@ export async function submitForm(browser: WebdriverIO.Browser): Promise<void> {
   await browser.waitUntil(
     async () =>
       await browser.execute(
-        () =>
-          !document.querySelector<HTMLButtonElement>("button[type=submit]")
-            ?.disabled,
+        () => !document.querySelector<HTMLButtonElement>("button[type=submit]")?.disabled,
       ),
     { timeout: 10000, interval: 50 },
   );

@@ -1,11 +1,7 @@
 // A stand-in for the backend's HTTP API on the loopback address: the auth, table and storage
 // calls the player makes, answered from in-memory fixtures, with CORS for the page origin.
 import { randomUUID } from "node:crypto";
-import {
-  createServer,
-  type IncomingMessage,
-  type ServerResponse,
-} from "node:http";
+import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { defaultFixtures, type BackendFixtures } from "./fixtures";
 
@@ -35,8 +31,7 @@ export interface StandInOptions {
 
 type User = BackendFixtures["users"][number];
 
-const base64url = (value: unknown) =>
-  Buffer.from(JSON.stringify(value)).toString("base64url");
+const base64url = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
 
 function userRecord(user: User) {
   return {
@@ -57,9 +52,7 @@ function json(response: ServerResponse, status: number, body: unknown): void {
   response.end(JSON.stringify(body));
 }
 
-async function readJson(
-  request: IncomingMessage,
-): Promise<Record<string, unknown>> {
+async function readJson(request: IncomingMessage): Promise<Record<string, unknown>> {
   const chunks: Buffer[] = [];
   for await (const chunk of request) chunks.push(chunk as Buffer);
   const text = Buffer.concat(chunks).toString("utf8");
@@ -75,16 +68,11 @@ async function readJson(
 function parseSelect(select: string): { embedTracks: string[] | null } {
   const match = /tracks\(([^)]*)\)/.exec(select);
   return {
-    embedTracks: match
-      ? match[1]!.split(",").map((column) => column.trim())
-      : null,
+    embedTracks: match ? match[1]!.split(",").map((column) => column.trim()) : null,
   };
 }
 
-function pick(
-  row: Record<string, unknown>,
-  columns: string[],
-): Record<string, unknown> {
+function pick(row: Record<string, unknown>, columns: string[]): Record<string, unknown> {
   if (columns.includes("*")) return { ...row };
   return Object.fromEntries(columns.map((column) => [column, row[column]]));
 }
@@ -92,16 +80,11 @@ function pick(
 /** "eq.value" filters of the query string; other parameters are select/order. */
 function filtersOf(query: Record<string, string>): [string, string][] {
   return Object.entries(query)
-    .filter(
-      ([key, value]) =>
-        !["select", "order"].includes(key) && value.startsWith("eq."),
-    )
+    .filter(([key, value]) => !["select", "order"].includes(key) && value.startsWith("eq."))
     .map(([key, value]) => [key, value.slice(3)]);
 }
 
-export async function startStandIn(
-  options: StandInOptions = {},
-): Promise<StandIn> {
+export async function startStandIn(options: StandInOptions = {}): Promise<StandIn> {
   const fixtures = options.fixtures ?? defaultFixtures();
   const requests: RecordedRequest[] = [];
   const tokens = new Map<string, User>();
@@ -141,26 +124,20 @@ export async function startStandIn(
   const bearerUser = (request: IncomingMessage) =>
     tokens.get((request.headers.authorization ?? "").replace(/^Bearer /, ""));
 
-  async function handle(
-    request: IncomingMessage,
-    response: ServerResponse,
-  ): Promise<void> {
+  async function handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
     const url = new URL(request.url ?? "/", "http://stand-in");
     const query = Object.fromEntries(url.searchParams);
     const path = decodeURIComponent(url.pathname);
     if (request.method === "OPTIONS") {
       response.writeHead(204, {
-        "Access-Control-Allow-Methods":
-          "GET, POST, PUT, PATCH, DELETE, OPTIONS",
-        "Access-Control-Allow-Headers":
-          request.headers["access-control-request-headers"] ?? "*",
+        "Access-Control-Allow-Methods": "GET, POST, PUT, PATCH, DELETE, OPTIONS",
+        "Access-Control-Allow-Headers": request.headers["access-control-request-headers"] ?? "*",
         "Access-Control-Max-Age": "600",
       });
       response.end();
       return;
     }
-    const body =
-      request.method === "POST" ? await readJson(request) : undefined;
+    const body = request.method === "POST" ? await readJson(request) : undefined;
     const { password: _password, ...loggable } = body ?? {};
     requests.push({
       method: request.method ?? "",
@@ -176,9 +153,7 @@ export async function startStandIn(
 
     if (path === "/auth/v1/token" && query.grant_type === "password") {
       const user = fixtures.users.find(
-        (candidate) =>
-          candidate.email === body?.email &&
-          candidate.password === body?.password,
+        (candidate) => candidate.email === body?.email && candidate.password === body?.password,
       );
       if (!user)
         json(response, 400, {
@@ -226,9 +201,7 @@ export async function startStandIn(
       return;
     }
     if (path === "/auth/v1/logout") {
-      tokens.delete(
-        (request.headers.authorization ?? "").replace(/^Bearer /, ""),
-      );
+      tokens.delete((request.headers.authorization ?? "").replace(/^Bearer /, ""));
       response.writeHead(204);
       response.end();
       return;
@@ -241,25 +214,19 @@ export async function startStandIn(
         rows = rows.filter((row) => String(row[column]) === value);
       }
       if (query.order === "created_at.desc") {
-        rows = [...rows].sort((a, b) =>
-          String(b.created_at).localeCompare(String(a.created_at)),
-        );
+        rows = [...rows].sort((a, b) => String(b.created_at).localeCompare(String(a.created_at)));
       }
       const { embedTracks } = parseSelect(query.select ?? "*");
       const shaped = rows.map((row) => {
         const own = { ...row };
         if (table !== "playlists" || !embedTracks) return own;
-        const tracks = fixtures.tracks.filter(
-          (track) => track.playlist_id === row.id,
-        );
+        const tracks = fixtures.tracks.filter((track) => track.playlist_id === row.id);
         return {
           ...own,
           tracks: tracks.map((track) => pick(track, embedTracks)),
         };
       });
-      const single = (request.headers.accept ?? "").includes(
-        "vnd.pgrst.object+json",
-      );
+      const single = (request.headers.accept ?? "").includes("vnd.pgrst.object+json");
       if (!single) json(response, 200, shaped);
       else if (shaped.length !== 1)
         json(response, 406, {
@@ -272,9 +239,7 @@ export async function startStandIn(
       return;
     }
 
-    const objectPath = /^\/storage\/v1\/object\/audio-tracks\/(.*)$/.exec(
-      path,
-    )?.[1];
+    const objectPath = /^\/storage\/v1\/object\/audio-tracks\/(.*)$/.exec(path)?.[1];
     if (objectPath !== undefined && request.method === "GET") {
       const object = fixtures.objects.get(objectPath);
       if (!object) {
@@ -285,10 +250,7 @@ export async function startStandIn(
         });
         return;
       }
-      response.writeHead(
-        200,
-        object.type ? { "Content-Type": object.type } : {},
-      );
+      response.writeHead(200, object.type ? { "Content-Type": object.type } : {});
       response.end(Buffer.from(object.bytes));
       return;
     }
@@ -303,8 +265,7 @@ export async function startStandIn(
     response.setHeader("Access-Control-Allow-Origin", "*");
     response.setHeader("Access-Control-Expose-Headers", "*");
     handle(request, response).catch((error: unknown) => {
-      if (!response.headersSent)
-        json(response, 500, { message: String(error) });
+      if (!response.headersSent) json(response, 500, { message: String(error) });
     });
   });
   await new Promise<void>((ready, fail) => {

@@ -1,10 +1,6 @@
 // Small audio fixtures made at test time: a mono 16-bit WAV sine tone.
 
-export function toneWav(
-  seconds: number,
-  frequency = 440,
-  sampleRate = 8000,
-): Uint8Array {
+export function toneWav(seconds: number, frequency = 440, sampleRate = 8000): Uint8Array {
   const samples = Math.round(seconds * sampleRate);
   const bytes = new Uint8Array(44 + samples * 2);
   const view = new DataView(bytes.buffer);
@@ -24,8 +20,7 @@ export function toneWav(
   text(36, "data");
   view.setUint32(40, samples * 2, true);
   for (let i = 0; i < samples; i++) {
-    const value =
-      Math.sin((2 * Math.PI * frequency * i) / sampleRate) * 0.3 * 0x7fff;
+    const value = Math.sin((2 * Math.PI * frequency * i) / sampleRate) * 0.3 * 0x7fff;
     view.setInt16(44 + i * 2, Math.round(value), true);
   }
   return bytes;

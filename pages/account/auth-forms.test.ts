@@ -9,9 +9,7 @@ import {
 } from "./auth-forms";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
-function fakeAuth(
-  answer: { error: { message: string } | null } = { error: null },
-) {
+function fakeAuth(answer: { error: { message: string } | null } = { error: null }) {
   const auth = {
     signInWithPassword: vi.fn(() => Promise.resolve(answer)),
     signUp: vi.fn(() => Promise.resolve(answer)),
@@ -19,10 +17,7 @@ function fakeAuth(
   return { client: { auth } satisfies FormAuthClient, auth };
 }
 
-function signup(
-  values: { password: string; confirm: string },
-  client = fakeAuth(),
-) {
+function signup(values: { password: string; confirm: string }, client = fakeAuth()) {
   const navigate = vi.fn();
   const form = createSignupForm({
     navigate,
@@ -39,12 +34,7 @@ function signup(
 describe("sign-up validation", () => {
   it.each([
     ["different five-character passwords", "abcde", "abcdf", MISMATCH_MESSAGE],
-    [
-      "matching five-character passwords",
-      "abcde",
-      "abcde",
-      SHORT_PASSWORD_MESSAGE,
-    ],
+    ["matching five-character passwords", "abcde", "abcde", SHORT_PASSWORD_MESSAGE],
     ["different in case only", "Secret1", "secret1", MISMATCH_MESSAGE],
     // Two emoji are four UTF-16 code units; three make six.
     ["two emoji", "😀😀", "😀😀", SHORT_PASSWORD_MESSAGE],
@@ -107,9 +97,7 @@ describe("login", () => {
   it("cannot send twice while a request runs", async () => {
     let answer: (value: { error: null }) => void = () => {};
     const auth = {
-      signInWithPassword: vi.fn(
-        () => new Promise<{ error: null }>((done) => (answer = done)),
-      ),
+      signInWithPassword: vi.fn(() => new Promise<{ error: null }>((done) => (answer = done))),
       signUp: vi.fn(),
     };
     const form = createLoginForm({
@@ -155,10 +143,7 @@ describe("without a backend", () => {
 });
 
 it.each([
-  [
-    { origin: "rivo://player", protocol: "rivo:", host: "player" },
-    "rivo://player",
-  ],
+  [{ origin: "rivo://player", protocol: "rivo:", host: "player" }, "rivo://player"],
   [{ origin: "null", protocol: "rivo:", host: "player" }, "rivo://player"],
 ])("page origin of %j is %s", (location, origin) => {
   expect(pageOrigin(location)).toBe(origin);

@@ -13,10 +13,7 @@ import {
   SyncedMark,
   useSignOut,
 } from "./cloud-components";
-import {
-  downloadCloudPlaylist,
-  downloadingPlaylistId,
-} from "./cloud-playlists";
+import { downloadCloudPlaylist, downloadingPlaylistId } from "./cloud-playlists";
 import { signedInUser } from "./session";
 
 function SignOutButton() {
@@ -72,9 +69,7 @@ export function createAutomationProbe() {
         "position:fixed;inset:0;z-index:100;overflow:auto;padding:16px;background:#050814";
       document.body.append(host);
       render(
-        <ProbePanel
-          onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))}
-        />,
+        <ProbePanel onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))} />,
         host,
       );
     },

@@ -1,8 +1,5 @@
 // The one backend client of a page load, or none when the build carries no backend keys.
-import {
-  createClient as createServiceClient,
-  type SupabaseClient,
-} from "@supabase/supabase-js";
+import { createClient as createServiceClient, type SupabaseClient } from "@supabase/supabase-js";
 import { buildConfig, type BackendConfig } from "./config";
 
 export type BackendClient = SupabaseClient;
@@ -33,7 +30,9 @@ export function sharedClientOf(
   };
 }
 
-let source: () => BackendClient | null = buildMake ? sharedClientOf(buildConfig, buildMake) : () => null;
+let source: () => BackendClient | null = buildMake
+  ? sharedClientOf(buildConfig, buildMake)
+  : () => null;
 
 /** The shared backend client, or null without configuration. Callers bring their own fallback. */
 export function createClient(): BackendClient | null {
@@ -45,9 +44,7 @@ export function isBackendConfigured(): boolean {
 }
 
 /** Lets a test stand another client (or none) in for the build's; returns the undo. */
-export function replaceClientSource(
-  next: () => BackendClient | null,
-): () => void {
+export function replaceClientSource(next: () => BackendClient | null): () => void {
   const previous = source;
   source = next;
   return () => {

@@ -2,11 +2,7 @@ import { renderToString } from "preact-render-to-string";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { resetCollections, savedPlaylists } from "../library/collections";
 import { replaceClientSource, type BackendClient } from "./client";
-import {
-  CloudHeader,
-  CloudPlaylistsSection,
-  SyncedMark,
-} from "./cloud-components";
+import { CloudHeader, CloudPlaylistsSection, SyncedMark } from "./cloud-components";
 import { cloudPlaylists } from "./cloud-list";
 import { downloadingPlaylistId } from "./cloud-playlists";
 import type { CloudPlaylistRow } from "./cloud-rows";
@@ -48,9 +44,7 @@ describe("cloud header", () => {
   ])("%s", (_case, user, backend, shown) => {
     signedInUser.value = user ? previewUser : null;
     restore();
-    restore = replaceClientSource(() =>
-      backend ? ({} as BackendClient) : null,
-    );
+    restore = replaceClientSource(() => (backend ? ({} as BackendClient) : null));
     expect(text(renderToString(<CloudHeader layout="wide" />))).toBe(shown);
   });
 });
@@ -64,27 +58,19 @@ describe("cloud cards", () => {
     expect(text(html)).toBe(
       "Cloud Playlists Floor 3 tracks | 1:45 1. One 1:00 2. Two 0:30 +1 more tracks Send to Session",
     );
-    expect(
-      text(renderToString(<SyncedMark playlistId="b" layout="compact" />)),
-    ).toBe("Synced to cloud");
-    expect(renderToString(<SyncedMark playlistId="mine" layout="wide" />)).toBe(
-      "",
+    expect(text(renderToString(<SyncedMark playlistId="b" layout="compact" />))).toBe(
+      "Synced to cloud",
     );
+    expect(renderToString(<SyncedMark playlistId="mine" layout="wide" />)).toBe("");
   });
 
   it("spin and disable the download button of the playlist being downloaded only", () => {
     downloadingPlaylistId.value = "b";
-    const html = renderToString(
-      <CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />,
-    );
-    const buttons =
-      html.match(/<button[^>]*cloud-download[^>]*>.*?<\/button>/g) ?? [];
+    const html = renderToString(<CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />);
+    const buttons = html.match(/<button[^>]*cloud-download[^>]*>.*?<\/button>/g) ?? [];
     expect(buttons).toHaveLength(2);
     expect(
-      buttons.map((button) => [
-        button.includes("disabled"),
-        button.includes("cloud-spin"),
-      ]),
+      buttons.map((button) => [button.includes("disabled"), button.includes("cloud-spin")]),
     ).toEqual([
       [false, false],
       [true, true],
@@ -96,10 +82,8 @@ describe("cloud cards", () => {
       { id: "a", name: "Floor", tracks: [] },
       { id: "b", name: "Beam", tracks: [] },
     ];
-    expect(
-      renderToString(
-        <CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />,
-      ),
-    ).toBe("");
+    expect(renderToString(<CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />)).toBe(
+      "",
+    );
   });
 });

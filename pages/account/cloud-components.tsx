@@ -31,11 +31,7 @@ export function CloudHeader({ layout }: { layout: CloudLayout }) {
         <Cloud size={16} />
         {`${cloudPlaylists.value.length} cloud`}
       </span>
-      <button
-        type="button"
-        class="cloud-refresh"
-        onClick={() => void refreshCloudPlaylists()}
-      >
+      <button type="button" class="cloud-refresh" onClick={() => void refreshCloudPlaylists()}>
         <RefreshCw size={14} />
         {layout === "wide" ? "Sync" : "Refresh"}
       </button>
@@ -44,13 +40,7 @@ export function CloudHeader({ layout }: { layout: CloudLayout }) {
 }
 
 /** "Synced" (wide card) or "Synced to cloud" (compact card) for a saved playlist also in the cloud. */
-export function SyncedMark({
-  playlistId,
-  layout,
-}: {
-  playlistId: string;
-  layout: CloudLayout;
-}) {
+export function SyncedMark({ playlistId, layout }: { playlistId: string; layout: CloudLayout }) {
   if (!isSynced(playlistId)) return null;
   return (
     <span class="cloud-synced">
@@ -81,13 +71,7 @@ export function useSignOut(): () => void {
   return () => void handleSignOut(navigator);
 }
 
-function DownloadButton({
-  row,
-  layout,
-}: {
-  row: CloudPlaylistRow;
-  layout: CloudLayout;
-}) {
+function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudLayout }) {
   const busy = downloadingPlaylistId.value === row.id;
   return (
     <button
@@ -157,9 +141,7 @@ function CompactCard(props: CardProps) {
           </li>
         ))}
       </ol>
-      {summary.more > 0 ? (
-        <p class="cloud-card-more">{`+${summary.more} more tracks`}</p>
-      ) : null}
+      {summary.more > 0 ? <p class="cloud-card-more">{`+${summary.more} more tracks`}</p> : null}
       <div class="cloud-card-actions">
         <SendButton {...props} />
         <DownloadButton row={row} layout="compact" />

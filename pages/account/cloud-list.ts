@@ -18,9 +18,7 @@ export const cloudFeaturesShown = computed(
   { name: "cloudFeaturesShown" },
 );
 
-const cloudIds = computed(
-  () => new Set(cloudPlaylists.value.map((row) => row.id)),
-);
+const cloudIds = computed(() => new Set(cloudPlaylists.value.map((row) => row.id)));
 
 /** Cloud rows not yet among the saved playlists: the "Cloud Playlists" cards. */
 export const cloudOnlyPlaylists = computed(

@@ -1,19 +1,6 @@
-import {
-  afterAll,
-  afterEach,
-  beforeAll,
-  beforeEach,
-  describe,
-  expect,
-  it,
-  vi,
-} from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { BEAM_ID, FLOOR_ID } from "../../e2e/backend/fixtures";
-import {
-  STAND_IN_KEY,
-  startStandIn,
-  type StandIn,
-} from "../../e2e/backend/server";
+import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/server";
 import { resetCollections, savedPlaylists } from "../library/collections";
 import type { Playlist } from "../library/track";
 import { replaceClientSource } from "./client";
@@ -42,9 +29,7 @@ beforeEach(() => {
   restoreClient = replaceClientSource(() => client);
   resetCollections();
   errors = [];
-  vi.spyOn(console, "error").mockImplementation(
-    (...args: unknown[]) => void errors.push(args),
-  );
+  vi.spyOn(console, "error").mockImplementation((...args: unknown[]) => void errors.push(args));
 });
 afterEach(() => {
   restoreClient();
@@ -60,10 +45,7 @@ const local = (id: string, name: string): Playlist => ({
 describe("list", () => {
   it("lists newest first with each playlist's track summaries", async () => {
     const rows = await listCloudPlaylists();
-    expect(rows.map((row) => row.name)).toEqual([
-      "Floor Routines",
-      "Beam Warm-up",
-    ]);
+    expect(rows.map((row) => row.name)).toEqual(["Floor Routines", "Beam Warm-up"]);
     expect(rows[0]!.tracks?.map((track) => track.title)).toEqual([
       "Alpha Tumble",
       "Beta Leap",
@@ -87,9 +69,7 @@ describe("list", () => {
     const wrongKey = testClient(backend.url, "not-the-key");
     restoreClient = replaceClientSource(() => wrongKey);
     expect(await listCloudPlaylists()).toEqual([]);
-    expect(errors.map((args) => args[0])).toEqual([
-      "Error fetching playlists:",
-    ]);
+    expect(errors.map((args) => args[0])).toEqual(["Error fetching playlists:"]);
   });
 });
 
@@ -121,11 +101,7 @@ describe("fetch and download", () => {
   it("builds in track_order order, skipping unknown ids and failed files", async () => {
     const playlist = await buildCloudPlaylist(FLOOR_ID);
     expect(playlist?.name).toBe("Floor Routines");
-    expect(playlist?.tracks.map((track) => track.id)).toEqual([
-      "beta",
-      "alpha",
-      "gamma",
-    ]);
+    expect(playlist?.tracks.map((track) => track.id)).toEqual(["beta", "alpha", "gamma"]);
     expect(playlist?.tracks[0]).toMatchObject({
       title: "Beta Leap",
       fileName: "beta-leap.wav",
@@ -160,10 +136,7 @@ describe("downloadCloudPlaylist", () => {
     expect(downloadingPlaylistId.value).toBe(BEAM_ID);
     await running;
     expect(downloadingPlaylistId.value).toBeNull();
-    expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
-      "Mine",
-      "Beam Warm-up",
-    ]);
+    expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual(["Mine", "Beam Warm-up"]);
     expect(savedPlaylists.value[1]!.tracks[0]).toMatchObject({
       id: "echo",
       sub: "Cloud Track",
@@ -174,11 +147,7 @@ describe("downloadCloudPlaylist", () => {
   });
 
   it("replaces a saved playlist with the same id in its place", async () => {
-    savedPlaylists.value = [
-      local("a", "A"),
-      local(FLOOR_ID, "Old Floor"),
-      local("b", "B"),
-    ];
+    savedPlaylists.value = [local("a", "A"), local(FLOOR_ID, "Old Floor"), local("b", "B")];
     await downloadCloudPlaylist(FLOOR_ID, urls);
     expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
       "A",
@@ -189,9 +158,7 @@ describe("downloadCloudPlaylist", () => {
   });
 
   it("merges nothing and logs when track_order is not a list", async () => {
-    const floor = backend.fixtures.playlists.find(
-      (row) => row.id === FLOOR_ID,
-    )!;
+    const floor = backend.fixtures.playlists.find((row) => row.id === FLOOR_ID)!;
     const order = floor.track_order;
     floor.track_order = "beta,alpha";
     try {
@@ -206,21 +173,11 @@ describe("downloadCloudPlaylist", () => {
 
   it("sends to the session only what was downloaded", async () => {
     const raised: Playlist[] = [];
-    await sendCloudPlaylistToSession(
-      FLOOR_ID,
-      (playlist) => raised.push(playlist),
-      urls,
-    );
-    await sendCloudPlaylistToSession(
-      "no-such-id",
-      (playlist) => raised.push(playlist),
-      urls,
-    );
-    expect(
-      raised.map((playlist) => playlist.tracks.map((track) => track.id)),
-    ).toEqual([["beta", "alpha", "gamma"]]);
-    expect(
-      raised[0]!.tracks.every((track) => track.url.startsWith("blob:")),
-    ).toBe(true);
+    await sendCloudPlaylistToSession(FLOOR_ID, (playlist) => raised.push(playlist), urls);
+    await sendCloudPlaylistToSession("no-such-id", (playlist) => raised.push(playlist), urls);
+    expect(raised.map((playlist) => playlist.tracks.map((track) => track.id))).toEqual([
+      ["beta", "alpha", "gamma"],
+    ]);
+    expect(raised[0]!.tracks.every((track) => track.url.startsWith("blob:"))).toBe(true);
   });
 });

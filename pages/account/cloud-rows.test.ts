@@ -1,41 +1,22 @@
 import { describe, expect, it } from "vitest";
-import {
-  cloudCardSummary,
-  cloudFileName,
-  orderByTrackOrder,
-} from "./cloud-rows";
+import { cloudCardSummary, cloudFileName, orderByTrackOrder } from "./cloud-rows";
 
 const rows = (...ids: string[]) => ids.map((id) => ({ id }));
 
 describe("orderByTrackOrder", () => {
   it.each([
-    [
-      "named first, the rest after",
-      ["b", "a"],
-      ["a", "b", "c"],
-      ["b", "a", "c"],
-    ],
+    ["named first, the rest after", ["b", "a"], ["a", "b", "c"], ["b", "a", "c"]],
     ["unknown ids skipped", ["x", "c", "y"], ["a", "b", "c"], ["c", "a", "b"]],
-    [
-      "an id named twice gives the track twice",
-      ["b", "b"],
-      ["a", "b"],
-      ["b", "b", "a"],
-    ],
+    ["an id named twice gives the track twice", ["b", "b"], ["a", "b"], ["b", "b", "a"]],
     ["empty order keeps query order", [], ["c", "a", "b"], ["c", "a", "b"]],
     ["no tracks", ["a"], [], []],
   ])("%s", (_case, order, query, expected) => {
-    expect(
-      orderByTrackOrder(rows(...query), order).map((track) => track.id),
-    ).toEqual(expected);
+    expect(orderByTrackOrder(rows(...query), order).map((track) => track.id)).toEqual(expected);
   });
 
-  it.each([null, "b,a", { 0: "b" }, undefined])(
-    "refuses a track_order of %j",
-    (order) => {
-      expect(() => orderByTrackOrder(rows("a"), order)).toThrow(TypeError);
-    },
-  );
+  it.each([null, "b,a", { 0: "b" }, undefined])("refuses a track_order of %j", (order) => {
+    expect(() => orderByTrackOrder(rows("a"), order)).toThrow(TypeError);
+  });
 });
 
 describe("cloudFileName", () => {
@@ -79,8 +60,7 @@ describe("cloudCardSummary", () => {
   it("keeps query order for a malformed track_order and reads missing tracks as none", () => {
     const base = { id: "p", name: "P", created_at: "", track_order: "c,a" };
     expect(
-      cloudCardSummary({ ...base, tracks: [track("a", 1), track("c", 2)] })
-        .firstTracks,
+      cloudCardSummary({ ...base, tracks: [track("a", 1), track("c", 2)] }).firstTracks,
     ).toMatchObject([{ id: "a" }, { id: "c" }]);
     expect(cloudCardSummary(base)).toEqual({
       count: 0,

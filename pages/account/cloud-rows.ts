@@ -44,11 +44,9 @@ export function orderByTrackOrder<T extends { id: string }>(
   tracks: readonly T[],
   trackOrder: unknown,
 ): T[] {
-  if (!Array.isArray(trackOrder))
-    throw new TypeError("track_order is not a list");
+  if (!Array.isArray(trackOrder)) throw new TypeError("track_order is not a list");
   const byId = new Map<string, T>();
-  for (const track of tracks)
-    if (!byId.has(track.id)) byId.set(track.id, track);
+  for (const track of tracks) if (!byId.has(track.id)) byId.set(track.id, track);
   const named = new Set<unknown>(trackOrder);
   const ordered: T[] = [];
   for (const id of trackOrder) {
@@ -84,8 +82,6 @@ export function cloudCardSummary(row: CloudPlaylistRow): CloudCardSummary {
       duration: formatDuration(seconds(track)),
     })),
     more: Math.max(0, ordered.length - 2),
-    totalDuration: formatDuration(
-      ordered.reduce((sum, track) => sum + seconds(track), 0),
-    ),
+    totalDuration: formatDuration(ordered.reduce((sum, track) => sum + seconds(track), 0)),
   };
 }

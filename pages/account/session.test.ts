@@ -1,33 +1,11 @@
-import {
-  afterAll,
-  afterEach,
-  beforeAll,
-  beforeEach,
-  describe,
-  expect,
-  it,
-  vi,
-} from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { COACH } from "../../e2e/backend/fixtures";
-import {
-  STAND_IN_KEY,
-  startStandIn,
-  type StandIn,
-} from "../../e2e/backend/server";
+import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/server";
 import { resetCollections } from "../library/collections";
-import {
-  replaceClientSource,
-  sharedClientOf,
-  type BackendClient,
-} from "./client";
+import { replaceClientSource, sharedClientOf, type BackendClient } from "./client";
 import { cloudPlaylists, startCloudListFetching } from "./cloud-list";
 import { readBackendConfig } from "./config";
-import {
-  handleSignOut,
-  previewUser,
-  signedInUser,
-  startUserTracking,
-} from "./session";
+import { handleSignOut, previewUser, signedInUser, startUserTracking } from "./session";
 import { testClient } from "./test-client";
 
 describe("backend keys", () => {
@@ -38,9 +16,7 @@ describe("backend keys", () => {
     [" true", false],
     [undefined, false],
   ])("preview %j is %s", (value, preview) => {
-    expect(readBackendConfig({ NEXT_PUBLIC_V0_PREVIEW: value }).preview).toBe(
-      preview,
-    );
+    expect(readBackendConfig({ NEXT_PUBLIC_V0_PREVIEW: value }).preview).toBe(preview);
   });
 
   it.each([

@@ -28,9 +28,7 @@ export interface UserTrackingOptions {
  * Follows the signed-in user while the player page is open: one user query plus the auth
  * subscription; whichever answers last decides. Returns the end of the tracking.
  */
-export function startUserTracking(
-  options: UserTrackingOptions = {},
-): () => void {
+export function startUserTracking(options: UserTrackingOptions = {}): () => void {
   const preview = options.preview ?? buildConfig.preview;
   if (preview) {
     signedInUser.value = previewUser;
@@ -58,9 +56,7 @@ export function startUserTracking(
 }
 
 /** Signs out and leaves the player for the login page; without a backend it does nothing. */
-export async function handleSignOut(
-  navigator: Pick<Navigator, "navigate">,
-): Promise<void> {
+export async function handleSignOut(navigator: Pick<Navigator, "navigate">): Promise<void> {
   const client = createClient();
   if (!client) return;
   try {

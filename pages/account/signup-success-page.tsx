@@ -14,8 +14,8 @@ export function SignupSuccessPage() {
         </div>
         <h2 class="auth-card-title">Check your email</h2>
         <p class="auth-success-text">
-          We've sent you a confirmation link. Please check your email to verify
-          your account and complete the signup process.
+          We've sent you a confirmation link. Please check your email to verify your account and
+          complete the signup process.
         </p>
         <Link href="/login" class="auth-submit auth-link-button">
           Back to Login

@@ -1,10 +1,6 @@
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  hideTracks,
-  makeTrack, makeTracks, setupPlayback,
-  type PlaybackHarness,
-} from "./fakes";
+import { hideTracks, makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 
 let h: PlaybackHarness;
 
@@ -133,7 +129,10 @@ describe("a session from start to completion", () => {
     await h.engine.startOrResume();
     h.element.end();
     expect(h.state.pendingStep.value).toMatchObject({ kind: "next", index: 1 });
-    h.store.reorder([h.store.queue.value[0]!, h.store.queue.value[2]!, h.store.queue.value[1]!], h.store.currentIndex.value);
+    h.store.reorder(
+      [h.store.queue.value[0]!, h.store.queue.value[2]!, h.store.queue.value[1]!],
+      h.store.currentIndex.value,
+    );
     await vi.advanceTimersByTimeAsync(10_000);
     expect(played()).toEqual(["A", "B"]);
     // The session goes on from where the started track now stands.

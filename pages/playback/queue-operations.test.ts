@@ -1,10 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { importList, savedPlaylists } from "../library/collections";
-import {
-  hideTracks,
-  makeTrack, makeTracks, setupPlayback,
-  type PlaybackHarness,
-} from "./fakes";
+import { hideTracks, makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 import { createQueueOperations, reorderQueue, type DropSide } from "./queue-operations";
 
 let h: PlaybackHarness;
@@ -217,12 +213,12 @@ describe("reset and clear", () => {
     await vi.advanceTimersByTimeAsync(20_000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
     expect([h.element.src, h.element.paused, h.element.currentTime]).toEqual(["", true, 0]);
-    expect([h.store.queue.value, importList.value, h.store.currentTrack.value, h.store.currentIndex.value]).toEqual([
-      [],
-      [],
-      null,
-      0,
-    ]);
+    expect([
+      h.store.queue.value,
+      importList.value,
+      h.store.currentTrack.value,
+      h.store.currentIndex.value,
+    ]).toEqual([[], [], null, 0]);
     expect(h.store.hiddenTrackIds.value.size + h.store.playedTrackIds.value.size).toBe(0);
     expect(h.store.queueName.value).toBe("Untitled Playlist");
     const s = h.state;
@@ -295,12 +291,12 @@ describe("replacing the queue with a playlist", () => {
     ops().replaceQueueWithPlaylist("Floor", makeTracks("XB"));
     await vi.advanceTimersByTimeAsync(20_000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
-    expect([ids(), h.store.queueName.value, h.store.currentIndex.value, h.store.currentTrack.value?.id]).toEqual([
-      "XB",
-      "Floor",
-      0,
-      "X",
-    ]);
+    expect([
+      ids(),
+      h.store.queueName.value,
+      h.store.currentIndex.value,
+      h.store.currentTrack.value?.id,
+    ]).toEqual(["XB", "Floor", 0, "X"]);
     expect(h.store.hiddenTrackIds.value.size + h.store.playedTrackIds.value.size).toBe(0);
     const s = h.state;
     expect([

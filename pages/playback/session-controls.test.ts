@@ -1,9 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  hideTracks,
-  makeTracks, setupPlayback,
-  type PlaybackHarness,
-} from "./fakes";
+import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 import type { SessionDialog } from "./session-controls";
 
 let h: PlaybackHarness;
@@ -151,11 +147,11 @@ describe("skip", () => {
     controls().guardedPrevious();
     controls().confirm("skipPrevious");
     await vi.advanceTimersByTimeAsync(50);
-    expect([h.store.currentTrack.value?.id, h.element.currentTime, h.state.isPlaying.value]).toEqual([
-      "B",
-      0,
-      true,
-    ]);
+    expect([
+      h.store.currentTrack.value?.id,
+      h.element.currentTime,
+      h.state.isPlaying.value,
+    ]).toEqual(["B", 0, true]);
   });
 });
 
@@ -177,11 +173,11 @@ describe("a new session after completion", () => {
     await completeSession();
     controls().startNewSession();
     expect([h.state.sessionComplete.value, h.store.playedTrackIds.value.size]).toEqual([false, 0]);
-    expect([h.store.currentIndex.value, h.store.currentTrack.value?.id, h.state.isPlaying.value]).toEqual([
-      1,
-      "B",
-      false,
-    ]);
+    expect([
+      h.store.currentIndex.value,
+      h.store.currentTrack.value?.id,
+      h.state.isPlaying.value,
+    ]).toEqual([1, "B", false]);
     await controls().guardedStartOrPause();
     expect(h.element.playedSources().at(-1)).toBe("blob:rivo/B");
     expect([h.state.currentRound.value, h.state.sessionActive.value]).toEqual([1, true]);

@@ -16,12 +16,24 @@ describe("what follows the end of a play", () => {
     ["the next track", {}, { kind: "next", index: 1 }],
     ["past a hidden track", { hidden: "B" }, { kind: "next", index: 2 }],
     ["the pair's second play", { backToBack: true }, { kind: "replay" }],
-    ["after the pair, the next", { backToBack: true, secondPlayDone: true }, { kind: "next", index: 1 }],
+    [
+      "after the pair, the next",
+      { backToBack: true, secondPlayDone: true },
+      { kind: "next", index: 1 },
+    ],
     ["the end of the last round", { currentIndex: 2 }, { kind: "complete" }],
     ["the last track hidden: the end", { currentIndex: 1, hidden: "C" }, { kind: "complete" }],
-    ["a new round at the first active", { currentIndex: 2, hidden: "A", rounds: 2 }, { kind: "round", index: 1 }],
+    [
+      "a new round at the first active",
+      { currentIndex: 2, hidden: "A", rounds: 2 },
+      { kind: "round", index: 1 },
+    ],
     ["the last round's end", { currentIndex: 2, round: 2, rounds: 2 }, { kind: "complete" }],
-    ["the pair still plays at the very end", { currentIndex: 2, backToBack: true }, { kind: "replay" }],
+    [
+      "the pair still plays at the very end",
+      { currentIndex: 2, backToBack: true },
+      { kind: "replay" },
+    ],
     ["nothing active left", { hidden: "ABC" }, { kind: "stop" }],
     ["an emptied queue", { queue: "" }, { kind: "stop" }],
     // A preview outside the queue has no place in it: the session goes on from the first track.

@@ -1,9 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import {
-  hideTracks,
-  makeTrack, setupPlayback,
-  type PlaybackHarness,
-} from "./fakes";
+import { hideTracks, makeTrack, setupPlayback, type PlaybackHarness } from "./fakes";
 import {
   clockFormat,
   createSessionTiming,

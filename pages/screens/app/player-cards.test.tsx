@@ -3,11 +3,7 @@ import { renderToString } from "preact-render-to-string";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { importList } from "../../library/collections";
 import type { Track } from "../../library/track";
-import {
-  hideTracks,
-  makeTracks, setupPlayback,
-  type PlaybackHarness,
-} from "../../playback/fakes";
+import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "../../playback/fakes";
 import { UploadedTracks } from "../library/uploaded-tracks";
 import { NowPlayingCard } from "../now-playing/now-playing-card";
 import { SessionCard } from "../session/session-card";
