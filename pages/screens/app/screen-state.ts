@@ -17,8 +17,3 @@ export function showPage(page: ActivePage): void {
 export function showSection(section: CompactSection): void {
   compactSection.value = section;
 }
-
-export function resetScreenState(): void {
-  activePage.value = "player";
-  compactSection.value = "nowplaying";
-}
