@@ -30,6 +30,8 @@ export interface EngineState {
   lastBeepValue: Signal<number>;
   sessionActive: Signal<boolean>;
   sessionComplete: Signal<boolean>;
+  /** The track the session last gave up on and skipped, until the coach dismisses the notice. */
+  skippedTrack: Signal<Track | null>;
   /** The countdown leads into a new round (the round counter has already moved on). */
   countdownIntoNewRound: ReadonlySignal<boolean>;
   phase: ReadonlySignal<EnginePhase>;
@@ -63,6 +65,7 @@ export function createEngineState(currentTrack: ReadonlySignal<Track | null>): E
     lastBeepValue: signal(-1, { name: "lastBeepValue" }),
     sessionActive,
     sessionComplete,
+    skippedTrack: signal<Track | null>(null, { name: "skippedTrack" }),
     countdownIntoNewRound: computed(
       () => countdownActive.value && pendingStep.value?.kind === "round",
       { name: "countdownIntoNewRound" },

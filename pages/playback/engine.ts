@@ -10,6 +10,7 @@ import { systemClock, type Clock } from "./clock";
 import { createEngineState, type EngineState, type PendingStep } from "./engine-state";
 import { createGapCountdown } from "./gap-countdown";
 import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-positions";
+import { createPlayWatch } from "./play-watch";
 import { nextAfterEnd, type EndStep } from "./session-steps";
 import { isTextEntry, type KeyDownLike } from "./space-key";
 
@@ -19,6 +20,7 @@ export interface PlaybackElement {
   currentTime: number;
   readonly duration: number;
   readonly paused: boolean;
+  readonly error?: unknown;
   volume: number;
   play(): Promise<void>;
   pause(): void;
@@ -33,6 +35,11 @@ export interface PlaybackEngineOptions {
   store: QueueStore;
   clock?: Clock;
   createAudioContext?: () => BeepAudioContext | null;
+  /** How long a wanted play's clock may stand still before the track is reloaded. */
+  stallAfterMs?: number;
+  /** A fresh object URL of a track's file, for the last try at a track that will not play. */
+  makeUrl?: (file: File) => string;
+  revokeUrl?: (url: string) => void;
 }
 
 export interface PlaybackEngine {
@@ -51,12 +58,15 @@ export interface PlaybackEngine {
   setMuted(muted: boolean): void;
   cancelCountdown(): void;
   handleTrackEnd(): void;
+  dismissSkipNotice(): void;
   /** Pauses the element, rewinds it and empties its source (the queue reset). */
   unloadElement(): void;
   /** Back to no session: not active, nothing finished, round 1, no pending second play. */
   resetSession(): void;
   dispose(): void;
 }
+
+const isAbort = (error: unknown) => error instanceof Error && error.name === "AbortError";
 
 export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEngine {
   const { element, store } = options;
@@ -73,12 +83,29 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     runStep: (step) => runStep(step),
   });
 
+  const makeUrl = options.makeUrl ?? ((file: File) => URL.createObjectURL(file));
+  const revokeUrl = options.revokeUrl ?? ((url: string) => URL.revokeObjectURL(url));
+  const watch = createPlayWatch({
+    clock,
+    position: () => element.currentTime,
+    seeking: () => state.seeking.value,
+    stallAfterMs: options.stallAfterMs,
+    retry: retryPlay,
+    giveUp: skipUnplayable,
+  });
+
   let loadedUrl: string | null = null;
   let playRequest = 0;
+  // The last try's own URL of a track's file; released once another source loads.
+  let spareUrl: string | null = null;
 
   function load(url: string): void {
     element.src = url;
     loadedUrl = url;
+    if (spareUrl !== null && spareUrl !== url) {
+      revokeUrl(spareUrl);
+      spareUrl = null;
+    }
   }
 
   function loadUnlessHeld(url: string): void {
@@ -87,12 +114,19 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
 
   function requestPause(): void {
     playRequest++;
+    watch.release();
     element.pause();
   }
 
-  /** Asks the element to play; only the latest request's answer counts. */
-  async function requestPlay(failureText: string | null): Promise<boolean> {
+  /**
+   * Asks the element to play; only the latest request's answer counts. A session's play is
+   * watched until it ends, so a start that fails or a clock that stops is tried again; a retry
+   * (`null`) keeps the watch it belongs to.
+   */
+  async function requestPlay(failureText: string | null, watched?: Track | null): Promise<boolean> {
     const mine = ++playRequest;
+    if (watched) watch.want(watched);
+    else if (watched === undefined) watch.release();
     try {
       await element.play();
     } catch (error) {
@@ -100,9 +134,40 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       if (failureText) console.error(failureText, error);
       // A refused start is the element's answer too: nothing plays, whatever it said before.
       state.isPlaying.value = false;
+      if (!isAbort(error)) watch.failed(error);
       return false;
     }
     return mine === playRequest;
+  }
+
+  function retryPlay(track: Track, attempt: number, resumeAt: number): void {
+    // The last try reads the file through a URL of its own, in case the old one went bad.
+    let url = track.url;
+    if (attempt >= 2 && track.file) {
+      try {
+        url = makeUrl(track.file);
+      } catch {
+        url = track.url;
+      }
+    }
+    element.src = url;
+    loadedUrl = url;
+    if (url !== track.url) {
+      if (spareUrl !== null) revokeUrl(spareUrl);
+      spareUrl = url;
+    }
+    if (resumeAt > 0) element.currentTime = resumeAt;
+    void requestPlay("Playback failed:", null);
+  }
+
+  /** Gives up on a track that would not play: the coach is told, and the session carries on. */
+  function skipUnplayable(track: Track, reason: unknown): void {
+    console.error("Skipped a track that could not be played:", reason);
+    state.skippedTrack.value = track;
+    requestPause();
+    if (!state.sessionActive.value) return;
+    // The pair's second play of a track that will not play is skipped with it.
+    carryOut(nextAfterEnd({ ...endSnapshot(), secondPlayDone: true }));
   }
 
   function runStep(step: PendingStep): void {
@@ -120,7 +185,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       if (!track.url) return;
       load(track.url);
     }
-    void requestPlay("Playback failed:");
+    void requestPlay("Playback failed:", track);
   }
 
   function completeSession(): void {
@@ -161,18 +226,21 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     }
   }
 
+  function endSnapshot() {
+    return {
+      queue: store.queue.value,
+      hidden: store.hiddenTrackIds.value,
+      currentIndex: store.currentIndex.value,
+      backToBack: state.liveBackToBack.value,
+      secondPlayDone: state.secondPlayDone.value,
+      round: state.currentRound.value,
+      rounds: state.liveRepeats.value,
+    };
+  }
+
   function handleTrackEnd(): void {
-    carryOut(
-      nextAfterEnd({
-        queue: store.queue.value,
-        hidden: store.hiddenTrackIds.value,
-        currentIndex: store.currentIndex.value,
-        backToBack: state.liveBackToBack.value,
-        secondPlayDone: state.secondPlayDone.value,
-        round: state.currentRound.value,
-        rounds: state.liveRepeats.value,
-      }),
-    );
+    watch.release();
+    carryOut(nextAfterEnd(endSnapshot()));
   }
 
   function allFinished(): boolean {
@@ -187,7 +255,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     const track = store.currentTrack.value;
     if (track?.url && !allFinished()) {
       loadUnlessHeld(track.url);
-      if (await requestPlay("Playback failed:")) state.sessionActive.value = true;
+      if (await requestPlay("Playback failed:", track)) state.sessionActive.value = true;
       return;
     }
     const list = store.queue.value;
@@ -204,7 +272,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     gap.cancel();
     load(firstTrack.url);
     store.moveTo(first);
-    if (await requestPlay("Playback failed:")) state.sessionActive.value = true;
+    if (await requestPlay("Playback failed:", firstTrack)) state.sessionActive.value = true;
   }
 
   async function playTrack(track: Track, inQueue: boolean, failureText: string): Promise<void> {
@@ -221,7 +289,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       if (inQueue) store.makeCurrent(track);
       else store.preview(track);
     }
-    await requestPlay(failureText);
+    await requestPlay(failureText, inQueue ? track : undefined);
   }
 
   function moveTo(index: number): void {
@@ -260,7 +328,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     }
     if (!track.url) return;
     loadUnlessHeld(track.url);
-    void requestPlay("Playback failed:");
+    void requestPlay("Playback failed:", track);
   }
 
   function setVolume(percent: number): void {
@@ -279,7 +347,10 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     pause: playing(false),
     // A new source stops the old one without a pause event.
     emptied: playing(false),
-    error: playing(false),
+    error: () => {
+      state.isPlaying.value = false;
+      watch.failed(element.error ?? new Error("the audio could not be decoded"));
+    },
     seeking: () => {
       state.seeking.value = true;
     },
@@ -329,6 +400,9 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     },
     cancelCountdown: gap.cancel,
     handleTrackEnd,
+    dismissSkipNotice() {
+      state.skippedTrack.value = null;
+    },
     unloadElement() {
       requestPause();
       element.currentTime = 0;
@@ -346,6 +420,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     },
     dispose() {
       gap.cancel();
+      watch.release();
       stopVolume();
       for (const [type, listener] of Object.entries(listeners)) {
         element.removeEventListener(type, listener);

@@ -12,12 +12,16 @@ import { createPlayerCore, type PlayerCore } from "./player-core";
 
 export type PlayAnswer = "accept" | "refuse" | "hold";
 
+const named = (name: string) => Object.assign(new Error(name), { name });
+
 export class FakeAudioElement implements PlaybackElement {
   currentTime = 0;
   duration = Number.NaN;
   volume = 1;
   paused = true;
   answer: PlayAnswer = "accept";
+  /** Sources that fail to load, as a damaged file does: the start is refused after an error. */
+  readonly brokenSources = new Set<string>();
   /** Every accepted play: the source and the monotonic time it was asked for. */
   readonly plays: Array<{ src: string; at: number }> = [];
   readonly held: Array<{ accept(): void; refuse(error: Error): void }> = [];
@@ -44,7 +48,11 @@ export class FakeAudioElement implements PlaybackElement {
     const src = this.source;
     const at = this.now();
     // A refused start (the browser's policy) never leaves the paused state.
-    if (this.answer === "refuse") return Promise.reject(new Error("NotAllowedError"));
+    if (this.answer === "refuse") return Promise.reject(named("NotAllowedError"));
+    if (this.brokenSources.has(src)) {
+      this.emit("error");
+      return Promise.reject(named("NotSupportedError"));
+    }
     const wasPaused = this.paused;
     this.paused = false;
     if (wasPaused) this.emit("play");
@@ -122,7 +130,7 @@ export class FakeAudioElement implements PlaybackElement {
   private abortPending(): void {
     const pending = this.pending;
     this.pending = [];
-    for (const refuse of pending) refuse(new Error("AbortError"));
+    for (const refuse of pending) refuse(named("AbortError"));
   }
 }
 
@@ -251,7 +259,7 @@ export function makeTrack(id: string, durationSeconds = 60, url = `blob:rivo/${i
     url,
     durationSeconds,
     uploadedAt: "2024-05-01T09:30:00.000Z",
-    file: {} as File,
+    file: { name: `${id}.mp3` } as File,
   };
 }
 
@@ -277,7 +285,7 @@ export interface PlaybackHarness {
  * delivers every timer that much late, as a busy or throttled page does.
  */
 export function setupPlayback(
-  options: { lateByMs?: number; resumeDelayMs?: number } = {},
+  options: { lateByMs?: number; resumeDelayMs?: number; stallAfterMs?: number } = {},
 ): PlaybackHarness {
   resetCollections();
   const late = options.lateByMs ?? 0;
@@ -292,6 +300,10 @@ export function setupPlayback(
   const core = createPlayerCore({
     element,
     clock,
+    // The fake's clock moves only when a test moves it; tests of stalls set their own limit.
+    stallAfterMs: options.stallAfterMs ?? Number.POSITIVE_INFINITY,
+    makeUrl: (file) => `blob:rivo/fresh-${(file as { name?: string }).name ?? ""}`,
+    revokeUrl: () => {},
     createAudioContext: () => {
       const context = new FakeAudioContext(options.resumeDelayMs, clock.now);
       contexts.push(context);

@@ -18,6 +18,9 @@ export interface PlayerCoreOptions {
   element: PlaybackElement;
   clock?: Clock;
   createAudioContext?: () => BeepAudioContext | null;
+  stallAfterMs?: number;
+  makeUrl?: (file: File) => string;
+  revokeUrl?: (url: string) => void;
   clearStoredQueue?: () => Promise<void>;
   clearAllPlaylists?: () => void;
 }
@@ -40,6 +43,9 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     store,
     clock,
     createAudioContext: options.createAudioContext,
+    stallAfterMs: options.stallAfterMs,
+    makeUrl: options.makeUrl,
+    revokeUrl: options.revokeUrl,
   });
   const settings = createSettingsStore(engine);
   return {

@@ -1,6 +1,7 @@
 // Everything that lies over the screen, bottom to top. Later dialogs mount into their slot here.
 import type { ComponentType } from "preact";
 import { CoachView } from "../coach/coach-view";
+import { SkipNotice } from "../ui/skip-notice";
 import { ClearPlaylistDialog, RemoveTrackDialog } from "../queue/queue-dialogs";
 import {
   PausePlaybackDialog,
@@ -17,8 +18,8 @@ import {
 /** Above the main screen and the bottom bar, below the Coach View. */
 export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog];
 
-/** The Coach View's place. */
-export const COACH_LAYER: readonly ComponentType[] = [CoachView];
+/** The Coach View's place, with the notice of a skipped track above it. */
+export const COACH_LAYER: readonly ComponentType[] = [CoachView, SkipNotice];
 
 /**
  * The confirmations, in their stacking order: "Pause Session?", "Pause Playback?", "Skip to
