@@ -17,6 +17,8 @@ export const ORIGIN = "rivo://player";
 export interface PlayerSession {
   browser: WebdriverIO.Browser;
   dataDir: string;
+  /** The WebDriver process; the player and WebKit's helpers run beneath it. */
+  driverPid: number;
   stop(): Promise<void>;
 }
 
@@ -96,6 +98,7 @@ export async function startPlayer(options: StartOptions = {}): Promise<PlayerSes
     return {
       browser,
       dataDir,
+      driverPid: driver.pid ?? 0,
       async stop() {
         try {
           await browser.deleteSession();

@@ -1,0 +1,125 @@
+// A long session of the real engine in the real web view, left to run by itself: how many plays
+// were refused, how often the clock stood still while music should play, and how far each next
+// start landed from the end of the gap.
+import { makeImportedTrack } from "../../pages/library/track";
+import { createPlayerCore } from "../../pages/playback/player-core";
+import { toneFile } from "./wav";
+
+export interface SoakPlan {
+  tracks: number;
+  seconds: number;
+  gap: number;
+  rounds: number;
+}
+
+export interface SoakFigures {
+  plannedPlays: number;
+  /** Plays that ran to their end. */
+  endedPlays: number;
+  /** Starts the element refused (its own pauses and source changes not counted). */
+  refusedStarts: number;
+  errorEvents: number;
+  stalledEvents: number;
+  /** Times the clock stood still for 3 s or more while a play was wanted. */
+  stalls: number;
+  skippedTracks: number;
+  complete: boolean;
+  /** Next start − previous end − gap, in ms, per gap. */
+  gapErrorsMs: number[];
+  seconds: number;
+}
+
+const STALL_MS = 3000;
+const SAMPLE_MS = 250;
+
+export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
+  const element = new Audio();
+  const figures: SoakFigures = {
+    plannedPlays: plan.tracks * plan.rounds,
+    endedPlays: 0,
+    refusedStarts: 0,
+    errorEvents: 0,
+    stalledEvents: 0,
+    stalls: 0,
+    skippedTracks: 0,
+    complete: false,
+    gapErrorsMs: [],
+    seconds: 0,
+  };
+  const play = element.play.bind(element);
+  element.play = () => {
+    const started = play();
+    started.catch((error: unknown) => {
+      if (!(error instanceof DOMException && error.name === "AbortError")) figures.refusedStarts++;
+    });
+    return started;
+  };
+
+  const core = createPlayerCore({ element });
+  const tracks = Array.from({ length: plan.tracks }, (_, i) => {
+    const file = toneFile(`Soak ${i + 1}.wav`, plan.seconds, 330 + i * 110);
+    return makeImportedTrack(file, plan.seconds, URL.createObjectURL(file), "Uploaded Track");
+  });
+  core.queueStore.setQueue(tracks);
+  core.settings.setGap(plan.gap);
+  core.settings.setRepeats(plan.rounds);
+
+  let endedAt: number | null = null;
+  element.addEventListener("ended", () => {
+    figures.endedPlays++;
+    endedAt = performance.now();
+  });
+  element.addEventListener("playing", () => {
+    if (endedAt !== null && plan.gap > 0) {
+      figures.gapErrorsMs.push(Math.round(performance.now() - endedAt - plan.gap * 1000));
+    }
+    endedAt = null;
+  });
+  element.addEventListener("error", () => figures.errorEvents++);
+  element.addEventListener("stalled", () => figures.stalledEvents++);
+
+  const state = core.engine.state;
+  let lastTime = -1;
+  let stillSince: number | null = null;
+  let counted = false;
+  const sampler = setInterval(() => {
+    const wanted = state.sessionActive.value && !state.countdownActive.value;
+    const now = performance.now();
+    if (!wanted || element.currentTime !== lastTime || element.ended) {
+      lastTime = element.currentTime;
+      stillSince = now;
+      counted = false;
+      return;
+    }
+    if (!counted && stillSince !== null && now - stillSince >= STALL_MS) {
+      figures.stalls++;
+      counted = true;
+    }
+  }, SAMPLE_MS);
+  // Each skip is counted, then its notice dismissed so the next one shows as a change.
+  const stopSkips = state.skippedTrack.subscribe((track) => {
+    if (!track) return;
+    figures.skippedTracks++;
+    queueMicrotask(() => core.engine.dismissSkipNotice());
+  });
+
+  const began = performance.now();
+  const plannedMs = (plan.seconds * figures.plannedPlays + plan.gap * figures.plannedPlays) * 1000;
+  await core.controls.startOrResume();
+  await new Promise<void>((resolve) => {
+    const deadline = setTimeout(resolve, plannedMs * 1.5 + 30_000);
+    const check = setInterval(() => {
+      if (!state.sessionComplete.value) return;
+      clearInterval(check);
+      clearTimeout(deadline);
+      resolve();
+    }, SAMPLE_MS);
+  });
+  figures.complete = state.sessionComplete.value;
+  figures.seconds = Math.round((performance.now() - began) / 1000);
+  clearInterval(sampler);
+  stopSkips();
+  core.engine.pausePlayback();
+  core.dispose();
+  return figures;
+}

@@ -1,0 +1,42 @@
+// The memory of a process and everything it started, read from /proc in this process (no new
+// process per reading, so measuring does not load the machine).
+import { readdirSync, readFileSync } from "node:fs";
+
+function parentOf(pid: number): number | null {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    // The command name may hold spaces and parentheses; the fields after its last ")" do not.
+    return Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  } catch {
+    return null;
+  }
+}
+
+function residentKiB(pid: number): number {
+  try {
+    const status = readFileSync(`/proc/${pid}/status`, "utf8");
+    return Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
+  } catch {
+    return 0;
+  }
+}
+
+/** Resident memory in MiB of every process beneath `root` (not `root` itself). */
+export function treeResidentMiB(root: number): number {
+  const children = new Map<number, number[]>();
+  for (const entry of readdirSync("/proc")) {
+    const pid = Number(entry);
+    if (!Number.isInteger(pid)) continue;
+    const parent = parentOf(pid);
+    if (parent === null) continue;
+    children.set(parent, [...(children.get(parent) ?? []), pid]);
+  }
+  let kib = 0;
+  const pending = [...(children.get(root) ?? [])];
+  while (pending.length > 0) {
+    const pid = pending.pop()!;
+    kib += residentKiB(pid);
+    pending.push(...(children.get(pid) ?? []));
+  }
+  return Math.round(kib / 1024);
+}
