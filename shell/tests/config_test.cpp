@@ -25,10 +25,9 @@ TEST(SemanticVersion, AcceptsAndRejects) {
     bool valid;
   };
   const Case cases[] = {
-      {"1.2.3", true},       {"1.2.3-beta.1", true}, {"1.2.3+build.7", true},
-      {"10.20.30", true},    {"1.2", false},         {"1.2.3.4", false},
-      {"01.2.3", false},     {"1.2.x", false},       {"", false},
-      {"1.2.3-", false},     {"1.2.3-a..b", false},  {"-1.2.3", false},
+      {"1.2.3", true}, {"1.2.3-beta.1", true}, {"1.2.3+build.7", true}, {"10.20.30", true},
+      {"1.2", false},  {"1.2.3.4", false},     {"01.2.3", false},       {"1.2.x", false},
+      {"", false},     {"1.2.3-", false},      {"1.2.3-a..b", false},   {"-1.2.3", false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);

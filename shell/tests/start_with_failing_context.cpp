@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 int main() {
-  rivo::app::run_with([]() -> rivo::app::ApplicationContext {
-    throw std::runtime_error("the generator failed");
-  });
+  rivo::app::run_with(
+      []() -> rivo::app::ApplicationContext { throw std::runtime_error("the generator failed"); });
 }

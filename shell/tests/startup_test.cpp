@@ -26,8 +26,8 @@ Outcome run_capturing_stderr(const std::string &command) {
 
 TEST(Startup, FailingContextGeneratorEndsWith101AndOneLine) {
   // No display: if a window were attempted the run would fail differently.
-  const Outcome outcome = run_capturing_stderr(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") +
-                                               FAILING_START);
+  const Outcome outcome =
+      run_capturing_stderr(std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + FAILING_START);
   EXPECT_EQ(outcome.status, 101);
   ASSERT_FALSE(outcome.stderr_text.empty());
   EXPECT_EQ(outcome.stderr_text.find('\n'), outcome.stderr_text.size() - 1)

@@ -32,7 +32,8 @@ struct FoundAsset {
   std::optional<std::vector<std::uint8_t>> bytes;
 };
 
-/// Decompresses the stream stored under exactly `key`; a missing key or a corrupt stream is nothing.
+/// Decompresses the stream stored under exactly `key`; a missing key or a corrupt stream is
+/// nothing.
 std::optional<std::vector<std::uint8_t>> decompress_asset(const EmbeddedAssetTable &table,
                                                           std::string_view key);
 

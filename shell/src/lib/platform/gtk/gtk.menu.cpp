@@ -37,7 +37,9 @@ void on_fullscreen(GSimpleAction *, GVariant *, gpointer d) {
     gtk_window_fullscreen(window);
   }
 }
-void on_minimize(GSimpleAction *, GVariant *, gpointer d) { gtk_window_minimize(target_of(d).window); }
+void on_minimize(GSimpleAction *, GVariant *, gpointer d) {
+  gtk_window_minimize(target_of(d).window);
+}
 void on_zoom(GSimpleAction *, GVariant *, gpointer d) {
   GtkWindow *window = target_of(d).window;
   if (gtk_window_is_maximized(window)) {

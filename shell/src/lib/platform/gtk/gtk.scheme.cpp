@@ -13,13 +13,14 @@ namespace {
 
 void answer(WebKitURISchemeRequest *request, gpointer user_data) {
   const auto &table = *static_cast<const pages::EmbeddedAssetTable *>(user_data);
-  pages::Response response = pages::serve_request(table, webkit_uri_scheme_request_get_uri(request));
+  pages::Response response =
+      pages::serve_request(table, webkit_uri_scheme_request_get_uri(request));
 
   // The body moves into GBytes without a copy; GLib frees it when WebKit is done.
   auto *body = new std::vector<std::uint8_t>(std::move(response.body));
   GBytes *bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer b) { delete static_cast<std::vector<std::uint8_t> *>(b); },
-      body);
+      body->data(), body->size(),
+      [](gpointer b) { delete static_cast<std::vector<std::uint8_t> *>(b); }, body);
   object_ptr<GInputStream> stream{g_memory_input_stream_new_from_bytes(bytes)};
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   g_bytes_unref(bytes);

@@ -39,10 +39,10 @@ Built build_window(GtkApplication *application, WebKitWebContext *web_context,
   object_ptr<WebKitSettings> page = page_settings(settings);
   object_ptr<WebKitWebsitePolicies> policies{
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)};
-  auto *view = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "network-session", session, "settings",
-      page.get(), "website-policies", policies.get(), "is-controlled-by-automation",
-      controlled_by_automation, nullptr));
+  auto *view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "network-session", session,
+                   "settings", page.get(), "website-policies", policies.get(),
+                   "is-controlled-by-automation", controlled_by_automation, nullptr));
 
   GtkWidget *window = gtk_application_window_new(application);
   gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
@@ -88,8 +88,8 @@ Error GtkShell::run(ShellSettings settings, app::ApplicationContext context) {
   if (context.config.windows.empty()) return {"no window configured"};
 
   // Non-unique: a second start must open its own window rather than hand over to the first.
-  object_ptr<GtkApplication> application{gtk_application_new(
-      context.config.identifier.c_str(), G_APPLICATION_NON_UNIQUE)};
+  object_ptr<GtkApplication> application{
+      gtk_application_new(context.config.identifier.c_str(), G_APPLICATION_NON_UNIQUE)};
   GError *raw_error = nullptr;
   if (!g_application_register(G_APPLICATION(application.get()), nullptr, &raw_error)) {
     error_ptr error{raw_error};
