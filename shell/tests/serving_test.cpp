@@ -113,6 +113,10 @@ TEST(PercentDecode, ReplacesInvalidUtf8WithReplacementCharacter) {
       {"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                // overlong "/"
       {"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
       {"%E2%82", "\xEF\xBF\xBD"},                            // one maximal prefix, one replacement
+      {"%E0%80%AF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong in three bytes
+      {"%F0%9F%8E%B5", "\xF0\x9F\x8E\xB5"},                  // four bytes
+      {"%F4%8F%BF%BF", "\xF4\x8F\xBF\xBF"},                  // U+10FFFF, the last code point
+      {"%F4%90%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // above it
       {"%zz%4", "%zz%4"},
       {"100%", "100%"},
   };
