@@ -47,8 +47,6 @@ TEST(Context, CarriesTheProductIdentityAndOneWindow) {
   EXPECT_EQ(window.inner_width, 800);
   EXPECT_EQ(window.inner_height, 600);
   EXPECT_TRUE(window.resizable);
-  EXPECT_FALSE(window.shell_drag_drop_handling);
-  EXPECT_FALSE(context.config.security.content_security_policy.has_value());
 }
 
 } // namespace

@@ -15,7 +15,6 @@ namespace rivo::pages {
 
 /// The page origin. Stored page data (the player's database) is bound to it: never change it.
 inline constexpr std::string_view k_scheme = "rivo";
-inline constexpr std::string_view k_host = "player";
 inline constexpr std::string_view k_origin = "rivo://player";
 
 struct Response {
