@@ -93,7 +93,8 @@ int main() {
   std::printf("\n%-40s %10s %12s %12s\n", "largest files", "bytes", "serve ms", "decode ms");
   for (std::size_t i = 0; i < std::min<std::size_t>(5, files.size()); ++i) {
     const auto &file = files[i];
-    const double s = seconds_per_round(25, [&] { g_sink = serve_request(table, origin + file.key).body.size(); });
+    const double s = seconds_per_round(
+        25, [&] { g_sink = serve_request(table, origin + file.key).body.size(); });
     const double d = seconds_per_round(25, [&] {
       std::size_t size = out.size();
       BrotliDecoderDecompress(file.stream.size(), file.stream.data(), &size, out.data());

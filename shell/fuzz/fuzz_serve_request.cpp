@@ -12,7 +12,8 @@ const EmbeddedAssetTable &fixture_pages();
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace rivo::pages;
-  const std::string url = "rivo://player/" + std::string(reinterpret_cast<const char *>(data), size);
+  const std::string url =
+      "rivo://player/" + std::string(reinterpret_cast<const char *>(data), size);
   const Response response = serve_request(fixture_pages(), url);
   if (response.status != 200) std::abort(); // the start page is always there
 

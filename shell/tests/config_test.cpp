@@ -25,10 +25,9 @@ TEST(SemanticVersion, AcceptsAndRejects) {
     bool valid;
   };
   const Case cases[] = {
-      {"1.2.3", true},       {"1.2.3-beta.1", true}, {"1.2.3+build.7", true},
-      {"10.20.30", true},    {"1.2", false},         {"1.2.3.4", false},
-      {"01.2.3", false},     {"1.2.x", false},       {"", false},
-      {"1.2.3-", false},     {"1.2.3-a..b", false},  {"-1.2.3", false},
+      {"1.2.3", true}, {"1.2.3-beta.1", true}, {"1.2.3+build.7", true}, {"10.20.30", true},
+      {"1.2", false},  {"1.2.3.4", false},     {"01.2.3", false},       {"1.2.x", false},
+      {"", false},     {"1.2.3-", false},      {"1.2.3-a..b", false},   {"-1.2.3", false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -48,8 +47,6 @@ TEST(Context, CarriesTheProductIdentityAndOneWindow) {
   EXPECT_EQ(window.inner_width, 800);
   EXPECT_EQ(window.inner_height, 600);
   EXPECT_TRUE(window.resizable);
-  EXPECT_FALSE(window.shell_drag_drop_handling);
-  EXPECT_FALSE(context.config.security.content_security_policy.has_value());
 }
 
 } // namespace

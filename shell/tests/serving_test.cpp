@@ -108,11 +108,15 @@ TEST(PercentDecode, ReplacesInvalidUtf8WithReplacementCharacter) {
       {"plain", "plain"},
       {"a%20b", "a b"},
       {"%C3%A9", "\xC3\xA9"},
-      {"%C3", "\xEF\xBF\xBD"},                          // truncated sequence
-      {"%FF", "\xEF\xBF\xBD"},                          // never valid
-      {"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong "/"
+      {"%C3", "\xEF\xBF\xBD"},                               // truncated sequence
+      {"%FF", "\xEF\xBF\xBD"},                               // never valid
+      {"%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                // overlong "/"
       {"%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
-      {"%E2%82", "\xEF\xBF\xBD"},                       // one maximal prefix, one replacement
+      {"%E2%82", "\xEF\xBF\xBD"},                            // one maximal prefix, one replacement
+      {"%E0%80%AF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong in three bytes
+      {"%F0%9F%8E%B5", "\xF0\x9F\x8E\xB5"},                  // four bytes
+      {"%F4%8F%BF%BF", "\xF4\x8F\xBF\xBF"},                  // U+10FFFF, the last code point
+      {"%F4%90%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // above it
       {"%zz%4", "%zz%4"},
       {"100%", "100%"},
   };
@@ -131,7 +135,8 @@ TEST(FindAsset, ReportsTheNormalisedPath) {
 
 TEST(ContentType, SniffsHtmlOnlyAtATagBoundary) {
   const auto type = [](std::string_view path, std::string_view text) {
-    return content_type_for(path, {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()});
+    return content_type_for(path,
+                            {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()});
   };
   EXPECT_EQ(type("page.txt", "  \n<!DOCTYPE HTML><html>"), "text/html");
   EXPECT_EQ(type("page.txt", "<BODY>hi"), "text/html");
@@ -151,9 +156,9 @@ TEST(DecompressAsset, DamagedStreamsCountAsMissing) {
   trailing.push_back(0);
   const std::vector<std::uint8_t> garbage{0xde, 0xad, 0xbe, 0xef};
   const std::size_t size = fixture_pages().entry("/login.html")->size;
-  const AssetEntry entries[] = {{"/a.html", {garbage}, size},      {"/b.html", {trailing}, size},
-                                {"/c.html", {truncated}, size},    {"/d.html", {*good}, size - 1},
-                                {"/e.html", {*good}, size + 1},    {"/index.html", {truncated}, size}};
+  const AssetEntry entries[] = {{"/a.html", {garbage}, size},   {"/b.html", {trailing}, size},
+                                {"/c.html", {truncated}, size}, {"/d.html", {*good}, size - 1},
+                                {"/e.html", {*good}, size + 1}, {"/index.html", {truncated}, size}};
   const EmbeddedAssetTable damaged{entries};
   for (const auto key : {"/a.html", "/b.html", "/c.html", "/d.html", "/e.html", "/index.html"}) {
     SCOPED_TRACE(key);

@@ -13,7 +13,6 @@ WindowSettings main_window() {
   WindowSettings window;
   window.label = "main";
   window.title = "RIVO Player";
-  window.start_page = "index.html";
   window.inner_width = 800;
   window.inner_height = 600;
   return window;
@@ -36,12 +35,8 @@ ApplicationContext generate_context(const pages::EmbeddedAssetTable &pages) {
   if (!version) throw std::runtime_error("malformed version text");
 
   ApplicationContext context;
-  context.config.product_name = k_product_name;
-  context.config.version = k_version;
   context.config.identifier = k_identifier;
   context.config.windows.push_back(main_window());
-  context.config.page_folder = "../out";
-  context.config.development_address = "http://localhost:3000";
   for (const auto &window : context.config.windows) {
     if (!is_window_label(window.label)) throw std::runtime_error("malformed window label");
   }
@@ -49,8 +44,6 @@ ApplicationContext generate_context(const pages::EmbeddedAssetTable &pages) {
   context.package.product_name = k_product_name;
   context.package.version = *version;
   context.package.version_text = k_version;
-  context.package.description = "Music player for gymnastics coaches";
-  context.package.authors = {"RIVO Player developers"};
   context.icon_page = "/icon.png";
   context.pages = &pages;
   return context;

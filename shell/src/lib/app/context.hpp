@@ -4,8 +4,6 @@
 #include "app/config.hpp"
 #include "pages/asset_table.hpp"
 
-#include <functional>
-
 namespace rivo::app {
 
 struct ApplicationContext {

@@ -4,8 +4,6 @@
 
 #include <pthread.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -15,12 +13,6 @@ namespace {
 
 constexpr std::size_t k_context_thread_stack = 8 * 1024 * 1024;
 constexpr const char *k_context_thread_name = "rivo-ctx-create"; // at most 15 characters
-
-[[noreturn]] void fatal(const std::string &message) {
-  std::fprintf(stderr, "rivo-player: fatal error: %s\n", message.c_str());
-  std::fflush(stderr);
-  std::_Exit(101);
-}
 
 struct ContextJob {
   const ContextGenerator *generate;
@@ -46,17 +38,15 @@ ApplicationContext build_context_on_own_thread(const ContextGenerator &generate)
   const int error = pthread_create(&thread, &attributes, create_context, &job);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
-    fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
+    shell::exit_fatal(std::string("fatal error: unable to create thread with 8MiB stack: ") +
+                      std::strerror(error));
   }
   pthread_setname_np(thread, k_context_thread_name);
   pthread_join(thread, nullptr);
 
   if (!job.context) {
-    std::fputs("rivo-player: the generated application context failed with a fatal error during "
-               "its creation\n",
-               stderr);
-    std::fflush(stderr);
-    std::_Exit(101);
+    shell::exit_fatal(
+        "the generated application context failed with a fatal error during its creation");
   }
   return std::move(*job.context);
 }
@@ -64,11 +54,10 @@ ApplicationContext build_context_on_own_thread(const ContextGenerator &generate)
 } // namespace
 
 void run_with(const ContextGenerator &generate) {
-  auto builder = shell::Builder::with_defaults();
-  builder.setup([] { return std::optional<shell::Error>{}; });
-  ApplicationContext context = build_context_on_own_thread(generate);
-  const shell::Error error = std::move(builder).run(std::move(context));
-  fatal("error while running the application: " + error.description);
+  // Lives until the process ends, since run_shell never returns: the window shell's callbacks
+  // keep pointers into it.
+  const ApplicationContext context = build_context_on_own_thread(generate);
+  shell::run_shell(context);
 }
 
 } // namespace rivo::app

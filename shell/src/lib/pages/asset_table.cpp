@@ -5,8 +5,9 @@
 namespace rivo::pages {
 
 const AssetEntry *EmbeddedAssetTable::entry(std::string_view key) const {
-  const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                                   [](const AssetEntry &e, std::string_view k) { return e.key < k; });
+  const auto it =
+      std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                       [](const AssetEntry &e, std::string_view k) { return e.key < k; });
   if (it == m_entries.end() || it->key != key) return nullptr;
   return &*it;
 }

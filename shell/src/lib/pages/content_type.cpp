@@ -46,9 +46,10 @@ constexpr std::array k_signatures{
 
 // Tags that mark a text as an HTML document when it starts with one, after white space.
 constexpr std::array<std::string_view, 17> k_html_starts{
-    "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1",    "<div",    "<font",
-    "<table",         "<a",    "<style", "<title", "<b",      "<body", "<br",     "<p",
-    "<!--"};
+    "<!doctype html", "<html", "<head",  "<script", "<iframe", "<h1",   "<div", "<font",
+    "<table",         "<a",    "<style", "<title",  "<b",      "<body", "<br",  "<p",
+    "<!--",
+};
 
 bool is_html(std::span<const std::uint8_t> bytes) {
   auto it = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
@@ -57,9 +58,10 @@ bool is_html(std::span<const std::uint8_t> bytes) {
   const std::span<const std::uint8_t> text(it, bytes.end());
   for (const auto start : k_html_starts) {
     if (text.size() <= start.size()) continue;
-    const bool same = std::equal(start.begin(), start.end(), text.begin(), [](char a, std::uint8_t b) {
-      return a == std::tolower(static_cast<unsigned char>(b));
-    });
+    const bool same =
+        std::equal(start.begin(), start.end(), text.begin(), [](char a, std::uint8_t b) {
+          return a == std::tolower(static_cast<unsigned char>(b));
+        });
     // The tag must end there ("<a" is not "<abbr"); comments need no terminator.
     const std::uint8_t next = text[start.size()];
     if (same && (start == "<!--" || next == ' ' || next == '>')) return true;
@@ -82,14 +84,21 @@ std::string_view by_extension(std::string_view path) {
     std::string_view extension, type;
   };
   static constexpr std::array k_table{
-      Row{"css", "text/css"},      Row{"less", "text/css"},
-      Row{"sass", "text/css"},     Row{"styl", "text/css"},
-      Row{"csv", "text/csv"},      Row{"html", "text/html"},
+      Row{"css", "text/css"},
+      Row{"less", "text/css"},
+      Row{"sass", "text/css"},
+      Row{"styl", "text/css"},
+      Row{"csv", "text/csv"},
+      Row{"html", "text/html"},
       Row{"ico", "image/vnd.microsoft.icon"},
-      Row{"js", "text/javascript"}, Row{"mjs", "text/javascript"},
-      Row{"json", "application/json"}, Row{"jsonld", "application/ld+json"},
-      Row{"mp4", "video/mp4"},     Row{"bin", "application/octet-stream"},
-      Row{"rtf", "application/rtf"}, Row{"svg", "image/svg+xml"},
+      Row{"js", "text/javascript"},
+      Row{"mjs", "text/javascript"},
+      Row{"json", "application/json"},
+      Row{"jsonld", "application/ld+json"},
+      Row{"mp4", "video/mp4"},
+      Row{"bin", "application/octet-stream"},
+      Row{"rtf", "application/rtf"},
+      Row{"svg", "image/svg+xml"},
       Row{"txt", "text/plain"},
   };
   for (const auto &row : k_table) {

@@ -8,9 +8,8 @@ namespace rivo::pages {
 namespace {
 
 using decoder_ptr =
-    std::unique_ptr<BrotliDecoderState, decltype([](BrotliDecoderState *s) {
-                      BrotliDecoderDestroyInstance(s);
-                    })>;
+    std::unique_ptr<BrotliDecoderState,
+                    decltype([](BrotliDecoderState *s) { BrotliDecoderDestroyInstance(s); })>;
 
 } // namespace
 

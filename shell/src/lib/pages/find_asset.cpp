@@ -12,58 +12,41 @@ int hex_value(char c) {
   return -1;
 }
 
-// Length of the valid UTF-8 sequence at `i`, or 0 when the bytes there are not one.
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
+// What a UTF-8 lead byte allows: the sequence's length and the range of its second byte (later
+// bytes are always 80-BF). Length 0: the byte never starts a sequence.
+struct LeadByte {
   std::size_t length;
-  unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;  // no overlong forms
-    if (lead == 0xED) high = 0x9F; // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F; // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + 1 >= s.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80) return 0;
-  }
-  return length;
+  unsigned char low = 0x80, high = 0xBF;
+};
+
+LeadByte lead_byte(unsigned char lead) {
+  if (lead < 0x80) return {1};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2};
+  if (lead == 0xE0) return {3, 0xA0};       // no overlong forms
+  if (lead == 0xED) return {3, 0x80, 0x9F}; // no surrogates
+  if (lead >= 0xE1 && lead <= 0xEF) return {3};
+  if (lead == 0xF0) return {4, 0x90};
+  if (lead == 0xF4) return {4, 0x80, 0x8F}; // nothing above U+10FFFF
+  if (lead >= 0xF1 && lead <= 0xF3) return {4};
+  return {0};
 }
 
-// Length of the longest prefix of a valid sequence at `i` (at least 1): one U+FFFD replaces it.
-std::size_t invalid_run_length(std::string_view s, std::size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 1;
-  }
+struct Sequence {
+  std::size_t length; // at least 1
+  bool valid;
+};
+
+// The valid sequence at `i`, or else the longest prefix of one there: one U+FFFD replaces it.
+Sequence sequence_at(std::string_view s, std::size_t i) {
+  const LeadByte lead = lead_byte(static_cast<unsigned char>(s[i]));
+  if (lead.length == 0) return {1, false};
   std::size_t k = 1;
-  for (; k < length && i + k < s.size(); ++k) {
+  for (; k < lead.length && i + k < s.size(); ++k) {
     const unsigned char b = static_cast<unsigned char>(s[i + k]);
-    const bool ok = k == 1 ? (b >= low && b <= high) : (b & 0xC0) == 0x80;
+    const bool ok = k == 1 ? (b >= lead.low && b <= lead.high) : (b & 0xC0) == 0x80;
     if (!ok) break;
   }
-  return k;
+  return {k, k == lead.length};
 }
 
 std::string to_valid_utf8(std::string_view bytes) {
@@ -71,13 +54,13 @@ std::string to_valid_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    if (const auto n = utf8_sequence_length(bytes, i)) {
-      out.append(bytes.substr(i, n));
-      i += n;
+    const Sequence sequence = sequence_at(bytes, i);
+    if (sequence.valid) {
+      out.append(bytes.substr(i, sequence.length));
     } else {
       out.append(replacement);
-      i += invalid_run_length(bytes, i);
     }
+    i += sequence.length;
   }
   return out;
 }

@@ -15,7 +15,6 @@ namespace rivo::pages {
 
 /// The page origin. Stored page data (the player's database) is bound to it: never change it.
 inline constexpr std::string_view k_scheme = "rivo";
-inline constexpr std::string_view k_host = "player";
 inline constexpr std::string_view k_origin = "rivo://player";
 
 struct Response {
@@ -32,7 +31,8 @@ struct FoundAsset {
   std::optional<std::vector<std::uint8_t>> bytes;
 };
 
-/// Decompresses the stream stored under exactly `key`; a missing key or a corrupt stream is nothing.
+/// Decompresses the stream stored under exactly `key`; a missing key or a corrupt stream is
+/// nothing.
 std::optional<std::vector<std::uint8_t>> decompress_asset(const EmbeddedAssetTable &table,
                                                           std::string_view key);
 

@@ -1,23 +1,78 @@
 #include "platform/backend.hpp"
 
+#include "pages/serving.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
 namespace rivo::shell {
 
 // Defined by each executable: only the automation build allows WebDriver sessions.
 extern const bool k_allow_automation;
 
-Builder Builder::with_defaults() {
-  Builder builder;
-  builder.m_settings.allow_automation = k_allow_automation;
-  return builder;
+ShellSettings build_settings() { return {.allow_automation = k_allow_automation}; }
+
+std::optional<Error> check_context(const app::ApplicationContext &context) {
+  if (context.pages == nullptr) return Error{"no page files"};
+  if (context.config.windows.empty()) return Error{"no window configured"};
+  return std::nullopt;
 }
 
-Builder &Builder::setup(SetupHook hook) {
-  m_settings.setup = std::move(hook);
-  return *this;
+std::string start_address() { return std::string(pages::k_origin) + "/"; }
+
+void exit_with_status(int status) { std::exit(status); }
+
+void exit_fatal(std::string_view message) {
+  // One line, whatever the message holds: callers and tests read the first line only.
+  std::string line(message);
+  for (char &c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  std::fprintf(stderr, "rivo-player: %s\n", line.c_str());
+  std::fflush(stderr);
+  std::_Exit(101);
 }
 
-Error Builder::run(app::ApplicationContext context) && {
-  return window_backend::run(std::move(m_settings), std::move(context));
+namespace {
+
+[[noreturn]] void fail(const std::string &description) {
+  exit_fatal("fatal error: error while running the application: " + description);
+}
+
+} // namespace
+
+void run_shell(const app::ApplicationContext &context) {
+  try {
+    window_backend shell(context, build_settings());
+    const auto result = shell.run();
+    if (const auto *error = std::get_if<Error>(&result)) fail(error->description);
+    // Neither exit unwinds: the toolkit's objects stay alive until the process is gone, as
+    // they would after any event loop.
+    exit_with_status(std::get<int>(result));
+  } catch (const std::exception &error) {
+    fail(error.what());
+  }
+}
+
+std::variant<int, Error> Shell::run() {
+  if (auto error = check_context(m_context)) return *error;
+  if (auto error = register_impl()) return *error;
+  serve_pages_impl(pages::k_scheme, *m_context.pages);
+  return run_loop_impl();
+}
+
+void Shell::started() {
+  if (m_actions_installed) return;
+  m_actions_installed = true;
+  install_actions_impl();
+}
+
+void Shell::activated() {
+  if (m_window_opened) return;
+  m_window_opened = true;
+  open_window_impl(m_context.config.windows.front(), start_address());
 }
 
 } // namespace rivo::shell

@@ -1,13 +1,16 @@
 #pragma once
 // The window shell: opens the configured window with its web view, serves the embedded pages on
-// the private origin, and runs the event loop. One backend is compiled in; nothing else in the
-// program knows which.
+// the private origin and runs the event loop. The shared half is here; a backend supplies the
+// toolkit half through the `*_impl` functions, and backend.hpp picks the one compiled in, so
+// nothing else in the program knows which.
 
 #include "app/context.hpp"
+#include "pages/asset_table.hpp"
 
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 namespace rivo::shell {
 
@@ -15,28 +18,77 @@ struct Error {
   std::string description;
 };
 
-/// Runs once after the shell has built the application; reports success with nothing.
-using SetupHook = std::function<std::optional<Error>()>;
-
 struct ShellSettings {
-  SetupHook setup = [] { return std::optional<Error>{}; };
   /// Lets WebKitWebDriver drive the window. Only the automation build turns this on.
   bool allow_automation = false;
 };
 
-class Builder {
+/// The settings this executable was built with: the product or the automation build.
+ShellSettings build_settings();
+
+/// What every backend needs from the context, checked before any toolkit call.
+std::optional<Error> check_context(const app::ApplicationContext &context);
+
+/// Where the window starts: the root of the page origin.
+std::string start_address();
+
+/// Ends the process with the event loop's status (0 after Close Window or Quit).
+[[noreturn]] void exit_with_status(int status);
+
+/// Ends the process with status 101 after writing `message` as one line on standard error.
+[[noreturn]] void exit_fatal(std::string_view message);
+
+/// Builds the backend for `context`, runs it, and ends the process with its status; any error
+/// on the way ends it through exit_fatal. `context` must live until the process ends.
+[[noreturn]] void run_shell(const app::ApplicationContext &context);
+
+/// What a backend provides. The public and protected non-virtual functions keep the order every
+/// backend follows; each calls one `*_impl` of the backend.
+class Shell {
 public:
-  static Builder with_defaults();
+  Shell(const Shell &) = delete;
+  Shell(Shell &&) = delete;
+  Shell &operator=(const Shell &) = delete;
+  Shell &operator=(Shell &&) = delete;
+  virtual ~Shell() = default;
 
-  Builder &setup(SetupHook hook);
+  /// Runs on the calling (main) thread: checks the context, registers the application, serves
+  /// the pages and runs the event loop, which opens the window once the toolkit is ready.
+  /// Returns the loop's exit status, or the error that stopped the start.
+  std::variant<int, Error> run();
 
-  /// Builds the application from `context` and runs the event loop on the calling (main) thread.
-  /// Returns only with an error from the build phase; otherwise the process ends with the loop's
-  /// exit status.
-  Error run(app::ApplicationContext context) &&;
+protected:
+  /// `context` is shared with the toolkit's callbacks by pointer: it must outlive the shell.
+  Shell(const app::ApplicationContext &context, ShellSettings settings)
+      : m_context(context), m_settings(settings) {}
+
+  /// For the backend to call when the toolkit has started the application: installs the
+  /// application's actions and their keys, once.
+  void started();
+  /// For the backend to call when the application is activated: opens the configured window
+  /// on the start address the first time; later activations open nothing more.
+  void activated();
+
+  const app::ApplicationContext &context() const { return m_context; }
+  const ShellSettings &settings() const { return m_settings; }
+
+  /// Makes the application known to the desktop; nothing on success.
+  virtual std::optional<Error> register_impl() = 0;
+  /// Answers every request on `scheme` from `pages`, for every view made afterwards.
+  virtual void serve_pages_impl(std::string_view scheme,
+                                const pages::EmbeddedAssetTable &pages) = 0;
+  /// The application's action table: About and Quit, window commands, and their keys.
+  virtual void install_actions_impl() = 0;
+  /// A window with the configured title and inner size, its web view and menu, showing `address`.
+  virtual void open_window_impl(const app::WindowSettings &window, const std::string &address) = 0;
+  /// Runs the event loop until the last window closes or Quit; returns the exit status.
+  virtual int run_loop_impl() = 0;
 
 private:
+  const app::ApplicationContext &m_context;
   ShellSettings m_settings;
+  bool m_actions_installed = false;
+  bool m_window_opened = false;
 };
 
 } // namespace rivo::shell

@@ -1,5 +1,6 @@
 #pragma once
-// GObject lifetimes as owning handles, and the few toolkit details that differ between versions.
+// GLib lifetimes as owning handles, and the toolkit details that differ between versions: any
+// version #if of the GTK backend belongs here, nowhere else.
 
 #include <glib-object.h>
 
@@ -15,6 +16,11 @@ struct object_unref {
 
 /// Owns one reference of a GObject.
 template <typename T> using object_ptr = std::unique_ptr<T, object_unref>;
+
+struct bytes_unref {
+  void operator()(GBytes *bytes) const { g_bytes_unref(bytes); }
+};
+using bytes_ptr = std::unique_ptr<GBytes, bytes_unref>;
 
 struct error_free {
   void operator()(GError *error) const { g_error_free(error); }

@@ -13,16 +13,16 @@ namespace {
 
 void answer(WebKitURISchemeRequest *request, gpointer user_data) {
   const auto &table = *static_cast<const pages::EmbeddedAssetTable *>(user_data);
-  pages::Response response = pages::serve_request(table, webkit_uri_scheme_request_get_uri(request));
+  pages::Response response =
+      pages::serve_request(table, webkit_uri_scheme_request_get_uri(request));
 
   // The body moves into GBytes without a copy; GLib frees it when WebKit is done.
   auto *body = new std::vector<std::uint8_t>(std::move(response.body));
-  GBytes *bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer b) { delete static_cast<std::vector<std::uint8_t> *>(b); },
-      body);
-  object_ptr<GInputStream> stream{g_memory_input_stream_new_from_bytes(bytes)};
-  const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
-  g_bytes_unref(bytes);
+  const bytes_ptr bytes{g_bytes_new_with_free_func(
+      body->data(), body->size(),
+      [](gpointer b) { delete static_cast<std::vector<std::uint8_t> *>(b); }, body)};
+  object_ptr<GInputStream> stream{g_memory_input_stream_new_from_bytes(bytes.get())};
+  const auto length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
 
   object_ptr<WebKitURISchemeResponse> reply{webkit_uri_scheme_response_new(stream.get(), length)};
   webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);
@@ -38,12 +38,11 @@ void answer(WebKitURISchemeRequest *request, gpointer user_data) {
 
 } // namespace
 
-void register_page_scheme(WebKitWebContext *context, const pages::EmbeddedAssetTable &table) {
-  const std::string scheme(pages::k_scheme);
+void register_page_scheme(WebKitWebContext *context, std::string_view scheme_name,
+                          const pages::EmbeddedAssetTable &table) {
+  const std::string scheme(scheme_name);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer,
                                          const_cast<pages::EmbeddedAssetTable *>(&table), nullptr);
-  // Secure: IndexedDB and crypto.randomUUID need a secure context. CORS-enabled: without it,
-  // top-level loads of a custom scheme skip the handler on current WebKitGTK.
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());

@@ -1,11 +1,9 @@
-// Builds the window and its web view from the context, then runs the GTK event loop.
+// The GTK application: registers it, builds the window and its web view when it is activated,
+// and runs the event loop.
 
 #include "platform/gtk/gtk.shell.hpp"
 
-#include "pages/serving.hpp"
-#include "platform/gtk/gtk.compat.hpp"
-
-#include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 namespace rivo::shell::gtk {
@@ -39,10 +37,10 @@ Built build_window(GtkApplication *application, WebKitWebContext *web_context,
   object_ptr<WebKitSettings> page = page_settings(settings);
   object_ptr<WebKitWebsitePolicies> policies{
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)};
-  auto *view = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "network-session", session, "settings",
-      page.get(), "website-policies", policies.get(), "is-controlled-by-automation",
-      controlled_by_automation, nullptr));
+  auto *view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "network-session", session,
+                   "settings", page.get(), "website-policies", policies.get(),
+                   "is-controlled-by-automation", controlled_by_automation, nullptr));
 
   GtkWidget *window = gtk_application_window_new(application);
   gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
@@ -83,46 +81,72 @@ void size_inner_area(GtkWindow *window, WebKitWebView *view, const app::WindowSe
 
 } // namespace
 
-Error GtkShell::run(ShellSettings settings, app::ApplicationContext context) {
-  if (context.pages == nullptr) return {"no page files"};
-  if (context.config.windows.empty()) return {"no window configured"};
-
-  // Non-unique: a second start must open its own window rather than hand over to the first.
-  object_ptr<GtkApplication> application{gtk_application_new(
-      context.config.identifier.c_str(), G_APPLICATION_NON_UNIQUE)};
-  GError *raw_error = nullptr;
-  if (!g_application_register(G_APPLICATION(application.get()), nullptr, &raw_error)) {
-    error_ptr error{raw_error};
-    return {std::string("cannot register the application: ") + error->message};
+GtkShell::GtkShell(const app::ApplicationContext &context, ShellSettings settings)
+    : Shell(context, settings) {
+  const std::string &identifier = context.config.identifier;
+  if (!g_application_id_is_valid(identifier.c_str())) {
+    throw std::runtime_error("not an application identifier: " + identifier);
   }
+  // Non-unique: a second start must open its own window rather than hand over to the first.
+  m_application.reset(gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+  m_app_target = {m_application.get(), &context};
+  g_signal_connect(m_application.get(), "startup", G_CALLBACK(on_startup), this);
+  g_signal_connect(m_application.get(), "activate", G_CALLBACK(on_activate), this);
+}
 
-  object_ptr<WebKitWebContext> web_context{webkit_web_context_new()};
-  register_page_scheme(web_context.get(), *context.pages);
-  object_ptr<WebKitNetworkSession> session = persistent_session(context.config.identifier);
+GtkShell::~GtkShell() {
+  // No callback may reach a shell that is gone.
+  g_signal_handlers_disconnect_by_data(m_application.get(), this);
+}
 
-  // Automation must be allowed before a view controlled by it is created.
+void GtkShell::on_startup(GApplication *, gpointer self) {
+  static_cast<GtkShell *>(self)->started();
+}
 
-  const app::WindowSettings &window_settings = context.config.windows.front();
-  const Built built = build_window(application.get(), web_context.get(), session.get(),
-                                   window_settings, settings.allow_automation);
-  install_menu(application.get(), built.window, built.view, context);
+void GtkShell::on_activate(GApplication *, gpointer self) {
+  static_cast<GtkShell *>(self)->activated();
+}
+
+std::optional<Error> GtkShell::register_impl() {
+  GError *raw_error = nullptr;
+  // Emits "startup" on success, which initialises GTK; the web context needs it.
+  if (!g_application_register(G_APPLICATION(m_application.get()), nullptr, &raw_error)) {
+    error_ptr error{raw_error};
+    return Error{std::string("cannot register the application: ") + error->message};
+  }
+  m_web_context.reset(webkit_web_context_new());
+  m_session = persistent_session(context().config.identifier);
+  return std::nullopt;
+}
+
+void GtkShell::serve_pages_impl(std::string_view scheme, const pages::EmbeddedAssetTable &pages) {
+  register_page_scheme(m_web_context.get(), scheme, pages);
+}
+
+void GtkShell::install_actions_impl() { install_app_actions(m_app_target); }
+
+void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
+                                const std::string &address) {
+  const bool automation = settings().allow_automation;
+  const Built built = build_window(m_application.get(), m_web_context.get(), m_session.get(),
+                                   window_settings, automation);
+  install_window_actions(built.window);
+  install_header_bar(built.window, context().package.product_name);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
-  // IndexedDB. Allowing it only now keeps the test build's view on WebKit's persistent default
-  // store (under the same XDG data folder), so end-to-end tests see real restarts.
-  if (settings.allow_automation) webkit_web_context_set_automation_allowed(web_context.get(), TRUE);
+  // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's
+  // persistent default store (under the same XDG data folder), so end-to-end tests see real
+  // restarts.
+  if (automation) webkit_web_context_set_automation_allowed(m_web_context.get(), TRUE);
   size_inner_area(built.window, built.view, window_settings);
-  if (settings.allow_automation) accept_automation(web_context.get(), built.view, context);
+  if (automation) accept_automation(m_web_context.get(), built.view, context());
 
-  const std::string start = std::string(pages::k_origin) + "/";
-  webkit_web_view_load_uri(built.view, start.c_str());
+  webkit_web_view_load_uri(built.view, address.c_str());
   if (window_settings.visible) gtk_window_present(built.window);
+}
 
-  if (auto error = settings.setup()) return *error;
-
-  // The window already exists; activation has nothing left to do.
-  g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication *) {}), nullptr);
-  const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
-  std::exit(status);
+int GtkShell::run_loop_impl() {
+  // Already registered, so the loop goes straight to "activate", which opens the window.
+  return g_application_run(G_APPLICATION(m_application.get()), 0, nullptr);
 }
 
 } // namespace rivo::shell::gtk

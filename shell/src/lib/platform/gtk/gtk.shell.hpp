@@ -1,6 +1,7 @@
 #pragma once
 // GTK 4 + WebKitGTK 6.0 window shell.
 
+#include "platform/gtk/gtk.compat.hpp"
 #include "platform/shell.hpp"
 
 #include <gtk/gtk.h>
@@ -8,15 +9,46 @@
 
 namespace rivo::shell::gtk {
 
-class GtkShell {
+/// What the application's actions act on. Held by the shell, which outlives the event loop.
+struct AppTarget {
+  GtkApplication *application;
+  const app::ApplicationContext *context;
+};
+
+class GtkShell final : public Shell {
 public:
-  static Error run(ShellSettings settings, app::ApplicationContext context);
+  /// Throws when the toolkit refuses the application identifier.
+  GtkShell(const app::ApplicationContext &context, ShellSettings settings);
+  ~GtkShell() override;
+
+private:
+  std::optional<Error> register_impl() override;
+  void serve_pages_impl(std::string_view scheme, const pages::EmbeddedAssetTable &pages) override;
+  void install_actions_impl() override;
+  void open_window_impl(const app::WindowSettings &window, const std::string &address) override;
+  int run_loop_impl() override;
+
+  static void on_startup(GApplication *, gpointer self);
+  static void on_activate(GApplication *, gpointer self);
+
+  object_ptr<GtkApplication> m_application;
+  object_ptr<WebKitWebContext> m_web_context;
+  object_ptr<WebKitNetworkSession> m_session;
+  AppTarget m_app_target;
 };
 
 // The units of the backend, each in its own file.
-void register_page_scheme(WebKitWebContext *context, const pages::EmbeddedAssetTable &table);
-void install_menu(GtkApplication *application, GtkWindow *window, WebKitWebView *view,
-                  const app::ApplicationContext &context);
+
+/// gtk.scheme.cpp: answers `scheme` from `table` (which outlives the context).
+void register_page_scheme(WebKitWebContext *context, std::string_view scheme,
+                          const pages::EmbeddedAssetTable &table);
+/// gtk.actions.cpp: About and Quit on the application, with every key of the menu.
+void install_app_actions(const AppTarget &target);
+/// gtk.actions.cpp: the window commands on `window`, whose child is its web view.
+void install_window_actions(GtkWindow *window);
+/// gtk.menu.cpp: the header bar with the application menu.
+void install_header_bar(GtkWindow *window, const std::string &product_name);
+/// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
 void accept_automation(WebKitWebContext *context, WebKitWebView *view,
                        const app::ApplicationContext &app_context);
 
