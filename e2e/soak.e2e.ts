@@ -21,12 +21,8 @@ describe("a long session left to itself", () => {
     async () => {
       session = await startPlayer({ binary: BENCH_BINARY });
       const { browser } = session;
-      await browser.setTimeout({ script: 10 * 60 * 1000 });
       const before = treeResidentMiB(session.driverPid);
-      const figures = await inPage<Record<string, unknown>>(
-        browser,
-        "return rivoBench.soakBench({ tracks: 3, seconds: 3, gap: 1, rounds: 20 });",
-      );
+      const figures = await runSoak(browser, { tracks: 3, seconds: 3, gap: 1, rounds: 20 });
       const after = treeResidentMiB(session.driverPid);
       console.log("soak:", JSON.stringify({ ...figures, memoryMiB: [before, after] }));
       expect(figures).toMatchObject({

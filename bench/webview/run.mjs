@@ -3,12 +3,14 @@
 import { spawnSync } from "node:child_process";
 import { resolve } from "node:path";
 import { startPlayer, inPage } from "../../e2e/harness.ts";
+import { treeResidentMiB } from "../../e2e/process-tree.ts";
+import { runSoak } from "../../e2e/soak.ts";
 
 const binary = resolve(import.meta.dirname, "../../build/bench-player");
 const gaps = (process.env.GAPS ?? "5 10 60 120").split(" ").map(Number);
-// PARTS picks what runs ("persistence gaps hidden" by default); SCALE=small runs the persistence
-// cases on 1 MB tracks, for a quick look.
-const parts = new Set((process.env.PARTS ?? "persistence gaps hidden").split(" "));
+// PARTS picks what runs ("persistence gaps hidden soak" by default); SCALE=small runs the
+// persistence cases on 1 MB tracks and a short soak, for a quick look.
+const parts = new Set((process.env.PARTS ?? "persistence gaps hidden soak").split(" "));
 const small = process.env.SCALE === "small";
 const sizes = small
   ? { queueTracks: 10, trackMegabytes: 1, playlists: 4, playlistTracks: 2 }
@@ -18,7 +20,7 @@ async function withPlayer(work) {
   const player = await startPlayer({ binary });
   await player.browser.setTimeout({ script: 15 * 60 * 1000 });
   try {
-    return await work(player.browser);
+    return await work(player.browser, player);
   } finally {
     await player.stop();
   }
@@ -77,4 +79,47 @@ for (const hide of modes) {
       `gap ${String(gap).padStart(3)} s${hide ? " (window hidden)" : "                "}: error ${String(figure.errorMs).padStart(5)} ms; beeps at ${figure.beepsAfterEnd.join(", ")} s, ${figure.beepFrequencies.join("/")} Hz, context ${[...new Set(figure.contextStateAtBeeps)].join("/")}${hide ? `; page hidden during the gap: ${figure.hiddenDuringGap}` : ""}`,
     );
   }
+}
+
+if (parts.has("soak")) await soak();
+
+// The plays of a two-hour session (20 s routines, 5 s gaps: 288 plays), as 3 s tones with 1 s
+// gaps so the run takes about 20 minutes. The floor is what a session should have: no refused
+// start, no stall, no skip, and each next start on the end of its gap.
+async function soak() {
+  const plan = { tracks: 3, seconds: 3, gap: 1, rounds: small ? 10 : 96 };
+  console.log(
+    `\n== soak: ${plan.tracks} × ${plan.seconds} s tracks, ${plan.gap} s gaps, ${plan.rounds} rounds`,
+  );
+  const { figures, memory } = await withPlayer(async (browser, player) => {
+    const before = treeResidentMiB(player.driverPid);
+    const figures = await runSoak(browser, plan);
+    return { figures, memory: [before, treeResidentMiB(player.driverPid)] };
+  });
+  const errors = [...figures.gapErrorsMs].sort((a, b) => a - b);
+  const median = errors[Math.floor(errors.length / 2)] ?? 0;
+  const worst = errors.length > 0 ? Math.max(...errors.map(Math.abs)) : 0;
+  const rows = [
+    ["plays ended", figures.endedPlays, figures.plannedPlays],
+    ["session complete", figures.complete ? 1 : 0, 1],
+    ["refused starts", figures.refusedStarts, 0],
+    ["error events", figures.errorEvents, 0],
+    ["stalled events", figures.stalledEvents, 0],
+    ["stalls (≥ 3 s still)", figures.stalls, 0],
+    ["skipped tracks", figures.skippedTracks, 0],
+    ["gap error median (ms)", median, 0],
+    ["gap error worst (ms)", worst, 0],
+    ["tree memory start (MiB)", memory[0], memory[0]],
+    ["tree memory end (MiB)", memory[1], memory[0]],
+  ];
+  console.log(
+    `${"figure".padEnd(26)}${"run".padStart(8)}${"floor".padStart(8)}${"ratio".padStart(8)}`,
+  );
+  for (const [name, value, floor] of rows) {
+    const ratio = floor > 0 ? (value / floor).toFixed(2) : value === 0 ? "=" : "—";
+    console.log(
+      `${name.padEnd(26)}${String(value).padStart(8)}${String(floor).padStart(8)}${String(ratio).padStart(8)}`,
+    );
+  }
+  console.log(`(${figures.seconds} s)`);
 }
