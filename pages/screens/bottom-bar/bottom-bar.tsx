@@ -42,7 +42,7 @@ export function BottomBar() {
       <div class="session-bottom-divider bottom-bar-divider" />
       {wideBar ? (
         <div class="bar-wide-row">
-          <div class="bar-group">
+          <div class="bar-group" data-bar-group="gap">
             <span class="bar-icon tone-white">
               <Users size={16} />
             </span>
@@ -56,7 +56,7 @@ export function BottomBar() {
               />
             </div>
           </div>
-          <div class="bar-group">
+          <div class="bar-group" data-bar-group="b2b">
             <span class="bar-icon tone-pink">
               <Repeat2 size={16} />
             </span>
@@ -68,7 +68,7 @@ export function BottomBar() {
               </span>
             </div>
           </div>
-          <div class="bar-group">
+          <div class="bar-group" data-bar-group="time">
             <span class="bar-icon tone-orange">
               <Clock size={16} />
             </span>
@@ -79,7 +79,7 @@ export function BottomBar() {
               </span>
             </div>
           </div>
-          <div class="bar-group">
+          <div class="bar-group" data-bar-group="repeat">
             <span class="bar-icon tone-cyan">
               <Repeat size={16} />
             </span>
@@ -106,7 +106,7 @@ export function BottomBar() {
       ) : (
         <div class="bar-narrow">
           <div class="bar-cells">
-            <div class="bar-cell">
+            <div class="bar-cell" data-bar-group="gap">
               <span class="bar-caption small-caps">Gap</span>
               <Stepper
                 label="Gap"
@@ -116,21 +116,21 @@ export function BottomBar() {
                 onPlus={() => stepGap(settings, 1)}
               />
             </div>
-            <div class="bar-cell">
+            <div class="bar-cell" data-bar-group="b2b">
               <span class="bar-caption small-caps">B2B</span>
               <span class="bar-inline">
                 <Repeat2 size={14} class="tone-pink" />
                 <Switch label="Back to back" on={b2b} onToggle={toggleB2b} tone="pink" />
               </span>
             </div>
-            <div class="bar-cell">
+            <div class="bar-cell" data-bar-group="time">
               <span class="bar-caption small-caps">Time</span>
               <span class="bar-inline mono" data-text="bar-total">
                 <Clock size={14} class="tone-orange" />
                 {total}
               </span>
             </div>
-            <div class="bar-cell">
+            <div class="bar-cell" data-bar-group="repeat">
               <span class="bar-caption small-caps">Reps</span>
               <Stepper
                 label="Reps"
