@@ -2,6 +2,7 @@
 // buttons each keep their own space, in the first start's values and in the longest ones.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
+import { resizeInner } from "./fixtures/window";
 import { click, clickButton, pickFiles, textOf, waitForText } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 
@@ -11,39 +12,6 @@ afterEach(async () => {
   for (const session of sessions) await session.stop();
   sessions = [];
 });
-
-/** Sets the window so that the page gets exactly this inner size, and waits for the layout. */
-async function resize(browser: WebdriverIO.Browser, width: number, height: number) {
-  for (let attempt = 0; attempt < 3; attempt++) {
-    const [innerW, innerH] = await browser.execute(() => [innerWidth, innerHeight]);
-    if (innerW === width && innerH === height) break;
-    const size = await browser.getWindowSize();
-    await browser.setWindowSize(size.width + width - innerW, size.height + height - innerH);
-    await browser
-      .waitUntil(
-        async () => (await browser.execute(() => innerWidth)) !== innerW || innerW === width,
-        { timeout: 3000, interval: 50 },
-      )
-      .catch(() => {});
-  }
-  const form = width >= 768 ? "wide" : "narrow";
-  const barHeight = width > height ? 70 : width >= 768 ? 80 : 100;
-  await browser.waitUntil(
-    () =>
-      browser.execute(
-        (w, h, f, b) =>
-          innerWidth === w &&
-          innerHeight === h &&
-          document.querySelector("[data-bottom-bar]")?.getAttribute("data-bottom-bar") === f &&
-          document.querySelector("[data-bottom-bar]")?.getBoundingClientRect().height === b,
-        width,
-        height,
-        form,
-        barHeight,
-      ),
-    { timeout: 10000, interval: 50, timeoutMsg: `the page did not take ${width} × ${height}` },
-  );
-}
 
 /**
  * What overlaps in the bar as it stands: every pair of visible items (icons, captions, minus,
@@ -143,7 +111,7 @@ const WINDOWS: [width: number, height: number][] = [
 async function checkEveryWidth(browser: WebdriverIO.Browser, values: string): Promise<string[]> {
   const faults: string[] = [];
   for (const [width, height] of WINDOWS) {
-    await resize(browser, width, height);
+    await resizeInner(browser, width, height);
     for (const fault of await barFaults(browser)) faults.push(`${width} × ${height}: ${fault}`);
     if (process.env.RIVO_SCREENSHOTS) {
       // The window paints a little after the document changes.
@@ -162,7 +130,7 @@ describe("bottom bar", () => {
     const faults = await checkEveryWidth(browser, "first");
 
     // The longest values: a 3-hour session, gap 120, 99 rounds, back-to-back on.
-    await resize(browser, 1280, 800);
+    await resizeInner(browser, 1280, 800);
     await click(browser, '[data-nav="playlists"]');
     await pickFiles(browser, "playlists", [wavFile("Floor.wav", 2)]);
     await browser.waitUntil(

@@ -1,6 +1,7 @@
 // The player screens in the real executable: import, playlists, playback, settings, layouts.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
+import { resizeInner } from "./fixtures/window";
 import {
   click,
   clickButton,
@@ -22,49 +23,8 @@ afterEach(async () => {
 async function openPlayer(width: number, height: number, dataDir?: string) {
   const session = await startPlayer({ dataDir });
   sessions.push(session);
-  await resize(session.browser, width, height);
+  await resizeInner(session.browser, width, height);
   return session;
-}
-
-/** Sets the window so that the page gets exactly this inner size, and waits for the layout. */
-async function resize(browser: WebdriverIO.Browser, width: number, height: number) {
-  for (let attempt = 0; attempt < 3; attempt++) {
-    const [innerW, innerH] = await browser.execute(() => [innerWidth, innerHeight]);
-    const size = await browser.getWindowSize();
-    if (innerW === width && innerH === height) break;
-    await browser.setWindowSize(size.width + width - innerW, size.height + height - innerH);
-    await browser
-      .waitUntil(
-        async () => (await browser.execute(() => innerWidth)) !== innerW || innerW === width,
-        { timeout: 3000, interval: 50 },
-      )
-      .catch(() => {});
-  }
-  // The page follows the window on its resize event: wait until both forms have switched.
-  const layout = width >= 1024 ? "wide" : "compact";
-  const bar = width >= 768 ? "wide" : "narrow";
-  await browser.waitUntil(
-    () =>
-      browser.execute(
-        (l, b) =>
-          !!document.querySelector(`[data-layout="${l}"]`) &&
-          !!document.querySelector(`[data-bottom-bar="${b}"]`),
-        layout,
-        bar,
-      ),
-    { timeout: 10000, interval: 50, timeoutMsg: `no ${layout} layout at ${width} px` },
-  );
-  // The bar's height also follows the window's height: wait until the page has seen the new size.
-  await browser.waitUntil(
-    async () => {
-      const [w, h] = await browser.execute(() => [innerWidth, innerHeight]);
-      const bar = await browser.execute(
-        () => document.querySelector("[data-bottom-bar]")?.getBoundingClientRect().height ?? 0,
-      );
-      return w === width && h === height && bar === (w > h ? 70 : w >= 768 ? 80 : 100);
-    },
-    { timeout: 10000, interval: 50, timeoutMsg: `the page did not take ${width} × ${height}` },
-  );
 }
 
 async function shot(browser: WebdriverIO.Browser, name: string) {
@@ -252,7 +212,7 @@ describe("player screens", () => {
     );
 
     await click(browser, '[data-nav="player"]');
-    await resize(browser, 700, 900);
+    await resizeInner(browser, 700, 900);
     expect(await textOf(browser, "[data-stepper=Gap] .stepper-value")).toBe("15s");
     expect(await textOf(browser, "[data-stepper=Reps] .stepper-value")).toBe("2x");
     await click(browser, '[data-tab="settings"]');
@@ -270,20 +230,20 @@ describe("player screens", () => {
       }));
     // The test screen is too low for a 1024 px window taller than wide: 70 px bars here.
     expect(await state()).toEqual({ layout: "wide", bar: "wide", barHeight: 70 });
-    await resize(browser, 1023, 900);
+    await resizeInner(browser, 1023, 900);
     expect(await state()).toEqual({
       layout: "compact",
       bar: "wide",
       barHeight: 70,
     });
     await shot(browser, "compact-1023");
-    await resize(browser, 768, 900);
+    await resizeInner(browser, 768, 900);
     expect(await state()).toEqual({
       layout: "compact",
       bar: "wide",
       barHeight: 80,
     });
-    await resize(browser, 767, 900);
+    await resizeInner(browser, 767, 900);
     expect(await state()).toEqual({
       layout: "compact",
       bar: "narrow",
@@ -306,7 +266,7 @@ describe("player screens", () => {
     await waitForCount(browser, "[data-playlist-card]", 0);
     await click(browser, '[data-tab="nowplaying"]');
     await shot(browser, "compact-nowplaying");
-    await resize(browser, 900, 600);
+    await resizeInner(browser, 900, 600);
     expect((await state()).barHeight).toBe(70);
   });
 

@@ -1,6 +1,7 @@
 // A coach's session in the real executable: queue editing, the guarded controls and the Coach View.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
+import { resizeInner } from "./fixtures/window";
 import { click, clickButton, pickFiles, textOf, textsOf, waitForText } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 
@@ -16,28 +17,8 @@ type Browser = WebdriverIO.Browser;
 async function openPlayer(width: number, height: number, dataDir?: string) {
   const session = await startPlayer({ dataDir });
   sessions.push(session);
-  await resize(session.browser, width, height);
+  await resizeInner(session.browser, width, height);
   return session;
-}
-
-async function resize(browser: Browser, width: number, height: number) {
-  for (let attempt = 0; attempt < 3; attempt++) {
-    const [innerW, innerH] = await browser.execute(() => [innerWidth, innerHeight]);
-    if (innerW === width && innerH === height) break;
-    const size = await browser.getWindowSize();
-    await browser.setWindowSize(size.width + width - innerW, size.height + height - innerH);
-    await browser
-      .waitUntil(async () => (await browser.execute(() => innerWidth)) !== innerW, {
-        timeout: 3000,
-        interval: 50,
-      })
-      .catch(() => {});
-  }
-  const layout = width >= 1024 ? "wide" : "compact";
-  await browser.waitUntil(
-    () => browser.execute((l) => !!document.querySelector(`[data-layout="${l}"]`), layout),
-    { timeout: 10000, interval: 50, timeoutMsg: `no ${layout} layout at ${width} px` },
-  );
 }
 
 async function shot(browser: Browser, name: string) {
@@ -260,7 +241,7 @@ describe("a coach's session", () => {
     await click(browser, "[data-coach-close]");
     await click(browser, "[data-main-button]");
     await playingNow();
-    await resize(browser, 900, 700);
+    await resizeInner(browser, 900, 700);
     await click(browser, ".compact-main-button");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
     await shot(browser, "dialog-pause-session-compact");

@@ -1,0 +1,156 @@
+// A session in front of the gym carries on with nobody pressing: past a damaged file, and past a
+// track whose object URL went bad before its start (it plays from its file instead).
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterEach, describe, expect, it } from "vitest";
+import { startPlayer, type PlayerSession } from "./harness";
+import { click, clickButton, pickFiles, textOf, textsOf } from "./fixtures/page";
+import { wavFile, type PageFile } from "./fixtures/wav";
+import { resizeInner } from "./fixtures/window";
+
+let session: PlayerSession | null = null;
+
+afterEach(async () => {
+  await session?.stop();
+  session = null;
+});
+
+/**
+ * A FLAC whose header promises `seconds` of sound while only its first quarter holds any: the rest
+ * is cut off, or noise where the frames should be.
+ */
+function damagedFlac(name: string, seconds: number, damage: "cut" | "noise"): PageFile {
+  const folder = mkdtempSync(join(tmpdir(), "rivo-flac-"));
+  const whole = join(folder, "whole.flac");
+  const made = spawnSync("sox", [
+    "-n",
+    "-r",
+    "22050",
+    "-c",
+    "1",
+    whole,
+    "synth",
+    String(seconds),
+    "sine",
+    "500",
+  ]);
+  if (made.status !== 0) throw new Error(`sox: ${made.stderr.toString()}`);
+  const bytes = readFileSync(whole);
+  const quarter = Math.floor(bytes.length / 4);
+  let damaged = bytes.subarray(0, quarter);
+  if (damage === "noise") {
+    damaged = Buffer.from(bytes);
+    let seed = 7;
+    for (let i = quarter; i < damaged.length; i++) {
+      seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+      damaged[i] = seed >> 16;
+    }
+  }
+  writeFileSync(join(folder, name), damaged);
+  return { name, type: "audio/flac", base64: damaged.toString("base64") };
+}
+
+interface SessionLog {
+  plays: string[];
+  notices: string[];
+}
+
+/** Queues the files as one playlist, sets the gap to 0, starts, and waits for the end. */
+async function runSession(
+  browser: WebdriverIO.Browser,
+  files: PageFile[],
+  beforeStart = async () => {},
+): Promise<SessionLog> {
+  await resizeInner(browser, 1280, 800);
+  await click(browser, '[data-nav="playlists"]');
+  await pickFiles(browser, "playlists", files);
+  await browser.waitUntil(
+    () => browser.execute(() => !!document.querySelector("[data-playlist-card]")),
+    { timeout: 15000, interval: 50 },
+  );
+  await clickButton(browser, "Send to Session");
+  await clickButton(browser, "Yes, Replace");
+  await click(browser, '[data-nav="player"]');
+  await browser.waitUntil(
+    async () => (await textsOf(browser, "[data-queue-row]")).length === files.length,
+    { timeout: 15000, interval: 50 },
+  );
+  await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
+  await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
+  await browser.execute(() => {
+    const log = { plays: [] as string[], notices: [] as string[] };
+    let playing: string | null = null;
+    setInterval(() => {
+      const row = [...document.querySelectorAll("[data-queue-row]")].find(
+        (r) => r.querySelector(".queue-status")?.textContent === "Now Playing",
+      );
+      const now = row?.querySelector(".queue-title")?.textContent ?? null;
+      if (now && now !== playing) log.plays.push(now);
+      playing = now;
+      const notice = document.querySelector("[data-skip-notice]")?.textContent;
+      if (notice && notice !== log.notices[log.notices.length - 1]) log.notices.push(notice);
+    }, 20);
+    (window as unknown as { __log: typeof log }).__log = log;
+  });
+  await beforeStart();
+  await click(browser, "[data-main-button]");
+  await browser.waitUntil(
+    () => browser.execute(() => !!document.querySelector("[data-complete-cover]")),
+    { timeout: 60000, interval: 100, timeoutMsg: "the session never completed by itself" },
+  );
+  return browser.execute(() => (window as unknown as { __log: SessionLog }).__log);
+}
+
+const queueTitles = (browser: WebdriverIO.Browser) =>
+  textsOf(browser, "[data-queue-row] .queue-title");
+
+describe("a session left to itself", () => {
+  it.each(["noise", "cut"] as const)(
+    "plays on to its end past a FLAC damaged by %s after its first quarter",
+    async (damage) => {
+      session = await startPlayer();
+      const { browser } = session;
+      const log = await runSession(browser, [
+        wavFile("1 Floor.wav", 2, 440),
+        damagedFlac("2 Beam.flac", 8, damage),
+        wavFile("3 Vault.wav", 2, 660),
+      ]);
+      const others = (titles: string[]) => titles.filter((title) => title !== "2 Beam");
+      expect(others(log.plays)).toEqual(others(await queueTitles(browser)));
+      // However the file fails, if it does, the coach is told which one was skipped.
+      for (const notice of log.notices) {
+        expect(notice).toBe('Skipped "2 Beam": it could not be played');
+      }
+    },
+  );
+
+  it("plays a track whose object URL went bad from its file, with no notice", async () => {
+    session = await startPlayer();
+    const { browser } = session;
+    const log = await runSession(
+      browser,
+      [wavFile("1 Floor.wav", 2, 440), wavFile("2 Beam.wav", 2, 550)],
+      async () => {
+        // The second source the element is given is released just before it loads.
+        await browser.execute(() => {
+          const source = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, "src")!;
+          const seen: string[] = [];
+          Object.defineProperty(HTMLMediaElement.prototype, "src", {
+            ...source,
+            set(this: HTMLMediaElement, url: string) {
+              if (url && !seen.includes(url)) seen.push(url);
+              if (seen.length === 2 && seen[1] === url) URL.revokeObjectURL(url);
+              source.set!.call(this, url);
+            },
+          });
+        });
+      },
+    );
+    // Each try shows the track as playing for a moment; the last one, from the file, plays on.
+    expect([...new Set(log.plays)]).toEqual(await queueTitles(browser));
+    expect(log.plays.filter((title) => title === "2 Beam").length).toBeGreaterThan(1);
+    expect(log.notices).toEqual([]);
+  });
+});
