@@ -6,7 +6,15 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
-import { click, clickButton, pickFiles, textOf, textsOf } from "./fixtures/page";
+import {
+  click,
+  clickButton,
+  pickFiles,
+  recordSession,
+  sessionRecord,
+  textsOf,
+  type SessionRecord,
+} from "./fixtures/page";
 import { wavFile, type PageFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 
@@ -52,17 +60,12 @@ function damagedFlac(name: string, seconds: number, damage: "cut" | "noise"): Pa
   return { name, type: "audio/flac", base64: damaged.toString("base64") };
 }
 
-interface SessionLog {
-  plays: string[];
-  notices: string[];
-}
-
 /** Queues the files as one playlist, sets the gap to 0, starts, and waits for the end. */
 async function runSession(
   browser: WebdriverIO.Browser,
   files: PageFile[],
   beforeStart = async () => {},
-): Promise<SessionLog> {
+): Promise<SessionRecord> {
   await resizeInner(browser, 1280, 800);
   await click(browser, '[data-nav="playlists"]');
   await pickFiles(browser, "playlists", files);
@@ -79,28 +82,14 @@ async function runSession(
   );
   await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
   await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
-  await browser.execute(() => {
-    const log = { plays: [] as string[], notices: [] as string[] };
-    let playing: string | null = null;
-    setInterval(() => {
-      const row = [...document.querySelectorAll("[data-queue-row]")].find(
-        (r) => r.querySelector(".queue-status")?.textContent === "Now Playing",
-      );
-      const now = row?.querySelector(".queue-title")?.textContent ?? null;
-      if (now && now !== playing) log.plays.push(now);
-      playing = now;
-      const notice = document.querySelector("[data-skip-notice]")?.textContent;
-      if (notice && notice !== log.notices[log.notices.length - 1]) log.notices.push(notice);
-    }, 20);
-    (window as unknown as { __log: typeof log }).__log = log;
-  });
+  await recordSession(browser);
   await beforeStart();
   await click(browser, "[data-main-button]");
   await browser.waitUntil(
     () => browser.execute(() => !!document.querySelector("[data-complete-cover]")),
     { timeout: 60000, interval: 100, timeoutMsg: "the session never completed by itself" },
   );
-  return browser.execute(() => (window as unknown as { __log: SessionLog }).__log);
+  return sessionRecord(browser);
 }
 
 const queueTitles = (browser: WebdriverIO.Browser) =>

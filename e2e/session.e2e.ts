@@ -2,7 +2,16 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
 import { resizeInner } from "./fixtures/window";
-import { click, clickButton, pickFiles, textOf, textsOf, waitForText } from "./fixtures/page";
+import {
+  click,
+  clickButton,
+  pickFiles,
+  recordSession,
+  sessionRecord,
+  textOf,
+  textsOf,
+  waitForText,
+} from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 
 let sessions: PlayerSession[] = [];
@@ -115,23 +124,7 @@ describe("a coach's session", () => {
     const planned = await textOf(browser, '[data-text="bar-total"]');
 
     // Watch the plays and the countdown cover from inside the page, where nothing is missed.
-    await browser.execute(() => {
-      const log = { plays: [] as string[], cover: [] as string[] };
-      let playing: string | null = null;
-      setInterval(() => {
-        const row = [...document.querySelectorAll("[data-queue-row]")].find(
-          (r) => r.querySelector(".queue-status")?.textContent === "Now Playing",
-        );
-        const now = row?.querySelector(".queue-title")?.textContent ?? null;
-        if (now && now !== playing) log.plays.push(now);
-        playing = now;
-        const digits = document.querySelector('[data-text="cover-digits"]')?.textContent;
-        const title = document.querySelector('[data-text="cover-title"]')?.textContent;
-        const entry = digits ? `${digits} ${title}` : "";
-        if (entry && entry !== log.cover[log.cover.length - 1]) log.cover.push(entry);
-      }, 20);
-      (window as unknown as { __log: typeof log }).__log = log;
-    });
+    await recordSession(browser);
 
     await click(browser, '[aria-label="Enter fullscreen mode"]');
     await waitFor(browser, "[data-coach-view]");
@@ -143,9 +136,7 @@ describe("a coach's session", () => {
     await waitFor(browser, "[data-coach-complete]", true, 110000);
     await shot(browser, "coach-complete");
 
-    const log = await browser.execute(
-      () => (window as unknown as { __log: { plays: string[]; cover: string[] } }).__log,
-    );
+    const log = await sessionRecord(browser);
     const round = [a, a, c, c, b, b];
     expect(log.plays).toEqual([...round, ...round]);
     // The first gap, after the first play: 5 down to 1 with the next title of the list.
