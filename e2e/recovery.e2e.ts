@@ -108,6 +108,16 @@ describe("a session left to itself", () => {
       ]);
       const others = (titles: string[]) => titles.filter((title) => title !== "2 Beam");
       expect(others(log.plays)).toEqual(others(await queueTitles(browser)));
+      if (damage === "cut") {
+        // Heard to its end, the cut file's length is what it holds, not what its header says.
+        const beam = await browser.execute(
+          () =>
+            [...document.querySelectorAll("[data-queue-row]")]
+              .find((row) => row.querySelector(".queue-title")?.textContent === "2 Beam")
+              ?.querySelector(".queue-duration-value")?.textContent,
+        );
+        expect(beam).toBe("0:02");
+      }
       // However the file fails, if it does, the coach is told which one was skipped.
       for (const notice of log.notices) {
         expect(notice).toBe('Skipped "2 Beam": it could not be played');
@@ -126,6 +136,7 @@ describe("a session left to itself", () => {
         await browser.execute(() => {
           const source = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, "src")!;
           const seen: string[] = [];
+          (window as unknown as { __sources: string[] }).__sources = seen;
           Object.defineProperty(HTMLMediaElement.prototype, "src", {
             ...source,
             set(this: HTMLMediaElement, url: string) {
@@ -137,9 +148,12 @@ describe("a session left to itself", () => {
         });
       },
     );
-    // Each try shows the track as playing for a moment; the last one, from the file, plays on.
     expect([...new Set(log.plays)]).toEqual(await queueTitles(browser));
-    expect(log.plays.filter((title) => title === "2 Beam").length).toBeGreaterThan(1);
     expect(log.notices).toEqual([]);
+    // The last try read the file through a URL of its own.
+    const sources = await browser.execute(
+      () => (window as unknown as { __sources: string[] }).__sources,
+    );
+    expect(sources).toHaveLength(3);
   });
 });

@@ -46,6 +46,8 @@ export interface QueueStore {
   clear(): void;
   markAllPlayed(): void;
   clearPlayed(): void;
+  /** Puts a corrected copy of a track in the place of every queue entry with its id. */
+  replaceTrack(track: Track): void;
 }
 
 export function createQueueStore(): QueueStore {
@@ -145,6 +147,14 @@ export function createQueueStore(): QueueStore {
     },
     clearPlayed() {
       if (playedTrackIds.value.size > 0) playedTrackIds.value = new Set();
+    },
+    replaceTrack(track) {
+      batch(() => {
+        if (queue.value.some((entry) => entry.id === track.id)) {
+          queue.value = queue.value.map((entry) => (entry.id === track.id ? track : entry));
+        }
+        if (override.value?.track?.id === track.id) override.value = { track };
+      });
     },
   };
 }

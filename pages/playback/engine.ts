@@ -10,6 +10,7 @@ import { systemClock, type Clock } from "./clock";
 import { createEngineState, type EngineState, type PendingStep } from "./engine-state";
 import { createGapCountdown } from "./gap-countdown";
 import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-positions";
+import { createHeardLength } from "./heard-length";
 import { createPlayWatch } from "./play-watch";
 import { nextAfterEnd, type EndStep } from "./session-steps";
 import { isTextEntry, type KeyDownLike } from "./space-key";
@@ -40,6 +41,8 @@ export interface PlaybackEngineOptions {
   /** A fresh object URL of a track's file, for the last try at a track that will not play. */
   makeUrl?: (file: File) => string;
   revokeUrl?: (url: string) => void;
+  /** A play ran to its end after `seconds`: the length the track really has. */
+  onPlayedToEnd?: (track: Track, seconds: number) => void;
 }
 
 export interface PlaybackEngine {
@@ -94,6 +97,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     giveUp: skipUnplayable,
   });
 
+  const heard = createHeardLength(clock);
   let loadedUrl: string | null = null;
   let playRequest = 0;
   // The last try's own URL of a track's file; released once another source loads.
@@ -355,20 +359,25 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       state.seeking.value = true;
     },
     seeked: () => {
+      heard.restart(element.currentTime);
       batch(() => {
         state.seeking.value = false;
         state.playbackPosition.value = element.currentTime;
       });
     },
     timeupdate: () => {
+      heard.moved(element.currentTime);
       state.playbackPosition.value = element.currentTime;
     },
+    loadstart: () => heard.restart(0),
     loadedmetadata: () => {
       const duration = element.duration;
       state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
     },
     ended: () => {
       state.isPlaying.value = false;
+      const track = store.currentTrack.value;
+      if (track) options.onPlayedToEnd?.(track, heard.atEnd(element.currentTime));
       handleTrackEnd();
     },
   };

@@ -1,6 +1,7 @@
 // The playback side of the player, built once at page start: the queue store, the engine over the
 // page's audio element, the settings record, the session timing, the guarded controls and the
 // queue operations.
+import { correctDuration } from "../library/measured-duration";
 import { createQueueStore, type QueueStore } from "../library/queue-store";
 import type { BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
@@ -46,6 +47,7 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     stallAfterMs: options.stallAfterMs,
     makeUrl: options.makeUrl,
     revokeUrl: options.revokeUrl,
+    onPlayedToEnd: (track, seconds) => correctDuration(store, track, seconds),
   });
   const settings = createSettingsStore(engine);
   return {
