@@ -151,13 +151,20 @@ describe("a session from start to completion", () => {
     expect(h.state.sessionActive.value).toBe(true);
   });
 
-  it("continues with the queue when a preview ends", async () => {
-    load("AB", { gap: 0 });
-    await h.engine.playOutsideQueue(makeTrack("X"));
-    expect(h.store.currentIndex.value).toBe(0);
+  it.each([
+    ["a preview", () => h.engine.playOutsideQueue(makeTrack("X")), ["X"]],
+    ["a list press", () => h.engine.playFromList(h.store.queue.value[1]!), ["B"]],
+  ])("%s without a session stops at its end, with no gap", async (_name, play, plays) => {
+    load("ABC", { gap: 5 });
+    await play();
+    const index = h.store.currentIndex.value;
     h.element.end();
-    await vi.advanceTimersByTimeAsync(0);
-    expect(played()).toEqual(["X", "B"]);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect([played(), h.state.countdownActive.value, h.store.currentIndex.value]).toEqual([
+      plays,
+      false,
+      index,
+    ]);
   });
 });
 

@@ -64,7 +64,7 @@ export interface PlaybackEngine {
   dismissSkipNotice(): void;
   /** Pauses the element, rewinds it and empties its source (the queue reset). */
   unloadElement(): void;
-  /** Back to no session: not active, nothing finished, round 1, no pending second play. */
+  /** Back to no session: not active, not complete, nothing finished, round 1, no second play. */
   resetSession(): void;
   dispose(): void;
 }
@@ -244,6 +244,8 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
 
   function handleTrackEnd(): void {
     watch.release();
+    // A play outside a running session (a preview, a list press, Space) stops at its end.
+    if (!state.sessionActive.value) return;
     carryOut(nextAfterEnd(endSnapshot()));
   }
 
@@ -422,6 +424,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     resetSession() {
       batch(() => {
         state.sessionActive.value = false;
+        state.sessionComplete.value = false;
         store.clearPlayed();
         state.currentRound.value = 1;
         state.secondPlayDone.value = false;

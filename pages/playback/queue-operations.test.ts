@@ -239,7 +239,8 @@ describe("reset and clear", () => {
       3,
       35,
     ]);
-    expect(s.sessionComplete.value).toBe(true);
+    // A finished session is finished only until the queue changes under it.
+    expect(s.sessionComplete.value).toBe(false);
     expect(h.storageCalls).toEqual(["clearStoredQueue"]);
   });
 
@@ -305,7 +306,7 @@ describe("replacing the queue with a playlist", () => {
       s.secondPlayDone.value,
       s.countdownActive.value,
     ]).toEqual([false, 1, false, false]);
-    expect(s.sessionComplete.value).toBe(true);
+    expect(s.sessionComplete.value).toBe(false);
     expect(importList.value).toHaveLength(1);
     // The element kept the old source; the next start loads the new current track.
     await h.engine.startOrResume();
@@ -322,5 +323,23 @@ describe("replacing the queue with a playlist", () => {
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.sessionActive.value).toBe(false);
     expect([h.store.queue.value, h.store.currentTrack.value]).toEqual([[], null]);
+  });
+});
+
+describe("loading a playlist after a finished session", () => {
+  it("ends the finished state: no complete cover or finished marks over new music", async () => {
+    h.store.setQueue(makeTracks("AB"));
+    h.state.liveGapSeconds.value = 0;
+    await h.engine.startOrResume();
+    h.element.end();
+    h.element.end();
+    expect(h.state.sessionComplete.value).toBe(true);
+    ops().loadPlaylist("Vault", makeTracks("XY"));
+    expect([
+      h.state.sessionComplete.value,
+      h.store.playedTrackIds.value.size,
+      h.store.queueName.value,
+      h.store.currentTrack.value?.id,
+    ]).toEqual([false, 0, "Vault", "X"]);
   });
 });

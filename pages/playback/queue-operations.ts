@@ -4,7 +4,10 @@ import { batch } from "@preact/signals-core";
 import { importList } from "../library/collections";
 import type { QueueStore } from "../library/queue-store";
 import { clearStoredQueue as clearStoredQueueInDatabase } from "../library/database";
-import { clearAllPlaylists as clearAllSavedPlaylists } from "../library/saved-playlists";
+import {
+  clearAllPlaylists as clearAllSavedPlaylists,
+  loadPlaylist,
+} from "../library/saved-playlists";
 import type { Track } from "../library/track";
 import type { PlaybackEngine } from "./engine";
 import { indexOfTrack } from "./queue-positions";
@@ -54,6 +57,8 @@ export interface QueueOperations {
   resetQueue(): Promise<void>;
   clearEverything(): Promise<void>;
   replaceQueueWithPlaylist(name: string, tracks: readonly Track[]): void;
+  /** "Load" while nothing runs: the playlist becomes the queue; a finished session is over. */
+  loadPlaylist(name: string, tracks: readonly Track[]): void;
 }
 
 export function createQueueOperations(options: QueueOperationsOptions): QueueOperations {
@@ -130,6 +135,16 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
 
     replaceQueueWithPlaylist(name, tracks) {
       replaceQueueWithPlaylist(engine, store, name, tracks);
+    },
+
+    loadPlaylist(name, tracks) {
+      batch(() => {
+        loadPlaylist(store, { id: "", name, tracks: [...tracks] });
+        if (engine.state.sessionComplete.value) {
+          engine.state.sessionComplete.value = false;
+          store.clearPlayed();
+        }
+      });
     },
   };
 }

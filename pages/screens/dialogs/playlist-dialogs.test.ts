@@ -2,7 +2,7 @@ import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { resetCollections, savedPlaylists } from "../../library/collections";
 import { createQueueStore, type QueueStore } from "../../library/queue-store";
-import type { Playlist } from "../../library/track";
+import type { Playlist, Track } from "../../library/track";
 import { makeTracks } from "../../playback/fakes";
 import {
   askDelete,
@@ -28,6 +28,9 @@ const playlist = (id: string, tracks = "ab"): Playlist => ({
 });
 
 let store: QueueStore;
+const loading = {
+  loadPlaylist: (name: string, tracks: readonly Track[]) => store.setQueue(tracks, name),
+};
 
 beforeEach(() => {
   resetCollections();
@@ -70,7 +73,7 @@ describe("Load", () => {
 
   it("replaces the queue at once when nothing runs", () => {
     const list = playlist("p");
-    loadOrAsk(list, idle(), store);
+    loadOrAsk(list, idle(), loading);
     expect(store.queue.value).toEqual(list.tracks);
     expect(store.queueName.value).toBe("List p");
     expect(replaceRequest.value).toBeNull();
@@ -81,7 +84,7 @@ describe("Load", () => {
     ["in a session", { isPlaying: signal(false), sessionActive: signal(true) }],
   ])("asks first while %s", (_, state) => {
     const list = playlist("p");
-    loadOrAsk(list, state, store);
+    loadOrAsk(list, state, loading);
     expect(store.queue.value).toEqual([]);
     expect(replaceRequest.value).toEqual({
       name: "List p",
@@ -90,7 +93,7 @@ describe("Load", () => {
   });
 
   it("does nothing for an empty playlist", () => {
-    loadOrAsk(playlist("p", ""), idle(), store);
+    loadOrAsk(playlist("p", ""), idle(), loading);
     expect(store.queueName.value).not.toBe("List p");
   });
 });

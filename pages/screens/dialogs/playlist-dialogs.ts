@@ -4,10 +4,9 @@
 import { computed, signal } from "@preact/signals-core";
 import { isSynced } from "../../account/cloud-list";
 import { deleteCloudPlaylist } from "../../account/cloud-playlists";
-import { createPlaylist, deletePlaylist, loadPlaylist } from "../../library/saved-playlists";
+import { createPlaylist, deletePlaylist } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 import type { EngineState } from "../../playback/engine-state";
-import type { QueueStore } from "../../library/queue-store";
 import type { QueueOperations } from "../../playback/queue-operations";
 
 export interface ReplaceRequest {
@@ -66,11 +65,11 @@ export function confirmReplace(
 export function loadOrAsk(
   playlist: Playlist,
   state: Pick<EngineState, "isPlaying" | "sessionActive">,
-  store: Pick<QueueStore, "setQueue">,
+  operations: Pick<QueueOperations, "loadPlaylist">,
 ): void {
   if (playlist.tracks.length === 0) return;
   if (state.isPlaying.value || state.sessionActive.value) askReplace(playlist);
-  else loadPlaylist(store, playlist);
+  else operations.loadPlaylist(playlist.name, playlist.tracks);
 }
 
 export function askDelete(playlist: Playlist): void {

@@ -8,7 +8,7 @@ import { Panel } from "../ui/controls";
 import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
 
 export function PlaylistsPanel() {
-  const { engine, queueStore } = usePlayer();
+  const { engine, queueOperations } = usePlayer();
   const playlists = savedPlaylists.value;
   return (
     <Panel class="playlists-panel">
@@ -51,7 +51,7 @@ export function PlaylistsPanel() {
                 type="button"
                 class="ghost-button"
                 disabled={playlist.tracks.length === 0}
-                onClick={() => loadOrAsk(playlist, engine.state, queueStore)}
+                onClick={() => loadOrAsk(playlist, engine.state, queueOperations)}
               >
                 Load
               </button>
