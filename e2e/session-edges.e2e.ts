@@ -1,0 +1,89 @@
+// What a session is and is not: a row pressed with no session running plays that one track and
+// stops at its end; a finished session stays finished only until other music is put in the queue.
+import { afterEach, describe, expect, it } from "vitest";
+import { startPlayer, type PlayerSession } from "./harness";
+import {
+  click,
+  clickButton,
+  pickFiles,
+  recordSession,
+  sessionRecord,
+  textsOf,
+} from "./fixtures/page";
+import { wavFile } from "./fixtures/wav";
+import { resizeInner } from "./fixtures/window";
+
+let session: PlayerSession | null = null;
+
+afterEach(async () => {
+  await session?.stop();
+  session = null;
+});
+
+type Browser = WebdriverIO.Browser;
+
+const present = (browser: Browser, selector: string) =>
+  browser.execute((s: string) => !!document.querySelector(s), selector);
+
+/** Picks the tones as one new playlist on the Playlists page. */
+async function addPlaylist(browser: Browser, files: ReturnType<typeof wavFile>[], count: number) {
+  await click(browser, '[data-nav="playlists"]');
+  await pickFiles(browser, "playlists", files);
+  await browser.waitUntil(
+    async () => (await textsOf(browser, "[data-playlist-card]")).length === count,
+    { timeout: 15000, interval: 50 },
+  );
+}
+
+async function openWithQueue(files: ReturnType<typeof wavFile>[]): Promise<Browser> {
+  session = await startPlayer();
+  const { browser } = session;
+  await resizeInner(browser, 1280, 800);
+  await addPlaylist(browser, files, 1);
+  await clickButton(browser, "Send to Session");
+  await clickButton(browser, "Yes, Replace");
+  await click(browser, '[data-nav="player"]');
+  await browser.waitUntil(
+    async () => (await textsOf(browser, "[data-queue-row]")).length === files.length,
+    { timeout: 15000, interval: 50 },
+  );
+  return browser;
+}
+
+describe("outside a session", () => {
+  it("a pressed row plays its track and stops at its end: no gap, no next track", async () => {
+    const browser = await openWithQueue([wavFile("A.wav", 2, 440), wavFile("B.wav", 2, 550)]);
+    await recordSession(browser);
+    await click(browser, "[data-queue-row]:nth-child(1)");
+    await browser.waitUntil(async () => (await sessionRecord(browser)).plays.length === 1, {
+      timeout: 5000,
+      interval: 50,
+    });
+    // Past the end, and past where a 10 s gap's countdown would have shown.
+    await browser.pause(4000);
+    expect((await sessionRecord(browser)).plays).toHaveLength(1);
+    expect(await present(browser, ".big-clock.is-countdown")).toBe(false);
+    expect(await textsOf(browser, "[data-session-button]")).toEqual(["Start Session"]);
+  });
+});
+
+describe("a finished session", () => {
+  it("gives way to the next playlist: no complete cover over new music", async () => {
+    const browser = await openWithQueue([wavFile("A.wav", 1, 440)]);
+    await click(browser, "[data-session-button]");
+    await browser.waitUntil(() => present(browser, "[data-complete-cover]"), {
+      timeout: 20000,
+      interval: 50,
+      timeoutMsg: "the session never completed",
+    });
+    await addPlaylist(browser, [wavFile("B.wav", 1, 550)], 2);
+    await click(browser, '[data-nav="player"]');
+    await clickButton(browser, "Load", ".playlist-rows .playlist-row:nth-child(2)");
+    await browser.waitUntil(async () => !(await present(browser, "[data-complete-cover]")), {
+      timeout: 5000,
+      interval: 50,
+      timeoutMsg: "the complete cover stayed over the new queue",
+    });
+    expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["B"]);
+  });
+});
