@@ -87,3 +87,35 @@ describe("a finished session", () => {
     expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["B"]);
   });
 });
+
+describe("keys under an open dialog", () => {
+  const press = (browser: Browser, code: string, key: string) =>
+    browser.execute(
+      (c: string, k: string) =>
+        document.body.dispatchEvent(
+          new KeyboardEvent("keydown", { key: k, code: c, bubbles: true }),
+        ),
+      code,
+      key,
+    );
+  const playing = (browser: Browser) =>
+    browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
+
+  it("Space leaves the music alone; Escape answers with the safe button", async () => {
+    const browser = await openWithQueue([wavFile("Long.wav", 30, 440)]);
+    await click(browser, "[data-main-button]");
+    await browser.waitUntil(() => playing(browser), { timeout: 5000, interval: 50 });
+    await click(browser, "[data-main-button]");
+    expect(await present(browser, '[data-dialog="pause-session"]')).toBe(true);
+    await press(browser, "Space", " ");
+    await browser.pause(300);
+    expect(await playing(browser)).toBe(true);
+    await press(browser, "Escape", "Escape");
+    await browser.waitUntil(async () => !(await present(browser, "[data-dialog]")), {
+      timeout: 3000,
+      interval: 50,
+      timeoutMsg: "Escape left the dialog open",
+    });
+    expect(await playing(browser)).toBe(true);
+  });
+});

@@ -23,8 +23,13 @@ export function listenForSpaceKey(
     removeEventListener(type: "keydown", listener: (event: KeyboardEvent) => void): void;
   },
   engine: Pick<PlaybackEngine, "toggleByKey">,
+  /** A dialog waits for an answer: Space does nothing to playback then. */
+  paused: () => boolean = () => false,
 ): () => void {
-  const listener = (event: KeyboardEvent) => engine.toggleByKey(event);
+  const listener = (event: KeyboardEvent) => {
+    if (paused()) return;
+    engine.toggleByKey(event);
+  };
   target.addEventListener("keydown", listener);
   return () => target.removeEventListener("keydown", listener);
 }

@@ -5,6 +5,7 @@ import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url
 import type { PlaybackElement } from "../../playback/engine";
 import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
 import { listenForSpaceKey } from "../../playback/space-key";
+import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
 import { replaceRequest } from "../dialogs/playlist-dialogs";
 import { watchViewport } from "../layout/viewport";
 import { guardWindowDrops } from "../library/drop-zone";
@@ -29,7 +30,8 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
       ...(replaceRequest.value?.tracks ?? []),
     ]),
   );
-  stops.push(listenForSpaceKey(win, core.engine));
+  stops.push(listenForSpaceKey(win, core.engine, () => dialogOpen(win.document)));
+  stops.push(listenForDialogKeys(win));
   stops.push(watchViewport(win));
   stops.push(guardWindowDrops(win));
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));

@@ -1,5 +1,5 @@
 // Every confirmation of the player: an icon, a heading, a message, dismiss at the left and confirm
-// at the right. Neither a press on the dimmed area nor a key closes one.
+// at the right. A press on the dimmed area does nothing; Escape answers with the left button.
 import type { ComponentChildren } from "preact";
 import "./confirmation.css";
 
