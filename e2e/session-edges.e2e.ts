@@ -119,3 +119,18 @@ describe("keys under an open dialog", () => {
     expect(await playing(browser)).toBe(true);
   });
 });
+
+describe("narrowing the window", () => {
+  it("on the Settings page shows the Settings tab of the compact layout", async () => {
+    session = await startPlayer();
+    const { browser } = session;
+    await resizeInner(browser, 1280, 800);
+    await click(browser, '[data-nav="settings"]');
+    await resizeInner(browser, 800, 600);
+    await browser.waitUntil(() => present(browser, '[data-section="settings"]'), {
+      timeout: 5000,
+      interval: 50,
+      timeoutMsg: "the compact layout showed no section",
+    });
+  });
+});

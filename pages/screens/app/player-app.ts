@@ -1,4 +1,5 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
+import { effect } from "@preact/signals-core";
 import { startAccount } from "../../account";
 import { startPersistence } from "../../library/persistence";
 import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
@@ -7,7 +8,8 @@ import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
 import { listenForSpaceKey } from "../../playback/space-key";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
 import { replaceRequest } from "../dialogs/playlist-dialogs";
-import { watchViewport } from "../layout/viewport";
+import { layout, watchViewport } from "../layout/viewport";
+import { followNarrowLayout } from "./screen-state";
 import { guardWindowDrops } from "../library/drop-zone";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
 
@@ -33,6 +35,11 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(listenForSpaceKey(win, core.engine, () => dialogOpen(win.document)));
   stops.push(listenForDialogKeys(win));
   stops.push(watchViewport(win));
+  stops.push(
+    effect(() => {
+      if (!layout.value.wide) followNarrowLayout();
+    }),
+  );
   stops.push(guardWindowDrops(win));
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
   stops.push(startAccount());

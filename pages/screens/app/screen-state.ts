@@ -17,3 +17,11 @@ export function showPage(page: ActivePage): void {
 export function showSection(section: CompactSection): void {
   compactSection.value = section;
 }
+
+/** The compact layout has no pages: a page shown in the wide layout becomes its matching tab. */
+export function followNarrowLayout(): void {
+  const page = activePage.value;
+  if (page === "player") return;
+  compactSection.value = page;
+  activePage.value = "player";
+}

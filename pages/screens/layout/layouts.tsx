@@ -40,8 +40,6 @@ export function WideLayout() {
 
 export function CompactLayout() {
   const height = `${layout.value.mainHeight}px`;
-  // The compact layout has no way to change the page; it waits for the wide rail.
-  if (activePage.value !== "player") return <div data-layout="compact" style={{ height }} />;
   const section = compactSection.value;
   return (
     <div class="compact-layout" data-layout="compact" style={{ height }}>
