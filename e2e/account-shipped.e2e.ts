@@ -27,6 +27,20 @@ describe("shipped build without backend keys", () => {
     expect(found).toEqual({ elements: 0, text: false });
   });
 
+  it("offers no Log out on the wide rail", async () => {
+    const size = await browser.getWindowSize();
+    const [w, h] = await browser.execute(() => [innerWidth, innerHeight]);
+    await browser.setWindowSize(size.width + 1280 - w, size.height + 800 - h);
+    await browser.waitUntil(() => browser.execute(() => !!document.querySelector(".nav-rail")), {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "no wide rail",
+    });
+    expect(await browser.execute(() => !!document.querySelector('[aria-label="Log out"]'))).toBe(
+      false,
+    );
+  });
+
   it.each([
     ["/login", { email: "coach@example.com", password: "vault-floor-42" }, "Login"],
     [

@@ -13,6 +13,8 @@ import {
   waitForText,
 } from "./backend/page-actions";
 import { startStandIn, type StandIn } from "./backend/server";
+import { clickButton, pickFiles } from "./fixtures/page";
+import { wavFile } from "./fixtures/wav";
 import { inPage, startPlayer, type PlayerSession } from "./harness";
 
 let backend: StandIn;
@@ -272,8 +274,38 @@ describe("the player's own screens", () => {
       "Floor Routines",
       "Beam Warm-up",
     ]);
+    // Music playing when the coach signs out stops before the login page shows.
+    await pickFiles(browser, "playlists", [wavFile("Long.wav", 30)]);
+    await browser.waitUntil(
+      async () => (await textsOf(browser, ".playlists-section [data-playlist-card]")).length === 1,
+      { timeout: 15000, interval: 50, timeoutMsg: "the picked playlist never came" },
+    );
+    await clickButton(browser, "Send to Session");
+    await clickButton(browser, "Yes, Replace");
+    await browser.execute(() => {
+      const play = HTMLMediaElement.prototype.play;
+      HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
+        (window as unknown as { __audio: HTMLMediaElement }).__audio = this;
+        return play.call(this);
+      };
+    });
+    await click(browser, '[data-tab="nowplaying"]');
+    await click(browser, ".compact-main-button");
+    await browser.waitUntil(
+      () =>
+        browser.execute(() => {
+          const audio = (window as unknown as { __audio?: HTMLMediaElement }).__audio;
+          return !!audio && !audio.paused && audio.currentTime > 0;
+        }),
+      { timeout: 10000, interval: 50, timeoutMsg: "the music never started" },
+    );
     await click(browser, '[data-tab="settings"]');
     await click(browser, ".sign-out-button");
     await waitForPath(browser, "/login");
+    expect(
+      await browser.execute(
+        () => (window as unknown as { __audio: HTMLMediaElement }).__audio.paused,
+      ),
+    ).toBe(true);
   });
 });

@@ -66,9 +66,13 @@ export function CloudUploadButton({ playlistId }: { playlistId: string }) {
 }
 
 /** The rail's log-out button and "Sign Out" call this; without a backend it does nothing. */
-export function useSignOut(): () => void {
+/** Sign-out; `stopMusic` runs first, so nothing plays on behind the login page. */
+export function useSignOut(stopMusic: () => void = () => {}): () => void {
   const navigator = useNavigator();
-  return () => void handleSignOut(navigator);
+  return () => {
+    stopMusic();
+    void handleSignOut(navigator);
+  };
 }
 
 function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudLayout }) {

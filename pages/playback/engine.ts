@@ -64,6 +64,8 @@ export interface PlaybackEngine {
   dismissSkipNotice(): void;
   /** Pauses the element, rewinds it and empties its source (the queue reset). */
   unloadElement(): void;
+  /** Silence now: the music pauses and a running gap is dropped (leaving the player). */
+  stopAll(): void;
   /** Back to no session: not active, not complete, nothing finished, round 1, no second play. */
   resetSession(): void;
   dispose(): void;
@@ -430,9 +432,14 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
         state.secondPlayDone.value = false;
       });
     },
-    dispose() {
+    stopAll() {
       gap.cancel();
-      watch.release();
+      requestPause();
+    },
+    dispose() {
+      // The element outlives the page's player; it must not play on behind another page.
+      gap.cancel();
+      requestPause();
       stopVolume();
       for (const [type, listener] of Object.entries(listeners)) {
         element.removeEventListener(type, listener);

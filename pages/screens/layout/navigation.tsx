@@ -1,6 +1,6 @@
 // The wide rail and the compact tab strip, both in the navigation's order.
 import { ExternalLink, House, ListMusic, LogOut, Settings } from "lucide-preact";
-import { useSignOut } from "../../account";
+import { isBackendConfigured, useSignOut } from "../../account";
 import {
   activePage,
   compactSection,
@@ -8,6 +8,7 @@ import {
   showSection,
   type ActivePage,
 } from "../app/screen-state";
+import { usePlayer } from "../app/app-context";
 import { openCoachView } from "../coach/coach-state";
 
 const ENTRIES: ReadonlyArray<{
@@ -21,7 +22,8 @@ const ENTRIES: ReadonlyArray<{
 ];
 
 export function NavRail() {
-  const signOut = useSignOut();
+  const { engine } = usePlayer();
+  const signOut = useSignOut(engine.stopAll);
   return (
     <nav class="nav-rail">
       {ENTRIES.map(({ page, Icon }) => (
@@ -36,9 +38,16 @@ export function NavRail() {
           <Icon size={22} />
         </button>
       ))}
-      <button type="button" class="rail-button rail-logout" aria-label="Log out" onClick={signOut}>
-        <LogOut size={20} />
-      </button>
+      {isBackendConfigured() && (
+        <button
+          type="button"
+          class="rail-button rail-logout"
+          aria-label="Log out"
+          onClick={signOut}
+        >
+          <LogOut size={20} />
+        </button>
+      )}
     </nav>
   );
 }

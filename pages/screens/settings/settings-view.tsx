@@ -84,7 +84,8 @@ export function SettingsPage() {
 }
 
 export function SettingsPanel() {
-  const signOut = useSignOut();
+  const { engine } = usePlayer();
+  const signOut = useSignOut(engine.stopAll);
   return (
     <div class="settings-panel">
       <p class="small-caps cyan">Settings</p>
