@@ -1,6 +1,7 @@
 // Every confirmation of the player: an icon, a heading, a message, dismiss at the left and confirm
 // at the right. A press on the dimmed area does nothing; Escape answers with the left button.
 import type { ComponentChildren } from "preact";
+import { useEffect, useRef } from "preact/hooks";
 import "./confirmation.css";
 
 export type Accent = "orange" | "cyan" | "gradient" | "danger";
@@ -20,6 +21,8 @@ interface ConfirmationProps {
 }
 
 export function Confirmation(props: ConfirmationProps) {
+  const dismiss = useRef<HTMLButtonElement>(null);
+  useEffect(() => dismiss.current?.focus({ preventScroll: true }), []);
   const heading = <h2 class="dialog-heading">{props.heading}</h2>;
   return (
     <div
@@ -45,7 +48,13 @@ export function Confirmation(props: ConfirmationProps) {
         )}
         <div class="dialog-text">{props.children}</div>
         <div class="dialog-buttons">
-          <button type="button" class="dialog-button dismiss" onClick={props.onDismiss}>
+          {/* The safe answer is the default: Enter or Space on a fresh dialog dismisses it. */}
+          <button
+            type="button"
+            class="dialog-button dismiss"
+            onClick={props.onDismiss}
+            ref={dismiss}
+          >
             {props.dismissLabel}
           </button>
           <button

@@ -94,6 +94,9 @@ export function DeletePlaylistDialog() {
       onConfirm={confirmDelete}
     >
       {`Delete "${request.name}"? This will remove the playlist and all its tracks permanently.`}
+      <span class="confirmation-note">
+        {request.trackCount === 1 ? "1 track" : `${request.trackCount} tracks`}
+      </span>
     </Confirmation>
   );
 }

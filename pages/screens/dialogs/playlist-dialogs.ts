@@ -17,6 +17,7 @@ export interface ReplaceRequest {
 export interface DeleteRequest {
   id: string;
   name: string;
+  trackCount: number;
 }
 
 export const createDialogOpen = signal(false, { name: "createDialogOpen" });
@@ -73,7 +74,11 @@ export function loadOrAsk(
 }
 
 export function askDelete(playlist: Playlist): void {
-  deleteRequest.value = { id: playlist.id, name: playlist.name };
+  deleteRequest.value = {
+    id: playlist.id,
+    name: playlist.name,
+    trackCount: playlist.tracks.length,
+  };
 }
 
 export function dismissDelete(): void {

@@ -1,9 +1,9 @@
-// The sidebar's saved playlists: load, clear, and the drop targets for uploaded tracks.
-import { List } from "lucide-preact";
+// The sidebar's saved playlists: load, delete (after asking), and the drop targets for uploaded
+// tracks.
+import { List, Trash2 } from "lucide-preact";
 import { savedPlaylists } from "../../library/collections";
-import { deletePlaylist } from "../../library/saved-playlists";
 import { usePlayer } from "../app/app-context";
-import { loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
+import { askDelete, loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
 import { Panel } from "../ui/controls";
 import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
 
@@ -57,10 +57,12 @@ export function PlaylistsPanel() {
               </button>
               <button
                 type="button"
-                class="ghost-button"
-                onClick={() => deletePlaylist(playlist.id)}
+                class="ghost-button row-delete"
+                aria-label={`Delete ${playlist.name}`}
+                onClick={() => askDelete(playlist)}
               >
-                Clear
+                <Trash2 size={12} aria-hidden="true" />
+                Delete
               </button>
             </li>
           ))}

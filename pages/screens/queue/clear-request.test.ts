@@ -12,20 +12,19 @@ const operations = () => ({
 });
 
 describe("clearing from the screens", () => {
-  it.each([
-    ["queue", "resetQueue"],
-    ["all", "clearEverything"],
-  ] as const)("clears the %s at once when nothing runs", (what, operation) => {
+  it("clears the queue at once when nothing runs", () => {
     const ops = operations();
-    clearOrAsk(what, { isPlaying: signal(false), sessionActive: signal(false) }, ops);
-    expect(ops[operation]).toHaveBeenCalledOnce();
+    clearOrAsk("queue", { isPlaying: signal(false), sessionActive: signal(false) }, ops);
+    expect(ops.resetQueue).toHaveBeenCalledOnce();
     expect(clearRequest.value).toBeNull();
   });
 
   it.each([
     [true, false],
     [false, true],
-  ])("asks first (playing %s, session %s)", (playing, active) => {
+    // Every saved playlist and its audio is never one press away.
+    [false, false],
+  ])("asks before deleting everything (playing %s, session %s)", (playing, active) => {
     const ops = operations();
     clearOrAsk("all", { isPlaying: signal(playing), sessionActive: signal(active) }, ops);
     expect(clearRequest.value).toBe("all");

@@ -10,17 +10,20 @@ export const clearRequest = signal<ClearRequest | null>(null, {
   name: "clearRequest",
 });
 
-/** A running session or sounding music is asked first; otherwise the clear runs at once. */
+/**
+ * A running session or sounding music is asked first, and so is deleting every saved playlist
+ * with its audio; otherwise the queue is cleared at once.
+ */
 export function clearOrAsk(
   what: ClearRequest,
   state: Pick<EngineState, "isPlaying" | "sessionActive">,
   operations: Pick<QueueOperations, "resetQueue" | "clearEverything">,
 ): void {
-  if (state.isPlaying.value || state.sessionActive.value) {
+  if (what === "all" || state.isPlaying.value || state.sessionActive.value) {
     clearRequest.value = what;
     return;
   }
-  void (what === "all" ? operations.clearEverything() : operations.resetQueue());
+  void operations.resetQueue();
 }
 
 export function dismissClear(): void {

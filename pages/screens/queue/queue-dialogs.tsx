@@ -1,13 +1,33 @@
 // "Clear Playlist?" and "Remove Track?": clearing or shrinking the queue during a session.
-import { TriangleAlert, X } from "lucide-preact";
+import { Trash2, TriangleAlert, X } from "lucide-preact";
+import { savedPlaylists } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
 import { Confirmation } from "../dialogs/confirmation";
 import { clearRequest, confirmClear, dismissClear } from "./clear-request";
 import { confirmRemoval, dismissRemoval, removalRequest, removalText } from "./remove-request";
 
 export function ClearPlaylistDialog() {
-  const { queueOperations } = usePlayer();
-  if (clearRequest.value === null) return null;
+  const { queueOperations, engine } = usePlayer();
+  const request = clearRequest.value;
+  if (request === null) return null;
+  const count = savedPlaylists.value.length;
+  const running = engine.state.isPlaying.value || engine.state.sessionActive.value;
+  if (request === "all" && !running) {
+    return (
+      <Confirmation
+        name="clear-playlist"
+        icon={<Trash2 size={40} />}
+        heading={count === 1 ? "Delete the 1 playlist?" : `Delete all ${count} playlists?`}
+        dismissLabel="Cancel"
+        confirmLabel="Yes, Delete"
+        accent="danger"
+        onDismiss={dismissClear}
+        onConfirm={() => void confirmClear(queueOperations)}
+      >
+        Every saved playlist and its audio will be removed from this device.
+      </Confirmation>
+    );
+  }
   return (
     <Confirmation
       name="clear-playlist"
@@ -20,6 +40,9 @@ export function ClearPlaylistDialog() {
       onConfirm={() => void confirmClear(queueOperations)}
     >
       This will remove all tracks from your current session. The session will stop playing.
+      {request === "all" && (
+        <span class="confirmation-note">{`Your ${count} saved playlists are deleted too.`}</span>
+      )}
     </Confirmation>
   );
 }
