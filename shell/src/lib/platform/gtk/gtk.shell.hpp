@@ -46,6 +46,8 @@ void register_page_scheme(WebKitWebContext *context, std::string_view scheme,
 void install_app_actions(const AppTarget &target);
 /// gtk.actions.cpp: the window commands on `window`, whose child is its web view.
 void install_window_actions(GtkWindow *window);
+/// gtk.navigation.cpp: `view` stays on the page origin; clicked web links open in the browser.
+void keep_on_page_origin(WebKitWebView *view);
 /// gtk.menu.cpp: the header bar with the application menu.
 void install_header_bar(GtkWindow *window, const std::string &product_name);
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
