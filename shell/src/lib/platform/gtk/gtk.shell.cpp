@@ -131,6 +131,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   const Built built = build_window(m_application.get(), m_web_context.get(), m_session.get(),
                                    window_settings, automation);
   install_window_actions(built.window);
+  if (!window_settings.developer_tools) refuse_inspector_keys(built.window);
   keep_on_page_origin(built.view);
   // Only the test build reads where to record the menus it opens.
   trim_context_menu(built.view, window_settings.developer_tools,
