@@ -51,6 +51,23 @@ Destination navigation_destination(std::string_view address, bool link_click) {
   return web && link_click ? Destination::browser : Destination::refused;
 }
 
+namespace {
+const char *record_path() {
+  return build_settings().allow_automation ? std::getenv("RIVO_SHELL_RECORD") : nullptr;
+}
+} // namespace
+
+bool recording() { return record_path() != nullptr; }
+
+void record(std::string_view line) {
+  const char *path = record_path();
+  if (path == nullptr) return;
+  if (FILE *file = std::fopen(path, "a")) {
+    std::fprintf(file, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fclose(file);
+  }
+}
+
 void exit_with_status(int status) { std::exit(status); }
 
 void exit_fatal(std::string_view message) {

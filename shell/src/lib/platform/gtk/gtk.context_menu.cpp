@@ -4,17 +4,11 @@
 
 #include "platform/gtk/gtk.shell.hpp"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace rivo::shell::gtk {
 namespace {
-
-struct MenuPolicy {
-  bool developer_tools;
-  std::string log; // the test build's record of every menu, or empty
-};
 
 struct Action {
   WebKitContextMenuAction action;
@@ -47,7 +41,10 @@ const Action k_dropped[] = {
     {WEBKIT_CONTEXT_MENU_ACTION_RELOAD, "reload"},
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, "open-link"},
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, "open-link-in-new-window"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, "download-link"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, "copy-link"},
     {WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT, "inspect-element"},
+    {WEBKIT_CONTEXT_MENU_ACTION_CUSTOM, "custom"},
 };
 
 std::string name_of(WebKitContextMenuItem *item) {
@@ -62,10 +59,10 @@ std::string name_of(WebKitContextMenuItem *item) {
   return "action-" + std::to_string(static_cast<int>(action));
 }
 
-bool kept(WebKitContextMenuItem *item, const MenuPolicy &policy) {
+bool kept(WebKitContextMenuItem *item, bool developer_tools) {
   if (webkit_context_menu_item_is_separator(item)) return true;
   const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
-  if (action == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT) return policy.developer_tools;
+  if (action == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT) return developer_tools;
   for (const auto &known : k_kept) {
     if (known.action == action) return true;
   }
@@ -89,9 +86,9 @@ std::string names_of(WebKitContextMenu *menu) {
 }
 
 // Drops what is not kept, then the separators left at either end or next to each other.
-void trim(WebKitContextMenu *menu, const MenuPolicy &policy) {
+void trim(WebKitContextMenu *menu, bool developer_tools) {
   for (WebKitContextMenuItem *item : items_of(menu)) {
-    if (!kept(item, policy)) webkit_context_menu_remove(menu, item);
+    if (!kept(item, developer_tools)) webkit_context_menu_remove(menu, item);
   }
   bool after_item = false;
   for (WebKitContextMenuItem *item : items_of(menu)) {
@@ -105,32 +102,22 @@ void trim(WebKitContextMenu *menu, const MenuPolicy &policy) {
   }
 }
 
-// One line per menu: what WebKit offered, then what the player shows.
-void record(const std::string &log, const std::string &offered, const std::string &shown) {
-  if (FILE *file = std::fopen(log.c_str(), "a")) {
-    std::fprintf(file, "offered: %s | shown: %s\n", offered.c_str(),
-                 shown.empty() ? "nothing" : shown.c_str());
-    std::fclose(file);
-  }
-}
-
 gboolean on_context_menu(WebKitWebView *, WebKitContextMenu *menu, WebKitHitTestResult *,
-                         gpointer data) {
-  const auto &policy = *static_cast<const MenuPolicy *>(data);
-  const std::string offered = policy.log.empty() ? "" : names_of(menu);
-  trim(menu, policy);
+                         gpointer developer_tools) {
+  const std::string offered = recording() ? names_of(menu) : "";
+  trim(menu, GPOINTER_TO_INT(developer_tools) != 0);
   const bool empty = webkit_context_menu_get_n_items(menu) == 0;
-  if (!policy.log.empty()) record(policy.log, offered, empty ? "" : names_of(menu));
+  if (recording()) {
+    record("menu: " + offered + " | shown: " + (empty ? "nothing" : names_of(menu)));
+  }
   return empty; // TRUE: no menu at all
 }
 
 } // namespace
 
-void trim_context_menu(WebKitWebView *view, bool developer_tools, const char *log) {
-  auto *policy = new MenuPolicy{developer_tools, log ? log : ""};
-  g_signal_connect_data(
-      view, "context-menu", G_CALLBACK(on_context_menu), policy,
-      [](gpointer p, GClosure *) { delete static_cast<MenuPolicy *>(p); }, GConnectFlags{});
+void trim_context_menu(WebKitWebView *view, bool developer_tools) {
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu),
+                   GINT_TO_POINTER(developer_tools ? 1 : 0));
 }
 
 } // namespace rivo::shell::gtk

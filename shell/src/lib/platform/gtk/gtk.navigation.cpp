@@ -4,6 +4,8 @@
 
 #include "platform/gtk/gtk.shell.hpp"
 
+#include <string>
+
 namespace rivo::shell::gtk {
 namespace {
 
@@ -26,6 +28,10 @@ gboolean on_decide_policy(WebKitWebView *view, WebKitPolicyDecision *decision,
     return FALSE;
   }
   webkit_policy_decision_ignore(decision);
+  if (recording()) {
+    record(std::string("navigation: ") + (address ? address : "") +
+           (destination == Destination::browser ? " -> browser" : " -> refused"));
+  }
   if (destination == Destination::browser) {
     open_in_browser(GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view))), address);
   }

@@ -133,9 +133,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   install_window_actions(built.window);
   if (!window_settings.developer_tools) refuse_inspector_keys(built.window);
   keep_on_page_origin(built.view);
-  // Only the test build reads where to record the menus it opens.
-  trim_context_menu(built.view, window_settings.developer_tools,
-                    automation ? g_getenv("RIVO_CONTEXT_MENU_LOG") : nullptr);
+  trim_context_menu(built.view, window_settings.developer_tools);
   install_header_bar(built.window, context().package.product_name);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
   // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's

@@ -51,8 +51,8 @@ void refuse_inspector_keys(GtkWindow *window);
 /// gtk.navigation.cpp: `view` stays on the page origin; clicked web links open in the browser.
 void keep_on_page_origin(WebKitWebView *view);
 /// gtk.context_menu.cpp: the context menu of `view` keeps its editing items only (and Inspect
-/// Element with developer tools); the test build records each menu in the file `log`.
-void trim_context_menu(WebKitWebView *view, bool developer_tools, const char *log);
+/// Element with developer tools).
+void trim_context_menu(WebKitWebView *view, bool developer_tools);
 /// gtk.menu.cpp: the header bar with the application menu.
 void install_header_bar(GtkWindow *window, const std::string &product_name);
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
