@@ -98,6 +98,9 @@ function contentSecurityPolicy() {
     "default-src 'self'",
     "script-src 'self'",
     "style-src 'self'",
+    // Style attributes only (Preact's style props, in pre-rendered and route payload markup): they
+    // cannot run code, and with images and fonts held to the origin, CSS cannot reach out.
+    "style-src-attr 'unsafe-inline'",
     "img-src 'self'",
     "font-src 'self'",
     "media-src 'self' blob:",
