@@ -380,7 +380,7 @@ describe("the test build", () => {
   });
 
   describe("the content security policy", () => {
-    it("refuses a fetch to a local service and an injected inline script", async () => {
+    it("refuses a fetch to a local service, an injected inline script and style sheet", async () => {
       await openPath("/");
       hits = [];
       const outcome = await inPage<Record<string, unknown>>(
@@ -398,18 +398,24 @@ describe("the test build", () => {
        const script = document.createElement("script");
        script.textContent = "document.documentElement.dataset.inline = 'ran'";
        document.head.append(script);
+       const style = document.createElement("style");
+       style.textContent = "html { --injected: yes; }";
+       document.head.append(style);
+       const styled = getComputedStyle(document.documentElement).getPropertyValue("--injected");
        // The page's own files still load.
        const own = (await fetch("/manifest.json")).status;
        // Violations are reported in tasks of their own.
-       while (violations.length < 2) await new Promise((r) => setTimeout(r, 10));
+       while (violations.length < 3) await new Promise((r) => setTimeout(r, 10));
        return { fetched, own, inline: document.documentElement.dataset.inline ?? "blocked",
-                violations: violations.map((v) => v.split(" ")[0]) };`,
+                style: styled.trim() || "blocked",
+                violations: violations.map((v) => v.split(" ")[0]).sort() };`,
       );
       expect(outcome).toEqual({
         fetched: "refused",
         own: 200,
         inline: "blocked",
-        violations: ["connect-src", "script-src-elem"],
+        style: "blocked",
+        violations: ["connect-src", "script-src-elem", "style-src-elem"],
       });
       expect(hits).toEqual([]);
     });
