@@ -4,7 +4,7 @@ import { createHash } from "node:crypto";
 import { mkdir, readdir, readFile, rm, writeFile } from "node:fs/promises";
 import { dirname, join, relative, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { build } from "vite";
+import { build, loadEnv } from "vite";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 // RIVO_PAGE_OUT builds a second, configured page set elsewhere (same rule as vite.config.ts).
@@ -85,6 +85,43 @@ async function buildIdOf(rendered) {
   return hash.digest("base64url").slice(0, 16);
 }
 
+/**
+ * The pages' content security policy: everything from the page origin, audio from Blob URLs, and
+ * the account backend when this build has one. The backend's address is only known here, at build
+ * time, so the policy travels in each page rather than from the shell.
+ */
+function contentSecurityPolicy() {
+  // The same variables the client build read, .env files included.
+  const env = loadEnv(process.env.NODE_ENV ?? "production", root, ["NEXT_PUBLIC_"]);
+  const backend = env.NEXT_PUBLIC_SUPABASE_URL ? new URL(env.NEXT_PUBLIC_SUPABASE_URL).origin : "";
+  return [
+    "default-src 'self'",
+    "script-src 'self'",
+    "style-src 'self'",
+    // Style attributes only (Preact's style props, in pre-rendered and route payload markup): they
+    // cannot run code, and with images and fonts held to the origin, CSS cannot reach out.
+    "style-src-attr 'unsafe-inline'",
+    "img-src 'self'",
+    "font-src 'self'",
+    "media-src 'self' blob:",
+    `connect-src 'self'${backend ? ` ${backend}` : ""}`,
+    "object-src 'none'",
+    "frame-src 'none'",
+    "base-uri 'none'",
+    "form-action 'none'",
+  ].join("; ");
+}
+
+/** The policy goes first in the head, before anything it governs. */
+function withPolicy(html, policy) {
+  const charset = '<meta charset="utf-8">';
+  if (!html.includes(charset)) throw new Error("a page without its charset line");
+  return html.replace(
+    charset,
+    `${charset}\n<meta http-equiv="Content-Security-Policy" content="${policy}">`,
+  );
+}
+
 const manifest = await readManifest();
 await build({ root, logLevel: "warn", build: { ssr: true } });
 const prerender = await import(pathToFileURL(join(renderDir, "prerender.js")).href);
@@ -92,9 +129,10 @@ const prerender = await import(pathToFileURL(join(renderDir, "prerender.js")).hr
 const rendered = await prerender.renderRoutes();
 const buildId = await buildIdOf(rendered);
 const files = prerender.pageFiles(buildId, rendered, (route) => assetsFor(manifest, route));
+const policy = contentSecurityPolicy();
 for (const { path, text } of files) {
   const target = join(out, path);
   await mkdir(dirname(target), { recursive: true });
-  await writeFile(target, text);
+  await writeFile(target, path.endsWith(".html") ? withPolicy(text, policy) : text);
 }
 console.log(`page set: ${files.length} page and payload files, build ${buildId}`);

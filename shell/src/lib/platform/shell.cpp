@@ -2,6 +2,8 @@
 
 #include "pages/serving.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +23,50 @@ std::optional<Error> check_context(const app::ApplicationContext &context) {
 }
 
 std::string start_address() { return std::string(pages::k_origin) + "/"; }
+
+namespace {
+
+bool starts_without_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// The origin itself, then nothing or the start of a path, query or fragment: "rivo://player.x/",
+// "rivo://player:8/" and "rivo://player@elsewhere/" are other origins.
+bool on_page_origin(std::string_view address) {
+  if (!starts_without_case(address, pages::k_origin)) return false;
+  const std::string_view rest = address.substr(pages::k_origin.size());
+  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+} // namespace
+
+Destination navigation_destination(std::string_view address, bool link_click) {
+  if (on_page_origin(address)) return Destination::page;
+  const bool web =
+      starts_without_case(address, "https://") || starts_without_case(address, "http://");
+  return web && link_click ? Destination::browser : Destination::refused;
+}
+
+namespace {
+const char *record_path() {
+  return build_settings().allow_automation ? std::getenv("RIVO_SHELL_RECORD") : nullptr;
+}
+} // namespace
+
+bool recording() { return record_path() != nullptr; }
+
+void record(std::string_view line) {
+  const char *path = record_path();
+  if (path == nullptr) return;
+  if (FILE *file = std::fopen(path, "a")) {
+    std::fprintf(file, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fclose(file);
+  }
+}
 
 void exit_with_status(int status) { std::exit(status); }
 

@@ -32,6 +32,22 @@ std::optional<Error> check_context(const app::ApplicationContext &context);
 /// Where the window starts: the root of the page origin.
 std::string start_address();
 
+/// Where a navigation of the window may go. The window only ever shows the page origin.
+enum class Destination {
+  page,    // an address on the page origin: the view goes there
+  browser, // a web address the user clicked: the system browser opens it, the view stays
+  refused, // anything else: nothing happens
+};
+
+/// Where a navigation to `address` goes; `link_click` when the user clicked a link to it.
+Destination navigation_destination(std::string_view address, bool link_click);
+
+/// The test build writes what the shell decided (each context menu, each refused navigation) as
+/// lines to the file named by RIVO_SHELL_RECORD, so its end-to-end tests know when a decision
+/// was made. The product never records.
+bool recording();
+void record(std::string_view line);
+
 /// Ends the process with the event loop's status (0 after Close Window or Quit).
 [[noreturn]] void exit_with_status(int status);
 

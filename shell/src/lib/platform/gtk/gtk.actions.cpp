@@ -107,6 +107,22 @@ void install_app_actions(const AppTarget &target) {
   }
 }
 
+void refuse_inspector_keys(GtkWindow *window) {
+  // GTK's own window binding opens its inspector on these keys whenever the desktop's settings
+  // allow it, and the inspector can change anything in the window. Taken first, on the way in.
+  GtkEventController *keys = gtk_shortcut_controller_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  const GdkModifierType chord = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  for (const guint key : {GDK_KEY_I, GDK_KEY_D}) {
+    GtkShortcutAction *swallow = gtk_callback_action_new(
+        [](GtkWidget *, GVariant *, gpointer) -> gboolean { return TRUE; }, nullptr, nullptr);
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(keys),
+        gtk_shortcut_new(gtk_keyval_trigger_new(key, chord), swallow));
+  }
+  gtk_widget_add_controller(GTK_WIDGET(window), keys);
+}
+
 void install_window_actions(GtkWindow *window) {
   g_action_map_add_action_entries(G_ACTION_MAP(window), k_window_actions,
                                   G_N_ELEMENTS(k_window_actions), window);

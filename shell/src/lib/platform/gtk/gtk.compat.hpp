@@ -2,7 +2,7 @@
 // GLib lifetimes as owning handles, and the toolkit details that differ between versions: any
 // version #if of the GTK backend belongs here, nowhere else.
 
-#include <glib-object.h>
+#include <gtk/gtk.h>
 
 #include <memory>
 
@@ -31,5 +31,16 @@ struct g_free_deleter {
   void operator()(gpointer memory) const { g_free(memory); }
 };
 using gchar_ptr = std::unique_ptr<gchar, g_free_deleter>;
+
+/// Hands a web address to the system browser; `parent` is the window it was clicked in.
+inline void open_in_browser(GtkWindow *parent, const char *address) {
+#if GTK_CHECK_VERSION(4, 10, 0)
+  GtkUriLauncher *launcher = gtk_uri_launcher_new(address);
+  gtk_uri_launcher_launch(launcher, parent, nullptr, nullptr, nullptr);
+  g_object_unref(launcher);
+#else
+  gtk_show_uri(parent, address, GDK_CURRENT_TIME);
+#endif
+}
 
 } // namespace rivo::shell::gtk

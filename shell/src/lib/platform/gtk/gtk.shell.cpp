@@ -131,6 +131,9 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   const Built built = build_window(m_application.get(), m_web_context.get(), m_session.get(),
                                    window_settings, automation);
   install_window_actions(built.window);
+  if (!window_settings.developer_tools) refuse_inspector_keys(built.window);
+  keep_on_page_origin(built.view);
+  trim_context_menu(built.view, window_settings.developer_tools);
   install_header_bar(built.window, context().package.product_name);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
   // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's

@@ -46,6 +46,13 @@ void register_page_scheme(WebKitWebContext *context, std::string_view scheme,
 void install_app_actions(const AppTarget &target);
 /// gtk.actions.cpp: the window commands on `window`, whose child is its web view.
 void install_window_actions(GtkWindow *window);
+/// gtk.actions.cpp: Ctrl+Shift+I and Ctrl+Shift+D no longer open GTK's inspector on `window`.
+void refuse_inspector_keys(GtkWindow *window);
+/// gtk.navigation.cpp: `view` stays on the page origin; clicked web links open in the browser.
+void keep_on_page_origin(WebKitWebView *view);
+/// gtk.context_menu.cpp: the context menu of `view` keeps its editing items only (and Inspect
+/// Element with developer tools).
+void trim_context_menu(WebKitWebView *view, bool developer_tools);
 /// gtk.menu.cpp: the header bar with the application menu.
 void install_header_bar(GtkWindow *window, const std::string &product_name);
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
