@@ -2,7 +2,7 @@ import { IDBObjectStore as FakeObjectStore } from "fake-indexeddb";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DATABASE_NAME, STORE_NAMES, type QueueTrackRecord } from "./database";
 import { requestResult } from "./idb-requests";
-import { audioFile, testDatabase } from "./test-fakes";
+import { audioFile, slowFile, testDatabase, unreadableFile } from "./test-fakes";
 import type { StoredPlaylist } from "./track";
 
 afterEach(() => vi.restoreAllMocks());
@@ -182,27 +182,30 @@ describe("incremental writes", () => {
     ["a reorder rewrites only the order", [C, A, B], [["playlists", "put", "order:currentQueue"]]],
     ["an unchanged list writes nothing", [A, B, C], []],
     [
-      "an added and a removed track",
+      "an added and a removed track: the new audio first, the unheld audio deleted last",
       [A, C, D],
       [
+        ["tracks", "put", "d"],
         ["currentQueue", "delete", "b"],
         ["currentQueue", "put", "d"],
         ["playlists", "put", "order:currentQueue"],
+        ["tracks", "delete", "b"],
       ],
     ],
     [
-      "a track with a new file is written again",
+      "a track with a new file object rewrites its record, not its stored audio",
       [A, record("b", audioFile("b.mp3", "audio/mpeg", "new bytes")), C],
       [["currentQueue", "put", "b"]],
     ],
   ])("%s", async (_case, next, expected) => {
     const { database, reopen } = testDatabase();
     await database.saveQueue([A, B, C]);
-    const reads = vi.spyOn(File.prototype, "arrayBuffer");
+    const reads = next.map((item) => vi.spyOn(item.file, "slice"));
     const writes = await countWrites(() => database.saveQueue(next));
     expect(writes).toEqual(expected);
-    expect(reads).toHaveBeenCalledTimes(
-      expected.filter(([store, kind]) => store === "currentQueue" && kind === "put").length,
+    // Audio is read only to be stored: once per track whose audio the store lacked.
+    expect(reads.filter((read) => read.mock.calls.length > 0)).toHaveLength(
+      expected.filter(([store, kind]) => store === "tracks" && kind === "put").length,
     );
     expect(ids(await reopen().loadQueue())).toEqual(ids(next));
   });
@@ -237,7 +240,10 @@ describe("incremental writes", () => {
     await database.saveSavedPlaylists(lists);
     const grown = { ...lists[1]!, tracks: [...lists[1]!.tracks, record("t3")] };
     const writes = await countWrites(() => database.saveSavedPlaylists([lists[0]!, grown]));
-    expect(writes).toEqual([["savedPlaylists", "put", "p2"]]);
+    expect(writes).toEqual([
+      ["tracks", "put", "t3"],
+      ["savedPlaylists", "put", "p2"],
+    ]);
     const loaded = await reopen().loadSavedPlaylists();
     expect(loaded.map((list) => ids(list.tracks))).toEqual([["t1"], ["t2", "t3"]]);
   });
@@ -275,7 +281,7 @@ describe("failed writes", () => {
       key?: IDBValidKey,
     ) {
       // The deletes of b and the first put already happened in this transaction.
-      if (++puts === 2) throw new DOMException("Quota exceeded", "QuotaExceededError");
+      if (this.name === "currentQueue" && ++puts === 2) throw new DOMException("Quota exceeded", "QuotaExceededError");
       return put.call(this, value, key);
     });
     await expect(database.saveQueue([record("c"), record("d")])).rejects.toThrow("Quota exceeded");
@@ -295,8 +301,7 @@ describe("failed writes", () => {
   it("a file that can no longer be read fails the write and keeps the previous content", async () => {
     const { database, reopen, logged } = testDatabase();
     await database.saveQueue([record("a")]);
-    const gone = audioFile("gone.mp3");
-    vi.spyOn(gone, "arrayBuffer").mockRejectedValue(new DOMException("gone", "NotReadableError"));
+    const gone = unreadableFile("gone.mp3");
     await expect(database.saveQueue([record("a"), record("gone", gone)])).rejects.toThrow("gone");
     expect(ids(await reopen().loadQueue())).toEqual(["a"]);
     expect(logged).toHaveLength(1);
@@ -306,12 +311,7 @@ describe("failed writes", () => {
 describe("successive writes", () => {
   it("rapid saves end with the latest list, even when an earlier one reads its bytes slowly", async () => {
     const { database, reopen } = testDatabase();
-    const slow = audioFile("slow.mp3");
-    let release = () => {};
-    const bytes = new Promise<ArrayBuffer>((resolve) => {
-      release = () => resolve(new ArrayBuffer(4));
-    });
-    const read = vi.spyOn(slow, "arrayBuffer").mockReturnValue(bytes);
+    const { file: slow, release, reads } = slowFile("slow.mp3");
     const lists = [
       [record("slow", slow), record("a")],
       [record("a"), record("b")],
@@ -319,7 +319,7 @@ describe("successive writes", () => {
       [record("c"), record("b")],
     ];
     const saves = lists.map((list) => database.saveQueue(list));
-    await vi.waitFor(() => expect(read).toHaveBeenCalled());
+    await vi.waitFor(() => expect(reads()).toBeGreaterThan(0));
     release();
     await Promise.all(saves);
     expect(ids(await reopen().loadQueue())).toEqual(["c", "b"]);

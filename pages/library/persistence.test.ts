@@ -11,7 +11,7 @@ import {
 } from "./collections";
 import { useDatabase, type LocalDatabase } from "./database";
 import { notSaved, queueLoaded, savedPlaylistsLoaded, startPersistence } from "./persistence";
-import { audioFile, flush, testDatabase, track } from "./test-fakes";
+import { audioFile, flush, testDatabase, track, unreadableFile } from "./test-fakes";
 import type { Playlist } from "./track";
 
 let stop = () => {};
@@ -176,8 +176,7 @@ describe("not saved", () => {
   it("shows while the last write of a list failed and clears with the next successful one", async () => {
     const stored = testDatabase();
     await start(stored.database);
-    const unreadable = audioFile("gone.mp3");
-    unreadable.arrayBuffer = () => Promise.reject(new DOMException("gone", "NotReadableError"));
+    const unreadable = unreadableFile("gone.mp3");
     queue.value = [{ ...track("gone"), file: unreadable }];
     await stored.database.settled();
     expect(notSaved.value).toBe(true);

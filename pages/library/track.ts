@@ -23,8 +23,11 @@ export interface StoredTrack {
   fileName: string;
   durationSeconds: number;
   uploadedAt: string;
+  /** Empty once the audio lives in the "tracks" store (see `audioSize`); older records hold it all. */
   fileData: ArrayBuffer;
   fileType: string;
+  /** Bytes of the track's audio in the "tracks" store; absent on records that carry their audio. */
+  audioSize?: number;
 }
 
 /** One entry of a saved playlist; keeps the File whole (structured copy). */
@@ -34,7 +37,10 @@ export interface StoredPlaylistTrack {
   fileName: string;
   durationSeconds: number;
   uploadedAt: string;
+  /** The audio; stored as an empty file of the same name once the audio lives in "tracks". */
   file: File;
+  /** Bytes of the track's audio in the "tracks" store; absent on records that carry their audio. */
+  audioSize?: number;
 }
 
 /** One saved playlist in the "savedPlaylists" store. */
