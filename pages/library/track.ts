@@ -75,6 +75,12 @@ export function titleFromFileName(fileName: string): string {
   return fileName.slice(0, dot);
 }
 
+/** The title a track shows: the name without extension, or the whole name when that is empty
+ * (a file named ".wav"), so no track is listed without a title. */
+export function displayTitle(fileName: string): string {
+  return titleFromFileName(fileName) || fileName;
+}
+
 /** Nearest whole second, halves up (2.5 s gives 3). */
 export function roundDuration(seconds: number): number {
   return Math.floor(seconds + 0.5);
@@ -90,7 +96,7 @@ export function makeImportedTrack(
   const durationSeconds = roundDuration(probedSeconds);
   return {
     id: crypto.randomUUID(),
-    title: titleFromFileName(file.name),
+    title: displayTitle(file.name),
     sub,
     duration: formatDuration(durationSeconds),
     fileName: file.name,
@@ -103,12 +109,16 @@ export function makeImportedTrack(
 
 /** A track read back from the database; every rebuilt track reads "Uploaded Track". */
 export function rebuildTrack(
-  record: Omit<StoredPlaylistTrack, "file"> & { file: File; sub?: string; duration?: string },
+  record: Omit<StoredPlaylistTrack, "file"> & {
+    file: File;
+    sub?: string;
+    duration?: string;
+  },
   makeUrl: (file: File) => string = (f) => URL.createObjectURL(f),
 ): Track {
   return {
     id: record.id,
-    title: record.title,
+    title: record.title || record.fileName,
     sub: record.sub ?? UPLOADED_TRACK_LABEL,
     duration: record.duration ?? formatDuration(record.durationSeconds),
     fileName: record.fileName,
