@@ -49,6 +49,8 @@ export interface LocalDatabase {
   readonly storedAudio: ReadonlySignal<ReadonlyMap<string, File>>;
   /** A load or a store of audio under way, counted in tracks; null when none is. */
   readonly progress: ReadonlySignal<StorageProgress | null>;
+  /** The coach has seen which tracks were skipped. */
+  dismissMissing(): void;
 }
 
 export interface MissingAudio {
@@ -450,6 +452,9 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     missingAudio,
     storedAudio,
     progress,
+    dismissMissing() {
+      missingAudio.value = [];
+    },
   };
 }
 

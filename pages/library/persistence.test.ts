@@ -205,3 +205,31 @@ describe("playlists imported while the stored ones load", () => {
     expect(ids(savedPlaylists.value)).toEqual(["old", "new"]);
   });
 });
+
+describe("once audio is stored", () => {
+  it("the queue and the playlists play from the stored copy; the current track when it moves on", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    const [a, b] = [track("a", "Floor"), track("b", "Beam")];
+    savedPlaylists.value = [{ id: "p", name: "P", tracks: [a, b] }];
+    queue.value = [a, b];
+    currentIndex.value = 0;
+    currentTrack.value = a;
+    await stored.database.settled();
+    await flush();
+
+    const [queuedA, queuedB] = queue.value;
+    expect(queuedA).toBe(a);
+    expect(queuedB!.file).not.toBe(b.file);
+    expect(queuedB!.url).toBe("blob:restored/Beam.mp3");
+    expect(await queuedB!.file.text()).toBe("Beam.mp3");
+    expect(savedPlaylists.value[0]!.tracks[1]).toBe(queuedB);
+    expect(savedPlaylists.value[0]!.tracks[0]).toBe(a);
+
+    currentIndex.value = 1;
+    currentTrack.value = queuedB!;
+    await flush();
+    expect(queue.value[0]!.file).not.toBe(a.file);
+    expect(queue.value[0]).toBe(savedPlaylists.value[0]!.tracks[0]);
+  });
+});

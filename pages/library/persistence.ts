@@ -3,6 +3,7 @@
 import { computed, effect, signal } from "@preact/signals-core";
 import { currentIndex, currentTrack, queue, savedPlaylists } from "./collections";
 import { databaseInUse, type QueueTrackRecord } from "./database";
+import { createStoredAudioSwap } from "./stored-audio";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
 
 export const queueLoaded = signal(false, { name: "queueLoaded" });
@@ -111,6 +112,20 @@ export function startPersistence(options: PersistenceOptions = {}): () => void {
       savedPlaylistsLoaded.value = true;
       stops.push(mirrorPlaylists(true));
     },
+  );
+
+  // Tracks whose audio is stored play from the stored copy from then on. The loaded track keeps
+  // its URL until it stops being current, so playing audio never loses its source.
+  const swap = createStoredAudioSwap(() => database.storedAudio.value, makeUrl);
+  stops.push(
+    effect(() => {
+      const current = currentTrack.value;
+      const keep = new Set(current ? [current.id] : []);
+      const nextQueue = swap.tracks(queue.value, keep);
+      if (nextQueue !== queue.value) queue.value = nextQueue;
+      const nextPlaylists = swap.playlists(savedPlaylists.value, keep);
+      if (nextPlaylists !== savedPlaylists.value) savedPlaylists.value = nextPlaylists;
+    }),
   );
 
   function mirrorQueue(skipFirst: boolean) {
