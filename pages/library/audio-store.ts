@@ -55,6 +55,19 @@ export async function readsWhole(blob: Blob, size: number): Promise<boolean> {
   }
 }
 
+/** Read in pieces, so a large file is never held twice in memory while it is copied. */
+const COPY_PIECE_BYTES = 8 * 1024 * 1024;
+
+/** The file's bytes as a Blob of their own, no longer backed by the original file. */
+export async function detachedCopy(file: Blob): Promise<Blob> {
+  const pieces: Blob[] = [];
+  for (let at = 0; at < file.size; at += COPY_PIECE_BYTES) {
+    const piece = await file.slice(at, Math.min(file.size, at + COPY_PIECE_BYTES)).arrayBuffer();
+    pieces.push(new Blob([piece]));
+  }
+  return new Blob(pieces, { type: file.type });
+}
+
 /** A File again: structured copies may come back as a plain Blob without name. */
 export function asFile(data: Blob | ArrayBuffer, name: string, type: string): File {
   if (data instanceof File && data.name === name) return data;
@@ -114,10 +127,11 @@ export function createAudioStore(now: () => Date = () => new Date()): AudioStore
       audio: file,
       storedAt: now().toISOString(),
     };
-    // The original may be gone already (a stick pulled out): nothing would be stored.
-    if (!(await readsWhole(file, file.size))) {
-      throw new Error(`${source.fileName} can no longer be read.`);
-    }
+    // The web view keeps a stored file-backed Blob tied to the original file for the rest of the
+    // session, so the bytes are copied out first: the stored audio must not need the stick.
+    const bytes = await detachedCopy(file);
+    if (bytes.size !== file.size) throw new Error(`${source.fileName} could not be read whole.`);
+    record.audio = bytes;
     try {
       const transaction = db.transaction(AUDIO_STORE, "readwrite");
       transaction.objectStore(AUDIO_STORE).put(record);
