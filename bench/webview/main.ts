@@ -1,5 +1,6 @@
 import { gapBench } from "./countdown";
 import { persistenceBench } from "./persistence";
+import { storedAudioBench } from "./stored-audio";
 
 // The driver (run.mjs) calls these through WebDriver.
-Object.assign(window, { rivoBench: { gapBench, persistenceBench } });
+Object.assign(window, { rivoBench: { gapBench, persistenceBench, storedAudioBench } });
