@@ -1,9 +1,16 @@
 import { IDBObjectStore as FakeObjectStore } from "fake-indexeddb";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DATABASE_NAME, STORE_NAMES, type QueueTrackRecord } from "./database";
+import { effect } from "@preact/signals-core";
+import { AudioNotKept } from "./audio-store";
+import {
+  DATABASE_NAME,
+  STORE_NAMES,
+  type QueueTrackRecord,
+  type StorageProgress,
+} from "./database";
 import { requestResult } from "./idb-requests";
-import { audioFile, testDatabase } from "./test-fakes";
-import type { StoredPlaylist } from "./track";
+import { audioFile, slowFile, testDatabase, unreadableFile } from "./test-fakes";
+import type { StoredPlaylist, StoredTrack } from "./track";
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -182,27 +189,30 @@ describe("incremental writes", () => {
     ["a reorder rewrites only the order", [C, A, B], [["playlists", "put", "order:currentQueue"]]],
     ["an unchanged list writes nothing", [A, B, C], []],
     [
-      "an added and a removed track",
+      "an added and a removed track: the new audio first, the unheld audio deleted last",
       [A, C, D],
       [
+        ["tracks", "put", "d"],
         ["currentQueue", "delete", "b"],
         ["currentQueue", "put", "d"],
         ["playlists", "put", "order:currentQueue"],
+        ["tracks", "delete", "b"],
       ],
     ],
     [
-      "a track with a new file is written again",
+      "a track with a new file object rewrites its record, not its stored audio",
       [A, record("b", audioFile("b.mp3", "audio/mpeg", "new bytes")), C],
       [["currentQueue", "put", "b"]],
     ],
   ])("%s", async (_case, next, expected) => {
     const { database, reopen } = testDatabase();
     await database.saveQueue([A, B, C]);
-    const reads = vi.spyOn(File.prototype, "arrayBuffer");
+    const reads = next.map((item) => vi.spyOn(item.file, "slice"));
     const writes = await countWrites(() => database.saveQueue(next));
     expect(writes).toEqual(expected);
-    expect(reads).toHaveBeenCalledTimes(
-      expected.filter(([store, kind]) => store === "currentQueue" && kind === "put").length,
+    // Audio is read only to be stored: once per track whose audio the store lacked.
+    expect(reads.filter((read) => read.mock.calls.length > 0)).toHaveLength(
+      expected.filter(([store, kind]) => store === "tracks" && kind === "put").length,
     );
     expect(ids(await reopen().loadQueue())).toEqual(ids(next));
   });
@@ -237,7 +247,10 @@ describe("incremental writes", () => {
     await database.saveSavedPlaylists(lists);
     const grown = { ...lists[1]!, tracks: [...lists[1]!.tracks, record("t3")] };
     const writes = await countWrites(() => database.saveSavedPlaylists([lists[0]!, grown]));
-    expect(writes).toEqual([["savedPlaylists", "put", "p2"]]);
+    expect(writes).toEqual([
+      ["tracks", "put", "t3"],
+      ["savedPlaylists", "put", "p2"],
+    ]);
     const loaded = await reopen().loadSavedPlaylists();
     expect(loaded.map((list) => ids(list.tracks))).toEqual([["t1"], ["t2", "t3"]]);
   });
@@ -275,7 +288,8 @@ describe("failed writes", () => {
       key?: IDBValidKey,
     ) {
       // The deletes of b and the first put already happened in this transaction.
-      if (++puts === 2) throw new DOMException("Quota exceeded", "QuotaExceededError");
+      if (this.name === "currentQueue" && ++puts === 2)
+        throw new DOMException("Quota exceeded", "QuotaExceededError");
       return put.call(this, value, key);
     });
     await expect(database.saveQueue([record("c"), record("d")])).rejects.toThrow("Quota exceeded");
@@ -295,8 +309,7 @@ describe("failed writes", () => {
   it("a file that can no longer be read fails the write and keeps the previous content", async () => {
     const { database, reopen, logged } = testDatabase();
     await database.saveQueue([record("a")]);
-    const gone = audioFile("gone.mp3");
-    vi.spyOn(gone, "arrayBuffer").mockRejectedValue(new DOMException("gone", "NotReadableError"));
+    const gone = unreadableFile("gone.mp3");
     await expect(database.saveQueue([record("a"), record("gone", gone)])).rejects.toThrow("gone");
     expect(ids(await reopen().loadQueue())).toEqual(["a"]);
     expect(logged).toHaveLength(1);
@@ -306,12 +319,7 @@ describe("failed writes", () => {
 describe("successive writes", () => {
   it("rapid saves end with the latest list, even when an earlier one reads its bytes slowly", async () => {
     const { database, reopen } = testDatabase();
-    const slow = audioFile("slow.mp3");
-    let release = () => {};
-    const bytes = new Promise<ArrayBuffer>((resolve) => {
-      release = () => resolve(new ArrayBuffer(4));
-    });
-    const read = vi.spyOn(slow, "arrayBuffer").mockReturnValue(bytes);
+    const { file: slow, release, reads } = slowFile("slow.mp3");
     const lists = [
       [record("slow", slow), record("a")],
       [record("a"), record("b")],
@@ -319,7 +327,7 @@ describe("successive writes", () => {
       [record("c"), record("b")],
     ];
     const saves = lists.map((list) => database.saveQueue(list));
-    await vi.waitFor(() => expect(read).toHaveBeenCalled());
+    await vi.waitFor(() => expect(reads()).toBeGreaterThan(0));
     release();
     await Promise.all(saves);
     expect(ids(await reopen().loadQueue())).toEqual(["c", "b"]);
@@ -331,5 +339,178 @@ describe("successive writes", () => {
     const clear = database.clearStoredQueue();
     await Promise.all([save, clear]);
     expect(await reopen().loadQueue()).toEqual([]);
+  });
+});
+
+describe("audio stored once", () => {
+  const rawKeys = async (db: IDBDatabase, store: string) =>
+    (await requestResult(db.transaction(store).objectStore(store).getAllKeys())).sort();
+
+  it("a track in the queue and in a playlist has one copy, and the list records carry no bytes", async () => {
+    const { database, reopen } = testDatabase();
+    const [a, b, c] = [record("a"), record("b"), record("c")];
+    await database.saveQueue([a, b]);
+    await database.saveSavedPlaylists([{ id: "p", name: "P", tracks: [a, c] }]);
+    const db = await database.open();
+    expect(await rawKeys(db, "tracks")).toEqual(["a", "b", "c"]);
+    const [queued] = (await rawRecords(db, "currentQueue")) as unknown as StoredTrack[];
+    expect(queued!.fileData.byteLength).toBe(0);
+    expect(queued!.audioSize).toBe(a.file.size);
+    const [saved] = (await rawRecords(db, "savedPlaylists")) as unknown as StoredPlaylist[];
+    expect(saved!.tracks.map((t) => [t.file.size, t.audioSize])).toEqual([
+      [0, a.file.size],
+      [0, c.file.size],
+    ]);
+
+    const restarted = reopen();
+    const [queue, lists] = [await restarted.loadQueue(), await restarted.loadSavedPlaylists()];
+    expect(await queue[0]!.file.text()).toBe("bytes of a");
+    expect(await lists[0]!.tracks[1]!.file.text()).toBe("bytes of c");
+    expect(lists[0]!.tracks[1]!.file).toMatchObject({ name: "c.mp3", type: "audio/mpeg" });
+  });
+
+  it("audio no list holds is deleted, never audio the other list still holds or is writing", async () => {
+    const { database } = testDatabase();
+    const [a, b] = [record("a"), record("b")];
+    await database.saveQueue([a]);
+    await database.saveSavedPlaylists([{ id: "p", name: "P", tracks: [a, b] }]);
+    const db = await database.open();
+
+    await database.saveSavedPlaylists([]);
+    expect(await rawKeys(db, "tracks")).toEqual(["a"]);
+
+    // The queue's new track is still being read when the playlists' clean-up runs.
+    const { file, release } = slowFile("c.mp3");
+    const queued = database.saveQueue([a, record("c", file)]);
+    await database.saveSavedPlaylists([]);
+    release();
+    await queued;
+    expect(await rawKeys(db, "tracks")).toEqual(["a", "c"]);
+
+    await database.clearStoredQueue();
+    expect(await rawKeys(db, "tracks")).toEqual([]);
+  });
+
+  it("audio that does not read back whole fails the write, names the tracks and keeps what was stored", async () => {
+    const { database, reopen } = testDatabase();
+    await database.saveSavedPlaylists([{ id: "p", name: "Before", tracks: [record("a")] }]);
+    // A full disk: the stored copies of b and c come out cut short, without any error.
+    const put = FakeObjectStore.prototype.put;
+    vi.spyOn(FakeObjectStore.prototype, "put").mockImplementation(function (
+      this: IDBObjectStore,
+      value: unknown,
+      key?: IDBValidKey,
+    ) {
+      const audio = value as { id: string; audio?: Blob };
+      if (this.name === "tracks" && audio.id !== "d") {
+        return put.call(this, { ...audio, audio: audio.audio!.slice(0, 3) }, key);
+      }
+      return put.call(this, value, key);
+    });
+    const grown = [{ id: "p", name: "After", tracks: [record("a"), record("b"), record("c")] }];
+    const write = database.saveSavedPlaylists([
+      ...grown,
+      { id: "q", name: "Q", tracks: [record("d")] },
+    ]);
+    await expect(write).rejects.toThrow(AudioNotKept);
+    vi.restoreAllMocks();
+
+    expect([...database.unkeptTitles.value].sort()).toEqual(["b", "c"]);
+    expect(database.unsavedStores.value).toEqual(new Set(["savedPlaylists"]));
+    const loaded = await reopen().loadSavedPlaylists();
+    expect(loaded.map((list) => [list.name, ids(list.tracks)])).toEqual([["Before", ["a"]]]);
+    const db = await database.open();
+    expect(await rawKeys(db, "tracks")).not.toContain("b");
+
+    await database.saveSavedPlaylists(grown);
+    expect(database.unkeptTitles.value).toEqual([]);
+    expect(database.unsavedStores.value).toEqual(new Set());
+  });
+
+  it("after a restart, tracks whose audio is gone are left out, reported, and dropped from the records", async () => {
+    const { database, reopen } = testDatabase();
+    const [a, b] = [record("a"), record("b")];
+    await database.saveQueue([b, a]);
+    await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [a, b] }]);
+    const db = await database.open();
+    const gone = db.transaction("tracks", "readwrite");
+    gone.objectStore("tracks").delete("b");
+    await new Promise((resolve) => (gone.oncomplete = resolve));
+
+    const restarted = reopen();
+    const queue = await restarted.loadQueue();
+    const lists = await restarted.loadSavedPlaylists();
+    expect(ids(queue)).toEqual(["a"]);
+    expect(lists.map((list) => ids(list.tracks))).toEqual([["a"]]);
+    expect(restarted.missingAudio.value).toEqual([
+      { title: "b", playlist: null },
+      { title: "b", playlist: "Floor" },
+    ]);
+
+    await restarted.saveQueue(queue);
+    await restarted.saveSavedPlaylists(lists);
+    expect(ids(await rawRecords(db, "currentQueue"))).toEqual(["a"]);
+    const [saved] = (await rawRecords(db, "savedPlaylists")) as unknown as StoredPlaylist[];
+    expect(ids(saved!.tracks)).toEqual(["a"]);
+    expect(reopen().missingAudio.value).toEqual([]);
+  });
+
+  it("records that carry their audio load, and are moved into the tracks store on the first write", async () => {
+    const { database, reopen } = testDatabase();
+    const db = await database.open();
+    const old = db.transaction(["currentQueue", "savedPlaylists"], "readwrite");
+    old.objectStore("currentQueue").put({
+      id: "q1",
+      title: "Vault",
+      fileName: "Vault.wav",
+      durationSeconds: 5,
+      uploadedAt: "2024-01-01T00:00:00.000Z",
+      fileData: new TextEncoder().encode("vault bytes").buffer,
+      fileType: "audio/wav",
+    });
+    const legacyTrack = (id: string, bytes: string) => ({
+      id,
+      title: id,
+      fileName: `${id}.wav`,
+      durationSeconds: 5,
+      uploadedAt: "2024-01-01T00:00:00.000Z",
+      file: new File([bytes], `${id}.wav`, { type: "audio/wav" }),
+    });
+    // An older build on a full disk left t2's audio empty.
+    old.objectStore("savedPlaylists").put({
+      id: "p",
+      name: "Beam",
+      tracks: [legacyTrack("t1", "beam bytes"), legacyTrack("t2", "")],
+    });
+    await new Promise((resolve) => (old.oncomplete = resolve));
+
+    const restarted = reopen();
+    const queue = await restarted.loadQueue();
+    const lists = await restarted.loadSavedPlaylists();
+    expect(await queue[0]!.file.text()).toBe("vault bytes");
+    expect(lists.map((list) => ids(list.tracks))).toEqual([["t1"]]);
+    expect(restarted.missingAudio.value).toEqual([{ title: "t2", playlist: "Beam" }]);
+
+    await restarted.saveQueue(queue);
+    await restarted.saveSavedPlaylists(lists);
+    expect(await rawKeys(db, "tracks")).toEqual(["q1", "t1"]);
+    const [queued] = (await rawRecords(db, "currentQueue")) as unknown as StoredTrack[];
+    expect(queued!.fileData.byteLength).toBe(0);
+
+    const again = reopen();
+    expect(await (await again.loadQueue())[0]!.file.text()).toBe("vault bytes");
+    expect(await (await again.loadSavedPlaylists())[0]!.tracks[0]!.file.text()).toBe("beam bytes");
+  });
+
+  it("a load counts its tracks as progress and ends with none", async () => {
+    const { database, reopen } = testDatabase();
+    await database.saveSavedPlaylists([playlist("p", "t1", "t2", "t3")]);
+    const restarted = reopen();
+    const seen: Array<StorageProgress | null> = [];
+    const stop = effect(() => void seen.push(restarted.progress.value));
+    await restarted.loadSavedPlaylists();
+    stop();
+    expect(seen[1]).toEqual({ task: "loading", done: 0, total: 3 });
+    expect(seen.at(-1)).toBeNull();
   });
 });

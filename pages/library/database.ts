@@ -1,7 +1,18 @@
 // The local database: the queue and the saved playlists, audio included, kept across restarts in
 // IndexedDB "rivo-player-db" version 4. Writes are incremental and run one at a time per store;
 // a failed write leaves the store as it was and marks that store as not saved.
+//
+// Each track's audio is stored once, in the "tracks" store, before any list refers to it; the
+// queue and playlist records keep their fields but no longer carry the bytes. Records written
+// before that carry their audio and are moved over by the first write after they load.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
+import {
+  asFile,
+  AudioNotKept,
+  createAudioStore,
+  readsWhole,
+  type AudioSource,
+} from "./audio-store";
 import { createSerialWriter } from "./serial-writes";
 import { createStoreSync } from "./store-sync";
 import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
@@ -30,6 +41,28 @@ export interface LocalDatabase {
   readonly unsavedStores: ReadonlySignal<ReadonlySet<WritableStore>>;
   /** Completes once no write is running or waiting (tests, shutdown). */
   settled(): Promise<void>;
+  /** Titles of the tracks whose audio the last failed write of each store could not keep. */
+  readonly unkeptTitles: ReadonlySignal<readonly string[]>;
+  /** Tracks left out at load because their stored audio is gone or incomplete. */
+  readonly missingAudio: ReadonlySignal<readonly MissingAudio[]>;
+  /** The stored copy of each track whose audio is kept, by track id: what plays from now on. */
+  readonly storedAudio: ReadonlySignal<ReadonlyMap<string, File>>;
+  /** A load or a store of audio under way, counted in tracks; null when none is. */
+  readonly progress: ReadonlySignal<StorageProgress | null>;
+  /** The coach has seen which tracks were skipped. */
+  dismissMissing(): void;
+}
+
+export interface MissingAudio {
+  title: string;
+  /** The playlist's name, or null for the queue. */
+  playlist: string | null;
+}
+
+export interface StorageProgress {
+  task: "loading" | "storing";
+  done: number;
+  total: number;
 }
 
 export interface LocalDatabaseOptions {
@@ -59,12 +92,6 @@ function openConnection(factory: IDBFactory): Promise<IDBDatabase> {
   });
 }
 
-/** A File again: structured copies may come back as a plain Blob without name. */
-function asFile(data: Blob | ArrayBuffer, name: string, type: string): File {
-  if (data instanceof File && data.name === name) return data;
-  return new File([data], name, { type });
-}
-
 function sameTrackFields(a: QueueTrackRecord, b: QueueTrackRecord): boolean {
   return (
     a.id === b.id &&
@@ -86,7 +113,7 @@ function samePlaylist(a: StoredPlaylist, b: StoredPlaylist): boolean {
 }
 
 function storedPlaylistTrack(track: StoredPlaylistTrack): StoredPlaylistTrack {
-  return {
+  const loaded: StoredPlaylistTrack = {
     id: track.id,
     title: track.title,
     fileName: track.fileName,
@@ -94,6 +121,13 @@ function storedPlaylistTrack(track: StoredPlaylistTrack): StoredPlaylistTrack {
     uploadedAt: track.uploadedAt,
     file: asFile(track.file, track.fileName, track.file.type),
   };
+  if (typeof track.audioSize === "number") loaded.audioSize = track.audioSize;
+  return loaded;
+}
+
+/** The record's stand-in for audio that lives in the "tracks" store: same name and type, no bytes. */
+function audioPlaceholder(file: File, fileName: string): File {
+  return new File([], fileName, { type: file.type });
 }
 
 export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDatabase {
@@ -123,29 +157,36 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     return connection;
   }
 
+  const audio = createAudioStore();
+  // Records are written only after their audio is kept, so the stored size is known then.
+  const audioSize = (track: QueueTrackRecord) => audio.storedSize(track.id) ?? track.file.size;
+
   const queueSync = createStoreSync<QueueTrackRecord, StoredTrack>({
     store: QUEUE_STORE,
     same: sameTrackFields,
-    async toRecord(track) {
+    toRecord(track) {
       return {
         id: track.id,
         title: track.title,
         fileName: track.fileName,
         durationSeconds: track.durationSeconds,
         uploadedAt: track.uploadedAt,
-        fileData: await track.file.arrayBuffer(),
+        fileData: new ArrayBuffer(0),
         fileType: track.file.type,
+        audioSize: audioSize(track),
       };
     },
     fromRecord(record) {
-      return {
+      const loaded: QueueTrackRecord = {
         id: record.id,
         title: record.title,
         fileName: record.fileName,
         durationSeconds: record.durationSeconds,
         uploadedAt: record.uploadedAt,
-        file: asFile(record.fileData, record.fileName, record.fileType ?? ""),
+        file: asFile(record.fileData ?? new ArrayBuffer(0), record.fileName, record.fileType ?? ""),
       };
+      if (typeof record.audioSize === "number") loaded.audioSize = record.audioSize;
+      return loaded;
     },
   });
 
@@ -161,7 +202,8 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
         fileName: track.fileName,
         durationSeconds: track.durationSeconds,
         uploadedAt: track.uploadedAt,
-        file: track.file,
+        file: audioPlaceholder(track.file, track.fileName),
+        audioSize: audioSize(track),
       })),
     }),
     fromRecord(record) {
@@ -173,6 +215,25 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     },
   });
 
+  const unkept = signal<ReadonlyMap<WritableStore, readonly string[]>>(new Map());
+  const unkeptTitles = signal<readonly string[]>([], { name: "unkeptTitles" });
+  const missingAudio = signal<readonly MissingAudio[]>([], { name: "missingAudio" });
+  const storedAudio = signal<ReadonlyMap<string, File>>(new Map(), { name: "storedAudio" });
+  const progress = signal<StorageProgress | null>(null, { name: "storageProgress" });
+  // The lists last asked for, written or not: their audio must outlive any clean-up.
+  const latest: Record<WritableStore, ReadonlySet<string>> = {
+    currentQueue: new Set(),
+    savedPlaylists: new Set(),
+  };
+
+  function setUnkept(store: WritableStore, titles: readonly string[]): void {
+    const next = new Map(unkept.value);
+    if (titles.length > 0) next.set(store, titles);
+    else next.delete(store);
+    unkept.value = next;
+    unkeptTitles.value = [...new Set([...next.values()].flat())];
+  }
+
   function markSaved(store: WritableStore, saved: boolean): void {
     const next = new Set(unsavedStores.value);
     if (saved) next.delete(store);
@@ -180,43 +241,219 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     if (next.size !== unsavedStores.value.size) unsavedStores.value = next;
   }
 
+  /** Counts one task's tracks into the shared progress figure. */
+  function track(task: StorageProgress["task"], total: number) {
+    if (total === 0) return { step() {}, end() {} };
+    const base = progress.value ?? { task, done: 0, total: 0 };
+    progress.value = { task, done: base.done, total: base.total + total };
+    let left = total;
+    return {
+      step() {
+        left -= 1;
+        const now = progress.value;
+        if (now) progress.value = { ...now, done: now.done + 1 };
+      },
+      end() {
+        const now = progress.value;
+        if (!now) return;
+        const rest = { ...now, done: now.done + left };
+        progress.value = rest.done >= rest.total ? null : rest;
+      },
+    };
+  }
+
+  function publishStored(copies: ReadonlyMap<string, File>): void {
+    const known = storedAudio.value;
+    const fresh = [...copies].filter(([id, file]) => known.get(id) !== file);
+    if (fresh.length === 0) return;
+    storedAudio.value = new Map([...known, ...fresh]);
+  }
+
+  /** Stores every track's audio not stored yet; fails naming each track whose audio was not kept. */
+  async function keepAudio(
+    db: IDBDatabase,
+    store: WritableStore,
+    sources: readonly AudioSource[],
+  ): Promise<void> {
+    const todo = sources.filter((source) => !audio.isStored(source.id));
+    const counter = track("storing", todo.length);
+    const copies = new Map<string, File>();
+    const failed: string[] = [];
+    const causes: unknown[] = [];
+    try {
+      await Promise.all(
+        sources.map(async (source) => {
+          try {
+            copies.set(source.id, await audio.ensure(db, source));
+          } catch (error) {
+            failed.push(source.title || source.fileName);
+            causes.push(error);
+          } finally {
+            if (todo.includes(source)) counter.step();
+          }
+        }),
+      );
+    } finally {
+      counter.end();
+    }
+    publishStored(copies);
+    setUnkept(store, failed);
+    if (failed.length > 0) throw new AudioNotKept(failed, causes);
+  }
+
+  /** Deletes the audio no list refers to any more, stored or still to be written. */
+  function collectAudio(db: IDBDatabase): Promise<void> {
+    const keep = new Set([...latest.currentQueue, ...latest.savedPlaylists]);
+    return audio.collect(db, keep, [QUEUE_STORE, SAVED_PLAYLISTS_STORE]);
+  }
+
   function serial<T>(store: WritableStore, run: (db: IDBDatabase, value: T) => Promise<void>) {
     return createSerialWriter<T>(async (value) => {
+      let db: IDBDatabase;
       try {
-        await run(await open(), value);
+        db = await open();
+        await run(db, value);
       } catch (error) {
         markSaved(store, false);
         logWriteFailure(WRITE_FAILURE_TEXT[store], error);
         throw error;
       }
       markSaved(store, true);
+      // Clean-up is housekeeping: a failure here loses nothing and is tried again next time.
+      await collectAudio(db).catch(() => {});
     });
   }
 
-  const queueWriter = serial<readonly QueueTrackRecord[]>(QUEUE_STORE, (db, tracks) =>
-    queueSync.write(db, tracks),
+  const queueWriter = serial<readonly QueueTrackRecord[]>(QUEUE_STORE, async (db, tracks) => {
+    await keepAudio(db, QUEUE_STORE, tracks);
+    await queueSync.write(db, tracks);
+  });
+  const playlistWriter = serial<readonly StoredPlaylist[]>(
+    SAVED_PLAYLISTS_STORE,
+    async (db, lists) => {
+      await keepAudio(
+        db,
+        SAVED_PLAYLISTS_STORE,
+        lists.flatMap((list) => list.tracks),
+      );
+      await playlistSync.write(
+        db,
+        lists.map((list) => ({ id: list.id, name: list.name, tracks: list.tracks })),
+      );
+    },
   );
-  const playlistWriter = serial<readonly StoredPlaylist[]>(SAVED_PLAYLISTS_STORE, (db, lists) =>
-    playlistSync.write(
-      db,
-      lists.map((list) => ({ id: list.id, name: list.name, tracks: list.tracks })),
-    ),
-  );
+
+  /**
+   * Gives each loaded track its audio: the stored copy from "tracks", or, for a record that still
+   * carries its audio, that audio when it reads whole. Tracks without audio are reported missing.
+   */
+  async function resolveAudio<R extends QueueTrackRecord>(
+    db: IDBDatabase,
+    records: readonly R[],
+  ): Promise<{ audioOf: Map<string, File>; carried: number }> {
+    const counter = track("loading", records.length);
+    try {
+      const inTracks = records.filter((record) => typeof record.audioSize === "number");
+      const found = await audio.read(
+        db,
+        inTracks.map((record) => record.id),
+      );
+      const audioOf = new Map<string, File>();
+      for (const record of inTracks) {
+        const file = found.get(record.id);
+        if (file && file.size === record.audioSize) audioOf.set(record.id, file);
+        counter.step();
+      }
+      let carried = 0;
+      await Promise.all(
+        records
+          .filter((record) => typeof record.audioSize !== "number")
+          .map(async (record) => {
+            // Audio kept the old way may have been left empty or cut short by a full disk.
+            if (record.file.size > 0 && (await readsWhole(record.file, record.file.size))) {
+              audioOf.set(record.id, record.file);
+              carried += 1;
+            }
+            counter.step();
+          }),
+      );
+      return { audioOf, carried };
+    } finally {
+      counter.end();
+    }
+  }
+
+  function withAudio<R extends QueueTrackRecord>(record: R, file: File): R {
+    const { audioSize: _size, ...rest } = record;
+    return { ...rest, file } as R;
+  }
+
+  function reportMissing(found: readonly MissingAudio[]): void {
+    if (found.length > 0) missingAudio.value = [...missingAudio.value, ...found];
+  }
 
   return {
     open,
     async loadQueue() {
-      return queueSync.load(await open());
+      const db = await open();
+      const records = await queueSync.load(db);
+      const { audioOf, carried } = await resolveAudio(db, records);
+      const kept = records.filter((record) => audioOf.has(record.id));
+      reportMissing(
+        records
+          .filter((record) => !audioOf.has(record.id))
+          .map((record) => ({ title: record.title || record.fileName, playlist: null })),
+      );
+      // Tracks left out, or audio still inside the records: the next write rewrites the store.
+      const loaded = kept.map((record) => withAudio(record, audioOf.get(record.id)!));
+      if (kept.length < records.length || carried > 0) queueSync.forget();
+      else queueSync.adopt(loaded);
+      return loaded;
     },
-    saveQueue: (tracks) => queueWriter.write([...tracks]),
-    clearStoredQueue: () => queueWriter.write([]),
+    saveQueue(tracks) {
+      latest.currentQueue = new Set(tracks.map((t) => t.id));
+      return queueWriter.write([...tracks]);
+    },
+    clearStoredQueue() {
+      latest.currentQueue = new Set();
+      return queueWriter.write([]);
+    },
     async loadSavedPlaylists() {
-      return playlistSync.load(await open());
+      const db = await open();
+      const lists = await playlistSync.load(db);
+      const { audioOf, carried } = await resolveAudio(
+        db,
+        lists.flatMap((list) => list.tracks),
+      );
+      const missing: MissingAudio[] = [];
+      const loaded = lists.map((list) => ({
+        ...list,
+        tracks: list.tracks.flatMap((record) => {
+          const file = audioOf.get(record.id);
+          if (file) return [withAudio(record, file)];
+          missing.push({ title: record.title || record.fileName, playlist: list.name });
+          return [];
+        }),
+      }));
+      reportMissing(missing);
+      if (missing.length > 0 || carried > 0) playlistSync.forget();
+      else playlistSync.adopt(loaded);
+      return loaded;
     },
-    saveSavedPlaylists: (playlists) => playlistWriter.write([...playlists]),
+    saveSavedPlaylists(playlists) {
+      latest.savedPlaylists = new Set(playlists.flatMap((list) => list.tracks.map((t) => t.id)));
+      return playlistWriter.write([...playlists]);
+    },
     unsavedStores,
     async settled() {
       await Promise.all([queueWriter.settled(), playlistWriter.settled()]);
+    },
+    unkeptTitles,
+    missingAudio,
+    storedAudio,
+    progress,
+    dismissMissing() {
+      missingAudio.value = [];
     },
   };
 }

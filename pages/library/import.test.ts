@@ -12,6 +12,7 @@ import {
   importLooseFiles,
   importPlayerDrop,
   importPlaylistsDrop,
+  importRefusal,
   isAudioFile,
   isPickedPlaylistFile,
   readFolderRecursively,
@@ -56,7 +57,9 @@ const unlistable: DirectoryEntryLike = {
   isFile: false,
   isDirectory: true,
   name: "Locked",
-  createReader: () => ({ readEntries: (_success, failure) => failure?.(new Error("denied")) }),
+  createReader: () => ({
+    readEntries: (_success, failure) => failure?.(new Error("denied")),
+  }),
 };
 
 const names = (files: readonly File[]) => files.map((file) => file.name);
@@ -140,7 +143,10 @@ describe("importFolderAsPlaylist", () => {
     expect(playlistSummary()).toEqual([
       ["Level 5", ["10 Floor.mp3", "2 Beam.mp3", "a.mp3", "b.mp3"]],
     ]);
-    expect(savedPlaylists.value[0]!.tracks[0]).toMatchObject({ sub: "Level 5", duration: "1:00" });
+    expect(savedPlaylists.value[0]!.tracks[0]).toMatchObject({
+      sub: "Level 5",
+      duration: "1:00",
+    });
   });
 
   it("adds nothing when no file could be probed", async () => {
@@ -248,9 +254,14 @@ describe("takeDrop", () => {
   it("takes entries in item order, skipping items without one; none for an empty drop", () => {
     const first = fileEntry(audioFile("a.mp3"));
     const second = folder("F", []);
-    const items = [first, null, second].map((entry) => ({ webkitGetAsEntry: () => entry }));
+    const items = [first, null, second].map((entry) => ({
+      webkitGetAsEntry: () => entry,
+    }));
     const files = [audioFile("a.mp3")];
-    expect(takeDrop({ items, files })).toEqual({ entries: [first, second], files });
+    expect(takeDrop({ items, files })).toEqual({
+      entries: [first, second],
+      files,
+    });
     expect(takeDrop({ items: [], files: [] })).toBeNull();
     expect(takeDrop(null)).toBeNull();
   });
@@ -324,5 +335,49 @@ describe("the pickers", () => {
     await importPickedPlaylistFiles(picked, instantServices);
     await importPickedPlaylistFiles([audioFile("c.txt", "text/plain")], instantServices);
     expect(playlistSummary()).toEqual([["Playlist 1", ["a.mp3", "b.wav"]]]);
+  });
+});
+
+describe("room for a playlist's audio", () => {
+  const big = (name: string) =>
+    new File([new Uint8Array(3 * 1024 * 1024)], name, { type: "audio/wav" });
+  const withRoom = (quota: number, usage: number) => ({
+    ...instantServices,
+    estimate: () => Promise.resolve({ quota, usage }),
+  });
+
+  it.each([
+    [
+      "folder",
+      (s: typeof instantServices) =>
+        importFolderAsPlaylist("Meet", [big("a.wav"), big("b.wav")], null, s),
+      "Meet",
+    ],
+    [
+      "picked files",
+      (s: typeof instantServices) => importFilesAsPlaylist([big("a.wav"), big("b.wav")], s),
+      "Playlist 1",
+    ],
+  ])(
+    "a %s that cannot fit is refused up front, naming it and the space",
+    async (_kind, run, name) => {
+      importRefusal.value = null;
+      expect(await run(withRoom(10 * 1024 * 1024, 5 * 1024 * 1024))).toBeNull();
+      expect(savedPlaylists.value).toEqual([]);
+      expect(importRefusal.value).toBe(
+        `Not enough space on this device to keep "${name}": 6 MB needed, 5 MB free. Nothing was imported.`,
+      );
+    },
+  );
+
+  it.each([
+    ["fits", withRoom(10 * 1024 * 1024, 4 * 1024 * 1024)],
+    ["has no estimate", instantServices],
+    ["fails to estimate", { ...instantServices, estimate: () => Promise.reject(new Error("no")) }],
+  ])("goes ahead when the web view %s", async (_case, services) => {
+    importRefusal.value = null;
+    const made = await importFilesAsPlaylist([big("a.wav"), big("b.wav")], services);
+    expect(made?.tracks).toHaveLength(2);
+    expect(importRefusal.value).toBeNull();
   });
 });

@@ -21,6 +21,8 @@ export interface ImportServices {
   revokeUrl(url: string): void;
   probe(url: string): Promise<number>;
   now(): Date;
+  /** The web view's storage estimate; absent or failing, the import goes ahead. */
+  estimate?(): Promise<StorageEstimate>;
 }
 
 export const defaultImportServices: ImportServices = {
@@ -28,7 +30,44 @@ export const defaultImportServices: ImportServices = {
   revokeUrl: (url) => URL.revokeObjectURL(url),
   probe: (url) => probeDuration(url),
   now: () => new Date(),
+  estimate: () => navigator.storage.estimate(),
 };
+
+/** Why the last playlist import was refused before it began; null when none was. */
+export const importRefusal = signal<string | null>(null, {
+  name: "importRefusal",
+});
+
+const MB = 1024 * 1024;
+
+function megabytes(bytes: number): string {
+  return `${Math.max(1, Math.ceil(bytes / MB))} MB`;
+}
+
+/**
+ * True when the files fit into what the web view may still store. A playlist's audio is kept on
+ * this device, so one that cannot fit is refused before anything is probed or added.
+ */
+async function roomFor(
+  name: string,
+  files: readonly File[],
+  services: ImportServices,
+): Promise<boolean> {
+  const needed = files.reduce((sum, file) => sum + file.size, 0);
+  let free: number;
+  try {
+    const estimate = await services.estimate?.();
+    if (!estimate || typeof estimate.quota !== "number") return true;
+    free = Math.max(0, estimate.quota - (estimate.usage ?? 0));
+  } catch {
+    return true;
+  }
+  if (needed <= free) return true;
+  importRefusal.value =
+    `Not enough space on this device to keep "${name}": ` +
+    `${megabytes(needed)} needed, ${megabytes(free)} free. Nothing was imported.`;
+  return false;
+}
 
 /** One flag for both drop zones: a drag is over a zone. */
 export const dragHighlight = signal(false, { name: "dragHighlight" });
@@ -115,6 +154,7 @@ export async function importFolderAsPlaylist(
   label: string | null,
   services: ImportServices = defaultImportServices,
 ): Promise<Playlist | null> {
+  if (!(await roomFor(folderName, files, services))) return null;
   const probed = await probeAll(files, services);
   // Tracks stay in the order met, so files of the same name keep their folder order.
   const tracks = probed
@@ -125,7 +165,11 @@ export async function importFolderAsPlaylist(
     })
     .sort(compareFileNames);
   if (tracks.length === 0) return null;
-  const playlist: Playlist = { id: crypto.randomUUID(), name: folderName, tracks };
+  const playlist: Playlist = {
+    id: crypto.randomUUID(),
+    name: folderName,
+    tracks,
+  };
   savedPlaylists.value = [...savedPlaylists.value, playlist];
   return playlist;
 }
@@ -136,6 +180,7 @@ export async function importFilesAsPlaylist(
   services: ImportServices = defaultImportServices,
 ): Promise<Playlist | null> {
   const name = `Playlist ${savedPlaylists.value.length + 1}`;
+  if (!(await roomFor(name, files, services))) return null;
   const tracks: Track[] = [];
   await probeAll(files, services, ({ file, url, seconds }) => {
     tracks.push(makeImportedTrack(file, seconds, url, UPLOADED_TRACK_LABEL, services.now));

@@ -5,7 +5,7 @@ import { useDatabase, type LocalDatabase } from "./database";
 import { notSaved, queueLoaded, savedPlaylistsLoaded, startPersistence } from "./persistence";
 import { createQueueStore, type QueueStore } from "./queue-store";
 import { hideTracks } from "../playback/fakes";
-import { audioFile, flush, testDatabase, track } from "./test-fakes";
+import { audioFile, flush, testDatabase, track, unreadableFile } from "./test-fakes";
 import type { Playlist } from "./track";
 
 let stop = () => {};
@@ -174,8 +174,7 @@ describe("not saved", () => {
   it("shows while the last write of a list failed and clears with the next successful one", async () => {
     const stored = testDatabase();
     await start(stored.database);
-    const unreadable = audioFile("gone.mp3");
-    unreadable.arrayBuffer = () => Promise.reject(new DOMException("gone", "NotReadableError"));
+    const unreadable = unreadableFile("gone.mp3");
     store.setQueue([{ ...track("gone"), file: unreadable }]);
     await stored.database.settled();
     expect(notSaved.value).toBe(true);
@@ -203,5 +202,31 @@ describe("playlists imported while the stored ones load", () => {
     savedPlaylists.value = [dropped];
     await waitForLoads();
     expect(ids(savedPlaylists.value)).toEqual(["old", "new"]);
+  });
+});
+
+describe("once audio is stored", () => {
+  it("the queue and the playlists play from the stored copy; the current track when it moves on", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    const [a, b] = [track("a", "Floor"), track("b", "Beam")];
+    savedPlaylists.value = [{ id: "p", name: "P", tracks: [a, b] }];
+    store.setQueue([a, b]);
+    await stored.database.settled();
+    await flush();
+
+    const [queuedA, queuedB] = store.queue.value;
+    expect(queuedA).toBe(a);
+    expect(queuedB!.file).not.toBe(b.file);
+    expect(queuedB!.url).toBe("blob:restored/Beam.mp3");
+    expect(await queuedB!.file.text()).toBe("Beam.mp3");
+    expect(savedPlaylists.value[0]!.tracks[1]).toBe(queuedB);
+    expect(savedPlaylists.value[0]!.tracks[0]).toBe(a);
+
+    store.moveTo(1);
+    await flush();
+    expect(store.currentTrack.value).toBe(queuedB);
+    expect(store.queue.value[0]!.file).not.toBe(a.file);
+    expect(store.queue.value[0]).toBe(savedPlaylists.value[0]!.tracks[0]);
   });
 });

@@ -4,6 +4,7 @@ import { computed, effect, signal } from "@preact/signals-core";
 import { savedPlaylists } from "./collections";
 import { databaseInUse, type QueueTrackRecord } from "./database";
 import type { QueueStore } from "./queue-store";
+import { createStoredAudioSwap } from "./stored-audio";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
 
 export const queueLoaded = signal(false, { name: "queueLoaded" });
@@ -53,7 +54,7 @@ function mirror<T>(source: { readonly value: T }, skipFirst: boolean, write: (va
 
 /** Loads both lists into the database in use, then mirrors their changes. Returns the stop. */
 export function startPersistence(
-  store: Pick<QueueStore, "queue" | "setQueue">,
+  store: Pick<QueueStore, "queue" | "setQueue" | "currentTrack" | "replaceTracks">,
   options: PersistenceOptions = {},
 ): () => void {
   const database = databaseInUse.value;
@@ -112,6 +113,20 @@ export function startPersistence(
       savedPlaylistsLoaded.value = true;
       stops.push(mirrorPlaylists(true));
     },
+  );
+
+  // Tracks whose audio is stored play from the stored copy from then on. The loaded track keeps
+  // its URL until it stops being current, so playing audio never loses its source.
+  const swap = createStoredAudioSwap(() => database.storedAudio.value, makeUrl);
+  stops.push(
+    effect(() => {
+      const current = store.currentTrack.value;
+      const keep = new Set(current ? [current.id] : []);
+      const nextQueue = swap.tracks(store.queue.value, keep);
+      if (nextQueue !== store.queue.value) store.replaceTracks(nextQueue);
+      const nextPlaylists = swap.playlists(savedPlaylists.value, keep);
+      if (nextPlaylists !== savedPlaylists.value) savedPlaylists.value = nextPlaylists;
+    }),
   );
 
   function mirrorQueue(skipFirst: boolean) {

@@ -48,6 +48,11 @@ export interface QueueStore {
   clearPlayed(): void;
   /** Puts a corrected copy of a track in the place of every queue entry with its id. */
   replaceTrack(track: Track): void;
+  /**
+   * The same tracks in the same order as new values (their audio now read from the store); the
+   * position and what is current stay. A list of other tracks is ignored.
+   */
+  replaceTracks(tracks: readonly Track[]): void;
 }
 
 export function createQueueStore(): QueueStore {
@@ -147,6 +152,12 @@ export function createQueueStore(): QueueStore {
     },
     clearPlayed() {
       if (playedTrackIds.value.size > 0) playedTrackIds.value = new Set();
+    },
+    replaceTracks(tracks) {
+      const list = queue.value;
+      const same =
+        tracks.length === list.length && tracks.every((track, at) => track.id === list[at]!.id);
+      if (same) queue.value = tracks;
     },
     replaceTrack(track) {
       batch(() => {

@@ -17,6 +17,10 @@ export interface StoreSyncOptions<Item extends { id: string }, Rec extends { id:
 export interface StoreSync<Item> {
   load(db: IDBDatabase): Promise<Item[]>;
   write(db: IDBDatabase, items: readonly Item[]): Promise<void>;
+  /** The loaded items, completed after the load (their audio found), stand for the store. */
+  adopt(items: readonly Item[]): void;
+  /** What the store holds is unknown: the next write rewrites every record. */
+  forget(): void;
 }
 
 class StaleKnowledge extends Error {}
@@ -137,6 +141,11 @@ export function createStoreSync<Item extends { id: string }, Rec extends { id: s
 
   return {
     load,
+    adopt(items) {
+      // Only while the load's snapshot is still what this page knows.
+      if (written) remember(items);
+    },
+    forget,
     async write(db, items) {
       writes += 1;
       await commit(db, items, true);

@@ -7,6 +7,36 @@ export function audioFile(name: string, type = "audio/mpeg", bytes = name): File
   return new File([bytes], name, { type });
 }
 
+/** A file whose bytes can no longer be read, like one on a removed stick. */
+export function unreadableFile(name: string, type = "audio/mpeg"): File {
+  const file = audioFile(name, type);
+  const fail = () => Promise.reject(new DOMException("gone", "NotReadableError"));
+  file.arrayBuffer = fail;
+  file.slice = () => {
+    const part = new Blob(["x"]);
+    part.arrayBuffer = fail;
+    return part;
+  };
+  return file;
+}
+
+/** A file whose bytes arrive when the test releases them. */
+export function slowFile(name: string) {
+  const file = audioFile(name);
+  let release = () => {};
+  const read = new Promise<void>((resolve) => (release = resolve));
+  const slice = file.slice.bind(file);
+  let reads = 0;
+  file.slice = (...args: Parameters<Blob["slice"]>) => {
+    reads += 1;
+    const part = slice(...args);
+    const bytes = part.arrayBuffer.bind(part);
+    part.arrayBuffer = () => read.then(bytes);
+    return part;
+  };
+  return { file, release, reads: () => reads };
+}
+
 export interface TestDatabase {
   factory: IDBFactory;
   database: LocalDatabase;

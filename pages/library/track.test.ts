@@ -74,3 +74,25 @@ describe("rebuildTrack", () => {
     });
   });
 });
+
+describe("a track's shown title", () => {
+  it.each([
+    ["imported", ".wav", ".wav"],
+    ["imported", "Floor.wav", "Floor"],
+    ["imported", "mix.", "mix."],
+    ["read back", "", ".mp3"],
+  ])("%s from %j reads %j", (how, name, title) => {
+    const made =
+      how === "imported"
+        ? makeImportedTrack(audioFile(name), 5, "blob:x", undefined)
+        : rebuildTrack({
+            id: "t",
+            title: name,
+            fileName: ".mp3",
+            durationSeconds: 5,
+            uploadedAt: "2024-05-01T09:30:00.000Z",
+            file: audioFile(".mp3"),
+          });
+    expect(made.title).toBe(title);
+  });
+});

@@ -23,8 +23,11 @@ export interface StoredTrack {
   fileName: string;
   durationSeconds: number;
   uploadedAt: string;
+  /** Empty once the audio lives in the "tracks" store (see `audioSize`); older records hold it all. */
   fileData: ArrayBuffer;
   fileType: string;
+  /** Bytes of the track's audio in the "tracks" store; absent on records that carry their audio. */
+  audioSize?: number;
 }
 
 /** One entry of a saved playlist; keeps the File whole (structured copy). */
@@ -34,7 +37,10 @@ export interface StoredPlaylistTrack {
   fileName: string;
   durationSeconds: number;
   uploadedAt: string;
+  /** The audio; stored as an empty file of the same name once the audio lives in "tracks". */
   file: File;
+  /** Bytes of the track's audio in the "tracks" store; absent on records that carry their audio. */
+  audioSize?: number;
 }
 
 /** One saved playlist in the "savedPlaylists" store. */
@@ -69,6 +75,12 @@ export function titleFromFileName(fileName: string): string {
   return fileName.slice(0, dot);
 }
 
+/** The title a track shows: the name without extension, or the whole name when that is empty
+ * (a file named ".wav"), so no track is listed without a title. */
+export function displayTitle(fileName: string): string {
+  return titleFromFileName(fileName) || fileName;
+}
+
 /** Nearest whole second, halves up (2.5 s gives 3). */
 export function roundDuration(seconds: number): number {
   return Math.floor(seconds + 0.5);
@@ -84,7 +96,7 @@ export function makeImportedTrack(
   const durationSeconds = roundDuration(probedSeconds);
   return {
     id: crypto.randomUUID(),
-    title: titleFromFileName(file.name),
+    title: displayTitle(file.name),
     sub,
     duration: formatDuration(durationSeconds),
     fileName: file.name,
@@ -97,12 +109,16 @@ export function makeImportedTrack(
 
 /** A track read back from the database; every rebuilt track reads "Uploaded Track". */
 export function rebuildTrack(
-  record: Omit<StoredPlaylistTrack, "file"> & { file: File; sub?: string; duration?: string },
+  record: Omit<StoredPlaylistTrack, "file"> & {
+    file: File;
+    sub?: string;
+    duration?: string;
+  },
   makeUrl: (file: File) => string = (f) => URL.createObjectURL(f),
 ): Track {
   return {
     id: record.id,
-    title: record.title,
+    title: record.title || record.fileName,
     sub: record.sub ?? UPLOADED_TRACK_LABEL,
     duration: record.duration ?? formatDuration(record.durationSeconds),
     fileName: record.fileName,

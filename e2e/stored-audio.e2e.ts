@@ -1,0 +1,207 @@
+// The audio kept on this device is the truth: tracks play from their stored copies when the
+// original folder is gone, and a full disk never leaves a playlist claiming audio it does not have.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterEach, describe, expect, it } from "vitest";
+import { inPage, newDataDir, startPlayer, type PlayerSession } from "./harness";
+import { click, clickButton } from "./fixtures/page";
+import { toneWav } from "./fixtures/wav";
+
+type Browser = WebdriverIO.Browser;
+
+let sessions: PlayerSession[] = [];
+let mounts: string[] = [];
+let folders: string[] = [];
+
+afterEach(async () => {
+  for (const session of sessions) await session.stop();
+  sessions = [];
+  for (const mount of mounts) execFileSync("umount", ["-l", mount]);
+  mounts = [];
+  for (const folder of folders) rmSync(folder, { recursive: true, force: true });
+  folders = [];
+});
+
+async function open(dataDir?: string): Promise<PlayerSession> {
+  const session = await startPlayer({ dataDir });
+  sessions.push(session);
+  await session.browser.setTimeout({ script: 120_000 });
+  await wide(session.browser);
+  return session;
+}
+
+/** The wide layout, where the navigation and the queue live. */
+async function wide(browser: Browser) {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const [innerW, innerH] = await browser.execute(() => [innerWidth, innerHeight]);
+    if (innerW === 1280 && innerH === 800) break;
+    const size = await browser.getWindowSize();
+    await browser.setWindowSize(size.width + 1280 - innerW, size.height + 800 - innerH);
+    await browser
+      .waitUntil(async () => (await browser.execute(() => innerWidth)) !== innerW, {
+        timeout: 3000,
+        interval: 50,
+      })
+      .catch(() => {});
+  }
+  await waitFor(browser, '[data-layout="wide"] [data-nav="playlists"]');
+}
+
+async function waitFor(browser: Browser, selector: string, timeout = 15000) {
+  await browser.waitUntil(
+    async () => (await browser.execute((s) => !!document.querySelector(s), selector)) === true,
+    { timeout, interval: 100, timeoutMsg: `${selector} never came` },
+  );
+}
+
+const isPlaying = (browser: Browser) =>
+  browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
+
+const notices = (browser: Browser) =>
+  browser.execute(() =>
+    [...document.querySelectorAll("[data-storage-notice]")].map((e) => e.textContent ?? ""),
+  );
+
+/**
+ * Each saved playlist as stored: its name, the tracks it claims, and how many of them have whole
+ * audio in the tracks store (read back here, apart from the player's own code).
+ */
+function storedPlaylists(browser: Browser) {
+  return inPage<Array<{ name: string; claimed: number; whole: number }>>(
+    browser,
+    `const db = await new Promise((ok, fail) => {
+       const r = indexedDB.open("rivo-player-db", 4);
+       r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
+     });
+     const all = (store) => new Promise((ok, fail) => {
+       const r = db.transaction(store).objectStore(store).getAll();
+       r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
+     });
+     const audio = new Map((await all("tracks")).map((t) => [t.id, t]));
+     const whole = async (track) => {
+       const kept = audio.get(track.id);
+       const blob = kept ? kept.audio : track.file;
+       const size = kept ? kept.size : track.file.size;
+       if (!blob || size === 0 || blob.size !== size) return false;
+       try {
+         const tail = await blob.slice(Math.max(0, size - 4096), size).arrayBuffer();
+         return tail.byteLength === Math.min(size, 4096);
+       } catch { return false; }
+     };
+     const lists = await all("savedPlaylists");
+     const out = [];
+     for (const list of lists) {
+       let count = 0;
+       for (const track of list.tracks) if (await whole(track)) count++;
+       out.push({ name: list.name, claimed: list.tracks.length, whole: count });
+     }
+     db.close();
+     return out;`,
+  );
+}
+
+describe("stored audio", () => {
+  it("plays a playlist from the store after its folder was removed", async () => {
+    const folder = mkdtempSync(join(tmpdir(), "rivo-stick-"));
+    folders.push(folder);
+    const paths = ["Beam.wav", "Floor.wav"].map((name, i) => {
+      const path = join(folder, name);
+      writeFileSync(path, toneWav(12, 440 + 220 * i));
+      return path;
+    });
+    const { browser } = await open();
+    await click(browser, '[data-nav="playlists"]');
+    // Files picked from the disk through the real file input, as a coach's pick gives them.
+    const input = await browser.$('[data-picker="playlists"]');
+    await input.addValue(paths.join("\n"));
+    await waitFor(browser, "[data-playlist-card]");
+    await browser.waitUntil(async () => (await storedPlaylists(browser))[0]?.whole === 2, {
+      timeout: 15000,
+      interval: 200,
+      timeoutMsg: "the playlist's audio was never stored",
+    });
+
+    rmSync(folder, { recursive: true, force: true });
+    await clickButton(browser, "Send to Session");
+    await clickButton(browser, "Yes, Replace");
+    await click(browser, '[data-nav="player"]');
+    await waitFor(browser, "[data-main-button]");
+    await click(browser, "[data-main-button]");
+    await browser.waitUntil(() => isPlaying(browser), {
+      timeout: 5000,
+      interval: 50,
+      timeoutMsg: "the session never started playing",
+    });
+    await browser.pause(1500);
+    expect(await isPlaying(browser)).toBe(true);
+    expect(await notices(browser)).toEqual([]);
+  });
+
+  it("on a full disk, an import ends stored or with the notice, and a restart claims no missing audio", async () => {
+    const dataDir = newDataDir();
+    const data = join(dataDir, "data");
+    mkdirSync(data, { recursive: true });
+    execFileSync("mount", ["-t", "tmpfs", "-o", "size=30m", "tmpfs", data]);
+    mounts.push(data);
+
+    const { browser } = await open(dataDir);
+    await click(browser, '[data-nav="playlists"]');
+    // Twenty WAVs of 4.2 MB made in the page: 84 MB for a 30 MB file system.
+    await inPage(
+      browser,
+      `const dt = new DataTransfer();
+       for (let i = 1; i <= 20; i++) {
+         const bytes = new Uint8Array(4200000);
+         const view = new DataView(bytes.buffer);
+         const text = (at, s) => [...s].forEach((c, k) => (bytes[at + k] = c.charCodeAt(0)));
+         text(0, "RIFF"); view.setUint32(4, bytes.length - 8, true); text(8, "WAVEfmt ");
+         view.setUint32(16, 16, true); view.setUint16(20, 1, true); view.setUint16(22, 1, true);
+         view.setUint32(24, 8000, true); view.setUint32(28, 16000, true);
+         view.setUint16(32, 2, true); view.setUint16(34, 16, true);
+         text(36, "data"); view.setUint32(40, bytes.length - 44, true);
+         for (let s = 44; s < bytes.length; s += 2) view.setInt16(s, Math.round(Math.sin(s / 20) * 8000), true);
+         dt.items.add(new File([bytes], "Tone " + String(i).padStart(2, "0") + ".wav", { type: "audio/wav" }));
+       }
+       const input = document.querySelector('[data-picker="playlists"]');
+       input.files = dt.files;
+       input.dispatchEvent(new Event("change", { bubbles: true }));
+       return true;`,
+    );
+
+    // Either refused up front, or the notice names what was not kept, or every byte is stored.
+    let outcome = "";
+    await browser.waitUntil(
+      async () => {
+        const shown = await notices(browser);
+        if (shown.length > 0) {
+          outcome = shown.join(" ");
+          return true;
+        }
+        const stored = await storedPlaylists(browser);
+        if (stored[0]?.whole === 20) outcome = "stored";
+        return outcome === "stored";
+      },
+      { timeout: 90000, interval: 500, timeoutMsg: "neither stored nor a notice" },
+    );
+    expect(outcome).toMatch(/^(stored|Not enough space on this device|Changes not saved)/);
+
+    const session = sessions.pop()!;
+    await session.stop();
+    const restarted = await open(dataDir);
+    await restarted.browser.pause(2000);
+    for (const list of await storedPlaylists(restarted.browser)) {
+      expect(list.whole, `${list.name} claims audio it does not have`).toBe(list.claimed);
+    }
+    // The one import gave at most one playlist; its card counts only tracks with audio.
+    await click(restarted.browser, '[data-nav="playlists"]');
+    await restarted.browser.pause(500);
+    const cards = await restarted.browser.execute(() =>
+      [...document.querySelectorAll("[data-playlist-card] .card-meta")].map((e) => e.textContent),
+    );
+    const stored = await storedPlaylists(restarted.browser);
+    expect(cards).toHaveLength(stored.length);
+    if (stored[0]) expect(cards[0]).toMatch(new RegExp(`^${stored[0].claimed} tracks?\\b`));
+  });
+});

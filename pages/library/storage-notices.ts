@@ -1,0 +1,55 @@
+// What the coach is told about the audio kept on this device: changes not saved and the tracks
+// whose audio was not kept, tracks skipped because their stored audio is gone, an import refused
+// for want of space, and a long load or store under way.
+import { computed } from "@preact/signals-core";
+import { databaseInUse } from "./database";
+import { importRefusal } from "./import";
+
+export const NOT_SAVED_TEXT = "Changes not saved on this device";
+
+function listed(titles: readonly string[]): string {
+  return titles.map((title) => `"${title}"`).join(", ");
+}
+
+/** The lines of the storage notice, most urgent first; empty when there is nothing to tell. */
+export const storageNotices = computed(
+  () => {
+    const database = databaseInUse.value;
+    const lines: string[] = [];
+    if (database.unsavedStores.value.size > 0) {
+      const unkept = database.unkeptTitles.value;
+      lines.push(
+        unkept.length > 0
+          ? `${NOT_SAVED_TEXT}: the audio of ${listed(unkept)} was not kept.`
+          : NOT_SAVED_TEXT,
+      );
+    }
+    const missing = database.missingAudio.value;
+    if (missing.length > 0) {
+      const names = missing.map(({ title, playlist }) =>
+        playlist === null ? `"${title}" (session queue)` : `"${title}" (${playlist})`,
+      );
+      lines.push(`Audio no longer on this device, skipped: ${names.join(", ")}.`);
+    }
+    if (importRefusal.value) lines.push(importRefusal.value);
+    return lines;
+  },
+  { name: "storageNotices" },
+);
+
+/** "Loading audio 3 of 20…" while a long load or store runs, else null. */
+export const storageProgressText = computed(
+  () => {
+    const progress = databaseInUse.value.progress.value;
+    if (!progress || progress.total === 0) return null;
+    const verb = progress.task === "loading" ? "Loading" : "Storing";
+    return `${verb} audio ${Math.min(progress.done + 1, progress.total)} of ${progress.total}…`;
+  },
+  { name: "storageProgressText" },
+);
+
+/** The coach has read the notices about skipped tracks and refused imports. */
+export function dismissStorageNotices(): void {
+  databaseInUse.value.dismissMissing();
+  importRefusal.value = null;
+}
