@@ -267,8 +267,10 @@ describe("the test build", () => {
       await openPath(path);
       const point = await inPage<{ x: number; y: number }>(browser, locate);
       await rightClick(point);
-      const line = await record.next(browser, async () => (await windowsOf(pid)).length > 1);
-      expect(line, "a menu opened unrecorded").toMatch(/^menu: /);
+      // Every right-click is recorded, menu or not; a menu opened past the shell never is, and
+      // times out here. (A window count would race the previous case's closing menu.)
+      const line = await record.next(browser);
+      expect(line).toMatch(/^menu: /);
       const [offered, kept] = line.replace(/^menu: /, "").split(" | shown: ") as [string, string];
       const offeredItems = offered.split(" ");
       for (const item of gone) expect(offeredItems).toContain(item);

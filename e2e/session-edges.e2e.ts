@@ -134,3 +134,41 @@ describe("narrowing the window", () => {
     });
   });
 });
+
+describe("deleting saved playlists", () => {
+  const dialogs = (browser: Browser) =>
+    browser.execute(() =>
+      [...document.querySelectorAll(".dialog-layer [data-dialog]")].map(
+        (d) => d.querySelector(".dialog-heading")?.textContent,
+      ),
+    );
+
+  it("asks before one or all go, and Cancel keeps them", async () => {
+    session = await startPlayer();
+    const { browser } = session;
+    await resizeInner(browser, 1280, 800);
+    await addPlaylist(browser, [wavFile("A.wav", 1), wavFile("B.wav", 1, 550)], 1);
+    await addPlaylist(browser, [wavFile("C.wav", 1, 660)], 2);
+    await click(browser, '[data-nav="player"]');
+    await click(browser, ".playlist-rows .playlist-row:nth-child(1) .row-delete");
+    expect(await dialogs(browser)).toEqual(["Delete Playlist?"]);
+    expect(await textsOf(browser, '[data-dialog="delete-playlist"] .confirmation-note')).toEqual([
+      "2 tracks",
+    ]);
+    await clickButton(browser, "Cancel");
+    expect(await textsOf(browser, ".playlist-rows .playlist-row")).toHaveLength(2);
+
+    await click(browser, '[data-nav="playlists"]');
+    await clickButton(browser, "Clear All");
+    expect(await dialogs(browser)).toEqual(["Delete all 2 playlists?"]);
+    await clickButton(browser, "Yes, Delete");
+    await browser.waitUntil(
+      async () => (await textsOf(browser, "[data-playlist-card]")).length === 0,
+      {
+        timeout: 5000,
+        interval: 50,
+        timeoutMsg: "the playlists stayed",
+      },
+    );
+  });
+});

@@ -176,18 +176,21 @@ describe("a coach's session", () => {
     await click(browser, "[data-main-button]");
     await playingNow();
 
-    // Coach View: guarded controls; two dialogs at once; neither a key nor the backdrop closes one.
+    // Coach View: guarded controls; two dialogs at once; the backdrop closes neither, Escape
+    // answers the topmost with its safe button.
     await click(browser, '[aria-label="Enter fullscreen mode"]');
     await click(browser, "[data-coach-main]");
     await click(browser, "[data-coach-next]");
     expect(await openDialogs(browser)).toEqual(["pause-playback", "skip-next"]);
     await shot(browser, "dialog-two-over-coach");
     await browser.execute(() => {
-      document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
       document.querySelector<HTMLElement>('[data-dialog="skip-next"]')!.click();
     });
     expect(await openDialogs(browser)).toEqual(["pause-playback", "skip-next"]);
-    await clickButton(browser, "Cancel", '[data-dialog="skip-next"]');
+    await browser.execute(() => {
+      document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+    });
+    expect(await openDialogs(browser)).toEqual(["pause-playback"]);
     await clickButton(browser, "Cancel", '[data-dialog="pause-playback"]');
     expect(await openDialogs(browser)).toEqual([]);
     expect(await isPlaying(browser)).toBe(true);

@@ -14,6 +14,8 @@ interface ConfirmationProps {
   dismissLabel: string;
   confirmLabel: string;
   accent: Accent;
+  /** A line under the message, apart from its fixed words (a count, a consequence). */
+  note?: ComponentChildren;
   /** The icon in a disc beside the heading over a blurred backdrop, instead of all centred. */
   beside?: boolean;
   onDismiss(): void;
@@ -47,6 +49,7 @@ export function Confirmation(props: ConfirmationProps) {
           </>
         )}
         <div class="dialog-text">{props.children}</div>
+        {props.note && <p class="confirmation-note dialog-note">{props.note}</p>}
         <div class="dialog-buttons">
           {/* The safe answer is the default: Enter or Space on a fresh dialog dismisses it. */}
           <button

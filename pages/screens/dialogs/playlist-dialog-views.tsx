@@ -90,13 +90,11 @@ export function DeletePlaylistDialog() {
       dismissLabel="Cancel"
       confirmLabel="Yes, Delete"
       accent="danger"
+      note={request.trackCount === 1 ? "1 track" : `${request.trackCount} tracks`}
       onDismiss={dismissDelete}
       onConfirm={confirmDelete}
     >
       {`Delete "${request.name}"? This will remove the playlist and all its tracks permanently.`}
-      <span class="confirmation-note">
-        {request.trackCount === 1 ? "1 track" : `${request.trackCount} tracks`}
-      </span>
     </Confirmation>
   );
 }

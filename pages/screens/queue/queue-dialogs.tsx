@@ -33,6 +33,7 @@ export function ClearPlaylistDialog() {
       name="clear-playlist"
       icon={<TriangleAlert size={40} />}
       heading="Clear Playlist?"
+      note={request === "all" ? `Your ${count} saved playlists are deleted too.` : undefined}
       dismissLabel="Cancel"
       confirmLabel="Yes, Clear"
       accent="orange"
@@ -40,9 +41,6 @@ export function ClearPlaylistDialog() {
       onConfirm={() => void confirmClear(queueOperations)}
     >
       This will remove all tracks from your current session. The session will stop playing.
-      {request === "all" && (
-        <span class="confirmation-note">{`Your ${count} saved playlists are deleted too.`}</span>
-      )}
     </Confirmation>
   );
 }
