@@ -1,7 +1,10 @@
 # Entry points. The work is in scripts/ and shell/CMakeLists.txt.
 BUILD_DIR := build/cmake
+# `make install PREFIX=… DESTDIR=…`: where the player goes, and a staging root in front of it.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test build deps pages native unit e2e bench fuzz clean
+.PHONY: run test build deps pages native unit e2e bench fuzz install package clean
 
 run: build
 	./build/rivo-player
@@ -33,6 +36,13 @@ bench: build
 
 fuzz: deps
 	scripts/fuzz
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# The Debian package, into build/package/.
+package: build
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B build/package
 
 clean:
 	rm -rf build out
