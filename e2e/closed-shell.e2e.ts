@@ -2,7 +2,6 @@
 // page origin (a clicked web link goes to the system browser), no fetch beyond the policy, and no
 // GTK inspector on its keys. Pointer and keys go through the X server; the test build records what
 // the shell decided (RIVO_SHELL_RECORD), so the tests know when a decision has been made.
-import { spawn } from "node:child_process";
 import {
   chmodSync,
   mkdirSync,
@@ -15,7 +14,7 @@ import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launch, pressKey, pressUntilExit, waitForPixel } from "./desktop";
+import { launch, pressKey, pressUntilExit, run, waitForPixel } from "./desktop";
 import {
   AUTOMATION_BINARY,
   inPage,
@@ -25,17 +24,6 @@ import {
   startPlayer,
   type PlayerSession,
 } from "./harness";
-
-/** Runs an X helper and answers its output; one that hangs is stopped after 5 s. */
-function run(command: string, args: string[]): Promise<string> {
-  return new Promise((done) => {
-    const child = spawn(command, args, { stdio: ["ignore", "pipe", "ignore"], timeout: 5000 });
-    let out = "";
-    child.stdout.on("data", (chunk: Buffer) => (out += chunk.toString()));
-    child.once("exit", () => done(out.trim()));
-    child.once("error", () => done(""));
-  });
-}
 
 /** The visible X windows of process `pid`: its window, and any menu or other window it opens. */
 async function windowsOf(pid: number): Promise<string[]> {
@@ -432,7 +420,13 @@ describe("the product executable", () => {
       c !== "#000000" && /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(c);
     await waitForPixel(product, 10, 300, dark);
     const pid = product.child.pid!;
-    expect(await windowsOf(pid)).toHaveLength(1);
+    // On a busy machine the window may take a moment to count as visible.
+    let windows: string[] = [];
+    for (let attempt = 0; attempt < 50 && windows.length === 0; attempt++) {
+      windows = await windowsOf(pid);
+      if (windows.length === 0) await new Promise((r) => setTimeout(r, 100));
+    }
+    expect(windows).toHaveLength(1);
     await pressKey(product, "ctrl+shift+i");
     await pressKey(product, "ctrl+shift+d");
     // The toolkit handles events in order: once it has drawn the window grown by a later resize,

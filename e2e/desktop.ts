@@ -11,7 +11,7 @@ export interface DesktopPlayer {
 }
 
 /** Runs a helper program; one that hangs (an X call waiting on a window) is stopped after 5 s. */
-function run(command: string, args: string[]): Promise<string> {
+export function run(command: string, args: string[]): Promise<string> {
   return new Promise((done) => {
     const child = spawn(command, args, { stdio: ["ignore", "pipe", "ignore"], timeout: 5000 });
     let out = "";

@@ -8,8 +8,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
 import {
   click,
-  clickButton,
-  pickFiles,
+  queueAsPlaylist,
   recordSession,
   sessionRecord,
   textsOf,
@@ -67,19 +66,7 @@ async function runSession(
   beforeStart = async () => {},
 ): Promise<SessionRecord> {
   await resizeInner(browser, 1280, 800);
-  await click(browser, '[data-nav="playlists"]');
-  await pickFiles(browser, "playlists", files);
-  await browser.waitUntil(
-    () => browser.execute(() => !!document.querySelector("[data-playlist-card]")),
-    { timeout: 15000, interval: 50 },
-  );
-  await clickButton(browser, "Send to Session");
-  await clickButton(browser, "Yes, Replace");
-  await click(browser, '[data-nav="player"]');
-  await browser.waitUntil(
-    async () => (await textsOf(browser, "[data-queue-row]")).length === files.length,
-    { timeout: 15000, interval: 50 },
-  );
+  await queueAsPlaylist(browser, files);
   await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
   await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
   await recordSession(browser);

@@ -6,6 +6,7 @@ import {
   click,
   clickButton,
   pickFiles,
+  queueAsPlaylist,
   recordSession,
   sessionRecord,
   textsOf,
@@ -39,14 +40,7 @@ async function openWithQueue(files: ReturnType<typeof wavFile>[]): Promise<Brows
   session = await startPlayer();
   const { browser } = session;
   await resizeInner(browser, 1280, 800);
-  await addPlaylist(browser, files, 1);
-  await clickButton(browser, "Send to Session");
-  await clickButton(browser, "Yes, Replace");
-  await click(browser, '[data-nav="player"]');
-  await browser.waitUntil(
-    async () => (await textsOf(browser, "[data-queue-row]")).length === files.length,
-    { timeout: 15000, interval: 50 },
-  );
+  await queueAsPlaylist(browser, files);
   return browser;
 }
 

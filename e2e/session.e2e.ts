@@ -5,7 +5,7 @@ import { resizeInner } from "./fixtures/window";
 import {
   click,
   clickButton,
-  pickFiles,
+  queueAsPlaylist,
   recordSession,
   sessionRecord,
   textOf,
@@ -44,18 +44,7 @@ async function waitFor(browser: Browser, selector: string, present = true, timeo
 }
 
 /** Imports tones as one playlist and sends it to the session; back on the player page. */
-async function queueTones(browser: Browser, files: ReturnType<typeof wavFile>[]) {
-  await click(browser, '[data-nav="playlists"]');
-  await pickFiles(browser, "playlists", files);
-  await waitFor(browser, "[data-playlist-card]");
-  await clickButton(browser, "Send to Session");
-  await clickButton(browser, "Yes, Replace");
-  await click(browser, '[data-nav="player"]');
-  await browser.waitUntil(
-    async () => (await textsOf(browser, "[data-queue-row]")).length === files.length,
-    { timeout: 15000, interval: 50, timeoutMsg: "the queue never filled" },
-  );
-}
+const queueTones = queueAsPlaylist;
 
 const queueTitles = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-title");
 const openDialogs = (browser: Browser) =>
