@@ -120,7 +120,8 @@ describe("installed into a staging root", () => {
       expect(await pressUntilExit(player, "ctrl+q")).toBe(0);
     } finally {
       player.child.kill("SIGKILL");
-      rmSync(dataDir, { recursive: true, force: true });
+      // WebKit's helpers may still be writing their caches as the player goes; retry a while.
+      rmSync(dataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     }
   });
 });
