@@ -105,13 +105,13 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   // The last try's own URL of a track's file; released once another source loads.
   let spareUrl: string | null = null;
 
-  function load(url: string): void {
-    element.src = url;
+  /** Loads the track at `url`, read through `source` (a spare URL of its file on a last try). */
+  function load(url: string, source = url): void {
+    element.src = source;
+    // The track's own URL, so a resume after a last try does not load it again from the start.
     loadedUrl = url;
-    if (spareUrl !== null && spareUrl !== url) {
-      revokeUrl(spareUrl);
-      spareUrl = null;
-    }
+    if (spareUrl !== null && spareUrl !== source) revokeUrl(spareUrl);
+    spareUrl = source === url ? null : source;
   }
 
   function loadUnlessHeld(url: string): void {
@@ -148,20 +148,15 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
 
   function retryPlay(track: Track, attempt: number, resumeAt: number): void {
     // The last try reads the file through a URL of its own, in case the old one went bad.
-    let url = track.url;
+    let source = track.url;
     if (attempt >= 2 && track.file) {
       try {
-        url = makeUrl(track.file);
+        source = makeUrl(track.file);
       } catch {
-        url = track.url;
+        source = track.url;
       }
     }
-    element.src = url;
-    loadedUrl = url;
-    if (url !== track.url) {
-      if (spareUrl !== null) revokeUrl(spareUrl);
-      spareUrl = url;
-    }
+    load(track.url, source);
     if (resumeAt > 0) element.currentTime = resumeAt;
     void requestPlay("Playback failed:", null);
   }

@@ -74,6 +74,11 @@ describe("a start that is refused", () => {
     await vi.advanceTimersByTimeAsync(RETRIES_MS);
     expect(played()).toEqual(["A", "fresh-B.mp3"]);
     expect(h.state.skippedTrack.value).toBeNull();
+    // Paused and resumed, it goes on from its own URL where it stood, not from the start.
+    h.element.currentTime = 12;
+    h.engine.pausePlayback();
+    await h.engine.startOrResume();
+    expect([played(), h.element.currentTime]).toEqual([["A", "fresh-B.mp3", "fresh-B.mp3"], 12]);
   });
 
   it("skips both plays of a back-to-back pair, and completes after the last track", async () => {
