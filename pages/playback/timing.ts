@@ -160,7 +160,7 @@ export function createSessionTiming(
           activeIndex: activeIndex.value,
           currentDurationSeconds: currentTrack.value?.durationSeconds ?? 0,
           secondPlayDone: state.secondPlayDone.value,
-          position: state.playbackPosition.value,
+          position: state.shownSecond.value,
           intoNewRound: state.countdownIntoNewRound.value,
         }),
       { name: "sessionRemaining" },
@@ -174,7 +174,7 @@ export function createSessionTiming(
       name: "upNext",
     }),
     trackProgress: computed(
-      () => trackProgress(state.playbackPosition.value, state.trackDuration.value),
+      () => trackProgress(state.shownSecond.value, state.trackDuration.value),
       { name: "trackProgress" },
     ),
   };

@@ -70,7 +70,7 @@ export function NowPlayingCard() {
         {bigClockText({
           countdownActive: s.countdownActive.value,
           countdownRemaining: s.countdownRemaining.value,
-          position: s.playbackPosition.value,
+          position: s.shownSecond.value,
           isPlaying: s.isPlaying.value,
         })}
       </p>
