@@ -4,6 +4,7 @@ import { startAccount } from "../../account";
 import { startPersistence } from "../../library/persistence";
 import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
 import type { PlaybackElement } from "../../playback/engine";
+import { startMediaBridge } from "../../playback/media-bridge";
 import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
 import { listenForSpaceKey } from "../../playback/space-key";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
@@ -34,6 +35,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   );
   stops.push(listenForSpaceKey(win, core.engine, () => dialogOpen(win.document)));
   stops.push(listenForDialogKeys(win));
+  stops.push(startMediaBridge(core, win));
   stops.push(watchViewport(win));
   stops.push(
     effect(() => {
