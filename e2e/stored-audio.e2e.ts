@@ -80,9 +80,13 @@ function storedPlaylists(browser: Browser) {
        r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
      });
      const audio = new Map((await all("tracks")).map((t) => [t.id, t]));
+     // Audio of several pieces: the first in the track's record, the others in records of their own.
+     const pieces = (kept) =>
+       Array.from({ length: kept.pieces ?? 1 }, (_, i) =>
+         i === 0 ? kept.audio : audio.get(kept.id + "/piece/" + i)?.audio ?? new Blob([]));
      const whole = async (track) => {
        const kept = audio.get(track.id);
-       const blob = kept ? kept.audio : track.file;
+       const blob = kept ? new Blob(pieces(kept)) : track.file;
        const size = kept ? kept.size : track.file.size;
        if (!blob || size === 0 || blob.size !== size) return false;
        try {

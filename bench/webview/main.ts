@@ -1,7 +1,6 @@
 import { gapBench } from "./countdown";
 import { persistenceBench } from "./persistence";
 import { soakBench } from "./soak";
-import { storedAudioBench } from "./stored-audio";
 
 // The driver (run.mjs) calls these through WebDriver.
-Object.assign(window, { rivoBench: { gapBench, persistenceBench, soakBench, storedAudioBench } });
+Object.assign(window, { rivoBench: { gapBench, persistenceBench, soakBench } });
