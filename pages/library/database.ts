@@ -307,19 +307,18 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     const failed: string[] = [];
     const causes: unknown[] = [];
     try {
-      await Promise.all(
-        sources.map(async (source) => {
-          try {
-            const counted = todo.includes(source) ? counter.bytes : undefined;
-            copies.set(source.id, await audio.ensure(db, source, counted));
-          } catch (error) {
-            failed.push(source.title || source.fileName);
-            causes.push(error);
-          } finally {
-            if (todo.includes(source)) counter.step();
-          }
-        }),
-      );
+      // One track after another, so only one piece of audio is in memory at a time.
+      for (const source of sources) {
+        try {
+          const counted = todo.includes(source) ? counter.bytes : undefined;
+          copies.set(source.id, await audio.ensure(db, source, counted));
+        } catch (error) {
+          failed.push(source.title || source.fileName);
+          causes.push(error);
+        } finally {
+          if (todo.includes(source)) counter.step();
+        }
+      }
     } finally {
       counter.end();
     }
