@@ -80,9 +80,13 @@ function storedPlaylists(browser: Browser) {
        r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
      });
      const audio = new Map((await all("tracks")).map((t) => [t.id, t]));
+     // Audio of several pieces: the first in the track's record, the others in records of their own.
+     const pieces = (kept) =>
+       Array.from({ length: kept.pieces ?? 1 }, (_, i) =>
+         i === 0 ? kept.audio : audio.get(kept.id + "/piece/" + i)?.audio ?? new Blob([]));
      const whole = async (track) => {
        const kept = audio.get(track.id);
-       const blob = kept ? kept.audio : track.file;
+       const blob = kept ? new Blob(pieces(kept)) : track.file;
        const size = kept ? kept.size : track.file.size;
        if (!blob || size === 0 || blob.size !== size) return false;
        try {
@@ -101,6 +105,37 @@ function storedPlaylists(browser: Browser) {
      return out;`,
   );
 }
+
+/** Keeps every text the storage progress line shows, from inside the page where none is missed. */
+function watchProgress(browser: Browser) {
+  return browser.execute(() => {
+    const seen: string[] = [];
+    setInterval(() => {
+      const text = document.querySelector("[data-storage-progress]")?.textContent;
+      if (text && text !== seen[seen.length - 1]) seen.push(text);
+    }, 10);
+    (window as unknown as { __progress: string[] }).__progress = seen;
+  });
+}
+
+/** Catches the page's audio element as it is asked to play, and whether it played to its end. */
+function watchAudio(browser: Browser) {
+  return browser.execute(() => {
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
+      const page = window as unknown as { __audio?: HTMLMediaElement; __ended?: boolean };
+      if (page.__audio !== this) this.addEventListener("ended", () => (page.__ended = true));
+      page.__audio = this;
+      return play.call(this);
+    };
+  });
+}
+
+const audioClock = (browser: Browser) =>
+  browser.execute(() => {
+    const audio = (window as unknown as { __audio?: HTMLMediaElement }).__audio;
+    return { at: audio?.currentTime ?? 0, duration: audio?.duration ?? 0 };
+  });
 
 describe("stored audio", () => {
   it("plays a playlist from the store after its folder was removed", async () => {
@@ -203,5 +238,67 @@ describe("stored audio", () => {
     const stored = await storedPlaylists(restarted.browser);
     expect(cards).toHaveLength(stored.length);
     if (stored[0]) expect(cards[0]).toMatch(new RegExp(`^${stored[0].claimed} tracks?\\b`));
+  });
+
+  it("stores a long file in pieces with the share kept shown, and plays it to its end from the store after a restart", async () => {
+    const folder = mkdtempSync(join(tmpdir(), "rivo-stick-"));
+    folders.push(folder);
+    const path = join(folder, "Long Floor.wav");
+    // 43 minutes of tone: about 42 MB, several pieces.
+    writeFileSync(path, toneWav(2600, 330));
+    const dataDir = newDataDir();
+    const { browser } = await open(dataDir);
+    await watchProgress(browser);
+    await click(browser, '[data-nav="playlists"]');
+    const input = await browser.$('[data-picker="playlists"]');
+    await input.addValue(path);
+    await browser.waitUntil(async () => (await storedPlaylists(browser))[0]?.whole === 1, {
+      timeout: 90000,
+      interval: 200,
+      timeoutMsg: "the long file was never stored",
+    });
+    await browser.waitUntil(
+      () => browser.execute(() => !document.querySelector("[data-storage-progress]")),
+      { timeout: 15000, interval: 100, timeoutMsg: "the progress line stayed" },
+    );
+    const shown = await browser.execute(
+      () => (window as unknown as { __progress: string[] }).__progress,
+    );
+    const percents = shown.map((text) => {
+      const match = /^Storing audio 1 of 1… (\d+) %$/.exec(text);
+      expect(match, `progress line "${text}"`).not.toBeNull();
+      return Number(match![1]);
+    });
+    expect(percents.length).toBeGreaterThan(1);
+    expect(percents).toEqual([...percents].sort((a, b) => a - b));
+    expect(percents.every((percent) => percent >= 0 && percent <= 100)).toBe(true);
+
+    rmSync(folder, { recursive: true, force: true });
+    await sessions.pop()!.stop();
+    const restarted = (await open(dataDir)).browser;
+    await click(restarted, '[data-nav="playlists"]');
+    await waitFor(restarted, "[data-playlist-card]");
+    await clickButton(restarted, "Send to Session");
+    await clickButton(restarted, "Yes, Replace");
+    await click(restarted, '[data-nav="player"]');
+    await waitFor(restarted, "[data-main-button]");
+    await watchAudio(restarted);
+    await click(restarted, "[data-main-button]");
+    await restarted.waitUntil(async () => (await audioClock(restarted)).at > 0, {
+      timeout: 30000,
+      interval: 100,
+      timeoutMsg: "the long track never sounded",
+    });
+    // Its last seconds come from the last piece.
+    const { duration } = await audioClock(restarted);
+    expect(duration).toBeGreaterThan(2590);
+    await restarted.execute((to: number) => {
+      (window as unknown as { __audio: HTMLMediaElement }).__audio.currentTime = to;
+    }, duration - 2);
+    await restarted.waitUntil(
+      () => restarted.execute(() => (window as unknown as { __ended?: boolean }).__ended === true),
+      { timeout: 30000, interval: 100, timeoutMsg: "the long track never played to its end" },
+    );
+    expect(await notices(restarted)).toEqual([]);
   });
 });

@@ -1,11 +1,11 @@
 // Drives the benchmark page in the real web view and prints its figures beside their baselines.
 // Run under an X server (scripts/bench starts one). GAPS="5 10" limits the gap cases.
-import { execFileSync, spawnSync } from "node:child_process";
-import { readdirSync, readFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
 import { resolve } from "node:path";
 import { startPlayer, inPage } from "../../e2e/harness.ts";
 import { treeResidentMiB } from "../../e2e/process-tree.ts";
 import { runSoak } from "../../e2e/soak.ts";
+import { peakMemory, storedAudio } from "./stored-audio-run.mjs";
 
 const binary = resolve(import.meta.dirname, "../../build/bench-player");
 const gaps = (process.env.GAPS ?? "5 10 60 120").split(" ").map(Number);
@@ -30,66 +30,8 @@ async function withPlayer(work) {
 }
 
 if (parts.has("persistence")) await persistence();
-if (parts.has("stored")) await storedAudio();
+if (parts.has("stored")) await storedAudio(small);
 if (parts.has("import")) await folderImport();
-
-/** Peak resident memory (VmHWM) of every process started for this data folder, in bytes. */
-function peakMemory(dataDir) {
-  let total = 0;
-  for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
-    try {
-      if (!readFileSync(`/proc/${pid}/environ`, "latin1").includes(dataDir)) continue;
-      const status = readFileSync(`/proc/${pid}/status`, "utf8");
-      total += Number(/VmHWM:\s+(\d+) kB/.exec(status)?.[1] ?? 0) * 1024;
-    } catch {
-      // gone meanwhile, or not ours to read
-    }
-  }
-  return total;
-}
-
-async function storedAudio() {
-  console.log(
-    "\n== sending a playlist to the session: the playlist and the queue hold the same tracks",
-  );
-  console.log(
-    `${"case".padEnd(16)}${"raw MB".padStart(8)}${"disk MB".padStart(9)}${"disk/raw".padStart(10)}` +
-      `${"peak MB".padStart(9)}${"peak/raw".padStart(10)}${"s".padStart(7)}`,
-  );
-  const cases = small
-    ? [{ name: "20 × 1 MB", tracks: 20, megabytes: 1, store: true }]
-    : [
-        { name: "20 × 4 MB", tracks: 20, megabytes: 4, store: true },
-        { name: "1 × 500 MB", tracks: 1, megabytes: 500, store: true },
-        // The source files are made in the page's memory: this row is that share alone.
-        { name: "500 MB unsent", tracks: 1, megabytes: 500, store: false },
-      ];
-  for (const c of cases) {
-    const player = await startPlayer({ binary });
-    await player.browser.setTimeout({ script: 15 * 60 * 1000 });
-    try {
-      const result = await inPage(
-        player.browser,
-        `return rivoBench.storedAudioBench(${JSON.stringify(c)});`,
-      );
-      const peak = peakMemory(player.dataDir);
-      const disk = Number(
-        execFileSync("du", ["-sb", `${player.dataDir}/data`])
-          .toString()
-          .split("\t")[0],
-      );
-      const mb = (n) => (n / 1024 / 1024).toFixed(0);
-      console.log(
-        `${c.name.padEnd(16)}${mb(result.rawBytes).padStart(8)}${mb(disk).padStart(9)}` +
-          `${(disk / result.rawBytes).toFixed(2).padStart(10)}${mb(peak).padStart(9)}` +
-          `${(peak / result.rawBytes).toFixed(2).padStart(10)}${(result.ms / 1000).toFixed(1).padStart(7)}` +
-          (result.notSaved ? "  (not saved)" : ""),
-      );
-    } finally {
-      await player.stop();
-    }
-  }
-}
 
 // The floor for memory is the tones made in the page and not imported; for tracks, every file.
 async function folderImport() {

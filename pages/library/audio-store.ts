@@ -1,7 +1,11 @@
 // Each track's audio, stored once in the "tracks" store under the track's id and shared by the
-// queue and every saved playlist that holds the track. The audio is kept as a Blob, so the web
-// view copies it file to file instead of through memory; because a full disk can leave such a
-// copy empty or cut short without any error, every write is checked by reading it back afresh.
+// queue and every saved playlist that holds the track. The audio is kept as Blobs, so the web
+// view keeps it in files instead of in memory; because a full disk can leave such a copy empty or
+// cut short without any error, every write is checked by reading it back afresh.
+//
+// Audio longer than one piece is kept in pieces: the first in the track's record, each further one
+// in a record of its own. Only one piece is in memory while a large file is stored, and the track
+// plays from a Blob made of the stored pieces, which copies nothing.
 import { requestResult, transactionDone } from "./idb-requests";
 
 export const AUDIO_STORE = "tracks";
@@ -13,8 +17,44 @@ export interface StoredAudio {
   fileType: string;
   /** Bytes of the audio as the track had it; the stored copy must read back as many. */
   size: number;
+  /** The audio, or its first piece when `pieces` is above 1. */
   audio: Blob;
   storedAt: string;
+  /** How many pieces the audio is kept in; absent for one. */
+  pieces?: number;
+  /** Bytes of each piece but the last, when there are several. */
+  pieceBytes?: number;
+}
+
+/** A further piece of a track's audio, under the id `pieceId(track, index)` in the same store. */
+export interface StoredAudioPiece {
+  id: string;
+  trackId: string;
+  index: number;
+  audio: Blob;
+}
+
+/** Bytes of one piece: small enough to hold in memory, large enough to keep the records few. */
+export const PIECE_BYTES = 8 * 1024 * 1024;
+
+export function pieceId(trackId: string, index: number): string {
+  return `${trackId}/piece/${index}`;
+}
+
+/** The track whose piece a key of the store names, or null for a track's own record. */
+export function pieceOwner(key: IDBValidKey): string | null {
+  if (typeof key !== "string") return null;
+  const match = /^(.*)\/piece\/\d+$/.exec(key);
+  return match ? match[1]! : null;
+}
+
+/** Where each piece of `size` bytes starts and ends; one piece, maybe empty, at the least. */
+export function pieceBounds(size: number, pieceBytes = PIECE_BYTES): Array<[number, number]> {
+  const bounds: Array<[number, number]> = [];
+  for (let at = 0; at < size || bounds.length === 0; at += pieceBytes) {
+    bounds.push([at, Math.min(size, at + pieceBytes)]);
+  }
+  return bounds;
 }
 
 /** What a write needs of a track. */
@@ -55,17 +95,14 @@ export async function readsWhole(blob: Blob, size: number): Promise<boolean> {
   }
 }
 
-/** Read in pieces, so a large file is never held twice in memory while it is copied. */
-const COPY_PIECE_BYTES = 8 * 1024 * 1024;
-
-/** The file's bytes as a Blob of their own, no longer backed by the original file. */
-export async function detachedCopy(file: Blob): Promise<Blob> {
-  const pieces: Blob[] = [];
-  for (let at = 0; at < file.size; at += COPY_PIECE_BYTES) {
-    const piece = await file.slice(at, Math.min(file.size, at + COPY_PIECE_BYTES)).arrayBuffer();
-    pieces.push(new Blob([piece]));
-  }
-  return new Blob(pieces, { type: file.type });
+/**
+ * The bytes of `file` from `start` to `end` as a Blob of their own, no longer backed by the
+ * original file: a stored copy must not need the stick it came from.
+ */
+export async function detachedPiece(file: Blob, start: number, end: number): Promise<Blob> {
+  const bytes = await file.slice(start, end).arrayBuffer();
+  if (bytes.byteLength !== end - start) throw new Error("The file could not be read whole.");
+  return new Blob([bytes], { type: file.type });
 }
 
 /** A File again: structured copies may come back as a plain Blob without name. */
@@ -81,13 +118,23 @@ export function isStoredAudio(value: unknown): value is StoredAudio {
     typeof record.id === "string" &&
     typeof record.size === "number" &&
     record.audio instanceof Blob &&
-    typeof record.fileName === "string"
+    typeof record.fileName === "string" &&
+    (record.pieces === undefined || (Number.isInteger(record.pieces) && record.pieces >= 1))
   );
 }
 
+function isPiece(value: unknown, trackId: string, index: number): value is StoredAudioPiece {
+  if (typeof value !== "object" || value === null) return false;
+  const piece = value as Partial<StoredAudioPiece>;
+  return piece.trackId === trackId && piece.index === index && piece.audio instanceof Blob;
+}
+
 export interface AudioStore {
-  /** Stores the track's audio unless it already is; completes once a fresh read proves it whole. */
-  ensure(db: IDBDatabase, source: AudioSource): Promise<File>;
+  /**
+   * Stores the track's audio unless it already is; completes once a fresh read proves it whole.
+   * `onBytes` hears how many more bytes are stored as each piece is.
+   */
+  ensure(db: IDBDatabase, source: AudioSource, onBytes?: (bytes: number) => void): Promise<File>;
   /** The audio of these ids as the store holds it now; ids whose copy is gone or short are absent. */
   read(db: IDBDatabase, ids: readonly string[]): Promise<Map<string, File>>;
   /** Deletes the audio that neither stored list nor `keep` refers to. */
@@ -100,82 +147,146 @@ export interface AudioStore {
   storedSize(id: string): number | undefined;
 }
 
-export function createAudioStore(now: () => Date = () => new Date()): AudioStore {
+/** The records under these keys, read in one transaction; a missing one is undefined. */
+async function getMany(db: IDBDatabase, keys: readonly string[]): Promise<unknown[]> {
+  if (keys.length === 0) return [];
+  const objects = db.transaction(AUDIO_STORE, "readonly").objectStore(AUDIO_STORE);
+  return Promise.all(keys.map((key) => requestResult<unknown>(objects.get(key))));
+}
+
+async function put(db: IDBDatabase, value: StoredAudio | StoredAudioPiece): Promise<void> {
+  const transaction = db.transaction(AUDIO_STORE, "readwrite");
+  transaction.objectStore(AUDIO_STORE).put(value);
+  await transactionDone(transaction);
+}
+
+/** True when each piece holds what the cut of `size` bytes gave it, down to its last bytes. */
+async function piecesWhole(record: StoredAudio, pieces: readonly Blob[]): Promise<boolean> {
+  const bounds = pieceBounds(record.size, record.pieceBytes ?? Math.max(1, record.size));
+  if (bounds.length !== pieces.length) return false;
+  const whole = await Promise.all(
+    pieces.map((piece, index) => readsWhole(piece, bounds[index]![1] - bounds[index]![0])),
+  );
+  return whole.every(Boolean);
+}
+
+/**
+ * The stored audio of these tracks, each as one File made of its stored pieces (no bytes copied);
+ * tracks whose audio is gone, or has a piece missing or short, are absent.
+ */
+async function readWhole(db: IDBDatabase, ids: readonly string[]): Promise<Map<string, File>> {
+  const records = (await getMany(db, ids)).filter(isStoredAudio);
+  const further = (record: StoredAudio) =>
+    Array.from({ length: (record.pieces ?? 1) - 1 }, (_, i) => pieceId(record.id, i + 1));
+  const keys = records.flatMap(further);
+  const values = await getMany(db, keys);
+  const pieceOf = new Map(keys.map((key, i) => [key, values[i]]));
+  const found = new Map<string, File>();
+  await Promise.all(
+    records.map(async (record) => {
+      const pieces = [record.audio];
+      for (const [i, key] of further(record).entries()) {
+        const piece = pieceOf.get(key);
+        if (!isPiece(piece, record.id, i + 1)) return;
+        pieces.push(piece.audio);
+      }
+      if (!(await piecesWhole(record, pieces))) return;
+      const file =
+        pieces.length === 1
+          ? asFile(record.audio, record.fileName, record.fileType)
+          : new File(pieces, record.fileName, { type: record.fileType });
+      found.set(record.id, file);
+    }),
+  );
+  return found;
+}
+
+export interface AudioStoreOptions {
+  now?: () => Date;
+  /** Bytes of a stored piece (tests use small ones). */
+  pieceBytes?: number;
+}
+
+export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
+  const now = options.now ?? (() => new Date());
+  const pieceBytes = options.pieceBytes ?? PIECE_BYTES;
   const stored = new Map<string, File>();
   const writing = new Map<string, Promise<File>>();
+  const listeners = new Map<string, Array<(bytes: number) => void>>();
 
-  async function readRecord(db: IDBDatabase, id: string): Promise<StoredAudio | null> {
-    const value: unknown = await requestResult(
-      db.transaction(AUDIO_STORE, "readonly").objectStore(AUDIO_STORE).get(id),
-    );
-    return isStoredAudio(value) ? value : null;
-  }
-
-  async function remove(db: IDBDatabase, id: string): Promise<void> {
+  async function remove(db: IDBDatabase, id: string, pieces: number): Promise<void> {
     const transaction = db.transaction(AUDIO_STORE, "readwrite");
-    transaction.objectStore(AUDIO_STORE).delete(id);
+    const objects = transaction.objectStore(AUDIO_STORE);
+    objects.delete(id);
+    for (let index = 1; index < pieces; index++) objects.delete(pieceId(id, index));
     await transactionDone(transaction);
   }
 
   async function write(db: IDBDatabase, source: AudioSource): Promise<File> {
     const file = source.file;
+    const bounds = pieceBounds(file.size, pieceBytes);
     const record: StoredAudio = {
       id: source.id,
       fileName: source.fileName,
       fileType: file.type,
       size: file.size,
-      audio: file,
+      audio: new Blob([], { type: file.type }),
       storedAt: now().toISOString(),
     };
-    // The web view keeps a stored file-backed Blob tied to the original file for the rest of the
-    // session, so the bytes are copied out first: the stored audio must not need the stick.
-    const bytes = await detachedCopy(file);
-    if (bytes.size !== file.size) throw new Error(`${source.fileName} could not be read whole.`);
-    record.audio = bytes;
+    if (bounds.length > 1) {
+      record.pieces = bounds.length;
+      record.pieceBytes = pieceBytes;
+    }
+    const heard = (bytes: number) => {
+      for (const listener of listeners.get(source.id) ?? []) listener(bytes);
+    };
     try {
-      const transaction = db.transaction(AUDIO_STORE, "readwrite");
-      transaction.objectStore(AUDIO_STORE).put(record);
-      await transactionDone(transaction);
-      // A fresh read, not the value just handed over: only what reached the disk counts.
-      const back = await readRecord(db, source.id);
-      if (!back || !(await readsWhole(back.audio, file.size))) {
-        throw new Error(`The stored copy of ${source.fileName} is incomplete.`);
+      // The further pieces go first, one at a time; the track's own record, written last,
+      // makes the audio count as stored.
+      for (let index = 1; index < bounds.length; index++) {
+        const [start, end] = bounds[index]!;
+        const audio = await detachedPiece(file, start, end);
+        await put(db, { id: pieceId(source.id, index), trackId: source.id, index, audio });
+        heard(end - start);
       }
-      const copy = asFile(back.audio, back.fileName, back.fileType);
-      stored.set(source.id, copy);
+      record.audio = await detachedPiece(file, bounds[0]![0], bounds[0]![1]);
+      await put(db, record);
+      heard(bounds[0]![1] - bounds[0]![0]);
+      // A fresh read, not the value just handed over: only what reached the disk counts.
+      const copy = (await readWhole(db, [source.id])).get(source.id);
+      if (!copy) throw new Error(`The stored copy of ${source.fileName} is incomplete.`);
       return copy;
     } catch (error) {
       // A broken copy must not pass for the audio later.
-      await remove(db, source.id).catch(() => {});
+      await remove(db, source.id, bounds.length).catch(() => {});
       throw error;
     }
   }
 
   return {
-    ensure(db, source) {
+    ensure(db, source, onBytes) {
       const known = stored.get(source.id);
       if (known) return Promise.resolve(known);
+      if (onBytes) listeners.set(source.id, [...(listeners.get(source.id) ?? []), onBytes]);
       let pending = writing.get(source.id);
       if (!pending) {
-        pending = write(db, source).finally(() => writing.delete(source.id));
+        pending = write(db, source)
+          .then((copy) => {
+            stored.set(source.id, copy);
+            return copy;
+          })
+          .finally(() => {
+            writing.delete(source.id);
+            listeners.delete(source.id);
+          });
         writing.set(source.id, pending);
       }
       return pending;
     },
 
     async read(db, ids) {
-      const transaction = db.transaction(AUDIO_STORE, "readonly");
-      const objects = transaction.objectStore(AUDIO_STORE);
-      const values = await Promise.all(ids.map((id) => requestResult(objects.get(id))));
-      const found = new Map<string, File>();
-      await Promise.all(
-        values.map(async (value: unknown) => {
-          if (!isStoredAudio(value) || !(await readsWhole(value.audio, value.size))) return;
-          const file = asFile(value.audio, value.fileName, value.fileType);
-          found.set(value.id, file);
-          stored.set(value.id, file);
-        }),
-      );
+      const found = await readWhole(db, ids);
+      for (const [id, file] of found) stored.set(id, file);
       return found;
     },
 
@@ -192,10 +303,17 @@ export function createAudioStore(now: () => Date = () => new Date()): AudioStore
       let waiting = lists.length + 1;
       const readDone = () => {
         if (--waiting > 0) return;
+        const tracks = new Set(present.filter((key) => pieceOwner(key) === null));
         for (const key of present) {
-          if (typeof key === "string" && referenced.has(key)) continue;
+          const owner = pieceOwner(key);
+          // A piece stays with its track's record, or while its track is being written.
+          const kept =
+            owner === null
+              ? typeof key === "string" && referenced.has(key)
+              : referenced.has(owner) && (tracks.has(owner) || writing.has(owner));
+          if (kept) continue;
           audio.delete(key);
-          if (typeof key === "string") stored.delete(key);
+          if (owner === null && typeof key === "string") stored.delete(key);
         }
       };
       for (const name of lists) {

@@ -61,8 +61,12 @@ export interface MissingAudio {
 
 export interface StorageProgress {
   task: "loading" | "storing";
+  /** Tracks. */
   done: number;
   total: number;
+  /** Bytes of audio, when the task counts them (storing). */
+  bytesDone?: number;
+  bytesTotal?: number;
 }
 
 export interface LocalDatabaseOptions {
@@ -70,6 +74,8 @@ export interface LocalDatabaseOptions {
   indexedDB?: () => IDBFactory;
   /** The console line of a failed write. */
   logWriteFailure?: (text: string, error: unknown) => void;
+  /** Bytes of each stored piece of a track's audio (tests use small ones). */
+  audioPieceBytes?: number;
 }
 
 const WRITE_FAILURE_TEXT: Record<WritableStore, string> = {
@@ -157,7 +163,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     return connection;
   }
 
-  const audio = createAudioStore();
+  const audio = createAudioStore({ pieceBytes: options.audioPieceBytes });
   // Records are written only after their audio is kept, so the stored size is known then.
   const audioSize = (track: QueueTrackRecord) => audio.storedSize(track.id) ?? track.file.size;
 
@@ -241,23 +247,39 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     if (next.size !== unsavedStores.value.size) unsavedStores.value = next;
   }
 
-  /** Counts one task's tracks into the shared progress figure. */
-  function track(task: StorageProgress["task"], total: number) {
-    if (total === 0) return { step() {}, end() {} };
+  /** Counts one task's tracks, and bytes when given, into the shared progress figure. */
+  function track(task: StorageProgress["task"], total: number, bytes = 0) {
+    if (total === 0) return { step() {}, bytes(_count: number) {}, end() {} };
     const base = progress.value ?? { task, done: 0, total: 0 };
-    progress.value = { task, done: base.done, total: base.total + total };
+    const next: StorageProgress = { task, done: base.done, total: base.total + total };
+    if (bytes > 0 || base.bytesTotal !== undefined) {
+      next.bytesDone = base.bytesDone ?? 0;
+      next.bytesTotal = (base.bytesTotal ?? 0) + bytes;
+    }
+    progress.value = next;
     let left = total;
+    let bytesLeft = bytes;
+    const add = (tracks: number, count: number) => {
+      const now = progress.value;
+      if (!now) return;
+      const moved = { ...now, done: now.done + tracks };
+      if (now.bytesDone !== undefined) moved.bytesDone = now.bytesDone + count;
+      progress.value = moved;
+    };
     return {
       step() {
         left -= 1;
-        const now = progress.value;
-        if (now) progress.value = { ...now, done: now.done + 1 };
+        add(1, 0);
+      },
+      bytes(count: number) {
+        const counted = Math.min(count, bytesLeft);
+        bytesLeft -= counted;
+        add(0, counted);
       },
       end() {
+        add(left, bytesLeft);
         const now = progress.value;
-        if (!now) return;
-        const rest = { ...now, done: now.done + left };
-        progress.value = rest.done >= rest.total ? null : rest;
+        if (now && now.done >= now.total) progress.value = null;
       },
     };
   }
@@ -276,23 +298,27 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     sources: readonly AudioSource[],
   ): Promise<void> {
     const todo = sources.filter((source) => !audio.isStored(source.id));
-    const counter = track("storing", todo.length);
+    const counter = track(
+      "storing",
+      todo.length,
+      todo.reduce((sum, source) => sum + source.file.size, 0),
+    );
     const copies = new Map<string, File>();
     const failed: string[] = [];
     const causes: unknown[] = [];
     try {
-      await Promise.all(
-        sources.map(async (source) => {
-          try {
-            copies.set(source.id, await audio.ensure(db, source));
-          } catch (error) {
-            failed.push(source.title || source.fileName);
-            causes.push(error);
-          } finally {
-            if (todo.includes(source)) counter.step();
-          }
-        }),
-      );
+      // One track after another, so only one piece of audio is in memory at a time.
+      for (const source of sources) {
+        try {
+          const counted = todo.includes(source) ? counter.bytes : undefined;
+          copies.set(source.id, await audio.ensure(db, source, counted));
+        } catch (error) {
+          failed.push(source.title || source.fileName);
+          causes.push(error);
+        } finally {
+          if (todo.includes(source)) counter.step();
+        }
+      }
     } finally {
       counter.end();
     }

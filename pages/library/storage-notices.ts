@@ -2,7 +2,7 @@
 // whose audio was not kept, tracks skipped because their stored audio is gone, an import refused
 // for want of space, and a long load or store under way.
 import { computed } from "@preact/signals-core";
-import { databaseInUse } from "./database";
+import { databaseInUse, type StorageProgress } from "./database";
 import { importRefusal } from "./import";
 
 export const NOT_SAVED_TEXT = "Changes not saved on this device";
@@ -37,14 +37,22 @@ export const storageNotices = computed(
   { name: "storageNotices" },
 );
 
-/** "Loading audio 3 of 20…" while a long load or store runs, else null. */
+/**
+ * "Loading audio 3 of 20…" while a load or store runs, with the share of the bytes already kept
+ * when they are counted ("Storing audio 1 of 1… 40 %"); null when none runs.
+ */
+export function progressText(progress: StorageProgress | null): string | null {
+  if (!progress || progress.total === 0) return null;
+  const verb = progress.task === "loading" ? "Loading" : "Storing";
+  const text = `${verb} audio ${Math.min(progress.done + 1, progress.total)} of ${progress.total}…`;
+  const { bytesDone, bytesTotal } = progress;
+  if (bytesDone === undefined || !bytesTotal) return text;
+  const percent = Math.floor((100 * Math.min(bytesDone, bytesTotal)) / bytesTotal);
+  return `${text} ${percent} %`;
+}
+
 export const storageProgressText = computed(
-  () => {
-    const progress = databaseInUse.value.progress.value;
-    if (!progress || progress.total === 0) return null;
-    const verb = progress.task === "loading" ? "Loading" : "Storing";
-    return `${verb} audio ${Math.min(progress.done + 1, progress.total)} of ${progress.total}…`;
-  },
+  () => progressText(databaseInUse.value.progress.value),
   { name: "storageProgressText" },
 );
 
