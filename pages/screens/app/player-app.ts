@@ -9,6 +9,12 @@ import { listenForSpaceKey } from "../../playback/space-key";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
 import { replaceRequest } from "../dialogs/playlist-dialogs";
 import { layout, watchViewport } from "../layout/viewport";
+import {
+  keepPreferences,
+  localPreferenceStorage,
+  readPreferences,
+  restoreScreen,
+} from "./kept-preferences";
 import { followNarrowLayout } from "./screen-state";
 import { guardWindowDrops } from "../library/drop-zone";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
@@ -20,9 +26,13 @@ export interface PlayerApp {
 
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
   const stops: Array<() => void> = [];
-  const core = createPlayerCore({ element });
+  const storage = localPreferenceStorage(win);
+  const kept = readPreferences(storage);
+  const core = createPlayerCore({ element, settings: kept.settings, volume: kept.volume });
+  restoreScreen(kept);
   stops.push(() => core.dispose());
   stops.push(startPersistence(core.queueStore));
+  stops.push(keepPreferences(storage, core));
   stops.push(startUrlRelease());
   stops.push(holdQueueUrls(core.queueStore));
   // A countdown's next track and a playlist awaiting "Yes, Replace" must still play when they do.

@@ -1,5 +1,5 @@
-// Which page the wide layout shows and which section the compact layout shows. Neither is
-// stored: every load starts on the player.
+// Which page the wide layout shows and which section the compact layout shows. Both are kept
+// with the preferences, so a start shows what the coach last had.
 import { signal } from "@preact/signals-core";
 
 export type ActivePage = "player" | "playlists" | "settings";
