@@ -1,6 +1,7 @@
 // The player screens in the real executable: import, playlists, playback, settings, layouts.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
+import { startsAtOnce } from "./fixtures/settings";
 import { resizeInner } from "./fixtures/window";
 import {
   click,
@@ -23,6 +24,7 @@ afterEach(async () => {
 async function openPlayer(width: number, height: number, dataDir?: string) {
   const session = await startPlayer({ dataDir });
   sessions.push(session);
+  await startsAtOnce(session.browser);
   await resizeInner(session.browser, width, height);
   return session;
 }

@@ -15,7 +15,7 @@ import {
   readPreferences,
   restoreScreen,
 } from "./kept-preferences";
-import { followNarrowLayout } from "./screen-state";
+import { followNarrowLayout, followWideLayout } from "./screen-state";
 import { guardWindowDrops } from "../library/drop-zone";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
 
@@ -47,7 +47,8 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(watchViewport(win));
   stops.push(
     effect(() => {
-      if (!layout.value.wide) followNarrowLayout();
+      if (layout.value.wide) followWideLayout();
+      else followNarrowLayout();
     }),
   );
   stops.push(guardWindowDrops(win));

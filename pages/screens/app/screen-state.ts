@@ -25,3 +25,13 @@ export function followNarrowLayout(): void {
   compactSection.value = page;
   activePage.value = "player";
 }
+
+/**
+ * Widening shows the page that matches the compact tab, so a page kept from the last run (which
+ * the window's narrow first frame turned into its tab) comes back once the window is wide.
+ */
+export function followWideLayout(): void {
+  const section = compactSection.value;
+  if (activePage.value !== "player" || section === "nowplaying") return;
+  activePage.value = section;
+}
