@@ -1,5 +1,5 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
-import { effect } from "@preact/signals-core";
+import { effect, untracked } from "@preact/signals-core";
 import { startAccount } from "../../account";
 import { startPersistence } from "../../library/persistence";
 import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
@@ -45,10 +45,14 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(listenForSpaceKey(win, core.engine, () => dialogOpen(win.document)));
   stops.push(listenForDialogKeys(win));
   stops.push(watchViewport(win));
+  // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
+  let wasWide: boolean | null = null;
   stops.push(
     effect(() => {
-      if (layout.value.wide) followWideLayout();
-      else followNarrowLayout();
+      const wide = layout.value.wide;
+      if (!wide) followNarrowLayout();
+      else if (wasWide !== true) untracked(followWideLayout);
+      wasWide = wide;
     }),
   );
   stops.push(guardWindowDrops(win));
