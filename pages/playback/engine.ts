@@ -412,9 +412,14 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   };
   // What the element reports. A pause the engine did not ask for (the device went away, a
   // decoding error) shows as paused like any other.
+  const started = () => {
+    // Music that starts by any way (Space, a row press) has passed the round's countdown.
+    leadInDue = false;
+    state.isPlaying.value = true;
+  };
   const listeners: Record<string, () => void> = {
-    play: playing(true),
-    playing: playing(true),
+    play: started,
+    playing: started,
     pause: playing(false),
     // A new source stops the old one without a pause event.
     emptied: playing(false),

@@ -196,6 +196,22 @@ describe("the countdown before a routine", () => {
     expect(played().join("")).toBe("ABA");
   });
 
+  it("is not owed once the waiting round's track was played another way", async () => {
+    start("AB", { countdownSeconds: 2, autoplayNext: false }, { gap: 5, rounds: 2 });
+    await h.engine.startOrResume();
+    await vi.advanceTimersByTimeAsync(2000);
+    h.element.end();
+    await h.engine.startOrResume();
+    h.element.end();
+    // Space on the waiting first track of the new round, then a pause and a resume.
+    h.engine.toggleByKey({ code: "Space", repeat: false, target: null, preventDefault() {} });
+    await vi.advanceTimersByTimeAsync(0);
+    h.engine.pausePlayback();
+    await h.engine.startOrResume();
+    expect(h.state.countdownActive.value).toBe(false);
+    expect(played().join("")).toBe("ABAA");
+  });
+
   it("is dropped with the queue", async () => {
     start("AB", { countdownSeconds: 3 });
     await h.engine.startOrResume();
