@@ -288,6 +288,9 @@ describe("player screens", () => {
     sessions = [];
 
     const { browser } = await openPlayer(1280, 800, dataDir);
+    // The player comes back on the Playlists page the coach left, with the saved playlists.
+    await waitForCount(browser, "[data-playlist-card]", 2);
+    await click(browser, '[data-nav="player"]');
     await waitForCount(browser, "[data-queue-row]", 1);
     expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["Bars"]);
     expect(await textsOf(browser, "[data-playlist-row] .row-title")).toEqual([
