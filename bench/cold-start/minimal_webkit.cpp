@@ -1,5 +1,7 @@
-// The floor for a cold start on this engine: a bare GTK 4 window with one WebKitGTK 6.0 view
-// that loads an empty page (painted in the player's background colour) from a custom scheme.
+// The floors for the player's start and playback on this engine: a bare GTK 4 window with one
+// WebKitGTK 6.0 view and the player's data-folder set-up (a persistent network session under the
+// XDG folders), loading one page from a custom scheme. The page is empty, painted in the player's
+// background colour; with --tone it also plays a generated tone through <audio>, in a loop.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -7,12 +9,31 @@
 
 namespace {
 
-constexpr const char *k_page =
+constexpr const char *k_empty_page =
     "<!DOCTYPE html><html><body style=\"margin:0;background:#020617\"></body></html>";
 
+// A 30 s 440 Hz mono tone at 8 kHz, as the player's benchmarks import it.
+constexpr const char *k_tone_page =
+    R"(<!DOCTYPE html><html><body style="margin:0;background:#020617">
+<audio id="tone" loop></audio><script>
+const rate = 8000, samples = rate * 30, bytes = new DataView(new ArrayBuffer(44 + samples * 2));
+const text = (at, s) => [...s].forEach((c, i) => bytes.setUint8(at + i, c.charCodeAt(0)));
+text(0, "RIFF"); bytes.setUint32(4, 36 + samples * 2, true); text(8, "WAVEfmt ");
+bytes.setUint32(16, 16, true); bytes.setUint16(20, 1, true); bytes.setUint16(22, 1, true);
+bytes.setUint32(24, rate, true); bytes.setUint32(28, rate * 2, true); bytes.setUint16(32, 2, true);
+bytes.setUint16(34, 16, true); text(36, "data"); bytes.setUint32(40, samples * 2, true);
+for (let i = 0; i < samples; i++)
+  bytes.setInt16(44 + i * 2, Math.round(Math.sin(2 * Math.PI * 440 * i / rate) * 0.3 * 32767), true);
+const audio = document.getElementById("tone");
+audio.src = URL.createObjectURL(new Blob([bytes.buffer], { type: "audio/wav" }));
+audio.play();
+</script></body></html>)";
+
+const char *g_page = k_empty_page;
+
 void answer(WebKitURISchemeRequest *request, gpointer) {
-  GInputStream *stream = g_memory_input_stream_new_from_data(k_page, std::strlen(k_page), nullptr);
-  webkit_uri_scheme_request_finish(request, stream, std::strlen(k_page), "text/html");
+  GInputStream *stream = g_memory_input_stream_new_from_data(g_page, std::strlen(g_page), nullptr);
+  webkit_uri_scheme_request_finish(request, stream, std::strlen(g_page), "text/html");
   g_object_unref(stream);
 }
 
@@ -22,7 +43,18 @@ void activate(GtkApplication *application, gpointer) {
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "floor");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "floor");
-  GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  gchar *data = g_build_filename(g_get_user_data_dir(), "floor", nullptr);
+  gchar *cache = g_build_filename(g_get_user_cache_dir(), "floor", nullptr);
+  WebKitNetworkSession *session = webkit_network_session_new(data, cache);
+  g_free(data);
+  g_free(cache);
+  WebKitSettings *settings = webkit_settings_new();
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  GtkWidget *view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session",
+                              session, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(session);
   g_object_unref(context);
   GtkWidget *window = gtk_application_window_new(application);
   gtk_window_set_title(GTK_WINDOW(window), "Floor");
@@ -34,7 +66,8 @@ void activate(GtkApplication *application, gpointer) {
 
 } // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--tone") == 0) g_page = k_tone_page;
   GtkApplication *application = gtk_application_new("org.example.floor", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(activate), nullptr);
   const int status = g_application_run(G_APPLICATION(application), 0, nullptr);

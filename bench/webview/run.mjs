@@ -9,9 +9,11 @@ import { runSoak } from "../../e2e/soak.ts";
 
 const binary = resolve(import.meta.dirname, "../../build/bench-player");
 const gaps = (process.env.GAPS ?? "5 10 60 120").split(" ").map(Number);
-// PARTS picks what runs ("persistence stored gaps hidden soak" by default); SCALE=small runs the
-// persistence cases on 1 MB tracks and a short soak, for a quick look.
-const parts = new Set((process.env.PARTS ?? "persistence stored gaps hidden soak").split(" "));
+// PARTS picks what runs ("persistence stored import gaps hidden soak" by default); SCALE=small
+// runs the persistence cases on 1 MB tracks, a smaller folder and a short soak, for a quick look.
+const parts = new Set(
+  (process.env.PARTS ?? "persistence stored import gaps hidden soak").split(" "),
+);
 const small = process.env.SCALE === "small";
 const sizes = small
   ? { queueTracks: 10, trackMegabytes: 1, playlists: 4, playlistTracks: 2 }
@@ -29,6 +31,7 @@ async function withPlayer(work) {
 
 if (parts.has("persistence")) await persistence();
 if (parts.has("stored")) await storedAudio();
+if (parts.has("import")) await folderImport();
 
 /** Peak resident memory (VmHWM) of every process started for this data folder, in bytes. */
 function peakMemory(dataDir) {
@@ -81,6 +84,45 @@ async function storedAudio() {
           `${(disk / result.rawBytes).toFixed(2).padStart(10)}${mb(peak).padStart(9)}` +
           `${(peak / result.rawBytes).toFixed(2).padStart(10)}${(result.ms / 1000).toFixed(1).padStart(7)}` +
           (result.notSaved ? "  (not saved)" : ""),
+      );
+    } finally {
+      await player.stop();
+    }
+  }
+}
+
+// The floor for memory is the tones made in the page and not imported; for tracks, every file.
+async function folderImport() {
+  const files = small ? 60 : 300;
+  console.log(
+    `\n== importing a folder of ${files} tones of 5 s: probes a few at a time, or all at once`,
+  );
+  console.log(
+    `${"case".padEnd(24)}${"at once".padStart(8)}${"landed".padStart(8)}${"floor".padStart(7)}` +
+      `${"in order".padStart(10)}${"peak MB".padStart(9)}${"over floor".padStart(12)}${"s".padStart(7)}`,
+  );
+  const cases = [
+    { name: "files made, no import", atOnce: 0 },
+    { name: "4 at a time (player)", atOnce: 4 },
+    { name: "all at once (before)", atOnce: files },
+  ];
+  let floorMB = 0;
+  for (const c of cases) {
+    const player = await startPlayer({ binary });
+    await player.browser.setTimeout({ script: 15 * 60 * 1000 });
+    try {
+      const result = await inPage(
+        player.browser,
+        `return rivoBench.importBench(${JSON.stringify({ files, seconds: 5, atOnce: c.atOnce })});`,
+      );
+      const peak = peakMemory(player.dataDir) / 1024 / 1024;
+      if (c.atOnce === 0) floorMB = peak;
+      const order = result.landed === 0 ? "—" : result.inOrder ? "yes" : "no";
+      console.log(
+        `${c.name.padEnd(24)}${String(result.mostAtOnce).padStart(8)}${String(result.landed).padStart(8)}` +
+          `${String(c.atOnce === 0 ? 0 : files).padStart(7)}${order.padStart(10)}` +
+          `${peak.toFixed(0).padStart(9)}${(peak - floorMB).toFixed(0).padStart(12)}` +
+          `${(result.ms / 1000).toFixed(1).padStart(7)}`,
       );
     } finally {
       await player.stop();

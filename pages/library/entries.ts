@@ -54,11 +54,13 @@ function readBatch(reader: DirectoryReaderLike): Promise<EntryLike[]> {
 
 /**
  * Every file at any depth below the folder that passes the test, in the order met (depth first,
- * unsorted). Fails when an entry cannot be opened or a folder cannot be listed.
+ * unsorted); `refused` sees the others. Fails when an entry cannot be opened or a folder cannot
+ * be listed.
  */
 export async function readFolderRecursively(
   directory: DirectoryEntryLike,
   test: (file: File) => boolean,
+  refused: (file: File) => void = () => {},
 ): Promise<File[]> {
   const kept: File[] = [];
   const visit = async (folder: DirectoryEntryLike): Promise<void> => {
@@ -70,6 +72,7 @@ export async function readFolderRecursively(
         } else {
           const file = await openFileEntry(entry);
           if (test(file)) kept.push(file);
+          else refused(file);
         }
       }
     }

@@ -14,13 +14,18 @@ import {
   importPlaylistsDrop,
   importRefusal,
   isAudioFile,
+  PROBES_AT_ONCE,
   isPickedPlaylistFile,
   readFolderRecursively,
   takeDrop,
 } from "./import";
+import { importProgressText, importSkippedText, resetImportReport } from "./import-report";
 import { audioFile, controlledProbe, flush, instantServices } from "./test-fakes";
 
-beforeEach(() => resetCollections());
+beforeEach(() => {
+  resetCollections();
+  resetImportReport();
+});
 
 function fileEntry(file: File | Error): FileEntryLike {
   const name = file instanceof Error ? "unreadable" : file.name;
@@ -113,35 +118,40 @@ describe("readFolderRecursively", () => {
 });
 
 describe("importLooseFiles", () => {
-  it("appends tracks in the order the probes finish and lets failed files go", async () => {
+  it("appends tracks in file-name order whatever order the probes finish in, and lets failed files go", async () => {
     const probe = controlledProbe();
     importList.value = [];
     const done = importLooseFiles(
-      ["a.mp3", "b.mp3", "c.mp3"].map((name) => audioFile(name)),
+      ["c.mp3", "a.mp3", "b.mp3"].map((name) => audioFile(name)),
       probe.services,
     );
     await flush();
     probe.succeed("c.mp3", 12.5);
-    probe.fail("b.mp3");
+    await flush();
+    // "c" waits for the files named before it.
+    expect(importList.value).toEqual([]);
     probe.succeed("a.mp3");
+    await flush();
+    expect(importList.value.map((t) => t.fileName)).toEqual(["a.mp3"]);
+    probe.fail("b.mp3");
     await done;
     expect(importList.value.map((t) => [t.fileName, t.sub, t.durationSeconds])).toEqual([
-      ["c.mp3", "Uploaded Track", 13],
       ["a.mp3", "Uploaded Track", 60],
+      ["c.mp3", "Uploaded Track", 13],
     ]);
     expect(probe.revoked).toEqual(["blob:test/b.mp3/2"]);
-    expect(importList.value[0]!.url).toBe("blob:test/c.mp3/3");
+    expect(importList.value[1]!.url).toBe("blob:test/c.mp3/3");
   });
 });
 
 describe("importFolderAsPlaylist", () => {
-  it("sorts by file name with the locale comparison and leaves out damaged files", async () => {
+  it("sorts by file name with numbers by value and leaves out damaged files", async () => {
     const files = ["b.mp3", "2 Beam.mp3", "bad.mp3", "10 Floor.mp3", "a.mp3"].map((name) =>
       audioFile(name),
     );
     await importFolderAsPlaylist("Level 5", files, "Level 5", instantServices);
     expect(playlistSummary()).toEqual([
-      ["Level 5", ["10 Floor.mp3", "2 Beam.mp3", "a.mp3", "b.mp3"]],
+      ["Level 5", ["2 Beam.mp3", "10 Floor.mp3", "a.mp3", "b.mp3"]],
     ]);
     expect(savedPlaylists.value[0]!.tracks[0]).toMatchObject({
       sub: "Level 5",
@@ -379,5 +389,171 @@ describe("room for a playlist's audio", () => {
     const made = await importFilesAsPlaylist([big("a.wav"), big("b.wav")], services);
     expect(made?.tracks).toHaveLength(2);
     expect(importRefusal.value).toBeNull();
+  });
+});
+
+describe("what a gesture reports", () => {
+  const untyped = audioFile("SONG.MP3", "");
+  const notes = audioFile("notes.txt", "text/plain");
+  it.each<[string, () => Promise<unknown>, string | null]>([
+    [
+      "the player's picker: text and a damaged file among good ones",
+      () =>
+        importPickedLooseFiles(
+          [audioFile("a.mp3"), notes, audioFile("bad.wav", "audio/wav"), untyped],
+          instantServices,
+        ),
+      "3 files skipped: notes.txt (not audio), SONG.MP3 (not audio), bad.wav (could not be read)",
+    ],
+    [
+      "the Playlists picker",
+      () =>
+        importPickedPlaylistFiles(
+          [notes, audioFile("bad.mp3"), audioFile("a.mp3")],
+          instantServices,
+        ),
+      "2 files skipped: notes.txt (not audio), bad.mp3 (could not be read)",
+    ],
+    [
+      "a pick where every file lands",
+      () => importPickedLooseFiles([audioFile("a.mp3"), audioFile("b.mp3")], instantServices),
+      null,
+    ],
+    [
+      "the player's drop: loose text, and a folder's picture and damaged file",
+      () =>
+        importPlayerDrop(
+          {
+            entries: [
+              fileEntry(notes),
+              folder("Level 1", [
+                audioFile("cover.jpg", "image/jpeg"),
+                folder("Sub", [audioFile("bad.mp3")]),
+                audioFile("x.mp3"),
+              ]),
+            ],
+            files: [],
+          },
+          instantServices,
+        ),
+      "3 files skipped: cover.jpg (not audio), notes.txt (not audio), bad.mp3 (could not be read)",
+    ],
+    [
+      "the player's drop ended by an unreadable file",
+      () =>
+        importPlayerDrop(
+          {
+            entries: [
+              fileEntry(audioFile("a.mp3")),
+              folder("F", [audioFile("f.mp3")]),
+              fileEntry(new Error("denied")),
+              fileEntry(notes),
+            ],
+            files: [],
+          },
+          instantServices,
+        ),
+      "3 files and 1 folder skipped: unreadable (could not be read), a.mp3 (not imported), F/ (not imported), notes.txt (not imported)",
+    ],
+    [
+      "the player's drop ended by an unlistable folder",
+      () =>
+        importPlayerDrop(
+          {
+            entries: [
+              folder("First", [audioFile("a.mp3")]),
+              unlistable,
+              folder("Never", [audioFile("n.mp3")]),
+            ],
+            files: [],
+          },
+          instantServices,
+        ),
+      "2 folders skipped: Locked/ (could not be read), Never/ (not imported)",
+    ],
+    [
+      "the Playlists drop: untyped and text loose files, and a folder after the first loose file",
+      () =>
+        importPlaylistsDrop(
+          {
+            entries: [
+              fileEntry(audioFile("a.mp3")),
+              folder("Later", [audioFile("s.mp3")]),
+              fileEntry(untyped),
+              fileEntry(notes),
+            ],
+            files: [audioFile("a.mp3"), untyped, notes],
+          },
+          instantServices,
+        ),
+      "2 files and 1 folder skipped: notes.txt (not audio), SONG.MP3 (not audio), Later/ (not imported)",
+    ],
+    [
+      "the Playlists drop: a folder's stand-in in the drop's files is not a loose file",
+      () =>
+        importPlaylistsDrop(
+          {
+            entries: [folder("Bars", [audioFile("1.mp3")]), fileEntry(audioFile("a.mp3"))],
+            files: [audioFile("Bars", ""), audioFile("a.mp3")],
+          },
+          instantServices,
+        ),
+      null,
+    ],
+    [
+      "the Playlists drop ended by an unlistable folder",
+      () =>
+        importPlaylistsDrop(
+          { entries: [unlistable, fileEntry(audioFile("a.mp3"))], files: [audioFile("a.mp3")] },
+          instantServices,
+        ),
+      "1 file and 1 folder skipped: Locked/ (could not be read), a.mp3 (not imported)",
+    ],
+    [
+      "a playlist refused for space: the refusal says it, not this report",
+      () =>
+        importFilesAsPlaylist([audioFile("a.wav", "audio/wav", "x".repeat(2048))], {
+          ...instantServices,
+          estimate: () => Promise.resolve({ quota: 1024, usage: 0 }),
+        }),
+      null,
+    ],
+  ])("%s", async (_case, gesture, text) => {
+    await gesture();
+    expect(importSkippedText.value).toBe(text);
+  });
+});
+
+describe("a long import", () => {
+  it("probes a few files at a time, counts its progress, and lands them in name order", async () => {
+    const probe = controlledProbe();
+    const names = Array.from({ length: 10 }, (_, i) => `${10 - i} Tone.wav`);
+    const done = importLooseFiles(
+      names.map((name) => audioFile(name, "audio/wav")),
+      probe.services,
+    );
+    await flush();
+    expect(probe.pending()).toEqual(["1 Tone.wav", "2 Tone.wav", "3 Tone.wav", "4 Tone.wav"]);
+    expect(importProgressText.value).toBe("Importing 1 of 10…");
+    probe.succeed("3 Tone.wav");
+    await flush();
+    expect(probe.pending()).toHaveLength(PROBES_AT_ONCE + 1);
+    expect(importProgressText.value).toBe("Importing 2 of 10…");
+    let settled = 1;
+    for (let next = 1; next <= 10; next++) {
+      if (next === 3) continue;
+      if (next === 7) probe.fail(`${next} Tone.wav`);
+      else probe.succeed(`${next} Tone.wav`);
+      settled += 1;
+      await flush();
+      // Probes in flight: as many as are allowed while files wait, never more.
+      expect(probe.pending().length - settled).toBe(Math.min(PROBES_AT_ONCE, 10 - settled));
+    }
+    await done;
+    expect(importList.value.map((t) => t.fileName)).toEqual(
+      [1, 2, 3, 4, 5, 6, 8, 9, 10].map((n) => `${n} Tone.wav`),
+    );
+    expect(importProgressText.value).toBeNull();
+    expect(importSkippedText.value).toBe("1 file skipped: 7 Tone.wav (could not be read)");
   });
 });

@@ -1,5 +1,6 @@
 // Importing the user's audio: loose files into "Uploaded Tracks", folders and picked files into new
-// saved playlists. Every file is probed for its duration; a file whose probe fails is left out.
+// saved playlists. Files go in by name (numbers by value), are probed a few at a time for their
+// duration, and every file that does not land is named in the import report.
 import { signal } from "@preact/signals-core";
 import { importList, savedPlaylists } from "./collections";
 import {
@@ -8,8 +9,12 @@ import {
   takeDrop,
   type DirectoryEntryLike,
   type DropDataLike,
+  type EntryLike,
   type TakenDrop,
 } from "./entries";
+import { beginProgress, reportSkipped, type Skipped } from "./import-report";
+import { createLimiter, mapLimited, type Limiter } from "./limiter";
+import { compareNaturally, sortByName } from "./natural-order";
 import { probeDuration } from "./probe";
 import { makeImportedTrack, UPLOADED_TRACK_LABEL, type Playlist, type Track } from "./track";
 
@@ -23,7 +28,16 @@ export interface ImportServices {
   now(): Date;
   /** The web view's storage estimate; absent or failing, the import goes ahead. */
   estimate?(): Promise<StorageEstimate>;
+  /** Who lets a probe start; absent, the page's shared few-at-a-time limit. */
+  limit?: Limiter;
 }
+
+/**
+ * Probes at once, page-wide: each holds an audio element and the file's URL, and a probe's time
+ * limit starts only with the probe, so a folder of hundreds neither floods memory nor times out.
+ */
+export const PROBES_AT_ONCE = 4;
+const sharedProbeLimit = createLimiter(PROBES_AT_ONCE);
 
 export const defaultImportServices: ImportServices = {
   makeUrl: (file) => URL.createObjectURL(file),
@@ -93,7 +107,31 @@ export function isPickedPlaylistFile(file: File): boolean {
 }
 
 export const compareFileNames = (a: Track, b: Track): number =>
-  a.fileName.localeCompare(b.fileName);
+  compareNaturally(a.fileName, b.fileName);
+
+const byFileName = (files: readonly File[]): File[] => sortByName(files, (file) => file.name);
+
+/** Where a gesture names what it leaves out. */
+type Note = (skipped: Skipped) => void;
+
+/** Runs one gesture and reports what it left out once it has ended. */
+async function reporting<T>(run: (note: Note) => Promise<T>): Promise<T> {
+  const skipped: Skipped[] = [];
+  try {
+    return await run((entry) => skipped.push(entry));
+  } finally {
+    reportSkipped(skipped);
+  }
+}
+
+/** Leaves out the files `test` refuses, naming them; gives the rest. */
+function keepAudio(files: readonly File[], test: (file: File) => boolean, note: Note): File[] {
+  return files.filter((file) => {
+    if (test(file)) return true;
+    note({ name: file.name, reason: "not audio" });
+    return false;
+  });
+}
 
 interface Probed {
   file: File;
@@ -101,42 +139,71 @@ interface Probed {
   seconds: number;
 }
 
-/** Probes every file at once; `onProbed` runs as each succeeds. Failed files are let go. */
+async function probeOne(file: File, services: ImportServices, note: Note): Promise<Probed | null> {
+  let url: string;
+  try {
+    url = services.makeUrl(file);
+  } catch {
+    note({ name: file.name, reason: "could not be read" });
+    return null;
+  }
+  try {
+    return { file, url, seconds: await services.probe(url) };
+  } catch {
+    services.revokeUrl(url);
+    note({ name: file.name, reason: "could not be read" });
+    return null;
+  }
+}
+
+/**
+ * Probes the files a few at a time and gives the successes in the files' order. `onLanded` sees
+ * each success as soon as every file before it has settled, so what lands keeps that order too.
+ */
 async function probeAll(
   files: readonly File[],
   services: ImportServices,
-  onProbed: (probed: Probed) => void = () => {},
-): Promise<Array<Probed | null>> {
-  return Promise.all(
-    files.map(async (file) => {
-      let url: string;
-      try {
-        url = services.makeUrl(file);
-      } catch {
-        return null;
-      }
-      try {
-        const seconds = await services.probe(url);
-        const probed = { file, url, seconds };
-        onProbed(probed);
-        return probed;
-      } catch {
-        services.revokeUrl(url);
-        return null;
-      }
-    }),
-  );
+  note: Note,
+  onLanded: (probed: Probed) => void = () => {},
+): Promise<Probed[]> {
+  const progress = beginProgress(files.length);
+  const settled: Array<Probed | null | undefined> = new Array(files.length);
+  let released = 0;
+  const release = () => {
+    for (; released < files.length && settled[released] !== undefined; released++) {
+      const probed = settled[released];
+      if (probed) onLanded(probed);
+    }
+  };
+  try {
+    await mapLimited(files, services.limit ?? sharedProbeLimit, async (file, index) => {
+      settled[index] = await probeOne(file, services, note);
+      progress.advance();
+      release();
+    });
+  } finally {
+    progress.end();
+  }
+  return settled.filter((probed): probed is Probed => !!probed);
 }
 
-/** Appends one track per probed file to "Uploaded Tracks", in the order the probes finish. */
-export async function importLooseFiles(
+async function looseFiles(
   files: readonly File[],
-  services: ImportServices = defaultImportServices,
+  services: ImportServices,
+  note: Note,
 ): Promise<void> {
-  await probeAll(files, services, ({ file, url, seconds }) => {
+  await probeAll(byFileName(files), services, note, ({ file, url, seconds }) => {
     const track = makeImportedTrack(file, seconds, url, UPLOADED_TRACK_LABEL, services.now);
     importList.value = [...importList.value, track];
   });
+}
+
+/** Appends one track per probed file to "Uploaded Tracks", in file-name order. */
+export function importLooseFiles(
+  files: readonly File[],
+  services: ImportServices = defaultImportServices,
+): Promise<void> {
+  return reporting((note) => looseFiles(files, services, note));
 }
 
 function withoutLabel(track: Track): Track {
@@ -144,26 +211,20 @@ function withoutLabel(track: Track): Track {
   return bare;
 }
 
-/**
- * Appends a playlist named after the folder with its probed tracks sorted by file name. `label`
- * is the tracks' provenance label; null leaves them without label and duration text.
- */
-export async function importFolderAsPlaylist(
+async function folderPlaylist(
   folderName: string,
   files: readonly File[],
   label: string | null,
-  services: ImportServices = defaultImportServices,
+  services: ImportServices,
+  note: Note,
 ): Promise<Playlist | null> {
   if (!(await roomFor(folderName, files, services))) return null;
-  const probed = await probeAll(files, services);
-  // Tracks stay in the order met, so files of the same name keep their folder order.
-  const tracks = probed
-    .filter((result): result is Probed => result !== null)
-    .map(({ file, url, seconds }) => {
-      const track = makeImportedTrack(file, seconds, url, label ?? undefined, services.now);
-      return label === null ? withoutLabel(track) : track;
-    })
-    .sort(compareFileNames);
+  // Files of the same name (from different subfolders) keep their folder order.
+  const probed = await probeAll(byFileName(files), services, note);
+  const tracks = probed.map(({ file, url, seconds }) => {
+    const track = makeImportedTrack(file, seconds, url, label ?? undefined, services.now);
+    return label === null ? withoutLabel(track) : track;
+  });
   if (tracks.length === 0) return null;
   const playlist: Playlist = {
     id: crypto.randomUUID(),
@@ -174,76 +235,141 @@ export async function importFolderAsPlaylist(
   return playlist;
 }
 
-/** Appends a playlist "Playlist N" (N fixed now) holding the probed files in finishing order. */
-export async function importFilesAsPlaylist(
+/**
+ * Appends a playlist named after the folder with its probed tracks in file-name order. `label`
+ * is the tracks' provenance label; null leaves them without label and duration text.
+ */
+export function importFolderAsPlaylist(
+  folderName: string,
   files: readonly File[],
+  label: string | null,
   services: ImportServices = defaultImportServices,
+): Promise<Playlist | null> {
+  return reporting((note) => folderPlaylist(folderName, files, label, services, note));
+}
+
+async function filesPlaylist(
+  files: readonly File[],
+  services: ImportServices,
+  note: Note,
 ): Promise<Playlist | null> {
   const name = `Playlist ${savedPlaylists.value.length + 1}`;
   if (!(await roomFor(name, files, services))) return null;
-  const tracks: Track[] = [];
-  await probeAll(files, services, ({ file, url, seconds }) => {
-    tracks.push(makeImportedTrack(file, seconds, url, UPLOADED_TRACK_LABEL, services.now));
-  });
+  const probed = await probeAll(byFileName(files), services, note);
+  const tracks = probed.map(({ file, url, seconds }) =>
+    makeImportedTrack(file, seconds, url, UPLOADED_TRACK_LABEL, services.now),
+  );
   if (tracks.length === 0) return null;
   const playlist: Playlist = { id: crypto.randomUUID(), name, tracks };
   savedPlaylists.value = [...savedPlaylists.value, playlist];
   return playlist;
 }
 
+/** Appends a playlist "Playlist N" (N fixed now) holding the probed files in file-name order. */
+export function importFilesAsPlaylist(
+  files: readonly File[],
+  services: ImportServices = defaultImportServices,
+): Promise<Playlist | null> {
+  return reporting((note) => filesPlaylist(files, services, note));
+}
+
+/** Entries of a drop that its handling never reached: none of them lands. */
+function notImported(entries: readonly EntryLike[], note: Note): void {
+  for (const entry of entries) {
+    note({ name: entry.name, reason: "not imported", folder: entry.isDirectory || undefined });
+  }
+}
+
+/** A folder's audio files, naming the others; null (the folder named) when it cannot be read. */
+async function readFolder(
+  folder: DirectoryEntryLike,
+  test: (file: File) => boolean,
+  note: Note,
+): Promise<File[] | null> {
+  const refused: File[] = [];
+  try {
+    const files = await readFolderRecursively(folder, test, (file) => refused.push(file));
+    for (const file of refused) note({ name: file.name, reason: "not audio" });
+    return files;
+  } catch {
+    note({ name: folder.name, reason: "could not be read", folder: true });
+    return null;
+  }
+}
+
 /**
  * The player screen's zone: loose audio files go to "Uploaded Tracks" (not waited for), then each
  * folder becomes a playlist labelled with its name, one after another in drop order. An entry that
- * cannot be read ends the drop; what was appended stays.
+ * cannot be read ends the drop: what was appended stays, and the rest is named as not imported.
  */
-export async function importPlayerDrop(
+export function importPlayerDrop(
   drop: TakenDrop,
   services: ImportServices = defaultImportServices,
 ): Promise<void> {
-  const folders: DirectoryEntryLike[] = [];
-  const loose: File[] = [];
-  let looseImport: Promise<void> = Promise.resolve();
-  try {
-    for (const entry of drop.entries) {
-      if (entry.isDirectory) folders.push(entry);
-      else {
-        const file = await openFileEntry(entry);
-        if (isAudioFile(file)) loose.push(file);
+  return reporting(async (note) => {
+    const folders: DirectoryEntryLike[] = [];
+    const loose: File[] = [];
+    for (const [index, entry] of drop.entries.entries()) {
+      if (entry.isDirectory) {
+        folders.push(entry);
+        continue;
       }
+      let file: File;
+      try {
+        file = await openFileEntry(entry);
+      } catch {
+        note({ name: entry.name, reason: "could not be read" });
+        for (const kept of loose) note({ name: kept.name, reason: "not imported" });
+        notImported([...folders, ...drop.entries.slice(index + 1)], note);
+        return;
+      }
+      if (isAudioFile(file)) loose.push(file);
+      else note({ name: file.name, reason: "not audio" });
     }
-    if (loose.length > 0) looseImport = importLooseFiles(loose, services);
-    for (const folder of folders) {
-      const files = await readFolderRecursively(folder, isAudioFile);
-      if (files.length > 0) await importFolderAsPlaylist(folder.name, files, folder.name, services);
+    const looseImport = loose.length > 0 ? looseFiles(loose, services, note) : Promise.resolve();
+    for (const [index, folder] of folders.entries()) {
+      const files = await readFolder(folder, isAudioFile, note);
+      if (files === null) {
+        notImported(folders.slice(index + 1), note);
+        break;
+      }
+      if (files.length > 0) await folderPlaylist(folder.name, files, folder.name, services, note);
     }
-  } catch {
-    // Unreadable entry: the rest of this drop is not imported, and nothing is reported.
-  }
-  await looseImport;
+    await looseImport;
+  });
 }
 
 /**
  * The Playlists screen's zone: folders in drop order become playlists without label; the first
  * loose file makes one numbered playlist of every audio file of the drop and ends the handling.
  */
-export async function importPlaylistsDrop(
+export function importPlaylistsDrop(
   drop: TakenDrop,
   services: ImportServices = defaultImportServices,
 ): Promise<void> {
-  try {
-    for (const entry of drop.entries) {
+  return reporting(async (note) => {
+    for (const [index, entry] of drop.entries.entries()) {
       if (entry.isDirectory) {
-        const files = await readFolderRecursively(entry, hasAudioType);
-        if (files.length > 0) await importFolderAsPlaylist(entry.name, files, null, services);
-      } else {
-        const files = drop.files.filter(hasAudioType);
-        if (files.length > 0) await importFilesAsPlaylist(files, services);
-        return;
+        const files = await readFolder(entry, hasAudioType, note);
+        if (files === null) {
+          notImported(drop.entries.slice(index + 1), note);
+          return;
+        }
+        if (files.length > 0) await folderPlaylist(entry.name, files, null, services, note);
+        continue;
       }
+      // The drop's file list also holds a stand-in for each folder; those are not loose files.
+      const folderNames = new Set(drop.entries.filter((e) => e.isDirectory).map((e) => e.name));
+      const loose = drop.files.filter((file) => !folderNames.has(file.name));
+      const files = keepAudio(loose, hasAudioType, note);
+      notImported(
+        drop.entries.slice(index + 1).filter((later) => later.isDirectory),
+        note,
+      );
+      if (files.length > 0) await filesPlaylist(files, services, note);
+      return;
     }
-  } catch {
-    // Unreadable entry: the rest of this drop is not imported, and nothing is reported.
-  }
+  });
 }
 
 /** The player screen's picker: files with an audio type go to "Uploaded Tracks". */
@@ -251,7 +377,7 @@ export function importPickedLooseFiles(
   files: readonly File[],
   services: ImportServices = defaultImportServices,
 ): Promise<void> {
-  return importLooseFiles(files.filter(hasAudioType), services);
+  return reporting((note) => looseFiles(keepAudio(files, hasAudioType, note), services, note));
 }
 
 /** The Playlists screen's picker: one numbered playlist; a pick that keeps no file adds none. */
@@ -259,7 +385,10 @@ export function importPickedPlaylistFiles(
   files: readonly File[],
   services: ImportServices = defaultImportServices,
 ): Promise<Playlist | null> {
-  return importFilesAsPlaylist(files.filter(isPickedPlaylistFile), services);
+  return reporting(async (note) => {
+    const kept = keepAudio(files, isPickedPlaylistFile, note);
+    return kept.length > 0 ? filesPlaylist(kept, services, note) : null;
+  });
 }
 
 export interface DropEventLike {

@@ -1,6 +1,8 @@
 // The countdown beeps: short sine tones on their own audio context, so the music's volume and
 // mute never reach them. Tones are placed on the audio clock, which a throttled page's timers
 // cannot delay; a context left idle through a long gap may be suspended, so it is resumed first.
+// A running context renders silence all the time, which costs a laptop's battery while the music
+// plays: with no tone placed it is suspended after a short while, and resumed for the next gap.
 import type { Clock } from "./clock";
 
 export interface BeepAudioParam {
@@ -30,6 +32,7 @@ export interface BeepAudioContext {
   readonly state: string;
   readonly destination: unknown;
   resume(): Promise<void>;
+  suspend?(): Promise<void>;
   createOscillator(): BeepOscillator;
   createGain(): BeepGain;
 }
@@ -58,6 +61,8 @@ export interface Beeper {
 export const BEEP_LENGTH_MS = 150;
 const BEEP_LEVEL = 0.3;
 const BEEP_FLOOR = 0.01;
+/** How long a context with no tone placed keeps running before it is suspended. */
+export const IDLE_SUSPEND_MS = 3000;
 
 export function defaultAudioContext(): BeepAudioContext | null {
   const scope = globalThis as {
@@ -73,16 +78,62 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
   // One context serves every beep; a closed one is replaced.
   let context: BeepAudioContext | null = null;
 
+  // Tones placed and not yet ended or silenced; the context idles once none is left.
+  const live = new Set<PlacedTone>();
+  let idleTimer: unknown = null;
+  let suspension: Promise<void> | null = null;
+  let resumption: Promise<void> | null = null;
+
   function usableContext(): BeepAudioContext | null {
     if (!context || context.state === "closed") context = createContext();
     return context;
+  }
+
+  function stopIdleTimer(): void {
+    if (idleTimer !== null) clock.clearTimeout(idleTimer);
+    idleTimer = null;
+  }
+
+  function idleLater(audio: BeepAudioContext): void {
+    stopIdleTimer();
+    if (live.size > 0 || !audio.suspend) return;
+    idleTimer = clock.setTimeout(() => {
+      idleTimer = null;
+      if (live.size > 0 || audio.state !== "running") return;
+      suspension = audio.suspend!()
+        .catch(() => {})
+        .finally(() => (suspension = null));
+    }, IDLE_SUSPEND_MS);
+  }
+
+  /** Running, after any suspension under way has finished; one resume serves every waiter. */
+  function running(audio: BeepAudioContext): Promise<void> {
+    return (suspension ?? Promise.resolve()).then(() => {
+      if (audio.state === "running") return undefined;
+      resumption ??= audio.resume().finally(() => (resumption = null));
+      return resumption;
+    });
+  }
+
+  function track(audio: BeepAudioContext, placed: PlacedTone): void {
+    live.add(placed);
+    const onEnded = placed.oscillator.onended;
+    placed.oscillator.onended = (event) => {
+      live.delete(placed);
+      idleLater(audio);
+      return onEnded?.(event);
+    };
   }
 
   return {
     prepare() {
       try {
         const audio = usableContext();
-        if (audio && audio.state !== "running") audio.resume().catch(() => {});
+        if (audio)
+          running(audio).then(
+            () => idleLater(audio),
+            () => {},
+          );
       } catch {
         // Beeps stay silent; nothing else depends on them.
       }
@@ -127,10 +178,12 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
     try {
       const audio = usableContext();
       if (!audio) return () => {};
-      const ready = audio.state === "running" ? Promise.resolve() : audio.resume();
-      ready
+      stopIdleTimer();
+      running(audio)
         .then(() => {
-          if (!cancelled) placed = place(audio);
+          if (cancelled) return;
+          placed = place(audio);
+          placed.forEach((tone) => track(audio, tone));
         })
         .catch(() => {});
     } catch {
@@ -139,6 +192,8 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
     return () => {
       cancelled = true;
       placed.forEach(silence);
+      const untracked = placed.filter((tone) => live.delete(tone));
+      if (untracked.length > 0 && context) idleLater(context);
     };
   }
 }

@@ -1,5 +1,6 @@
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { IDLE_SUSPEND_MS } from "./beeps";
 import { makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 
 let h: PlaybackHarness;
@@ -122,12 +123,34 @@ describe("beeps", () => {
     h.element.end();
     await vi.advanceTimersByTimeAsync(121_000);
     expect(h.contexts).toHaveLength(1);
-    expect(context.resumeCalls).toBe(2);
+    // The press, the first gap (the context idled through the play), the second gap.
+    expect(context.resumeCalls).toBe(3);
     expect(
       tonesRelativeTo(firstEnd)
         .slice(3)
         .map((tone) => tone.at),
     ).toEqual([117_000, 118_000, 119_000].map((at) => at + secondEnd - firstEnd));
+  });
+
+  it("lets the context idle while the music plays and wakes it for the next gap's beeps", async () => {
+    h = setupPlayback({ resumeDelayMs: 50 });
+    const firstEnd = await endFirstPlay(5);
+    const context = h.contexts[0]!;
+    // Readied by the press, then idle through the first play: suspended.
+    expect(context.suspendCalls).toBe(1);
+    await vi.advanceTimersByTimeAsync(5000 + IDLE_SUSPEND_MS + 100);
+    expect(context.state).toBe("suspended");
+    expect(context.suspendCalls).toBe(2);
+    await vi.advanceTimersByTimeAsync(20_000);
+    const secondEnd = performance.now();
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(context.resumeCalls).toBe(3);
+    expect(
+      tonesRelativeTo(firstEnd)
+        .slice(3)
+        .map((tone) => tone.at),
+    ).toEqual([2000, 3000, 4000].map((at) => at + secondEnd - firstEnd));
   });
 
   it("readies the audio context at the start press, before any gap", async () => {

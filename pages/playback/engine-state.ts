@@ -18,6 +18,11 @@ export interface EngineState {
   /** The element is moving to a new position. */
   seeking: Signal<boolean>;
   playbackPosition: Signal<number>;
+  /**
+   * The position in whole seconds, as the screens show it: it changes once a second, where the
+   * element's time updates come several times a second, so a playing screen renders once a second.
+   */
+  shownSecond: ReadonlySignal<number>;
   trackDuration: Signal<number>;
   liveVolume: Signal<number>;
   muted: Signal<boolean>;
@@ -49,10 +54,15 @@ export function createEngineState(currentTrack: ReadonlySignal<Track | null>): E
   const pendingStep = signal<PendingStep | null>(null, { name: "pendingStep" });
   const sessionActive = signal(false, { name: "sessionActive" });
   const sessionComplete = signal(false, { name: "sessionComplete" });
+  const playbackPosition = signal(0, { name: "playbackPosition" });
   return {
     isPlaying,
     seeking: signal(false, { name: "seeking" }),
-    playbackPosition: signal(0, { name: "playbackPosition" }),
+    playbackPosition,
+    shownSecond: computed(
+      () => (Number.isFinite(playbackPosition.value) ? Math.floor(playbackPosition.value) : 0),
+      { name: "shownSecond" },
+    ),
     trackDuration: signal(0, { name: "trackDuration" }),
     liveVolume: signal(DEFAULT_VOLUME, { name: "liveVolume" }),
     muted: signal(false, { name: "muted" }),

@@ -180,6 +180,14 @@ export class FakeAudioContext implements BeepAudioContext {
     });
   }
 
+  suspendCalls = 0;
+
+  suspend(): Promise<void> {
+    this.suspendCalls++;
+    this.suspendByTheSystem();
+    return Promise.resolve();
+  }
+
   /** What the system does to a context left idle. */
   suspendByTheSystem(): void {
     this.offset = this.currentTime;

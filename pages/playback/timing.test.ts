@@ -1,3 +1,4 @@
+import { effect } from "@preact/signals-core";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { hideTracks, makeTrack, setupPlayback, type PlaybackHarness } from "./fakes";
 import {
@@ -217,6 +218,23 @@ describe("computed over the live state", () => {
     expect(leftDuringGaps).toEqual([350, 250, 210]);
     expect(h.state.currentRound.value).toBe(2);
     expect(timing.sessionRemaining.value).toBe(200);
+  });
+
+  it("moves the shown time and progress once a second, not at every time update", async () => {
+    h = setupPlayback();
+    const timing = createSessionTiming(h.state, h.store);
+    h.store.setQueue(threeTracks);
+    await h.engine.startOrResume();
+    h.state.trackDuration.value = 100;
+    const seen: number[] = [];
+    const stop = effect(() => void seen.push(timing.trackProgress.value));
+    for (const time of [0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.25]) {
+      h.element.currentTime = time;
+      h.element.emit("timeupdate");
+    }
+    stop();
+    expect(seen).toEqual([0, 1, 2]);
+    expect(h.state.shownSecond.value).toBe(2);
   });
 
   it("shrinks with hidden tracks and names positions among the active tracks", () => {

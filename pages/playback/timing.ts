@@ -164,7 +164,7 @@ export function createSessionTiming(
           activeIndex: activeIndex.value,
           currentDurationSeconds: currentTrack.value?.durationSeconds ?? 0,
           secondPlayDone: state.secondPlayDone.value,
-          position: state.playbackPosition.value,
+          position: state.shownSecond.value,
           intoNewRound: state.countdownIntoNewRound.value,
         }),
       { name: "sessionRemaining" },
@@ -186,7 +186,7 @@ export function createSessionTiming(
       },
     ),
     trackProgress: computed(
-      () => trackProgress(state.playbackPosition.value, state.trackDuration.value),
+      () => trackProgress(state.shownSecond.value, state.trackDuration.value),
       { name: "trackProgress" },
     ),
   };

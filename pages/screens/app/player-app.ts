@@ -4,6 +4,7 @@ import { startAccount } from "../../account";
 import { startPersistence } from "../../library/persistence";
 import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
 import type { PlaybackElement } from "../../playback/engine";
+import { startMediaBridge } from "../../playback/media-bridge";
 import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
 import { listenForSpaceKey } from "../../playback/space-key";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
@@ -44,6 +45,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   );
   stops.push(listenForSpaceKey(win, core.engine, () => dialogOpen(win.document)));
   stops.push(listenForDialogKeys(win));
+  stops.push(startMediaBridge(core, win));
   stops.push(watchViewport(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
   let wasWide: boolean | null = null;

@@ -15,6 +15,7 @@ import { BottomBar } from "../bottom-bar/bottom-bar";
 import { DialogLayer } from "../dialogs/dialog-layer";
 import { CompactLayout, WideLayout } from "../layout/layouts";
 import { layout } from "../layout/viewport";
+import { ImportNotice } from "../ui/import-notice";
 import { NotSavedNotice } from "../ui/not-saved-notice";
 import { PlayerCoreContext } from "./app-context";
 import { startPlayerApp, type PlayerApp } from "./player-app";
@@ -25,6 +26,7 @@ function Screens() {
       {layout.value.wide ? <WideLayout /> : <CompactLayout />}
       <BottomBar />
       <NotSavedNotice />
+      <ImportNotice />
       <DialogLayer />
     </>
   );

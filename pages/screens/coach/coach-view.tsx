@@ -144,7 +144,7 @@ function Content() {
     track: currentTrack.value,
     upNext: timing.upNext.value,
     positionLine: timing.positionLine.value,
-    position: s.playbackPosition.value,
+    position: s.shownSecond.value,
     duration: s.trackDuration.value,
     isPlaying: s.isPlaying.value,
   });

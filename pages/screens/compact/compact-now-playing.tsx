@@ -65,7 +65,7 @@ export function CompactNowPlaying() {
         </div>
       </div>
       <p class="compact-now-time">
-        {`${clockFormat(s.playbackPosition.value)} / ${formatDuration(track.durationSeconds)}`}
+        {`${clockFormat(s.shownSecond.value)} / ${formatDuration(track.durationSeconds)}`}
       </p>
       <CompactSeekStrip />
     </Panel>

@@ -70,7 +70,7 @@ export function NowPlayingCard() {
       >
         {bigClockText({
           ...gap,
-          position: s.playbackPosition.value,
+          position: s.shownSecond.value,
           isPlaying: s.isPlaying.value,
         })}
       </p>

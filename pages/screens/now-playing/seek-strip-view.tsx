@@ -29,13 +29,22 @@ function followDrag(onMove: (x: number) => void): void {
   window.addEventListener("mouseup", up);
 }
 
+/** The playhead at `at` percent of the strip. */
+function Playhead({ at }: { at: number }) {
+  return (
+    <span class="seek-playhead-lane">
+      <span class="seek-playhead" style={{ transform: `translateX(${at}%)` }} />
+    </span>
+  );
+}
+
 export function WideSeekStrip() {
   const { engine, timing, queueStore } = usePlayer();
   const { currentTrack } = queueStore;
   const track = currentTrack.value;
   const heights = useMemo(() => wideBarHeights(track?.id ?? null), [track?.id]);
   const progress = timing.trackProgress.value;
-  const { playbackPosition, trackDuration } = engine.state;
+  const { playbackPosition, shownSecond, trackDuration } = engine.state;
 
   const seekAt = (x: number, strip: Element) => {
     const target = wideSeekTarget(x, boxOf(strip), trackDuration.value);
@@ -63,10 +72,10 @@ export function WideSeekStrip() {
             style={{ height: `${height}%` }}
           />
         ))}
-        {track && <span class="seek-playhead" style={{ left: `${Math.min(100, progress)}%` }} />}
+        {track && <Playhead at={Math.min(100, progress)} />}
       </div>
       <div class="seek-times">
-        <span data-text="position">{track ? clockFormat(playbackPosition.value) : "00:00"}</span>
+        <span data-text="position">{track ? clockFormat(shownSecond.value) : "00:00"}</span>
         <span data-text="duration">
           {track && trackDuration.value > 0 ? formatDuration(trackDuration.value) : "--:--"}
         </span>
@@ -79,7 +88,7 @@ export function CompactSeekStrip() {
   const { engine, timing } = usePlayer();
   const heights = useMemo(compactBarHeights, []);
   const progress = timing.trackProgress.value;
-  const { playbackPosition, trackDuration } = engine.state;
+  const { shownSecond, trackDuration } = engine.state;
   return (
     <div class="compact-seek">
       <div
@@ -101,10 +110,10 @@ export function CompactSeekStrip() {
             style={{ height: `${height}%` }}
           />
         ))}
-        <span class="seek-playhead" style={{ left: `${compactPlayhead(progress)}%` }} />
+        <Playhead at={compactPlayhead(progress)} />
       </div>
       <div class="seek-times small">
-        <span>{formatDuration(playbackPosition.value)}</span>
+        <span>{formatDuration(shownSecond.value)}</span>
         <span>{trackDuration.value > 0 ? formatDuration(trackDuration.value) : "--:--"}</span>
       </div>
     </div>

@@ -135,6 +135,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   keep_on_page_origin(built.view);
   trim_context_menu(built.view, window_settings.developer_tools);
   install_header_bar(built.window, context().package.product_name);
+  offer_media_controls(m_application.get(), built.window, built.view, context());
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
   // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's
   // persistent default store (under the same XDG data folder), so end-to-end tests see real

@@ -55,6 +55,10 @@ void keep_on_page_origin(WebKitWebView *view);
 void trim_context_menu(WebKitWebView *view, bool developer_tools);
 /// gtk.menu.cpp: the header bar with the application menu.
 void install_header_bar(GtkWindow *window, const std::string &product_name);
+/// gtk.media_controls.cpp: the desktop's media controls and media keys drive the page in `view`
+/// (an MPRIS player on the session bus, named after the application).
+void offer_media_controls(GtkApplication *application, GtkWindow *window, WebKitWebView *view,
+                          const app::ApplicationContext &context);
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
 void accept_automation(WebKitWebContext *context, WebKitWebView *view,
                        const app::ApplicationContext &app_context);

@@ -1,0 +1,145 @@
+// What the player costs in front of the gym, beside bare WebKitGTK floors built here:
+// - cold start to first paint and the tree's memory 3 s later (a bare window with the same
+//   data-folder set-up), read by first_paint_probe with one in-process XGetImage per sample;
+// - CPU of the whole process tree while one track plays, on the wide and the compact screen and in
+//   the Coach View during a countdown (a bare page playing the same tone through <audio>).
+// Run under an X server (scripts/bench starts one). RUNS sets the cold starts per subject.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { startPlayer, playerEnvironment } from "../../e2e/harness.ts";
+import { treeCpuSeconds } from "../../e2e/process-tree.ts";
+import { click, clickButton, queueAsPlaylist, waitForText } from "../../e2e/fixtures/page.ts";
+import { wavFile } from "../../e2e/fixtures/wav.ts";
+import { resizeInner } from "../../e2e/fixtures/window.ts";
+
+const root = resolve(import.meta.dirname, "../..");
+const floorBinary = join(root, "build/cmake/bench/cold-start/minimal_webkit");
+const probe = join(root, "build/cmake/bench/cold-start/first_paint_probe");
+const product = join(root, "build/rivo-player");
+const runs = Number(process.env.RUNS ?? 5);
+const measureSeconds = Number(process.env.CPU_SECONDS ?? 10);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+function freshFolders() {
+  const dir = mkdtempSync(join(tmpdir(), "rivo-lean-"));
+  return { dir, env: playerEnvironment(dir) };
+}
+
+function removeFolder(dir) {
+  // WebKit's helpers may still be writing as they exit.
+  try {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  } catch {}
+}
+
+function coldStart(binary) {
+  const { dir, env } = freshFolders();
+  const out = spawnSync(probe, ["20", "400", "3000", binary], { env }).stdout.toString();
+  removeFolder(dir);
+  const paint = Number(/first_paint_ms=(\S+)/.exec(out)?.[1] ?? NaN);
+  const rss = Number(/rss_kib=(\d+)/.exec(out)?.[1] ?? NaN) / 1024;
+  return { paint, rss };
+}
+
+/** Percent of one core the tree under `pid` spends over the measuring window. */
+async function cpuPercent(pid) {
+  const before = treeCpuSeconds(pid);
+  const start = performance.now();
+  await sleep(measureSeconds * 1000);
+  const seconds = (performance.now() - start) / 1000;
+  return ((treeCpuSeconds(pid) - before) / seconds) * 100;
+}
+
+async function floorPlaying() {
+  const { dir, env } = freshFolders();
+  const child = spawn(floorBinary, ["--tone"], { env, stdio: "ignore" });
+  await sleep(4000);
+  const percent = await cpuPercent(child.pid);
+  child.kill("SIGTERM");
+  await new Promise((r) => child.once("exit", r));
+  removeFolder(dir);
+  return percent;
+}
+
+async function playerPlaying() {
+  const player = await startPlayer();
+  const browser = player.browser;
+  try {
+    await resizeInner(browser, 1280, 800);
+    await queueAsPlaylist(browser, [wavFile("Floor.wav", 90)]);
+    await clickButton(browser, "Start Session");
+    await waitForText(browser, '[data-text="position"]', (t) => t !== "00:00", 10000);
+    await sleep(2000);
+    const wide = await cpuPercent(player.driverPid);
+    await resizeInner(browser, 800, 600);
+    await sleep(2000);
+    const compact = await cpuPercent(player.driverPid);
+    return { wide, compact };
+  } finally {
+    await player.stop();
+  }
+}
+
+async function coachCountdown() {
+  const player = await startPlayer();
+  const browser = player.browser;
+  try {
+    await resizeInner(browser, 1280, 800);
+    await queueAsPlaylist(browser, [wavFile("Vault.wav", 1), wavFile("Beam.wav", 5, 660)]);
+    for (let i = 0; i < 10; i++) await click(browser, "[data-stepper=Gap] [aria-label='Gap up']");
+    await click(browser, '[aria-label="Enter fullscreen mode"]');
+    await browser.waitUntil(() =>
+      browser.execute(() => !!document.querySelector("[data-coach-view]")),
+    );
+    await click(browser, "[data-coach-main]");
+    await browser.waitUntil(
+      () => browser.execute(() => !!document.querySelector("[data-coach-cover]")),
+      { timeout: 15000, interval: 50 },
+    );
+    await sleep(2000);
+    return await cpuPercent(player.driverPid);
+  } finally {
+    await player.stop();
+  }
+}
+
+const starts = { floor: [], player: [] };
+for (let i = 0; i < runs; i++) {
+  // Alternated, so a busy moment of the machine falls on both.
+  starts.floor.push(coldStart(floorBinary));
+  starts.player.push(coldStart(product));
+}
+const floorCpu = await floorPlaying();
+const playing = await playerPlaying();
+const coach = await coachCountdown();
+
+const rows = [
+  [
+    "cold start to first paint (ms)",
+    median(starts.player.map((s) => s.paint)),
+    median(starts.floor.map((s) => s.paint)),
+  ],
+  [
+    "tree RSS 3 s after first paint (MiB)",
+    median(starts.player.map((s) => s.rss)),
+    median(starts.floor.map((s) => s.rss)),
+  ],
+  ["CPU while playing, wide (% core)", playing.wide, floorCpu],
+  ["CPU while playing, compact (% core)", playing.compact, floorCpu],
+  ["CPU in the Coach View countdown (% core)", coach, floorCpu],
+];
+console.log(
+  `== lean: the player beside bare WebKitGTK (${runs} cold starts each, CPU over ${measureSeconds} s)`,
+);
+console.log(
+  `${"figure".padEnd(42)}${"player".padStart(9)}${"floor".padStart(9)}${"ratio".padStart(8)}${"diff".padStart(9)}`,
+);
+for (const [name, value, floor] of rows) {
+  console.log(
+    `${name.padEnd(42)}${value.toFixed(1).padStart(9)}${floor.toFixed(1).padStart(9)}` +
+      `${(value / floor).toFixed(2).padStart(8)}${(value - floor).toFixed(1).padStart(9)}`,
+  );
+}

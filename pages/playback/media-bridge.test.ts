@@ -1,0 +1,202 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  MEDIA_COMMANDS,
+  commandAction,
+  mediaState,
+  sameMediaState,
+  startMediaBridge,
+  type MediaCommand,
+  type MediaFacts,
+  type MediaState,
+} from "./media-bridge";
+
+const [A, B, C] = makeTracks("ABC", 90);
+
+function facts(change: Partial<MediaFacts> = {}): MediaFacts {
+  return {
+    isPlaying: false,
+    sessionActive: false,
+    currentTrack: A!,
+    elementDuration: 0,
+    positionSeconds: 0,
+    volumePercent: 80,
+    muted: false,
+    queue: [A!, B!, C!],
+    hiddenTrackIds: new Set(),
+    currentIndex: 0,
+    ...change,
+  };
+}
+
+describe("mediaState", () => {
+  it.each<{ what: string; facts: Partial<MediaFacts>; expected: Partial<MediaState> }>([
+    {
+      what: "nothing queued",
+      facts: { currentTrack: null, queue: [] },
+      expected: { status: "Stopped", trackId: "", title: "", canPlay: false, canPause: false },
+    },
+    {
+      what: "a track waits at the start",
+      facts: {},
+      expected: { status: "Paused", trackId: "A", canPlay: true, canNext: true, canPrevious: true },
+    },
+    { what: "music plays", facts: { isPlaying: true }, expected: { status: "Playing" } },
+    {
+      what: "a paused session whose current track was hidden away",
+      facts: { currentTrack: null, sessionActive: true },
+      expected: { status: "Paused", canPlay: true, canNext: false, canPrevious: false },
+    },
+    {
+      what: "the last track",
+      facts: { currentTrack: C!, currentIndex: 2 },
+      expected: { canNext: false, canPrevious: true },
+    },
+    {
+      what: "only hidden tracks follow",
+      facts: { hiddenTrackIds: new Set(["B", "C"]) },
+      expected: { canNext: false },
+    },
+    {
+      what: "a hidden track is skipped over to a visible one",
+      facts: { hiddenTrackIds: new Set(["B"]) },
+      expected: { canNext: true },
+    },
+    {
+      what: "a previewed track outside the queue",
+      facts: { currentTrack: makeTrack("X", 30) },
+      expected: { trackId: "X", canNext: false, canPrevious: false, lengthMs: 30000 },
+    },
+    { what: "length from the record", facts: {}, expected: { lengthMs: 90000 } },
+    {
+      what: "a record without a length takes the element's",
+      facts: { currentTrack: makeTrack("Z", 0), elementDuration: 12.3456 },
+      expected: { lengthMs: 12346 },
+    },
+    {
+      what: "neither knows the length",
+      facts: { currentTrack: makeTrack("Z", 0), elementDuration: Number.NaN },
+      expected: { lengthMs: 0 },
+    },
+    { what: "muted", facts: { muted: true }, expected: { volume: 0 } },
+    { what: "volume as a fraction", facts: { volumePercent: 35 }, expected: { volume: 0.35 } },
+    { what: "position", facts: { positionSeconds: 4.2 }, expected: { positionMs: 4200 } },
+  ])("$what", ({ facts: change, expected }) => {
+    expect(mediaState(facts(change))).toMatchObject(expected);
+  });
+
+  it("titles the track as the screens do", () => {
+    expect(mediaState(facts()).title).toBe(A!.title);
+  });
+});
+
+describe("sameMediaState", () => {
+  const base = mediaState(facts());
+  it.each<[keyof MediaState, unknown, boolean]>([
+    ["positionMs", 5000, true],
+    ["status", "Playing", false],
+    ["title", "Other", false],
+    ["trackId", "B", false],
+    ["lengthMs", 1, false],
+    ["volume", 0.1, false],
+    ["canPlay", false, false],
+    ["canPause", false, false],
+    ["canNext", false, false],
+    ["canPrevious", false, false],
+  ])("%s changed to %s: same %s", (key, value, same) => {
+    expect(sameMediaState(base, { ...base, [key]: value })).toBe(same);
+  });
+});
+
+describe("commandAction", () => {
+  const table: Record<MediaCommand, [idle: string, playing: string]> = {
+    playpause: ["startOrResume", "startOrResume"],
+    play: ["startOrResume", "none"],
+    pause: ["none", "startOrResume"],
+    stop: ["none", "startOrResume"],
+    next: ["guardedNext", "guardedNext"],
+    previous: ["guardedPrevious", "guardedPrevious"],
+  };
+  it.each(
+    MEDIA_COMMANDS.flatMap((c) => [
+      [c, false, table[c][0]] as const,
+      [c, true, table[c][1]] as const,
+    ]),
+  )("%s while playing %s: %s", (command, playing, action) => {
+    expect(commandAction(command, playing)).toBe(action);
+  });
+});
+
+describe("the bridge over a real player core", () => {
+  let h: PlaybackHarness;
+  let posted: MediaState[];
+  let stop: () => void;
+  const win = {} as Window & { __rivoMediaCommand?: (c: unknown) => string };
+  const openDialogs = () =>
+    Object.entries(h.core.controls.dialogs)
+      .filter(([, open]) => open.value)
+      .map(([name]) => name);
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+    h = setupPlayback();
+    posted = [];
+    stop = startMediaBridge(h.core, win, (state) => posted.push(state));
+  });
+
+  afterEach(() => {
+    stop();
+    h.dispose();
+    vi.useRealTimers();
+  });
+
+  it("posts once per change, not for the position moving", async () => {
+    expect(posted.map((s) => s.status)).toEqual(["Stopped"]);
+    h.store.setQueue(makeTracks("AB"));
+    expect(posted.at(-1)).toMatchObject({ status: "Paused", trackId: "A", canNext: true });
+    const count = posted.length;
+    h.state.playbackPosition.value = 12;
+    h.state.playbackPosition.value = 13;
+    expect(posted.length).toBe(count);
+    await h.engine.startOrResume();
+    expect(posted.at(-1)).toMatchObject({ status: "Playing", trackId: "A" });
+  });
+
+  it("a desktop pause during a session asks Pause Session? and leaves the music playing", async () => {
+    h.store.setQueue(makeTracks("AB"));
+    await h.engine.startOrResume();
+    expect(win.__rivoMediaCommand!("pause")).toBe("asked");
+    expect(openDialogs()).toEqual(["pauseSession"]);
+    expect(h.state.isPlaying.value).toBe(true);
+    h.core.controls.confirm("pauseSession");
+    expect(posted.at(-1)?.status).toBe("Paused");
+  });
+
+  it("a desktop next while music plays asks as the guarded skip does; idle it moves at once", async () => {
+    h.store.setQueue(makeTracks("AB"));
+    expect(win.__rivoMediaCommand!("next")).toBe("done");
+    expect(h.store.currentTrack.value?.id).toBe("B");
+    h.engine.previousTrack();
+    await h.engine.startOrResume();
+    expect(win.__rivoMediaCommand!("next")).toBe("asked");
+    expect(openDialogs()).toEqual(["skipNext"]);
+    expect(h.store.currentTrack.value?.id).toBe("A");
+  });
+
+  it("a desktop play starts the session; unknown commands do nothing", async () => {
+    h.store.setQueue(makeTracks("AB"));
+    expect(win.__rivoMediaCommand!("eject")).toBe("ignored");
+    expect(win.__rivoMediaCommand!("pause")).toBe("ignored");
+    expect(win.__rivoMediaCommand!("play")).toBe("done");
+    await vi.waitFor(() => expect(h.state.isPlaying.value).toBe(true));
+    expect(openDialogs()).toEqual([]);
+  });
+
+  it("stopping removes the dispatcher and the reports", () => {
+    stop();
+    expect(win.__rivoMediaCommand).toBeUndefined();
+    const count = posted.length;
+    h.store.setQueue(makeTracks("AB"));
+    expect(posted.length).toBe(count);
+  });
+});

@@ -1,0 +1,179 @@
+// The desktop's media controls and media keys. The page tells the window shell what plays (one
+// message per change, to the "mediaControls" handler); the shell hands the desktop's commands to
+// one dispatcher on the window, which acts through the same guarded controls as the screen's
+// buttons, so a pause during a session still asks first.
+import { effect } from "@preact/signals-core";
+import type { Track } from "../library/track";
+import { nextActiveIndex } from "./queue-positions";
+import type { PlayerCore } from "./player-core";
+
+export type MediaStatus = "Playing" | "Paused" | "Stopped";
+
+/** What the shell shows on the desktop. */
+export interface MediaState {
+  status: MediaStatus;
+  title: string;
+  /** Empty while no track is current. */
+  trackId: string;
+  lengthMs: number;
+  positionMs: number;
+  /** 0..1 */
+  volume: number;
+  canPlay: boolean;
+  canPause: boolean;
+  canNext: boolean;
+  canPrevious: boolean;
+}
+
+export const MEDIA_COMMANDS = ["playpause", "play", "pause", "stop", "next", "previous"] as const;
+export type MediaCommand = (typeof MEDIA_COMMANDS)[number];
+
+export function isMediaCommand(value: unknown): value is MediaCommand {
+  return (MEDIA_COMMANDS as readonly unknown[]).includes(value);
+}
+
+/** The player facts the desktop's view is made of. */
+export interface MediaFacts {
+  isPlaying: boolean;
+  sessionActive: boolean;
+  currentTrack: Pick<Track, "id" | "title" | "durationSeconds"> | null;
+  /** What the audio element reports for the loaded track, in seconds (0 or NaN when unknown). */
+  elementDuration: number;
+  positionSeconds: number;
+  volumePercent: number;
+  muted: boolean;
+  queue: readonly Pick<Track, "id">[];
+  hiddenTrackIds: ReadonlySet<string>;
+  currentIndex: number;
+}
+
+const finiteOr = (value: number, fallback: number) =>
+  Number.isFinite(value) && value > 0 ? value : fallback;
+
+export function mediaState(facts: MediaFacts): MediaState {
+  const track = facts.currentTrack;
+  const status: MediaStatus = facts.isPlaying
+    ? "Playing"
+    : track || facts.sessionActive
+      ? "Paused"
+      : "Stopped";
+  // The session button's rule: something to start when a track is current or the queue holds one.
+  const canPlay = track !== null || facts.queue.length > 0;
+  const inQueue = track !== null && facts.queue[facts.currentIndex]?.id === track.id;
+  const seconds = track ? finiteOr(track.durationSeconds, finiteOr(facts.elementDuration, 0)) : 0;
+  return {
+    status,
+    title: track?.title ?? "",
+    trackId: track?.id ?? "",
+    lengthMs: Math.round(seconds * 1000),
+    positionMs: track ? Math.round(finiteOr(facts.positionSeconds, 0) * 1000) : 0,
+    volume: facts.muted ? 0 : Math.min(1, Math.max(0, facts.volumePercent / 100)),
+    canPlay,
+    canPause: canPlay,
+    canNext:
+      inQueue &&
+      nextActiveIndex(facts.queue as Track[], facts.hiddenTrackIds, facts.currentIndex) !== null,
+    // Previous always has an answer in the queue: the track before, or the first one from its start.
+    canPrevious: inQueue,
+  };
+}
+
+/** Same state for the desktop: the position moves all the time and alone is no news. */
+export function sameMediaState(a: MediaState, b: MediaState): boolean {
+  return (Object.keys(a) as (keyof MediaState)[]).every(
+    (key) => key === "positionMs" || a[key] === b[key],
+  );
+}
+
+/** The screen control a desktop command stands for, in the state the player is in. */
+export type ControlAction = "startOrResume" | "guardedNext" | "guardedPrevious" | "none";
+
+export function commandAction(command: MediaCommand, isPlaying: boolean): ControlAction {
+  switch (command) {
+    case "playpause":
+      // While music plays, the wide session button's "Pause Session?" question.
+      return "startOrResume";
+    case "play":
+      return isPlaying ? "none" : "startOrResume";
+    case "pause":
+    case "stop":
+      return isPlaying ? "startOrResume" : "none";
+    case "next":
+      return "guardedNext";
+    case "previous":
+      return "guardedPrevious";
+  }
+}
+
+/** What the dispatcher answers the shell: "asked" when a confirmation waits for the coach. */
+export type CommandAnswer = "asked" | "done" | "ignored";
+
+type Post = (state: MediaState) => void;
+
+interface ShellWindow {
+  webkit?: {
+    messageHandlers?: Record<string, { postMessage(message: unknown): void } | undefined>;
+  };
+  __rivoMediaCommand?: (command: unknown) => CommandAnswer;
+}
+
+/** The shell's handler, when the page runs inside the player's window. */
+export function shellPost(win: Window): Post | null {
+  const handler = (win as unknown as ShellWindow).webkit?.messageHandlers?.mediaControls;
+  return handler ? (state) => handler.postMessage(state) : null;
+}
+
+function factsOf(core: PlayerCore): MediaFacts {
+  const s = core.engine.state;
+  const store = core.queueStore;
+  return {
+    isPlaying: s.isPlaying.value,
+    sessionActive: s.sessionActive.value,
+    currentTrack: store.currentTrack.value,
+    elementDuration: s.trackDuration.value,
+    positionSeconds: s.playbackPosition.peek(),
+    volumePercent: s.liveVolume.value,
+    muted: s.muted.value,
+    queue: store.queue.value,
+    hiddenTrackIds: store.hiddenTrackIds.value,
+    currentIndex: store.currentIndex.value,
+  };
+}
+
+/**
+ * Reports the player's state through `post` whenever it changes, and installs the window's
+ * command dispatcher. Returns the stop.
+ */
+export function startMediaBridge(
+  core: PlayerCore,
+  win: Window,
+  post: Post | null = shellPost(win),
+) {
+  const target = win as unknown as ShellWindow;
+  let last: MediaState | null = null;
+  const stopReporting = post
+    ? effect(() => {
+        const next = mediaState(factsOf(core));
+        if (last && sameMediaState(last, next)) return;
+        last = next;
+        post(next);
+      })
+    : () => {};
+
+  const { controls, engine } = core;
+  const dialogs = Object.values(controls.dialogs);
+  const openDialogs = () => dialogs.filter((dialog) => dialog.peek()).length;
+  const dispatch = (command: unknown): CommandAnswer => {
+    if (!isMediaCommand(command)) return "ignored";
+    const action = commandAction(command, engine.state.isPlaying.peek());
+    if (action === "none") return "ignored";
+    if (action === "startOrResume") void controls.startOrResume();
+    else controls[action]();
+    return openDialogs() > 0 ? "asked" : "done";
+  };
+  target.__rivoMediaCommand = dispatch;
+  return () => {
+    stopReporting();
+    if (target.__rivoMediaCommand === dispatch) delete target.__rivoMediaCommand;
+  };
+}
