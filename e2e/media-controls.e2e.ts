@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
 import { clickButton, queueAsPlaylist, textsOf } from "./fixtures/page";
+import { startsAtOnce } from "./fixtures/settings";
 import { resizeInner } from "./fixtures/window";
 import { wavFile } from "./fixtures/wav";
 
@@ -103,6 +104,7 @@ const openDialogs = (browser: Browser) =>
 async function openWithTones(seconds: number[]): Promise<Browser> {
   const session = await startPlayer();
   sessions.push(session);
+  await startsAtOnce(session.browser);
   await resizeInner(session.browser, 1280, 800);
   await queueAsPlaylist(
     session.browser,

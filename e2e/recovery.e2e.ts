@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
+import { startsAtOnce } from "./fixtures/settings";
 import {
   click,
   queueAsPlaylist,
@@ -65,6 +66,7 @@ async function runSession(
   files: PageFile[],
   beforeStart = async () => {},
 ): Promise<SessionRecord> {
+  await startsAtOnce(browser);
   await resizeInner(browser, 1280, 800);
   await queueAsPlaylist(browser, files);
   await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");

@@ -1,6 +1,7 @@
 // The player screens in the real executable: import, playlists, playback, settings, layouts.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
+import { startsAtOnce } from "./fixtures/settings";
 import { resizeInner } from "./fixtures/window";
 import {
   click,
@@ -23,6 +24,7 @@ afterEach(async () => {
 async function openPlayer(width: number, height: number, dataDir?: string) {
   const session = await startPlayer({ dataDir });
   sessions.push(session);
+  await startsAtOnce(session.browser);
   await resizeInner(session.browser, width, height);
   return session;
 }
@@ -286,6 +288,9 @@ describe("player screens", () => {
     sessions = [];
 
     const { browser } = await openPlayer(1280, 800, dataDir);
+    // The player comes back on the Playlists page the coach left, with the saved playlists.
+    await waitForCount(browser, "[data-playlist-card]", 2);
+    await click(browser, '[data-nav="player"]');
     await waitForCount(browser, "[data-queue-row]", 1);
     expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["Bars"]);
     expect(await textsOf(browser, "[data-playlist-row] .row-title")).toEqual([

@@ -13,6 +13,7 @@ import {
 } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
+import { startsAtOnce } from "./fixtures/settings";
 
 let session: PlayerSession | null = null;
 
@@ -39,6 +40,7 @@ async function addPlaylist(browser: Browser, files: ReturnType<typeof wavFile>[]
 async function openWithQueue(files: ReturnType<typeof wavFile>[]): Promise<Browser> {
   session = await startPlayer();
   const { browser } = session;
+  await startsAtOnce(browser);
   await resizeInner(browser, 1280, 800);
   await queueAsPlaylist(browser, files);
   return browser;

@@ -2,6 +2,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
 import { resizeInner } from "./fixtures/window";
+import { startsAtOnce } from "./fixtures/settings";
 import {
   click,
   clickButton,
@@ -26,6 +27,7 @@ type Browser = WebdriverIO.Browser;
 async function openPlayer(width: number, height: number, dataDir?: string) {
   const session = await startPlayer({ dataDir });
   sessions.push(session);
+  await startsAtOnce(session.browser);
   await resizeInner(session.browser, width, height);
   return session;
 }

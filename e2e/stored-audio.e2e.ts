@@ -8,6 +8,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
+import { startsAtOnce } from "./fixtures/settings";
 
 type Browser = WebdriverIO.Browser;
 
@@ -28,6 +29,7 @@ async function open(dataDir?: string): Promise<PlayerSession> {
   const session = await startPlayer({ dataDir });
   sessions.push(session);
   await session.browser.setTimeout({ script: 120_000 });
+  await startsAtOnce(session.browser);
   await wide(session.browser);
   return session;
 }

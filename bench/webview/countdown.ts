@@ -3,6 +3,7 @@
 import { makeImportedTrack } from "../../pages/library/track";
 import type { BeepAudioContext } from "../../pages/playback/beeps";
 import { createPlayerCore } from "../../pages/playback/player-core";
+import { DEFAULT_SETTINGS } from "../../pages/playback/settings";
 import { toneFile } from "./wav";
 
 export interface GapFigure {
@@ -59,6 +60,8 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   const core = createPlayerCore({
     element,
     createAudioContext: recordingContext(beeps, audioClock),
+    // Only the gap's beeps are measured: no countdown before the first play.
+    settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0 },
   });
   const tracks = ["First", "Second"].map((title, i) => {
     const file = toneFile(`${title}.wav`, 1, 440 + i * 220);

@@ -3,6 +3,7 @@
 // start landed from the end of the gap.
 import { makeImportedTrack } from "../../pages/library/track";
 import { createPlayerCore } from "../../pages/playback/player-core";
+import { DEFAULT_SETTINGS } from "../../pages/playback/settings";
 import { toneFile } from "./wav";
 
 export interface SoakPlan {
@@ -55,7 +56,11 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
     return started;
   };
 
-  const core = createPlayerCore({ element });
+  // The session starts at once, as the plan's timing assumes.
+  const core = createPlayerCore({
+    element,
+    settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0 },
+  });
   const tracks = Array.from({ length: plan.tracks }, (_, i) => {
     const file = toneFile(`Soak ${i + 1}.wav`, plan.seconds, 330 + i * 110);
     return makeImportedTrack(file, plan.seconds, URL.createObjectURL(file), "Uploaded Track");

@@ -6,7 +6,9 @@ import type { Track } from "../library/track";
 export type PendingStep =
   | { kind: "replay"; track: Track | null; index: number }
   | { kind: "next"; track: Track | null; index: number }
-  | { kind: "round"; track: Track | null; index: number };
+  | { kind: "round"; track: Track | null; index: number }
+  /** The countdown before a routine that the coach started: then the track plays from where it stands. */
+  | { kind: "start"; track: Track | null; index: number };
 
 export type EnginePhase = "gap" | "playing" | "complete" | "paused" | "ready" | "empty";
 

@@ -12,7 +12,7 @@ import { createGapCountdown } from "./gap-countdown";
 import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-positions";
 import { createHeardLength } from "./heard-length";
 import { createPlayWatch } from "./play-watch";
-import { nextAfterEnd, type EndStep } from "./session-steps";
+import { nextAfterEnd, type ContinueStep, type EndStep } from "./session-steps";
 import { isTextEntry, type KeyDownLike } from "./space-key";
 
 /** The parts of the page's audio element the engine uses. */
@@ -43,7 +43,18 @@ export interface PlaybackEngineOptions {
   revokeUrl?: (url: string) => void;
   /** A play ran to its end after `seconds`: the length the track really has. */
   onPlayedToEnd?: (track: Track, seconds: number) => void;
+  /** The coach's choices the session follows, read at the moment they matter. */
+  sessionChoices?: () => SessionChoices;
 }
+
+export interface SessionChoices {
+  /** After a play, the next one starts by itself; otherwise it waits, ready, for the coach. */
+  autoplayNext: boolean;
+  /** Seconds of countdown before a session's first play and before each round's first play. */
+  countdownSeconds: number;
+}
+
+const NO_CHOICES: SessionChoices = { autoplayNext: true, countdownSeconds: 0 };
 
 export interface PlaybackEngine {
   state: EngineState;
@@ -100,7 +111,10 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   });
 
   const heard = createHeardLength(clock);
+  const choices = options.sessionChoices ?? (() => NO_CHOICES);
   let loadedUrl: string | null = null;
+  // A round's first track waits for the coach: its countdown runs when the coach starts it.
+  let leadInDue = false;
   let playRequest = 0;
   // The last try's own URL of a track's file; released once another source loads.
   let spareUrl: string | null = null;
@@ -174,7 +188,12 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   function runStep(step: PendingStep): void {
     const track = step.track;
     if (!track) return;
-    if (step.kind === "replay") {
+    if (step.kind === "start") {
+      // The coach may have moved on during the countdown; the track plays from where it stands.
+      store.makeCurrent(track, step.index);
+      if (!track.url) return;
+      loadUnlessHeld(track.url);
+    } else if (step.kind === "replay") {
       // The pair's second play; reload only when the coach moved away during the gap.
       if (!track.url) return;
       if (loadedUrl !== track.url) {
@@ -201,31 +220,67 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     });
   }
 
-  function carryOut(step: EndStep): void {
+  function leadInSeconds(): number {
+    const seconds = choices().countdownSeconds;
+    return Number.isFinite(seconds) && seconds > 0 ? Math.floor(seconds) : 0;
+  }
+
+  /** Moves the session on to `step` and names the play that follows. */
+  function moveOn(step: ContinueStep): PendingStep {
     if (step.kind === "replay") {
       state.secondPlayDone.value = true;
       element.currentTime = 0;
-      const track = store.currentTrack.value;
-      gap.start({ kind: "replay", track, index: store.currentIndex.value });
-      return;
+      return { kind: "replay", track: store.currentTrack.value, index: store.currentIndex.value };
     }
     state.secondPlayDone.value = false;
+    if (step.kind === "round") state.currentRound.value += 1;
+    return { kind: step.kind, track: store.queue.value[step.index]!, index: step.index };
+  }
+
+  /** The next play made ready without sound: current, loaded, paused, until the coach starts it. */
+  function cue(step: PendingStep): void {
+    gap.cancel();
+    requestPause();
+    const track = step.track;
+    if (!track) return;
+    if (step.kind !== "replay" || loadedUrl !== track.url) {
+      store.makeCurrent(track, step.index);
+      if (track.url) load(track.url);
+    }
+    leadInDue = step.kind === "round";
+  }
+
+  function carryOut(step: EndStep): void {
     switch (step.kind) {
-      case "next":
-        gap.start({ kind: "next", track: store.queue.value[step.index]!, index: step.index });
-        return;
-      case "round":
-        state.currentRound.value += 1;
-        gap.start({ kind: "round", track: store.queue.value[step.index]!, index: step.index });
-        return;
       case "complete":
+        state.secondPlayDone.value = false;
         completeSession();
         return;
       case "stop":
+        state.secondPlayDone.value = false;
         requestPause();
         return;
+      case "wait":
+        cue(moveOn(step.step));
+        return;
+      default: {
+        const pending = moveOn(step);
+        // A round's first play gets at least the countdown before a routine.
+        const seconds =
+          step.kind === "round" ? Math.max(state.liveGapSeconds.value, leadInSeconds()) : undefined;
+        gap.start(pending, seconds);
+      }
     }
   }
+
+  /** The countdown before the coach's start; the session runs from its first second. */
+  function beginLeadIn(track: Track, index: number): void {
+    leadInDue = false;
+    state.sessionActive.value = true;
+    gap.start({ kind: "start", track, index }, leadInSeconds());
+  }
+
+  const leadInWanted = () => (!state.sessionActive.value || leadInDue) && leadInSeconds() > 0;
 
   function endSnapshot() {
     return {
@@ -236,6 +291,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       secondPlayDone: state.secondPlayDone.value,
       round: state.currentRound.value,
       rounds: state.liveRepeats.value,
+      autoplay: choices().autoplayNext,
     };
   }
 
@@ -255,8 +311,16 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   async function startOrResume(): Promise<void> {
     if (state.isPlaying.value) return;
     gap.prepareBeeps();
+    // A press during the countdown before a routine starts it at once.
+    const leading = state.pendingStep.value?.kind === "start";
+    if (leading) gap.cancel();
     const track = store.currentTrack.value;
     if (track?.url && !allFinished()) {
+      if (!leading && leadInWanted()) {
+        beginLeadIn(track, store.currentIndex.value);
+        return;
+      }
+      leadInDue = false;
       loadUnlessHeld(track.url);
       if (await requestPlay("Playback failed:", track)) state.sessionActive.value = true;
       return;
@@ -275,6 +339,10 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     gap.cancel();
     load(firstTrack.url);
     store.moveTo(first);
+    if (leadInWanted()) {
+      beginLeadIn(firstTrack, first);
+      return;
+    }
     if (await requestPlay("Playback failed:", firstTrack)) state.sessionActive.value = true;
   }
 
@@ -344,9 +412,14 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   };
   // What the element reports. A pause the engine did not ask for (the device went away, a
   // decoding error) shows as paused like any other.
+  const started = () => {
+    // Music that starts by any way (Space, a row press) has passed the round's countdown.
+    leadInDue = false;
+    state.isPlaying.value = true;
+  };
   const listeners: Record<string, () => void> = {
-    play: playing(true),
-    playing: playing(true),
+    play: started,
+    playing: started,
     pause: playing(false),
     // A new source stops the old one without a pause event.
     emptied: playing(false),
@@ -419,6 +492,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       loadedUrl = null;
     },
     resetSession() {
+      leadInDue = false;
       batch(() => {
         state.sessionActive.value = false;
         state.sessionComplete.value = false;

@@ -9,6 +9,7 @@ import type { Clock } from "./clock";
 import { createPlaybackEngine, type PlaybackElement, type PlaybackEngine } from "./engine";
 import type { EngineState } from "./engine-state";
 import { createPlayerCore, type PlayerCore } from "./player-core";
+import { DEFAULT_SETTINGS, type PlayerSettings } from "./settings";
 
 export type PlayAnswer = "accept" | "refuse" | "hold";
 
@@ -290,10 +291,16 @@ export interface PlaybackHarness {
 
 /**
  * A fresh player core over fresh collections, on the (faked) monotonic clock. `lateByMs`
- * delivers every timer that much late, as a busy or throttled page does.
+ * delivers every timer that much late, as a busy or throttled page does. A session starts at
+ * once (no countdown before a routine) unless `settings` asks for one.
  */
 export function setupPlayback(
-  options: { lateByMs?: number; resumeDelayMs?: number; stallAfterMs?: number } = {},
+  options: {
+    lateByMs?: number;
+    resumeDelayMs?: number;
+    stallAfterMs?: number;
+    settings?: Partial<PlayerSettings>;
+  } = {},
 ): PlaybackHarness {
   resetCollections();
   const late = options.lateByMs ?? 0;
@@ -323,6 +330,7 @@ export function setupPlayback(
     clearAllPlaylists: () => {
       storageCalls.push("clearAllPlaylists");
     },
+    settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0, ...options.settings },
   });
   return {
     element,

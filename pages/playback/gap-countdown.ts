@@ -26,8 +26,8 @@ export interface GapCountdownOptions {
 }
 
 export interface GapCountdown {
-  /** Runs the step after the live gap, or at once when the gap is 0. */
-  start(step: PendingStep): void;
+  /** Runs the step after `seconds` (the live gap unless given), or at once after none. */
+  start(step: PendingStep, seconds?: number): void;
   /** Stops the countdown and drops its step and its tones. */
   cancel(): void;
   /** Readies the beeps' audio context during a press. */
@@ -86,10 +86,10 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
   }
 
   return {
-    start(step) {
+    start(step, seconds) {
       // A new gap replaces one still running from an earlier play.
       stop();
-      const raw = state.liveGapSeconds.value;
+      const raw = seconds ?? state.liveGapSeconds.value;
       const gap = Number.isFinite(raw) && raw > 0 ? Math.floor(raw) : 0;
       if (gap === 0) {
         clearState();

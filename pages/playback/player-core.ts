@@ -12,7 +12,12 @@ import {
   createSessionDialogs,
   type SessionControls,
 } from "./session-controls";
-import { createSettingsStore, type SettingsStore } from "./settings";
+import {
+  createSettingsStore,
+  DEFAULT_SETTINGS,
+  type PlayerSettings,
+  type SettingsStore,
+} from "./settings";
 import { createSessionTiming, type SessionTiming } from "./timing";
 
 export interface PlayerCoreOptions {
@@ -24,6 +29,10 @@ export interface PlayerCoreOptions {
   revokeUrl?: (url: string) => void;
   clearStoredQueue?: () => Promise<void>;
   clearAllPlaylists?: () => void;
+  /** The settings to start from (a remembered record); the defaults when absent. */
+  settings?: Readonly<PlayerSettings>;
+  /** The live volume to start from; the record's default volume when absent. */
+  volume?: number;
 }
 
 export interface PlayerCore {
@@ -39,6 +48,9 @@ export interface PlayerCore {
 export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   const clock = options.clock ?? systemClock;
   const store = createQueueStore();
+  const initial = options.settings ?? DEFAULT_SETTINGS;
+  // The engine reads the record only once the session asks, after the record exists.
+  let settings: SettingsStore | null = null;
   const engine = createPlaybackEngine({
     element: options.element,
     store,
@@ -48,8 +60,10 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     makeUrl: options.makeUrl,
     revokeUrl: options.revokeUrl,
     onPlayedToEnd: (track, seconds) => correctDuration(store, track, seconds),
+    sessionChoices: () => settings?.settings.value ?? initial,
   });
-  const settings = createSettingsStore(engine);
+  settings = createSettingsStore(engine, initial);
+  engine.setVolume(options.volume ?? initial.defaultVolume);
   return {
     queueStore: store,
     engine,

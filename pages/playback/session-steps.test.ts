@@ -11,6 +11,7 @@ describe("what follows the end of a play", () => {
     secondPlayDone: false,
     round: 1,
     rounds: 1,
+    autoplay: true,
   };
   it.each<[string, Partial<typeof base>, EndStep]>([
     ["the next track", {}, { kind: "next", index: 1 }],
@@ -38,6 +39,24 @@ describe("what follows the end of a play", () => {
     ["an emptied queue", { queue: "" }, { kind: "stop" }],
     // A preview outside the queue has no place in it: the session goes on from the first track.
     ["from before the queue", { currentIndex: -1 }, { kind: "next", index: 0 }],
+    // Without autoplay every play that would start by itself waits for the coach instead.
+    ["waits for the next", { autoplay: false }, { kind: "wait", step: { kind: "next", index: 1 } }],
+    [
+      "waits for the pair's second play",
+      { autoplay: false, backToBack: true },
+      { kind: "wait", step: { kind: "replay" } },
+    ],
+    [
+      "waits for the new round",
+      { autoplay: false, currentIndex: 2, rounds: 2 },
+      { kind: "wait", step: { kind: "round", index: 0 } },
+    ],
+    [
+      "a finished session completes anyway",
+      { autoplay: false, currentIndex: 2 },
+      { kind: "complete" },
+    ],
+    ["nothing left still stops", { autoplay: false, hidden: "ABC" }, { kind: "stop" }],
   ])("%s", (_name, change, step) => {
     const row = { ...base, ...change };
     expect(

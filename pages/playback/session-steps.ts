@@ -12,20 +12,36 @@ export interface EndSnapshot {
   secondPlayDone: boolean;
   round: number;
   rounds: number;
+  /** The next play starts by itself; otherwise it is made ready and waits for the coach. */
+  autoplay: boolean;
 }
 
-export type EndStep =
+/** A play the session moves on to. */
+export type ContinueStep =
   /** The back-to-back pair's second play of the same track. */
   | { kind: "replay" }
   | { kind: "next"; index: number }
   /** The first active track again, in the following round. */
-  | { kind: "round"; index: number }
+  | { kind: "round"; index: number };
+
+export type EndStep =
+  | ContinueStep
+  /** The coach starts the next play: it is made ready, and nothing sounds until then. */
+  | { kind: "wait"; step: ContinueStep }
   | { kind: "complete" }
   /** Nothing active is left to continue with, and no session to complete. */
   | { kind: "stop" };
 
 /** What follows the end of a play. */
 export function nextAfterEnd(snapshot: EndSnapshot): EndStep {
+  const step = continuation(snapshot);
+  if (snapshot.autoplay || step.kind === "complete" || step.kind === "stop") return step;
+  return { kind: "wait", step };
+}
+
+function continuation(
+  snapshot: EndSnapshot,
+): ContinueStep | { kind: "complete" } | { kind: "stop" } {
   if (snapshot.backToBack && !snapshot.secondPlayDone) return { kind: "replay" };
   const { queue, hidden } = snapshot;
   const first = firstActiveIndex(queue, hidden);

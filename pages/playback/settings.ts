@@ -1,5 +1,5 @@
-// The player's settings record. It lives in memory from its defaults; four fields write through
-// to the engine's live values, and the quick controls write both sides too.
+// The player's settings record. It starts from the defaults or from the record an earlier start
+// left; four fields write through to the engine's live values, and the quick controls write both.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
 import type { PlaybackEngine } from "./engine";
 import { DEFAULT_GAP_SECONDS, DEFAULT_REPEATS, DEFAULT_VOLUME } from "./engine-state";
@@ -57,9 +57,16 @@ export interface SettingsStore {
 
 type LiveTarget = Pick<PlaybackEngine, "state" | "setVolume">;
 
-export function createSettingsStore(engine: LiveTarget): SettingsStore {
-  const settings = signal<PlayerSettings>({ ...DEFAULT_SETTINGS }, { name: "playerSettings" });
+export function createSettingsStore(
+  engine: LiveTarget,
+  initial: Readonly<PlayerSettings> = DEFAULT_SETTINGS,
+): SettingsStore {
+  const settings = signal<PlayerSettings>({ ...initial }, { name: "playerSettings" });
   const { liveGapSeconds, liveRepeats, liveBackToBack } = engine.state;
+  // The live values start from the record, as its writers keep them.
+  liveGapSeconds.value = initial.gapSeconds;
+  liveRepeats.value = initial.playlistRepeats;
+  liveBackToBack.value = initial.backToBack;
 
   function write<K extends keyof PlayerSettings>(key: K, value: PlayerSettings[K]): void {
     settings.value = { ...settings.value, [key]: value };

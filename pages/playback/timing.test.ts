@@ -173,9 +173,15 @@ describe("up next during a gap", () => {
     { activeIndex: -1, title: "Title A", position: "Track 1 of 3" },
     { activeIndex: 1, title: "Title C", position: "Track 3 of 3" },
     { activeIndex: 2, title: "End of Playlist", position: "Track 4 of 3" },
-  ])("after position $activeIndex: $title, $position", ({ activeIndex, title, position }) => {
-    expect(upNext(threeTracks, activeIndex)).toEqual({ title, position });
-  });
+    // Before a routine the coach started: the current track itself.
+    { activeIndex: 0, ahead: 0 as const, title: "Title A", position: "Track 1 of 3" },
+    { activeIndex: 2, ahead: 0 as const, title: "Title C", position: "Track 3 of 3" },
+  ])(
+    "after position $activeIndex: $title, $position",
+    ({ activeIndex, ahead, title, position }) => {
+      expect(upNext(threeTracks, activeIndex, ahead)).toEqual({ title, position });
+    },
+  );
 });
 
 describe("computed over the live state", () => {

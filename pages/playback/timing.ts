@@ -81,14 +81,18 @@ export function positionLine(
   return hasCurrent ? `Track ${activeIndex + 1} of ${count}` : null;
 }
 
-/** The next entry of the active list during a gap, which is not always the step's target. */
+/**
+ * The next entry of the active list during a gap, which is not always the step's target. Before
+ * a routine the coach started, the track that comes is the current one (`ahead` 0).
+ */
 export function upNext(
   active: readonly Track[],
   activeIndex: number,
+  ahead: 0 | 1 = 1,
 ): { title: string; position: string } {
   return {
-    title: active[activeIndex + 1]?.title ?? END_OF_PLAYLIST,
-    position: `Track ${activeIndex + 2} of ${active.length}`,
+    title: active[activeIndex + ahead]?.title ?? END_OF_PLAYLIST,
+    position: `Track ${activeIndex + ahead + 1} of ${active.length}`,
   };
 }
 
@@ -170,9 +174,17 @@ export function createSessionTiming(
       () => positionLine(activeIndex.value, activeQueue.value.length, currentTrack.value !== null),
       { name: "positionLine" },
     ),
-    upNext: computed(() => upNext(activeQueue.value, activeIndex.value), {
-      name: "upNext",
-    }),
+    upNext: computed(
+      () =>
+        upNext(
+          activeQueue.value,
+          activeIndex.value,
+          state.pendingStep.value?.kind === "start" ? 0 : 1,
+        ),
+      {
+        name: "upNext",
+      },
+    ),
     trackProgress: computed(
       () => trackProgress(state.shownSecond.value, state.trackDuration.value),
       { name: "trackProgress" },

@@ -1,5 +1,5 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
-import { effect } from "@preact/signals-core";
+import { effect, untracked } from "@preact/signals-core";
 import { startAccount } from "../../account";
 import { startPersistence } from "../../library/persistence";
 import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
@@ -10,7 +10,13 @@ import { listenForSpaceKey } from "../../playback/space-key";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
 import { replaceRequest } from "../dialogs/playlist-dialogs";
 import { layout, watchViewport } from "../layout/viewport";
-import { followNarrowLayout } from "./screen-state";
+import {
+  keepPreferences,
+  localPreferenceStorage,
+  readPreferences,
+  restoreScreen,
+} from "./kept-preferences";
+import { followNarrowLayout, followWideLayout } from "./screen-state";
 import { guardWindowDrops } from "../library/drop-zone";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
 
@@ -21,9 +27,13 @@ export interface PlayerApp {
 
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
   const stops: Array<() => void> = [];
-  const core = createPlayerCore({ element });
+  const storage = localPreferenceStorage(win);
+  const kept = readPreferences(storage);
+  const core = createPlayerCore({ element, settings: kept.settings, volume: kept.volume });
+  restoreScreen(kept);
   stops.push(() => core.dispose());
   stops.push(startPersistence(core.queueStore));
+  stops.push(keepPreferences(storage, core));
   stops.push(startUrlRelease());
   stops.push(holdQueueUrls(core.queueStore));
   // A countdown's next track and a playlist awaiting "Yes, Replace" must still play when they do.
@@ -37,9 +47,14 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(listenForDialogKeys(win));
   stops.push(startMediaBridge(core, win));
   stops.push(watchViewport(win));
+  // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
+  let wasWide: boolean | null = null;
   stops.push(
     effect(() => {
-      if (!layout.value.wide) followNarrowLayout();
+      const wide = layout.value.wide;
+      if (!wide) followNarrowLayout();
+      else if (wasWide !== true) untracked(followWideLayout);
+      wasWide = wide;
     }),
   );
   stops.push(guardWindowDrops(win));

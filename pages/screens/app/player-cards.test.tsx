@@ -4,6 +4,8 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { importList } from "../../library/collections";
 import type { Track } from "../../library/track";
 import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "../../playback/fakes";
+import { closeCoachView, openCoachView } from "../coach/coach-state";
+import { CoachView } from "../coach/coach-view";
 import { UploadedTracks } from "../library/uploaded-tracks";
 import { NowPlayingCard } from "../now-playing/now-playing-card";
 import { SessionCard } from "../session/session-card";
@@ -71,5 +73,27 @@ describe("names from outside", () => {
     const html = render(<UploadedTracks />) + render(<NowPlayingCard />);
     expect(html).not.toContain("<img");
     expect(html).toContain("&lt;img");
+  });
+});
+
+describe("a gap on screen", () => {
+  it.each([
+    { shown: true, clock: "7", cover: true },
+    { shown: false, clock: "00:00", cover: false },
+  ])("Show Countdown Timer $shown: clock $clock, cover $cover", ({ shown, clock, cover }) => {
+    player.store.setQueue(makeTracks("ab"));
+    if (!shown) player.core.settings.toggleSetting("showCountdown");
+    player.state.countdownActive.value = true;
+    player.state.countdownRemaining.value = 7;
+    openCoachView();
+    try {
+      const card = render(<NowPlayingCard />);
+      expect(card.match(/data-text="big-clock"[^>]*>([^<]*)</)?.[1]).toBe(clock);
+      const coach = render(<CoachView />);
+      expect(coach.includes("data-coach-cover")).toBe(cover);
+      expect(coach.includes("Next Track In")).toBe(cover);
+    } finally {
+      closeCoachView();
+    }
   });
 });

@@ -3,6 +3,7 @@ import {
   activePage,
   compactSection,
   followNarrowLayout,
+  followWideLayout,
   type ActivePage,
   type CompactSection,
 } from "./screen-state";
@@ -17,5 +18,28 @@ describe("narrowing the window", () => {
     compactSection.value = section;
     followNarrowLayout();
     expect([activePage.value, compactSection.value]).toEqual([nextPage, nextSection]);
+  });
+});
+
+describe("widening the window", () => {
+  it.each<[ActivePage, CompactSection, ActivePage]>([
+    ["player", "settings", "settings"],
+    ["player", "playlists", "playlists"],
+    ["player", "nowplaying", "player"],
+    // A page chosen in the wide layout stays.
+    ["playlists", "settings", "playlists"],
+  ])("from the %s page (tab %s) shows the %s page", (page, section, nextPage) => {
+    activePage.value = page;
+    compactSection.value = section;
+    followWideLayout();
+    expect([activePage.value, compactSection.value]).toEqual([nextPage, section]);
+  });
+
+  it("brings back a kept page after a narrow start", () => {
+    activePage.value = "settings";
+    compactSection.value = "nowplaying";
+    followNarrowLayout();
+    followWideLayout();
+    expect(activePage.value).toBe("settings");
   });
 });

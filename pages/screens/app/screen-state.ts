@@ -1,5 +1,5 @@
-// Which page the wide layout shows and which section the compact layout shows. Neither is
-// stored: every load starts on the player.
+// Which page the wide layout shows and which section the compact layout shows. Both are kept
+// with the preferences, so a start shows what the coach last had.
 import { signal } from "@preact/signals-core";
 
 export type ActivePage = "player" | "playlists" | "settings";
@@ -24,4 +24,14 @@ export function followNarrowLayout(): void {
   if (page === "player") return;
   compactSection.value = page;
   activePage.value = "player";
+}
+
+/**
+ * Widening shows the page that matches the compact tab, so a page kept from the last run (which
+ * the window's narrow first frame turned into its tab) comes back once the window is wide.
+ */
+export function followWideLayout(): void {
+  const section = compactSection.value;
+  if (activePage.value !== "player" || section === "nowplaying") return;
+  activePage.value = section;
 }

@@ -27,6 +27,18 @@ describe("session button", () => {
   it.each([
     [{ ...idle, countdownActive: true, countdownRemaining: 4 }, true, "GAP 4s", "countdown"],
     [{ ...idle, countdownActive: true, countdownRemaining: 4 }, false, "4", "countdown"],
+    [
+      { ...idle, countdownActive: true, countdownRemaining: 4, countdownShown: false },
+      true,
+      "GAP",
+      "countdown",
+    ],
+    [
+      { ...idle, countdownActive: true, countdownRemaining: 4, countdownShown: false },
+      false,
+      "GAP",
+      "countdown",
+    ],
     [{ ...idle, isPlaying: true, sessionActive: true }, true, "Pause Session", "pause"],
     [{ ...idle, sessionActive: true }, false, "Resume Session", "start"],
     [idle, false, "Start Session", "start"],

@@ -1,11 +1,10 @@
 // The bottom bar's session button and quick steppers.
 import type { SettingsStore } from "../../playback/settings";
+import { countingDown, type GapInput } from "../now-playing/now-playing-text";
 
 export type SessionButtonLook = "countdown" | "pause" | "start";
 
-export interface SessionButtonState {
-  countdownActive: boolean;
-  countdownRemaining: number;
+export interface SessionButtonState extends GapInput {
   isPlaying: boolean;
   sessionActive: boolean;
 }
@@ -14,6 +13,8 @@ export function sessionButton(
   state: SessionButtonState,
   narrow: boolean,
 ): { label: string; look: SessionButtonLook } {
+  // A gap whose seconds are hidden still reads as a gap.
+  if (state.countdownActive && !countingDown(state)) return { label: "GAP", look: "countdown" };
   if (state.countdownActive) {
     const n = state.countdownRemaining;
     return { label: narrow ? `GAP ${n}s` : String(n), look: "countdown" };

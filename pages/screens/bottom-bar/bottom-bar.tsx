@@ -23,6 +23,7 @@ export function BottomBar() {
     {
       countdownActive: s.countdownActive.value,
       countdownRemaining: s.countdownRemaining.value,
+      countdownShown: settings.settings.value.showCountdown,
       isPlaying: s.isPlaying.value,
       sessionActive: s.sessionActive.value,
     },

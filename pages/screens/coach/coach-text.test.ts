@@ -45,6 +45,11 @@ describe("Coach View texts", () => {
     ]);
   });
 
+  it("reads like the rest of the session in a gap whose seconds are hidden", () => {
+    const hidden = { countdownActive: true, countdownRemaining: 5, countdownShown: false };
+    expect(coachText(input(hidden))).toEqual(coachText(input()));
+  });
+
   it.each<[string, Partial<CoachTextInput>, Partial<ReturnType<typeof coachText>>]>([
     ["one track still says tracks", { activeCount: 1 }, { caption: "1 tracks + 10s gaps" }],
     [

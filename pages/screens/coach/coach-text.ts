@@ -1,12 +1,11 @@
 // The words and numbers the Coach View shows for a given state.
 import { formatDuration, type Track } from "../../library/track";
 import { clockFormat, sessionFormat } from "../../playback/timing";
+import { countingDown, type GapInput } from "../now-playing/now-playing-text";
 
 export const EMPTY_HINT = "Upload tracks to begin";
 
-export interface CoachTextInput {
-  countdownActive: boolean;
-  countdownRemaining: number;
+export interface CoachTextInput extends GapInput {
   sessionRemaining: number;
   activeCount: number;
   gapSeconds: number;
@@ -29,7 +28,8 @@ export interface CoachText {
 }
 
 export function coachText(input: CoachTextInput): CoachText {
-  const gap = input.countdownActive;
+  // Without its seconds on screen a gap reads like the rest of the session.
+  const gap = countingDown(input);
   return {
     figure: gap ? String(input.countdownRemaining) : sessionFormat(input.sessionRemaining),
     // Always "tracks", also for one.

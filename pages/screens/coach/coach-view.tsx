@@ -1,6 +1,7 @@
 // The Coach View: the session in large type for across the gym. A view inside the page; only its
 // own close controls close it.
 import { ListMusic, Pause, Play, StepBack, StepForward, Volume2, VolumeX, X } from "lucide-preact";
+import type { PlayerCore } from "../../playback/player-core";
 import { usePlayer } from "../app/app-context";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { CoachQueue } from "./coach-queue";
@@ -54,11 +55,17 @@ function EmptyState() {
   );
 }
 
+/** The gap's seconds are on screen: a gap runs and "Show Countdown Timer" is on. */
+function counting({ engine, settings }: PlayerCore): boolean {
+  return engine.state.countdownActive.value && settings.settings.value.showCountdown;
+}
+
 function Transport() {
-  const { engine, controls, queueStore } = usePlayer();
+  const core = usePlayer();
+  const { engine, controls, queueStore } = core;
   const { currentTrack, queue } = queueStore;
   const s = engine.state;
-  const gap = s.countdownActive.value;
+  const gap = counting(core);
   return (
     <div class="coach-transport">
       <button
@@ -123,10 +130,11 @@ function VolumeRow() {
 }
 
 function Content() {
-  const { engine, timing, queueStore } = usePlayer();
+  const core = usePlayer();
+  const { engine, timing, queueStore } = core;
   const { activeQueue, currentTrack } = queueStore;
   const s = engine.state;
-  const gap = s.countdownActive.value;
+  const gap = counting(core);
   const text = coachText({
     countdownActive: gap,
     countdownRemaining: s.countdownRemaining.value,
@@ -174,7 +182,8 @@ function Content() {
 }
 
 export function CoachView() {
-  const { engine, queueStore } = usePlayer();
+  const core = usePlayer();
+  const { engine, queueStore } = core;
   const { currentTrack, queue } = queueStore;
   if (!coachViewShown.value) return null;
   const s = engine.state;
@@ -183,7 +192,7 @@ export function CoachView() {
     <div class="coach-view" data-coach-view role="region" aria-label="Coach View">
       <Header />
       {empty ? <EmptyState /> : <Content />}
-      {s.countdownActive.value && <CountdownCover />}
+      {counting(core) && <CountdownCover />}
       {s.sessionComplete.value && <CompletePanel />}
     </div>
   );

@@ -8,7 +8,7 @@ import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { Panel } from "../ui/controls";
 
 export function CompactNowPlaying() {
-  const { engine, controls, queueStore } = usePlayer();
+  const { engine, controls, queueStore, settings } = usePlayer();
   const { currentTrack } = queueStore;
   const s = engine.state;
   const track = currentTrack.value;
@@ -33,6 +33,7 @@ export function CompactNowPlaying() {
               isPlaying: s.isPlaying.value,
               countdownActive: s.countdownActive.value,
               countdownRemaining: s.countdownRemaining.value,
+              countdownShown: settings.settings.value.showCountdown,
             })}
           </p>
         </div>

@@ -7,7 +7,7 @@ import { Panel } from "../ui/controls";
 import { rowNumberColour, upNextRows } from "./up-next";
 
 export function UpNextPanel() {
-  const { engine, queueOperations, queueStore } = usePlayer();
+  const { engine, queueOperations, queueStore, settings } = usePlayer();
   const { activeQueue, currentTrack, playedTrackIds, queue } = queueStore;
   const s = engine.state;
   const rows = upNextRows({
@@ -17,6 +17,7 @@ export function UpNextPanel() {
     isPlaying: s.isPlaying.value,
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
+    countdownShown: settings.settings.value.showCountdown,
   });
   return (
     <Panel class="up-next-panel">

@@ -30,6 +30,11 @@ describe("compact Up Next", () => {
   it.each([
     ["playing", { isPlaying: true }, "Now Playing"],
     ["in a gap", { countdownActive: true, countdownRemaining: 4 }, "Gap: 4s"],
+    [
+      "in a gap with its seconds hidden",
+      { countdownActive: true, countdownRemaining: 4, countdownShown: false },
+      "Gap",
+    ],
     ["paused", {}, "1:15"],
   ])("the current row's status while %s", (_, state, status) => {
     const rows = upNextRows({ ...base, ...state, current: tracks[0]! });

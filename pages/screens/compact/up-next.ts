@@ -1,5 +1,6 @@
 // The compact "Up Next" rows: the active tracks rotated to start at the current one.
 import { formatDuration, type Track } from "../../library/track";
+import { gapStatus, type GapInput } from "../now-playing/now-playing-text";
 
 export interface UpNextRow {
   track: Track;
@@ -10,13 +11,11 @@ export interface UpNextRow {
   status: string;
 }
 
-export interface UpNextInput {
+export interface UpNextInput extends GapInput {
   active: readonly Track[];
   current: Track | null;
   played: ReadonlySet<string>;
   isPlaying: boolean;
-  countdownActive: boolean;
-  countdownRemaining: number;
 }
 
 export function upNextRows(input: UpNextInput): UpNextRow[] {
@@ -34,7 +33,7 @@ export function upNextRows(input: UpNextInput): UpNextRow[] {
     const played = input.played.has(track.id);
     let status = formatDuration(track.durationSeconds);
     if (isCurrent && input.isPlaying) status = "Now Playing";
-    else if (isCurrent && input.countdownActive) status = `Gap: ${input.countdownRemaining}s`;
+    else if (isCurrent && input.countdownActive) status = gapStatus(input);
     else if (played) status = "Finished";
     return { track, position, current: isCurrent, played, status };
   });

@@ -13,20 +13,21 @@ import {
 import { usePlayer } from "../app/app-context";
 import { openCoachView } from "../coach/coach-state";
 import { Panel } from "../ui/controls";
-import { bigClockText, mainButtonFace, nothingToPlay } from "./now-playing-text";
+import { bigClockText, countingDown, mainButtonFace, nothingToPlay } from "./now-playing-text";
 import { WideSeekStrip } from "./seek-strip-view";
 import { VolumeBox } from "./volume-box";
 
 export function NowPlayingCard() {
-  const { engine, controls, queueStore } = usePlayer();
+  const { engine, controls, queueStore, settings } = usePlayer();
   const { currentTrack, queue } = queueStore;
   const s = engine.state;
   const track = currentTrack.value;
-  const face = mainButtonFace({
+  const gap = {
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
-    isPlaying: s.isPlaying.value,
-  });
+    countdownShown: settings.settings.value.showCountdown,
+  };
+  const face = mainButtonFace({ ...gap, isPlaying: s.isPlaying.value });
   return (
     <Panel class="now-playing-card">
       <div class="now-playing-head">
@@ -64,12 +65,11 @@ export function NowPlayingCard() {
         </div>
       </div>
       <p
-        class={`big-clock ${s.countdownActive.value ? "countdown-flash is-countdown" : ""}`}
+        class={`big-clock ${countingDown(gap) ? "countdown-flash is-countdown" : ""}`}
         data-text="big-clock"
       >
         {bigClockText({
-          countdownActive: s.countdownActive.value,
-          countdownRemaining: s.countdownRemaining.value,
+          ...gap,
           position: s.shownSecond.value,
           isPlaying: s.isPlaying.value,
         })}

@@ -12,6 +12,17 @@ describe("big clock", () => {
       },
       "7",
     ],
+    // "Show Countdown Timer" off: the clock, never the seconds.
+    [
+      {
+        countdownActive: true,
+        countdownRemaining: 7,
+        countdownShown: false,
+        position: 65.9,
+        isPlaying: false,
+      },
+      "01:05",
+    ],
     [
       {
         countdownActive: false,
@@ -48,6 +59,10 @@ describe("compact status", () => {
   it.each([
     [{ isPlaying: true, countdownActive: false, countdownRemaining: 0 }, "Playing"],
     [{ isPlaying: false, countdownActive: true, countdownRemaining: 3 }, "Gap: 3s"],
+    [
+      { isPlaying: false, countdownActive: true, countdownRemaining: 3, countdownShown: false },
+      "Gap",
+    ],
     [{ isPlaying: false, countdownActive: false, countdownRemaining: 0 }, "Paused"],
   ])("%o reads %s", (input, text) => {
     expect(compactStatus(input)).toBe(text);
@@ -71,5 +86,16 @@ describe("duration and main button", () => {
         isPlaying: true,
       }),
     ).toEqual({ kind: "countdown", seconds: 2 });
+  });
+
+  it("hides the seconds behind the play face when the countdown is not shown", () => {
+    expect(
+      mainButtonFace({
+        countdownActive: true,
+        countdownRemaining: 2,
+        countdownShown: false,
+        isPlaying: false,
+      }),
+    ).toEqual({ kind: "play" });
   });
 });

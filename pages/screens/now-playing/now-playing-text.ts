@@ -2,28 +2,37 @@
 import { formatDuration } from "../../library/track";
 import { clockFormat } from "../../playback/timing";
 
-export interface ClockInput {
+/** A running gap, and whether its seconds are shown ("Show Countdown Timer"; shown if absent). */
+export interface GapInput {
   countdownActive: boolean;
   countdownRemaining: number;
+  countdownShown?: boolean;
+}
+
+/** The gap's seconds are on screen. */
+export const countingDown = (input: GapInput) =>
+  input.countdownActive && input.countdownShown !== false;
+
+/** A status line's words for a gap: its seconds, or only the word when they are hidden. */
+export const gapStatus = (input: GapInput) =>
+  countingDown(input) ? `Gap: ${input.countdownRemaining}s` : "Gap";
+
+export interface ClockInput extends GapInput {
   position: number;
   isPlaying: boolean;
 }
 
 /** The wide card's big clock. */
 export function bigClockText(input: ClockInput): string {
-  if (input.countdownActive) return String(input.countdownRemaining);
+  if (countingDown(input)) return String(input.countdownRemaining);
   if (input.position > 0 || input.isPlaying) return clockFormat(input.position);
   return "00:00";
 }
 
 /** The compact section's status line under the title. */
-export function compactStatus(input: {
-  isPlaying: boolean;
-  countdownActive: boolean;
-  countdownRemaining: number;
-}): string {
+export function compactStatus(input: GapInput & { isPlaying: boolean }): string {
   if (input.isPlaying) return "Playing";
-  if (input.countdownActive) return `Gap: ${input.countdownRemaining}s`;
+  if (input.countdownActive) return gapStatus(input);
   return "Paused";
 }
 
@@ -35,12 +44,8 @@ export function durationText(hasTrack: boolean, duration: number): string {
 export type MainButtonFace =
   { kind: "countdown"; seconds: number } | { kind: "pause" } | { kind: "play" };
 
-export function mainButtonFace(input: {
-  countdownActive: boolean;
-  countdownRemaining: number;
-  isPlaying: boolean;
-}): MainButtonFace {
-  if (input.countdownActive) return { kind: "countdown", seconds: input.countdownRemaining };
+export function mainButtonFace(input: GapInput & { isPlaying: boolean }): MainButtonFace {
+  if (countingDown(input)) return { kind: "countdown", seconds: input.countdownRemaining };
   return input.isPlaying ? { kind: "pause" } : { kind: "play" };
 }
 

@@ -89,7 +89,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
 }
 
 export function QueueColumn() {
-  const { engine, queueOperations, queueStore } = usePlayer();
+  const { engine, queueOperations, queueStore, settings } = usePlayer();
   const { currentIndex, currentTrack, hiddenTrackIds, playedTrackIds, queue } = queueStore;
   const s = engine.state;
   const rows = queueRows({
@@ -101,6 +101,7 @@ export function QueueColumn() {
     isPlaying: s.isPlaying.value,
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
+    countdownShown: settings.settings.value.showCountdown,
     currentRound: s.currentRound.value,
     liveRepeats: s.liveRepeats.value,
   });

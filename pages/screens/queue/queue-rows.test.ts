@@ -33,6 +33,11 @@ describe("queue column rows", () => {
       ["Finished", "Finished", "Gap: 4s", "1:05"],
     ],
     [
+      "in a gap with its seconds hidden",
+      { countdownActive: true, countdownRemaining: 4, countdownShown: false },
+      ["Finished", "Finished", "Gap", "1:05"],
+    ],
+    [
       "first of three rounds",
       { currentRound: 1, liveRepeats: 3 },
       ["Round 1 of 3", "Round 1 of 3", "1:05", "1:05"],

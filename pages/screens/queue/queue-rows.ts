@@ -1,6 +1,7 @@
 // The queue column's rows: the active tracks in queue order with their number, look and status.
 import { formatDuration, type Track } from "../../library/track";
 import { rowNumberColour } from "../compact/up-next";
+import { gapStatus, type GapInput } from "../now-playing/now-playing-text";
 
 export const PLAYED_NUMBER_COLOUR = "#64748b";
 
@@ -16,22 +17,20 @@ export interface QueueRow {
   status: string;
 }
 
-export interface QueueRowsInput {
+export interface QueueRowsInput extends GapInput {
   queue: readonly Track[];
   hidden: ReadonlySet<string>;
   current: Track | null;
   currentIndex: number;
   played: ReadonlySet<string>;
   isPlaying: boolean;
-  countdownActive: boolean;
-  countdownRemaining: number;
   currentRound: number;
   liveRepeats: number;
 }
 
 function statusLine(input: QueueRowsInput, row: Omit<QueueRow, "status" | "numberColour">) {
   if (row.current && input.isPlaying) return "Now Playing";
-  if (row.current && input.countdownActive) return `Gap: ${input.countdownRemaining}s`;
+  if (row.current && input.countdownActive) return gapStatus(input);
   if (row.played) return "Finished";
   if (row.queuePosition < input.currentIndex) {
     // Tracks behind the current one come round again while rounds remain.

@@ -1,8 +1,17 @@
 // The settings screen in its wide page and compact panel; both edit the one settings record.
-import { Headphones, LogOut, Save, SlidersHorizontal, Timer, TriangleAlert } from "lucide-preact";
+import {
+  Check,
+  Headphones,
+  LogOut,
+  Save,
+  SlidersHorizontal,
+  Timer,
+  TriangleAlert,
+} from "lucide-preact";
 import { useSignOut } from "../../account";
 import { usePlayer } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
+import { SAVED_TEXT, saveConfirmation } from "./save-confirmation";
 import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
 
 const ICONS: Record<CardIcon, typeof Headphones> = {
@@ -70,11 +79,23 @@ export function SettingsPage() {
           <p class="small-caps cyan">RIVO System Settings</p>
           <h1 class="page-title">Settings</h1>
         </div>
-        {/* Every change applies at once; there is nothing left to save. */}
-        <button type="button" class="gradient-button save-button">
-          <Save size={16} />
-          Save Settings
-        </button>
+        <div class="save-area">
+          {saveConfirmation.shown.value && (
+            <span class="saved-notice" role="status" data-saved-notice>
+              <Check size={14} />
+              {SAVED_TEXT}
+            </span>
+          )}
+          {/* Every change applies and is kept at once; the press only confirms it. */}
+          <button
+            type="button"
+            class="gradient-button save-button"
+            onClick={saveConfirmation.confirm}
+          >
+            <Save size={16} />
+            Save Settings
+          </button>
+        </div>
       </header>
       <div class="settings-grid">
         <Cards compact={false} />

@@ -1,0 +1,63 @@
+// Keeps the preferences record in the page's local storage: read once before the player starts,
+// written again whenever one of its values changes. Storage that cannot be used leaves the
+// player on its defaults; it never stops the player.
+import { effect } from "@preact/signals-core";
+import type { PlayerCore } from "../../playback/player-core";
+import {
+  PREFERENCES_KEY,
+  parsePreferences,
+  serialisePreferences,
+  type Preferences,
+} from "./preferences";
+import { activePage, compactSection } from "./screen-state";
+
+export type PreferenceStorage = Pick<Storage, "getItem" | "setItem">;
+
+/** The window's local storage, or null where the page may not use it. */
+export function localPreferenceStorage(win: Window): PreferenceStorage | null {
+  try {
+    return win.localStorage;
+  } catch {
+    return null;
+  }
+}
+
+export function readPreferences(storage: PreferenceStorage | null): Preferences {
+  let text: string | null = null;
+  try {
+    text = storage?.getItem(PREFERENCES_KEY) ?? null;
+  } catch (error) {
+    console.error("Failed to read the kept settings:", error);
+  }
+  return parsePreferences(text);
+}
+
+/** Shows the page and the tab the coach last had. */
+export function restoreScreen(preferences: Preferences): void {
+  activePage.value = preferences.page;
+  compactSection.value = preferences.section;
+}
+
+/** Writes the record on every change of a value it holds; returns the stop. */
+export function keepPreferences(
+  storage: PreferenceStorage | null,
+  core: Pick<PlayerCore, "settings" | "engine">,
+): () => void {
+  if (!storage) return () => {};
+  let written: string | null = null;
+  return effect(() => {
+    const text = serialisePreferences({
+      settings: core.settings.settings.value,
+      volume: core.engine.state.liveVolume.value,
+      page: activePage.value,
+      section: compactSection.value,
+    });
+    if (text === written) return;
+    try {
+      storage.setItem(PREFERENCES_KEY, text);
+      written = text;
+    } catch (error) {
+      console.error("Failed to keep the settings:", error);
+    }
+  });
+}
