@@ -102,6 +102,8 @@ const openDialogs = (browser: Browser) =>
   );
 
 async function openWithTones(seconds: number[]): Promise<Browser> {
+  // A player of an earlier test may still be leaving the bus with the name: this one's comes after.
+  await until(mprisNames, (names) => !names.includes(NAME), "the name free of earlier players");
   const session = await startPlayer();
   sessions.push(session);
   await startsAtOnce(session.browser);
