@@ -37,6 +37,7 @@ async function firstPaintMs(binary) {
     ...process.env,
     XDG_DATA_HOME: join(dataDir, "d"),
     XDG_CACHE_HOME: join(dataDir, "c"),
+    XDG_CONFIG_HOME: join(dataDir, "k"),
     GSK_RENDERER: "cairo",
   };
   const start = performance.now();

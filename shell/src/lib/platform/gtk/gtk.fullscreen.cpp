@@ -18,17 +18,17 @@ PageFullscreen *state_of(GtkWindow *window) {
   return static_cast<PageFullscreen *>(g_object_get_data(G_OBJECT(window), k_state_key));
 }
 
-// Both answer FALSE: WebKit goes on with its own part of the change (resizing the element).
+// Both answer FALSE, which lets the request through: WebKit then makes the view's window full
+// screen (or restores it) itself, in step with the page's own change. Full screening the window
+// here first would leave the page waiting for a change that already happened.
 gboolean on_enter(WebKitWebView *, gpointer window) {
   state_of(GTK_WINDOW(window))->active = true;
-  gtk_window_fullscreen(GTK_WINDOW(window));
   record("fullscreen on");
   return FALSE;
 }
 
 gboolean on_leave(WebKitWebView *, gpointer window) {
   state_of(GTK_WINDOW(window))->active = false;
-  gtk_window_unfullscreen(GTK_WINDOW(window));
   record("fullscreen off");
   return FALSE;
 }
