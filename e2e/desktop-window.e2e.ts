@@ -1,7 +1,7 @@
 // The player on the desktop: one player per session (a second start brings the first to the
 // front), the page's full screen filling the screen, and the window's size kept across runs.
 // Keys, clicks and window checks go through the X server, as a user's would.
-import { spawn } from "node:child_process";
+import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -57,6 +57,14 @@ async function stackingOrder(): Promise<string[]> {
 const playerInFront = (order: string[]) =>
   order.includes("xmessage") && order.indexOf("RIVO Player") < order.indexOf("xmessage");
 
+/** Ends a helper program and waits until it has gone with its window. */
+async function stop(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const gone = new Promise((done) => child.once("exit", done));
+  child.kill();
+  await gone;
+}
+
 const dark = (c: string) => c !== "#000000" && /^#[0-3][0-9a-f][0-3][0-9a-f][0-3][0-9a-f]$/.test(c);
 
 describe("one player at a time", () => {
@@ -95,11 +103,11 @@ describe("one player at a time", () => {
         ),
       ).toBe(first.window);
       expect(first.child.exitCode).toBeNull();
-      cover.kill();
+      await stop(cover);
       expect(await pressUntilExit(first, "ctrl+q")).toBe(0);
     } finally {
       // A player left on the bus would take over every later start.
-      cover.kill();
+      await stop(cover);
       if (first.child.exitCode === null) first.child.kill("SIGKILL");
     }
   });
@@ -232,7 +240,8 @@ describe("the window's size", () => {
     const resizeTo = async (player: DesktopPlayer, width: number, height: number) => {
       await run("xdotool", ["windowsize", player.window, String(width), String(height)]);
       const drawn = (c: string) => c !== "" && c !== "#000000";
-      expect(drawn(await waitForPixel(player, width - 20, height - 20, drawn))).toBe(true);
+      const corner = await waitForPixel(player, width - 20, height - 20, drawn);
+      expect(corner, `corner of ${await geometry(player.window)}`).not.toMatch(/^$|^#000000$/);
     };
 
     const first = await start();

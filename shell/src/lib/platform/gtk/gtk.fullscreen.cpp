@@ -1,6 +1,7 @@
-// The page's own full screen (the Fullscreen API) is the window's: the shell honours the page's
-// requests, and Toggle Full Screen leaves the page's full screen the way the page would, so the
-// page never believes it fills a window that no longer fills the screen.
+// The page's own full screen (the Fullscreen API) is the window's: the shell lets the page's
+// requests through (WebKit then full-screens the window), and Toggle Full Screen leaves the
+// page's full screen the way the page would, so the page never believes it fills a window that
+// no longer fills the screen.
 
 #include "platform/gtk/gtk.shell.hpp"
 
