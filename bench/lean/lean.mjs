@@ -13,6 +13,7 @@ import { treeCpuSeconds } from "../../e2e/process-tree.ts";
 import { click, clickButton, queueAsPlaylist, waitForText } from "../../e2e/fixtures/page.ts";
 import { wavFile } from "../../e2e/fixtures/wav.ts";
 import { resizeInner } from "../../e2e/fixtures/window.ts";
+import { startsAtOnce } from "../../e2e/fixtures/settings.ts";
 
 const root = resolve(import.meta.dirname, "../..");
 const floorBinary = join(root, "build/cmake/bench/cold-start/minimal_webkit");
@@ -68,6 +69,7 @@ async function playerPlaying() {
   const player = await startPlayer();
   const browser = player.browser;
   try {
+    await startsAtOnce(browser);
     await resizeInner(browser, 1280, 800);
     await queueAsPlaylist(browser, [wavFile("Floor.wav", 90)]);
     await clickButton(browser, "Start Session");
@@ -87,8 +89,9 @@ async function coachCountdown() {
   const player = await startPlayer();
   const browser = player.browser;
   try {
+    await startsAtOnce(browser);
     await resizeInner(browser, 1280, 800);
-    await queueAsPlaylist(browser, [wavFile("Vault.wav", 1), wavFile("Beam.wav", 5, 660)]);
+    await queueAsPlaylist(browser, [wavFile("Vault.wav", 1), wavFile("Beam.wav", 1, 660)]);
     for (let i = 0; i < 10; i++) await click(browser, "[data-stepper=Gap] [aria-label='Gap up']");
     await click(browser, '[aria-label="Enter fullscreen mode"]');
     await browser.waitUntil(() =>
