@@ -6,7 +6,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, startPlayer, type PlayerSession } from "./harness";
-import { click, clickButton } from "./fixtures/page";
+import { click, clickButton, waitForText } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
 import { startsAtOnce } from "./fixtures/settings";
 
@@ -285,12 +285,32 @@ describe("stored audio", () => {
     await click(restarted, '[data-nav="player"]');
     await waitFor(restarted, "[data-main-button]");
     await watchAudio(restarted);
+    // What the card says between the press and the sound.
+    await restarted.execute(() => {
+      const w = window as unknown as { __audio: HTMLMediaElement; __wait: unknown };
+      const wait = { pressedAt: performance.now(), soundAt: 0, lines: [] as string[] };
+      w.__wait = wait;
+      w.__audio.addEventListener("playing", () => (wait.soundAt ||= performance.now()));
+      const timer = setInterval(() => {
+        const line = document.querySelector(".now-playing-sub")?.textContent ?? "";
+        if (line !== wait.lines.at(-1)) wait.lines.push(line);
+        if (wait.soundAt) clearInterval(timer);
+      }, 20);
+    });
     await click(restarted, "[data-main-button]");
     await restarted.waitUntil(async () => (await audioClock(restarted)).at > 0, {
       timeout: 30000,
       interval: 100,
       timeoutMsg: "the long track never sounded",
     });
+    const wait = await restarted.execute(
+      () =>
+        (window as unknown as { __wait: { pressedAt: number; soundAt: number; lines: string[] } })
+          .__wait,
+    );
+    // A start that keeps the coach waiting says so; once the sound comes, it reads "Playing".
+    if (wait.soundAt - wait.pressedAt > 1500) expect(wait.lines).toContain("Loading…");
+    await waitForText(restarted, ".now-playing-sub", (t) => t === "Playing");
     // Its last seconds come from the last piece.
     const { duration } = await audioClock(restarted);
     expect(duration).toBeGreaterThan(2590);

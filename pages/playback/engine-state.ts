@@ -15,6 +15,8 @@ export type EnginePhase = "gap" | "playing" | "complete" | "paused" | "ready" | 
 export interface EngineState {
   /** What the audio element last reported: playing, or about to. */
   isPlaying: Signal<boolean>;
+  /** A start has waited a while for its sound (a large track still loading). */
+  loading: Signal<boolean>;
   /** The element is moving to a new position. */
   seeking: Signal<boolean>;
   playbackPosition: Signal<number>;
@@ -57,6 +59,7 @@ export function createEngineState(currentTrack: ReadonlySignal<Track | null>): E
   const playbackPosition = signal(0, { name: "playbackPosition" });
   return {
     isPlaying,
+    loading: signal(false, { name: "loading" }),
     seeking: signal(false, { name: "seeking" }),
     playbackPosition,
     shownSecond: computed(

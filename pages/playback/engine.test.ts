@@ -1,6 +1,7 @@
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { hideTracks, makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import { LOADING_AFTER_MS } from "./sound-wait";
 
 let h: PlaybackHarness;
 
@@ -301,6 +302,21 @@ describe("refused and late play answers", () => {
     await vi.advanceTimersByTimeAsync(5000);
     expect(h.store.currentTrack.value?.id).toBe("B");
     expect(h.state.isPlaying.value).toBe(false);
+  });
+
+  it.each([
+    { name: "the sound comes", settle: () => h.element.held[0]!.accept() },
+    { name: "the coach pauses", settle: () => h.engine.pausePlayback() },
+  ])("a start silent for a while reads as loading until $name", async ({ settle }) => {
+    load("AB");
+    h.element.answer = "hold";
+    void h.engine.startOrResume();
+    await vi.advanceTimersByTimeAsync(LOADING_AFTER_MS - 100);
+    expect(h.state.loading.value).toBe(false);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(h.state.loading.value).toBe(true);
+    settle();
+    expect(h.state.loading.value).toBe(false);
   });
 
   it("an answer that arrives after a pause does not mark the music as playing", async () => {

@@ -13,6 +13,7 @@ import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-
 import { createHeardLength } from "./heard-length";
 import { createPlayWatch } from "./play-watch";
 import { nextAfterEnd, type ContinueStep, type EndStep } from "./session-steps";
+import { createSoundWait } from "./sound-wait";
 import { isTextEntry, type KeyDownLike } from "./space-key";
 
 /** The parts of the page's audio element the engine uses. */
@@ -407,7 +408,9 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     state.liveVolume.value = Math.min(100, Math.max(0, Math.round(percent)));
   }
 
+  const soundWait = createSoundWait(clock, state.loading);
   const playing = (value: boolean) => () => {
+    soundWait.settled();
     state.isPlaying.value = value;
   };
   // What the element reports. A pause the engine did not ask for (the device went away, a
@@ -418,12 +421,19 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     state.isPlaying.value = true;
   };
   const listeners: Record<string, () => void> = {
-    play: started,
-    playing: started,
+    play: () => {
+      soundWait.asked();
+      started();
+    },
+    playing: () => {
+      soundWait.settled();
+      started();
+    },
     pause: playing(false),
     // A new source stops the old one without a pause event.
     emptied: playing(false),
     error: () => {
+      soundWait.settled();
       state.isPlaying.value = false;
       watch.failed(element.error ?? new Error("the audio could not be decoded"));
     },
@@ -447,6 +457,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
     },
     ended: () => {
+      soundWait.settled();
       state.isPlaying.value = false;
       const track = store.currentTrack.value;
       if (track) options.onPlayedToEnd?.(track, heard.atEnd(element.currentTime));
@@ -509,6 +520,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       // The element outlives the page's player; it must not play on behind another page.
       gap.cancel();
       requestPause();
+      soundWait.dispose();
       stopVolume();
       for (const [type, listener] of Object.entries(listeners)) {
         element.removeEventListener(type, listener);

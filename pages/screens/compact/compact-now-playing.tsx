@@ -31,6 +31,7 @@ export function CompactNowPlaying() {
           <p class="compact-now-status" data-text="compact-status">
             {compactStatus({
               isPlaying: s.isPlaying.value,
+              loading: s.loading.value,
               countdownActive: s.countdownActive.value,
               countdownRemaining: s.countdownRemaining.value,
               countdownShown: settings.settings.value.showCountdown,

@@ -64,7 +64,9 @@ export function NowPlayingCard() {
           <p class="now-playing-title ellipsis" data-text="title">
             {track ? track.title : "No Track Selected"}
           </p>
-          <p class="now-playing-sub">{track ? "Playing" : "Upload tracks to begin"}</p>
+          <p class="now-playing-sub">
+            {track ? (s.loading.value ? "Loading…" : "Playing") : "Upload tracks to begin"}
+          </p>
         </div>
       </div>
       <p

@@ -58,6 +58,7 @@ describe("big clock", () => {
 describe("compact status", () => {
   it.each([
     [{ isPlaying: true, countdownActive: false, countdownRemaining: 0 }, "Playing"],
+    [{ isPlaying: true, loading: true, countdownActive: false, countdownRemaining: 0 }, "Loading…"],
     [{ isPlaying: false, countdownActive: true, countdownRemaining: 3 }, "Gap: 3s"],
     [
       { isPlaying: false, countdownActive: true, countdownRemaining: 3, countdownShown: false },

@@ -30,8 +30,8 @@ export function bigClockText(input: ClockInput): string {
 }
 
 /** The compact section's status line under the title. */
-export function compactStatus(input: GapInput & { isPlaying: boolean }): string {
-  if (input.isPlaying) return "Playing";
+export function compactStatus(input: GapInput & { isPlaying: boolean; loading?: boolean }): string {
+  if (input.isPlaying) return input.loading ? "Loading…" : "Playing";
   if (input.countdownActive) return gapStatus(input);
   return "Paused";
 }
