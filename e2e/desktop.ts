@@ -36,8 +36,31 @@ async function windowOf(pid: number | undefined): Promise<string> {
   return found.split("\n")[0] ?? "";
 }
 
-/** Starts `binary` and waits for its window named "RIVO Player". */
+const APPLICATION_ID = "ruv.ovorodaviz.azediru";
+
+/** Whether a player still holds the application's name on the session bus. */
+async function applicationRunning(): Promise<boolean> {
+  const answer = await run("gdbus", [
+    "call",
+    "--session",
+    "--dest",
+    "org.freedesktop.DBus",
+    "--object-path",
+    "/org/freedesktop/DBus",
+    "--method",
+    "org.freedesktop.DBus.NameHasOwner",
+    APPLICATION_ID,
+  ]);
+  return answer.includes("true");
+}
+
+/**
+ * Starts `binary` and waits for its window named "RIVO Player". The product is one player per
+ * session: a start while an earlier test's player is still leaving would hand over to it, so this
+ * one waits until the name is free.
+ */
 export async function launch(binary: string, dataDir: string): Promise<DesktopPlayer> {
+  for (let attempt = 0; attempt < 100 && (await applicationRunning()); attempt++) await sleep(100);
   const child = spawn(binary, [], { env: playerEnvironment(dataDir), stdio: "ignore" });
   const exited = new Promise<number | null>((done) => child.once("exit", (code) => done(code)));
   for (let attempt = 0; attempt < 150; attempt++) {
