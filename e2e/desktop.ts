@@ -54,6 +54,23 @@ async function applicationRunning(): Promise<boolean> {
   return answer.includes("true");
 }
 
+async function stopApplicationOwner(): Promise<void> {
+  const answer = await run("gdbus", [
+    "call",
+    "--session",
+    "--dest",
+    "org.freedesktop.DBus",
+    "--object-path",
+    "/org/freedesktop/DBus",
+    "--method",
+    "org.freedesktop.DBus.GetConnectionUnixProcessID",
+    APPLICATION_ID,
+  ]);
+  const pid = Number(/uint32 (\d+)/.exec(answer)?.[1] ?? 0);
+  if (pid > 0) process.kill(pid, "SIGKILL");
+  for (let attempt = 0; attempt < 50 && (await applicationRunning()); attempt++) await sleep(100);
+}
+
 /**
  * Starts `binary` and waits for its window named "RIVO Player". The product is one player per
  * session: a start while an earlier test's player is still leaving would hand over to it, so this
@@ -61,6 +78,8 @@ async function applicationRunning(): Promise<boolean> {
  */
 export async function launch(binary: string, dataDir: string): Promise<DesktopPlayer> {
   for (let attempt = 0; attempt < 100 && (await applicationRunning()); attempt++) await sleep(100);
+  // One left behind by a test that failed half-way would take every later start: it goes.
+  if (await applicationRunning()) await stopApplicationOwner();
   const child = spawn(binary, [], { env: playerEnvironment(dataDir), stdio: "ignore" });
   const exited = new Promise<number | null>((done) => child.once("exit", (code) => done(code)));
   for (let attempt = 0; attempt < 150; attempt++) {
