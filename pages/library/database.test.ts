@@ -514,3 +514,51 @@ describe("audio stored once", () => {
     expect(seen.at(-1)).toBeNull();
   });
 });
+
+describe("measured loudness and waveform", () => {
+  const analysis = { loudnessLufs: -14.2, truePeakDbtp: -0.8, peaks: [0, 0.5, 1] };
+
+  it("are added to a stored track by rewriting its record alone, and come back after a restart in both lists", async () => {
+    const { database, reopen } = testDatabase();
+    const plain = record("a");
+    await database.saveQueue([plain]);
+    await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [plain] }]);
+
+    const measured = { ...plain, ...analysis };
+    const writes = await countWrites(async () => {
+      await database.saveQueue([measured]);
+      await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [measured] }]);
+    });
+    expect(writes).toEqual([
+      ["currentQueue", "put", "a"],
+      ["savedPlaylists", "put", "p"],
+    ]);
+
+    const restarted = reopen();
+    const [queued] = await restarted.loadQueue();
+    const [list] = await restarted.loadSavedPlaylists();
+    for (const loaded of [queued!, list!.tracks[0]!]) {
+      expect(loaded).toMatchObject(analysis);
+      expect(await loaded.file.text()).toBe("bytes of a");
+    }
+    expect(await countWrites(() => restarted.saveQueue([queued!]))).toEqual([]);
+  });
+
+  it("a record stored before them loads without them, and a damaged one is read as not measured", async () => {
+    const { database, reopen } = testDatabase();
+    await database.saveQueue([record("a"), { ...record("b"), ...analysis }]);
+    const db = await database.open();
+    const damage = db.transaction(["currentQueue"], "readwrite");
+    const b = (await requestResult(damage.objectStore("currentQueue").get("b"))) as StoredTrack;
+    damage.objectStore("currentQueue").put({ ...b, peaks: "loud" });
+    await new Promise((resolve) => (damage.oncomplete = resolve));
+
+    const loaded = await reopen().loadQueue();
+    expect(ids(loaded)).toEqual(["a", "b"]);
+    for (const track of loaded) {
+      expect(track).not.toHaveProperty("peaks");
+      expect(track).not.toHaveProperty("loudnessLufs");
+      expect(track.durationSeconds).toBe(42);
+    }
+  });
+});

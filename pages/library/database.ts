@@ -15,6 +15,7 @@ import {
 } from "./audio-store";
 import { createSerialWriter } from "./serial-writes";
 import { createStoreSync } from "./store-sync";
+import { analysisFields, sameAnalysis } from "./track-analysis";
 import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
 
 export const DATABASE_NAME = "rivo-player-db";
@@ -105,7 +106,8 @@ function sameTrackFields(a: QueueTrackRecord, b: QueueTrackRecord): boolean {
     a.fileName === b.fileName &&
     a.durationSeconds === b.durationSeconds &&
     a.uploadedAt === b.uploadedAt &&
-    a.file === b.file
+    a.file === b.file &&
+    sameAnalysis(a, b)
   );
 }
 
@@ -126,6 +128,7 @@ function storedPlaylistTrack(track: StoredPlaylistTrack): StoredPlaylistTrack {
     durationSeconds: track.durationSeconds,
     uploadedAt: track.uploadedAt,
     file: asFile(track.file, track.fileName, track.file.type),
+    ...analysisFields(track),
   };
   if (typeof track.audioSize === "number") loaded.audioSize = track.audioSize;
   return loaded;
@@ -180,6 +183,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
         fileData: new ArrayBuffer(0),
         fileType: track.file.type,
         audioSize: audioSize(track),
+        ...analysisFields(track),
       };
     },
     fromRecord(record) {
@@ -190,6 +194,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
         durationSeconds: record.durationSeconds,
         uploadedAt: record.uploadedAt,
         file: asFile(record.fileData ?? new ArrayBuffer(0), record.fileName, record.fileType ?? ""),
+        ...analysisFields(record),
       };
       if (typeof record.audioSize === "number") loaded.audioSize = record.audioSize;
       return loaded;
@@ -210,6 +215,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
         uploadedAt: track.uploadedAt,
         file: audioPlaceholder(track.file, track.fileName),
         audioSize: audioSize(track),
+        ...analysisFields(track),
       })),
     }),
     fromRecord(record) {

@@ -5,6 +5,7 @@ import { savedPlaylists } from "./collections";
 import { databaseInUse, type QueueTrackRecord } from "./database";
 import type { QueueStore } from "./queue-store";
 import { createStoredAudioSwap } from "./stored-audio";
+import { analysisFields } from "./track-analysis";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
 
 export const queueLoaded = signal(false, { name: "queueLoaded" });
@@ -28,6 +29,7 @@ export function toQueueRecord(track: Track): QueueTrackRecord {
     durationSeconds: track.durationSeconds,
     uploadedAt: track.uploadedAt,
     file: track.file,
+    ...analysisFields(track),
   };
 }
 

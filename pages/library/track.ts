@@ -1,7 +1,8 @@
 // The player's records: the in-memory track and playlist, and the forms they take in the local
 // database. A Track never changes after it is made; lists are replaced, never edited in place.
+import { analysisFields, type AnalysisFields } from "./track-analysis";
 
-export interface Track {
+export interface Track extends AnalysisFields {
   id: string;
   title: string;
   /** Provenance label; absent reads as "Uploaded Track". No screen shows it. */
@@ -17,7 +18,7 @@ export interface Track {
 }
 
 /** One queue track in the "currentQueue" store. */
-export interface StoredTrack {
+export interface StoredTrack extends AnalysisFields {
   id: string;
   title: string;
   fileName: string;
@@ -31,7 +32,7 @@ export interface StoredTrack {
 }
 
 /** One entry of a saved playlist; keeps the File whole (structured copy). */
-export interface StoredPlaylistTrack {
+export interface StoredPlaylistTrack extends AnalysisFields {
   id: string;
   title: string;
   fileName: string;
@@ -126,5 +127,6 @@ export function rebuildTrack(
     durationSeconds: record.durationSeconds,
     uploadedAt: record.uploadedAt,
     file: record.file,
+    ...analysisFields(record),
   };
 }
