@@ -3,6 +3,7 @@
 // queue operations.
 import { correctDuration } from "../library/measured-duration";
 import { createQueueStore, type QueueStore } from "../library/queue-store";
+import { createTrackAnalyser, type TrackAnalyser } from "../library/track-analyser";
 import type { BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
 import { createPlaybackEngine, type PlaybackElement, type PlaybackEngine } from "./engine";
@@ -33,6 +34,8 @@ export interface PlayerCoreOptions {
   settings?: Readonly<PlayerSettings>;
   /** The live volume to start from; the record's default volume when absent. */
   volume?: number;
+  /** Measures tracks' loudness; without one, nothing is measured. */
+  analyser?: TrackAnalyser;
 }
 
 export interface PlayerCore {
@@ -42,6 +45,7 @@ export interface PlayerCore {
   timing: SessionTiming;
   controls: SessionControls;
   queueOperations: QueueOperations;
+  analyser: TrackAnalyser;
   dispose(): void;
 }
 
@@ -64,7 +68,15 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   });
   settings = createSettingsStore(engine, initial);
   engine.setVolume(options.volume ?? initial.defaultVolume);
+  const analyser =
+    options.analyser ??
+    createTrackAnalyser({
+      decode: () => Promise.reject(new Error("No decoder")),
+      measure: () => Promise.reject(new Error("No decoder")),
+      logError: () => {},
+    });
   return {
+    analyser,
     queueStore: store,
     engine,
     settings,

@@ -1,7 +1,10 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
 import { effect, untracked } from "@preact/signals-core";
 import { startAccount } from "../../account";
+import { decodeForAnalysis, createWorkerMeasure } from "../../library/analysis-browser";
+import { startAnalysisSync } from "../../library/analysis-sync";
 import { startPersistence } from "../../library/persistence";
+import { createTrackAnalyser } from "../../library/track-analyser";
 import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
 import type { PlaybackElement } from "../../playback/engine";
 import { startMediaBridge } from "../../playback/media-bridge";
@@ -27,12 +30,22 @@ export interface PlayerApp {
 
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
   const stops: Array<() => void> = [];
+  const analyser = createTrackAnalyser({
+    decode: decodeForAnalysis,
+    measure: createWorkerMeasure(),
+  });
   const storage = localPreferenceStorage(win);
   const kept = readPreferences(storage);
-  const core = createPlayerCore({ element, settings: kept.settings, volume: kept.volume });
+  const core = createPlayerCore({
+    element,
+    settings: kept.settings,
+    volume: kept.volume,
+    analyser,
+  });
   restoreScreen(kept);
   stops.push(() => core.dispose());
   stops.push(startPersistence(core.queueStore));
+  stops.push(startAnalysisSync(core.queueStore, analyser));
   stops.push(keepPreferences(storage, core));
   stops.push(startUrlRelease());
   stops.push(holdQueueUrls(core.queueStore));

@@ -1,0 +1,114 @@
+// Measures tracks one after another in the background: a track is decoded, measured and let go
+// before the next is decoded, so at most one track's decoded audio is held at a time. Each result
+// is kept by track id, so every copy of a track (queue, playlists, a pending step) finds it.
+import { signal, type ReadonlySignal } from "@preact/signals-core";
+import type { AudioAnalysis } from "./loudness";
+import { analysisFields, isAnalysed } from "./track-analysis";
+import type { Track } from "./track";
+
+export interface DecodedAudio {
+  channels: Float32Array[];
+  rate: number;
+}
+
+export interface TrackAnalyserOptions {
+  decode(file: Blob): Promise<DecodedAudio>;
+  measure(audio: DecodedAudio): Promise<AudioAnalysis>;
+  logError?: (text: string, error: unknown) => void;
+}
+
+export interface TrackAnalyser {
+  /** Results measured by this page, by track id. */
+  readonly results: ReadonlySignal<ReadonlyMap<string, AudioAnalysis>>;
+  /** Queues every listed track that is not measured yet. */
+  request(tracks: readonly Track[]): void;
+  /** The track's analysis: its own fields, else one measured since; null while unknown. */
+  analysisOf(track: Track | null | undefined): AudioAnalysis | null;
+  /** Resolves once nothing is waiting (tests, benchmarks). */
+  idle(): Promise<void>;
+  stop(): void;
+}
+
+export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyser {
+  const logError = options.logError ?? ((text, error) => console.error(text, error));
+  const results = signal<ReadonlyMap<string, AudioAnalysis>>(new Map(), {
+    name: "analysisResults",
+  });
+  const waiting = new Map<string, Track>();
+  const failed = new Set<string>();
+  let running: Promise<void> | null = null;
+  let measuring: string | null = null;
+  let stopped = false;
+
+  async function measureOne(track: Track): Promise<void> {
+    const decoded = await options.decode(track.file);
+    const analysis = await options.measure(decoded);
+    if (stopped) return;
+    results.value = new Map(results.value).set(track.id, analysis);
+  }
+
+  async function drain(): Promise<void> {
+    for (;;) {
+      const next = waiting.values().next();
+      if (next.done || stopped) return;
+      const track = next.value;
+      waiting.delete(track.id);
+      measuring = track.id;
+      try {
+        await measureOne(track);
+      } catch (error) {
+        // Not measured: it plays at unity gain with the plain bars, and is not tried again.
+        failed.add(track.id);
+        logError(`Could not measure the loudness of ${track.fileName}:`, error);
+      } finally {
+        measuring = null;
+      }
+    }
+  }
+
+  function analysisOf(track: Track | null | undefined): AudioAnalysis | null {
+    if (!track) return null;
+    if (isAnalysed(track)) return analysisFields(track) as AudioAnalysis;
+    return results.value.get(track.id) ?? null;
+  }
+
+  return {
+    results,
+    analysisOf,
+    request(tracks) {
+      if (stopped) return;
+      for (const track of tracks) {
+        const known = results.value.has(track.id) || failed.has(track.id);
+        if (isAnalysed(track) || known || measuring === track.id) continue;
+        if (!waiting.has(track.id)) waiting.set(track.id, track);
+      }
+      if (waiting.size > 0 && !running) {
+        running = drain().finally(() => {
+          running = null;
+        });
+      }
+    },
+    async idle() {
+      while (running) await running;
+    },
+    stop() {
+      stopped = true;
+      waiting.clear();
+    },
+  };
+}
+
+/** The list with each measured track carrying its analysis; the same list when none changed. */
+export function withAnalysis<T extends Track>(
+  list: readonly T[],
+  results: ReadonlyMap<string, AudioAnalysis>,
+): readonly T[] {
+  let changed = false;
+  const next = list.map((track) => {
+    const analysis = results.get(track.id);
+    if (!analysis || isAnalysed(track)) return track;
+    changed = true;
+    return { ...track, ...analysis };
+  });
+  return changed ? next : list;
+}
