@@ -8,6 +8,9 @@ import {
   wideBarFilled,
   wideBarHeights,
   wideSeekTarget,
+  waveformHeights,
+  WIDE_BAR_COUNT,
+  COMPACT_BAR_COUNT,
 } from "./seek-strip";
 import { useMemo } from "preact/hooks";
 import { formatDuration } from "../../library/track";
@@ -39,10 +42,13 @@ function Playhead({ at }: { at: number }) {
 }
 
 export function WideSeekStrip() {
-  const { engine, timing, queueStore } = usePlayer();
+  const { engine, timing, queueStore, analyser } = usePlayer();
   const { currentTrack } = queueStore;
   const track = currentTrack.value;
-  const heights = useMemo(() => wideBarHeights(track?.id ?? null), [track?.id]);
+  const peaks = analyser.analysisOf(track)?.peaks;
+  const measured = useMemo(() => waveformHeights(peaks, WIDE_BAR_COUNT), [peaks]);
+  const plain = useMemo(() => wideBarHeights(track?.id ?? null), [track?.id]);
+  const heights = measured ?? plain;
   const progress = timing.trackProgress.value;
   const { playbackPosition, shownSecond, trackDuration } = engine.state;
 
@@ -59,6 +65,7 @@ export function WideSeekStrip() {
       <div
         class="seek-strip wide"
         data-seek-strip="wide"
+        data-waveform={measured ? "measured" : "plain"}
         onMouseDown={(event) => {
           const strip = event.currentTarget;
           seekAt(event.clientX, strip);
@@ -85,8 +92,11 @@ export function WideSeekStrip() {
 }
 
 export function CompactSeekStrip() {
-  const { engine, timing } = usePlayer();
-  const heights = useMemo(compactBarHeights, []);
+  const { engine, timing, queueStore, analyser } = usePlayer();
+  const peaks = analyser.analysisOf(queueStore.currentTrack.value)?.peaks;
+  const measured = useMemo(() => waveformHeights(peaks, COMPACT_BAR_COUNT), [peaks]);
+  const plain = useMemo(compactBarHeights, []);
+  const heights = measured ?? plain;
   const progress = timing.trackProgress.value;
   const { shownSecond, trackDuration } = engine.state;
   return (
@@ -94,6 +104,7 @@ export function CompactSeekStrip() {
       <div
         class="seek-strip compact"
         data-seek-strip="compact"
+        data-waveform={measured ? "measured" : "plain"}
         onMouseDown={(event) => {
           const target = compactSeekTarget(
             event.clientX,

@@ -8,6 +8,7 @@ import {
   wideBarFilled,
   wideBarHeights,
   wideSeekTarget,
+  waveformHeights,
 } from "./seek-strip";
 
 describe("wide bars", () => {
@@ -97,5 +98,39 @@ describe("pointer positions", () => {
     [350, 100],
   ])("volume at x=%d is %d", (x, volume) => {
     expect(volumeAt(x, box)).toBe(volume);
+  });
+});
+
+describe("measured waveform", () => {
+  it.each([
+    { name: "no peaks yet keeps the plain bars", peaks: undefined, count: 4, heights: null },
+    { name: "an empty list keeps the plain bars", peaks: [], count: 4, heights: null },
+    {
+      name: "silent first half draws flat there, loud second half full",
+      peaks: [0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5],
+      count: 4,
+      heights: [6, 6, 100, 100],
+    },
+    {
+      name: "a quiet track is scaled to its own loudest peak",
+      peaks: [0.05, 0.025],
+      count: 2,
+      heights: [100, 53],
+    },
+    { name: "a silent track is all floor", peaks: [0, 0, 0], count: 3, heights: [6, 6, 6] },
+    {
+      name: "more bars than peaks repeat each peak",
+      peaks: [1, 0],
+      count: 4,
+      heights: [100, 100, 6, 6],
+    },
+    {
+      name: "fewer bars than peaks take each share's loudest",
+      peaks: [0.2, 1, 0, 0.5, 0, 0],
+      count: 3,
+      heights: [100, 53, 6],
+    },
+  ])("$name", ({ peaks, count, heights }) => {
+    expect(waveformHeights(peaks, count)).toEqual(heights);
   });
 });

@@ -13,6 +13,30 @@ export function wideBarHeights(trackId: string | null): number[] {
   });
 }
 
+/** The lowest bar of a measured waveform, so silence still shows as a line. */
+export const WAVEFORM_FLOOR = 6;
+
+/**
+ * Bar heights in percent from a track's measured peaks: each bar shows the loudest peak of its
+ * share of the track, scaled to the track's loudest, so a quiet song still shows its shape.
+ * Null without peaks (not measured yet): the strip keeps its plain bars.
+ */
+export function waveformHeights(
+  peaks: readonly number[] | undefined,
+  count: number,
+): number[] | null {
+  if (!peaks || peaks.length === 0 || count <= 0) return null;
+  const loudest = Math.max(...peaks);
+  return Array.from({ length: count }, (_, bar) => {
+    const start = Math.floor((bar * peaks.length) / count);
+    const end = Math.max(start + 1, Math.floor(((bar + 1) * peaks.length) / count));
+    let peak = 0;
+    for (let at = start; at < end && at < peaks.length; at++) peak = Math.max(peak, peaks[at]!);
+    const share = loudest > 0 ? peak / loudest : 0;
+    return WAVEFORM_FLOOR + (100 - WAVEFORM_FLOOR) * share;
+  });
+}
+
 export function wideBarFilled(i: number, progress: number, hasTrack: boolean): boolean {
   return hasTrack && (i / WIDE_BAR_COUNT) * 100 < progress;
 }
