@@ -28,6 +28,8 @@ export interface EngineState {
   trackDuration: Signal<number>;
   liveVolume: Signal<number>;
   muted: Signal<boolean>;
+  /** The current track's loudness levelling, in dB; 0 plays it as it is. */
+  levelGainDb: Signal<number>;
   liveGapSeconds: Signal<number>;
   liveRepeats: Signal<number>;
   liveBackToBack: Signal<boolean>;
@@ -69,6 +71,7 @@ export function createEngineState(currentTrack: ReadonlySignal<Track | null>): E
     trackDuration: signal(0, { name: "trackDuration" }),
     liveVolume: signal(DEFAULT_VOLUME, { name: "liveVolume" }),
     muted: signal(false, { name: "muted" }),
+    levelGainDb: signal(0, { name: "levelGainDb" }),
     liveGapSeconds: signal(DEFAULT_GAP_SECONDS, { name: "liveGapSeconds" }),
     liveRepeats: signal(DEFAULT_REPEATS, { name: "liveRepeats" }),
     liveBackToBack: signal(false, { name: "liveBackToBack" }),

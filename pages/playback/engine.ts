@@ -6,6 +6,8 @@ import { batch, effect } from "@preact/signals-core";
 import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
 import { defaultAudioContext, type BeepAudioContext } from "./beeps";
+import { createElementBooster, existingBooster, type Booster } from "./booster";
+import { outputGain } from "./levelling";
 import { systemClock, type Clock } from "./clock";
 import { createEngineState, type EngineState, type PendingStep } from "./engine-state";
 import { createGapCountdown } from "./gap-countdown";
@@ -46,6 +48,8 @@ export interface PlaybackEngineOptions {
   onPlayedToEnd?: (track: Track, seconds: number) => void;
   /** The coach's choices the session follows, read at the moment they matter. */
   sessionChoices?: () => SessionChoices;
+  /** Gain above full scale after the element; null where there is none (the gain stops at 1). */
+  createBooster?: (element: PlaybackElement) => Booster | null;
 }
 
 export interface SessionChoices {
@@ -467,8 +471,20 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   for (const [type, listener] of Object.entries(listeners)) {
     element.addEventListener(type, listener);
   }
+  const createBooster = options.createBooster ?? createElementBooster;
+  let booster: Booster | null | undefined = existingBooster(element);
   const stopVolume = effect(() => {
-    element.volume = state.muted.value ? 0 : state.liveVolume.value / 100;
+    const out = outputGain(state.liveVolume.value, state.muted.value, state.levelGainDb.value);
+    element.volume = out.elementVolume;
+    if (out.boost > 1 && booster === undefined) {
+      booster = createBooster(element);
+      booster?.setRunning(state.isPlaying.peek());
+    }
+    booster?.setGain(out.boost);
+  });
+  const stopBoosterRun = effect(() => {
+    const playing = state.isPlaying.value;
+    booster?.setRunning(playing);
   });
 
   return {
@@ -522,6 +538,8 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       requestPause();
       soundWait.dispose();
       stopVolume();
+      stopBoosterRun();
+      booster?.setRunning(false);
       for (const [type, listener] of Object.entries(listeners)) {
         element.removeEventListener(type, listener);
       }

@@ -6,7 +6,12 @@ import { createQueueStore, type QueueStore } from "../library/queue-store";
 import { createTrackAnalyser, type TrackAnalyser } from "../library/track-analyser";
 import type { BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
-import { createPlaybackEngine, type PlaybackElement, type PlaybackEngine } from "./engine";
+import {
+  createPlaybackEngine,
+  type PlaybackElement,
+  type PlaybackEngine,
+  type PlaybackEngineOptions,
+} from "./engine";
 import { createQueueOperations, type QueueOperations } from "./queue-operations";
 import {
   createSessionControls,
@@ -19,6 +24,8 @@ import {
   type PlayerSettings,
   type SettingsStore,
 } from "./settings";
+import { effect } from "@preact/signals-core";
+import { levelGainDb } from "./levelling";
 import { createSessionTiming, type SessionTiming } from "./timing";
 
 export interface PlayerCoreOptions {
@@ -34,6 +41,7 @@ export interface PlayerCoreOptions {
   settings?: Readonly<PlayerSettings>;
   /** The live volume to start from; the record's default volume when absent. */
   volume?: number;
+  createBooster?: PlaybackEngineOptions["createBooster"];
   /** Measures tracks' loudness; without one, nothing is measured. */
   analyser?: TrackAnalyser;
 }
@@ -65,6 +73,7 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     revokeUrl: options.revokeUrl,
     onPlayedToEnd: (track, seconds) => correctDuration(store, track, seconds),
     sessionChoices: () => settings?.settings.value ?? initial,
+    createBooster: options.createBooster,
   });
   settings = createSettingsStore(engine, initial);
   engine.setVolume(options.volume ?? initial.defaultVolume);
@@ -75,6 +84,12 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
       measure: () => Promise.reject(new Error("No decoder")),
       logError: () => {},
     });
+  // The playing track's levelling follows its measurement and the coach's setting.
+  const stopLevelling = effect(() => {
+    const { levelLoudness, levelTargetLufs } = settings.settings.value;
+    const analysis = analyser.analysisOf(store.currentTrack.value);
+    engine.state.levelGainDb.value = levelGainDb(analysis, levelTargetLufs, levelLoudness);
+  });
   return {
     analyser,
     queueStore: store,
@@ -94,6 +109,9 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
       clearStoredQueue: options.clearStoredQueue,
       clearAllPlaylists: options.clearAllPlaylists,
     }),
-    dispose: () => engine.dispose(),
+    dispose: () => {
+      stopLevelling();
+      engine.dispose();
+    },
   };
 }

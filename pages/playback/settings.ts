@@ -2,6 +2,7 @@
 // left; four fields write through to the engine's live values, and the quick controls write both.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
 import type { PlaybackEngine } from "./engine";
+import { DEFAULT_TARGET_LUFS } from "./levelling";
 import { DEFAULT_GAP_SECONDS, DEFAULT_REPEATS, DEFAULT_VOLUME } from "./engine-state";
 
 export interface PlayerSettings {
@@ -14,6 +15,9 @@ export interface PlayerSettings {
   showCountdown: boolean;
   showPauseWarning: boolean;
   showSkipWarning: boolean;
+  levelLoudness: boolean;
+  /** The loudness every track is brought to, LUFS. */
+  levelTargetLufs: number;
 }
 
 export const DEFAULT_SETTINGS: Readonly<PlayerSettings> = {
@@ -26,10 +30,12 @@ export const DEFAULT_SETTINGS: Readonly<PlayerSettings> = {
   showCountdown: true,
   showPauseWarning: true,
   showSkipWarning: true,
+  levelLoudness: true,
+  levelTargetLufs: DEFAULT_TARGET_LUFS,
 };
 
 export type NumericSetting =
-  "defaultVolume" | "countdownSeconds" | "gapSeconds" | "playlistRepeats";
+  "defaultVolume" | "countdownSeconds" | "gapSeconds" | "playlistRepeats" | "levelTargetLufs";
 export type ToggleSetting = Exclude<keyof PlayerSettings, NumericSetting>;
 
 /** What the settings steppers write. */
@@ -40,6 +46,7 @@ export const SETTING_RANGES: Readonly<
   countdownSeconds: { min: 0, max: 15, step: 1 },
   gapSeconds: { min: 0, max: 120, step: 5 },
   playlistRepeats: { min: 1, max: 20, step: 1 },
+  levelTargetLufs: { min: -23, max: -9, step: 1 },
 };
 
 type Update<T> = T | ((current: T) => T);

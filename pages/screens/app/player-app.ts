@@ -7,6 +7,7 @@ import { startPersistence } from "../../library/persistence";
 import { createTrackAnalyser } from "../../library/track-analyser";
 import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
 import type { PlaybackElement } from "../../playback/engine";
+import { existingBooster } from "../../playback/booster";
 import { startMediaBridge } from "../../playback/media-bridge";
 import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
 import { listenForSpaceKey } from "../../playback/space-key";
@@ -26,6 +27,21 @@ import { keepAwakeWhileRunning } from "../session/wake-lock";
 export interface PlayerApp {
   core: PlayerCore;
   dispose(): void;
+}
+
+/** The test build lets the end-to-end tests read what the music plays at and what was measured. */
+function exposeLevelling(element: PlaybackElement, core: PlayerCore): () => void {
+  if (import.meta.env.VITE_RIVO_AUTOMATION_HOOKS !== "true") return () => {};
+  const target = window as unknown as { rivoLevelling?: () => unknown };
+  target.rivoLevelling = () => ({
+    elementVolume: element.volume,
+    boost: existingBooster(element)?.gain ?? 1,
+    gainDb: core.engine.state.levelGainDb.value,
+    analysed: Object.fromEntries(
+      [...core.analyser.results.value].map(([id, analysis]) => [id, analysis.loudnessLufs]),
+    ),
+  });
+  return () => delete target.rivoLevelling;
 }
 
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
@@ -73,6 +89,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(guardWindowDrops(win));
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
   stops.push(startAccount());
+  stops.push(exposeLevelling(element, core));
   return {
     core,
     dispose() {

@@ -39,6 +39,20 @@ export const SETTINGS_CARDS: readonly SettingsCard[] = [
         wide: "Autoplay Next Track",
         compact: "Autoplay Next Track",
       },
+      {
+        kind: "toggle",
+        field: "levelLoudness",
+        wide: "Level loudness",
+        compact: "Level loudness",
+      },
+      {
+        kind: "stepper",
+        field: "levelTargetLufs",
+        wide: "Loudness target",
+        compact: "Loudness target",
+        wideSuffix: " LUFS",
+        compactSuffix: " LUFS",
+      },
     ],
   },
   {
