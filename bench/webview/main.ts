@@ -1,7 +1,10 @@
+import { analysisBench } from "./analysis";
 import { gapBench } from "./countdown";
 import { importBench } from "./import";
 import { persistenceBench } from "./persistence";
 import { soakBench } from "./soak";
 
 // The driver (run.mjs) calls these through WebDriver.
-Object.assign(window, { rivoBench: { gapBench, importBench, persistenceBench, soakBench } });
+Object.assign(window, {
+  rivoBench: { analysisBench, gapBench, importBench, persistenceBench, soakBench },
+});

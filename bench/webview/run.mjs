@@ -12,7 +12,7 @@ const gaps = (process.env.GAPS ?? "5 10 60 120").split(" ").map(Number);
 // PARTS picks what runs ("persistence stored import gaps hidden soak" by default); SCALE=small
 // runs the persistence cases on 1 MB tracks, a smaller folder and a short soak, for a quick look.
 const parts = new Set(
-  (process.env.PARTS ?? "persistence stored import gaps hidden soak").split(" "),
+  (process.env.PARTS ?? "persistence stored import analysis gaps hidden soak").split(" "),
 );
 const small = process.env.SCALE === "small";
 const sizes = small
@@ -32,6 +32,7 @@ async function withPlayer(work) {
 if (parts.has("persistence")) await persistence();
 if (parts.has("stored")) await storedAudio(small);
 if (parts.has("import")) await folderImport();
+if (parts.has("analysis")) await analysis();
 
 // The floor for memory is the tones made in the page and not imported; for tracks, every file.
 async function folderImport() {
@@ -166,4 +167,43 @@ async function soak() {
     );
   }
   console.log(`(${figures.seconds} s)`);
+}
+
+// Loudness analysis of long tracks: decoded one at a time and measured in the worker, beside a
+// plain decode of the same audio (the floor for time) and the files alone (the floor for memory).
+async function analysis() {
+  const minutes = small ? 1 : 4;
+  console.log(`\n== loudness analysis of stereo 44.1 kHz tracks of ${minutes} min`);
+  console.log(
+    `${"case".padEnd(26)}${"peak MB".padStart(9)}${"over files".padStart(12)}` +
+      `${"s".padStart(7)}${"s per min".padStart(11)}${"LUFS".padStart(8)}`,
+  );
+  const cases = [
+    { name: "1 track, files only", tracks: 1, mode: "none" },
+    { name: "1 track, plain decode", tracks: 1, mode: "decode" },
+    { name: "1 track, analysed", tracks: 1, mode: "analyse" },
+    { name: "3 tracks, files only", tracks: 3, mode: "none" },
+    { name: "3 tracks, plain decodes", tracks: 3, mode: "decode" },
+    { name: "3 tracks, analysed", tracks: 3, mode: "analyse" },
+  ];
+  const floors = new Map();
+  for (const c of cases) {
+    await withPlayer(async (browser, player) => {
+      const result = await inPage(
+        browser,
+        `return rivoBench.analysisBench(${JSON.stringify({ ...c, minutes })});`,
+      );
+      const peak = peakMemory(player.dataDir) / 1024 / 1024;
+      if (c.mode === "none") floors.set(c.tracks, peak);
+      const audioMinutes = c.tracks * minutes;
+      const lufs = result.loudness.find((value) => typeof value === "number" && value < 0);
+      console.log(
+        `${c.name.padEnd(26)}${peak.toFixed(0).padStart(9)}` +
+          `${(peak - floors.get(c.tracks)).toFixed(0).padStart(12)}` +
+          `${(result.ms / 1000).toFixed(1).padStart(7)}` +
+          `${(c.mode === "none" ? "—" : (result.ms / 1000 / audioMinutes).toFixed(2)).padStart(11)}` +
+          `${(lufs === undefined ? "—" : lufs.toFixed(1)).padStart(8)}`,
+      );
+    });
+  }
 }
