@@ -11,7 +11,7 @@ import { join, resolve } from "node:path";
 import { startPlayer, playerEnvironment } from "../../e2e/harness.ts";
 import { treeCpuSeconds } from "../../e2e/process-tree.ts";
 import { click, clickButton, queueAsPlaylist, waitForText } from "../../e2e/fixtures/page.ts";
-import { wavFile } from "../../e2e/fixtures/wav.ts";
+import { levelToneFile, wavFile } from "../../e2e/fixtures/wav.ts";
 import { resizeInner } from "../../e2e/fixtures/window.ts";
 import { startsAtOnce } from "../../e2e/fixtures/settings.ts";
 
@@ -65,6 +65,18 @@ async function floorPlaying() {
   return percent;
 }
 
+/** Waits until the track is measured, so its analysis is not counted as playing. */
+async function measured(browser) {
+  await browser.waitUntil(
+    () =>
+      browser.execute(
+        () =>
+          document.querySelector("[data-seek-strip]")?.getAttribute("data-waveform") === "measured",
+      ),
+    { timeout: 30000, interval: 100 },
+  );
+}
+
 async function playerPlaying() {
   const player = await startPlayer();
   const browser = player.browser;
@@ -72,6 +84,7 @@ async function playerPlaying() {
     await startsAtOnce(browser);
     await resizeInner(browser, 1280, 800);
     await queueAsPlaylist(browser, [wavFile("Floor.wav", 90)]);
+    await measured(browser);
     await clickButton(browser, "Start Session");
     await waitForText(browser, '[data-text="position"]', (t) => t !== "00:00", 10000);
     await sleep(2000);
@@ -80,6 +93,23 @@ async function playerPlaying() {
     await sleep(2000);
     const compact = await cpuPercent(player.driverPid);
     return { wide, compact };
+  } finally {
+    await player.stop();
+  }
+}
+
+/** A quiet track levelled up past full scale: the music goes through an audio graph. */
+async function boostedPlaying() {
+  const player = await startPlayer();
+  const browser = player.browser;
+  try {
+    await resizeInner(browser, 1280, 800);
+    await queueAsPlaylist(browser, [levelToneFile("Quiet.wav", 90, -30)]);
+    await measured(browser);
+    await clickButton(browser, "Start Session");
+    await waitForText(browser, '[data-text="position"]', (t) => t !== "00:00", 10000);
+    await sleep(2000);
+    return await cpuPercent(player.driverPid);
   } finally {
     await player.stop();
   }
@@ -118,6 +148,7 @@ for (let i = 0; i < runs; i++) {
 const floorCpu = await floorPlaying();
 const playing = await playerPlaying();
 const coach = await coachCountdown();
+const boosted = await boostedPlaying();
 
 const rows = [
   [
@@ -133,6 +164,8 @@ const rows = [
   ["CPU while playing, wide (% core)", playing.wide, floorCpu],
   ["CPU while playing, compact (% core)", playing.compact, floorCpu],
   ["CPU in the Coach View countdown (% core)", coach, floorCpu],
+  ["CPU playing a quiet track, boosted (% core)", boosted, floorCpu],
+  ["  the same beside a track cut by volume alone", boosted, playing.wide],
 ];
 console.log(
   `== lean: the player beside bare WebKitGTK (${runs} cold starts each, CPU over ${measureSeconds} s)`,
