@@ -9,7 +9,7 @@ import { peakMemory, storedAudio } from "./stored-audio-run.mjs";
 
 const binary = resolve(import.meta.dirname, "../../build/bench-player");
 const gaps = (process.env.GAPS ?? "5 10 60 120").split(" ").map(Number);
-// PARTS picks what runs ("persistence stored import gaps hidden soak" by default); SCALE=small
+// PARTS picks what runs ("persistence stored import analysis gaps hidden soak" by default); SCALE=small
 // runs the persistence cases on 1 MB tracks, a smaller folder and a short soak, for a quick look.
 const parts = new Set(
   (process.env.PARTS ?? "persistence stored import analysis gaps hidden soak").split(" "),

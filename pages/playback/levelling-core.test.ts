@@ -94,6 +94,7 @@ describe("levelling the playing track", () => {
 
   it("keeps the boost's audio running only while the music plays", async () => {
     core.queueStore.setQueue([measured("a", -29, -20)]);
+    core.settings.updateSetting("countdownSeconds", 0);
     expect(boosters[0]!.running).toBe(false);
     await core.engine.startOrResume();
     expect(core.engine.state.isPlaying.value).toBe(true);

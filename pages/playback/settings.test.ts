@@ -24,6 +24,8 @@ describe("settings record", () => {
       showCountdown: true,
       showPauseWarning: true,
       showSkipWarning: true,
+      levelLoudness: true,
+      levelTargetLufs: -16,
     });
     const { liveVolume, liveGapSeconds, liveRepeats, liveBackToBack } = h.state;
     expect([

@@ -79,6 +79,17 @@ describe("reading the kept record", () => {
       withSettings({ playlistRepeats: 99 }),
     ],
     ["100 rounds", stored({ settings: { playlistRepeats: 100 } }), DEFAULT_PREFERENCES],
+    [
+      "levelling off at the quietest target",
+      stored({ settings: { levelLoudness: false, levelTargetLufs: -23 } }),
+      withSettings({ levelLoudness: false, levelTargetLufs: -23 }),
+    ],
+    [
+      "a target past the loudest",
+      stored({ settings: { levelTargetLufs: -8 } }),
+      DEFAULT_PREFERENCES,
+    ],
+    ["a positive target", stored({ settings: { levelTargetLufs: 16 } }), DEFAULT_PREFERENCES],
     ["a switch as text", stored({ settings: { autoplayNext: "false" } }), DEFAULT_PREFERENCES],
     ["a switch as a number", stored({ settings: { showCountdown: 0 } }), DEFAULT_PREFERENCES],
     [
