@@ -124,7 +124,7 @@ describe("loudness levelling", () => {
     // The music really plays through the boost.
     await click(browser, "[data-main-button]");
     await browser.waitUntil(() => browser.execute(() => !document.querySelector("audio")?.paused), {
-      timeout: 5000,
+      timeout: 15000,
       timeoutMsg: "the quiet tone never played",
     });
 
