@@ -38,9 +38,9 @@ async function windowOf(pid: number | undefined): Promise<string> {
 
 const APPLICATION_ID = "ruv.ovorodaviz.azediru";
 
-/** Whether a player still holds the application's name on the session bus. */
-async function applicationRunning(): Promise<boolean> {
-  const answer = await run("gdbus", [
+/** Asks the session bus itself about the application's name. */
+function askBus(method: string): Promise<string> {
+  return run("gdbus", [
     "call",
     "--session",
     "--dest",
@@ -48,24 +48,18 @@ async function applicationRunning(): Promise<boolean> {
     "--object-path",
     "/org/freedesktop/DBus",
     "--method",
-    "org.freedesktop.DBus.NameHasOwner",
+    `org.freedesktop.DBus.${method}`,
     APPLICATION_ID,
   ]);
-  return answer.includes("true");
+}
+
+/** Whether a player still holds the application's name on the session bus. */
+async function applicationRunning(): Promise<boolean> {
+  return (await askBus("NameHasOwner")).includes("true");
 }
 
 async function stopApplicationOwner(): Promise<void> {
-  const answer = await run("gdbus", [
-    "call",
-    "--session",
-    "--dest",
-    "org.freedesktop.DBus",
-    "--object-path",
-    "/org/freedesktop/DBus",
-    "--method",
-    "org.freedesktop.DBus.GetConnectionUnixProcessID",
-    APPLICATION_ID,
-  ]);
+  const answer = await askBus("GetConnectionUnixProcessID");
   const pid = Number(/uint32 (\d+)/.exec(answer)?.[1] ?? 0);
   if (pid > 0) process.kill(pid, "SIGKILL");
   for (let attempt = 0; attempt < 50 && (await applicationRunning()); attempt++) await sleep(100);
