@@ -285,16 +285,18 @@ describe("stored audio", () => {
     await click(restarted, '[data-nav="player"]');
     await waitFor(restarted, "[data-main-button]");
     await watchAudio(restarted);
-    // What the card says between the press and the sound.
+    // What the card says between the press and the sound (the element is known from its play).
     await restarted.execute(() => {
-      const w = window as unknown as { __audio: HTMLMediaElement; __wait: unknown };
+      const w = window as unknown as { __audio?: HTMLMediaElement; __wait: unknown };
       const wait = { pressedAt: performance.now(), soundAt: 0, lines: [] as string[] };
       w.__wait = wait;
-      w.__audio.addEventListener("playing", () => (wait.soundAt ||= performance.now()));
       const timer = setInterval(() => {
         const line = document.querySelector(".now-playing-sub")?.textContent ?? "";
         if (line !== wait.lines.at(-1)) wait.lines.push(line);
-        if (wait.soundAt) clearInterval(timer);
+        if ((w.__audio?.currentTime ?? 0) > 0) {
+          wait.soundAt = performance.now();
+          clearInterval(timer);
+        }
       }, 20);
     });
     await click(restarted, "[data-main-button]");
