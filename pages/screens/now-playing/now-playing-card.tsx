@@ -11,8 +11,7 @@ import {
   VolumeX,
 } from "lucide-preact";
 import { usePlayer } from "../app/app-context";
-import { fullscreenActive, toggleFullscreenMode } from "../coach/coach-state";
-import { fullscreenButtonLabel } from "../coach/fullscreen-mode";
+import { openCoachView } from "../coach/coach-state";
 import { Panel } from "../ui/controls";
 import { bigClockText, countingDown, mainButtonFace, nothingToPlay } from "./now-playing-text";
 import { WideSeekStrip } from "./seek-strip-view";
@@ -23,7 +22,6 @@ export function NowPlayingCard() {
   const { currentTrack, queue } = queueStore;
   const s = engine.state;
   const track = currentTrack.value;
-  const fullscreenLabel = fullscreenButtonLabel(fullscreenActive.value);
   const gap = {
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
@@ -47,10 +45,9 @@ export function NowPlayingCard() {
           <button
             type="button"
             class="icon-button"
-            title={fullscreenLabel}
-            aria-label={fullscreenLabel}
-            data-fullscreen-button
-            onClick={toggleFullscreenMode}
+            title="Enter fullscreen mode"
+            aria-label="Enter fullscreen mode"
+            onClick={openCoachView}
           >
             <Expand size={18} />
           </button>
