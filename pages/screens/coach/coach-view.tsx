@@ -1,5 +1,5 @@
-// The Coach View: the session in large type for across the gym. A view inside the page; only its
-// own close controls close it.
+// The Coach View: the session in large type for across the gym. A view inside the page; its own
+// close controls close it, and so does leaving the full screen it was opened in.
 import { ListMusic, Pause, Play, StepBack, StepForward, Volume2, VolumeX, X } from "lucide-preact";
 import type { PlayerCore } from "../../playback/player-core";
 import { usePlayer } from "../app/app-context";

@@ -11,7 +11,8 @@ import {
   VolumeX,
 } from "lucide-preact";
 import { usePlayer } from "../app/app-context";
-import { openCoachView } from "../coach/coach-state";
+import { fullscreenActive, toggleFullscreenMode } from "../coach/coach-state";
+import { fullscreenButtonLabel } from "../coach/fullscreen-mode";
 import { Panel } from "../ui/controls";
 import { bigClockText, countingDown, mainButtonFace, nothingToPlay } from "./now-playing-text";
 import { WideSeekStrip } from "./seek-strip-view";
@@ -22,6 +23,7 @@ export function NowPlayingCard() {
   const { currentTrack, queue } = queueStore;
   const s = engine.state;
   const track = currentTrack.value;
+  const fullscreenLabel = fullscreenButtonLabel(fullscreenActive.value);
   const gap = {
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
@@ -45,9 +47,10 @@ export function NowPlayingCard() {
           <button
             type="button"
             class="icon-button"
-            title="Enter fullscreen mode"
-            aria-label="Enter fullscreen mode"
-            onClick={openCoachView}
+            title={fullscreenLabel}
+            aria-label={fullscreenLabel}
+            data-fullscreen-button
+            onClick={toggleFullscreenMode}
           >
             <Expand size={18} />
           </button>

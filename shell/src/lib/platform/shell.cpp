@@ -14,7 +14,12 @@ namespace rivo::shell {
 // Defined by each executable: only the automation build allows WebDriver sessions.
 extern const bool k_allow_automation;
 
-ShellSettings build_settings() { return {.allow_automation = k_allow_automation}; }
+ShellSettings build_settings() {
+  // Only the product is a desktop application in full; the test build starts fresh every time.
+  return {.allow_automation = k_allow_automation,
+          .single_instance = !k_allow_automation,
+          .remember_window = !k_allow_automation};
+}
 
 std::optional<Error> check_context(const app::ApplicationContext &context) {
   if (context.pages == nullptr) return Error{"no page files"};
@@ -105,6 +110,8 @@ void run_shell(const app::ApplicationContext &context) {
 std::variant<int, Error> Shell::run() {
   if (auto error = check_context(m_context)) return *error;
   if (auto error = register_impl()) return *error;
+  // The loop of a start that hands over only tells the running player to show its window.
+  if (handing_over_impl()) return run_loop_impl();
   serve_pages_impl(pages::k_scheme, *m_context.pages);
   return run_loop_impl();
 }
@@ -116,7 +123,10 @@ void Shell::started() {
 }
 
 void Shell::activated() {
-  if (m_window_opened) return;
+  if (m_window_opened) {
+    present_window_impl();
+    return;
+  }
   m_window_opened = true;
   open_window_impl(m_context.config.windows.front(), start_address());
 }

@@ -21,6 +21,12 @@ struct Error {
 struct ShellSettings {
   /// Lets WebKitWebDriver drive the window. Only the automation build turns this on.
   bool allow_automation = false;
+  /// One player per desktop session: a second start hands over to the running one. The test
+  /// build stays non-unique, since WebDriver starts many players on one session bus.
+  bool single_instance = false;
+  /// The window's size and maximised state carry over to the next start. The test build always
+  /// opens at its configured size.
+  bool remember_window = false;
 };
 
 /// The settings this executable was built with: the product or the automation build.
@@ -82,7 +88,8 @@ protected:
   /// application's actions and their keys, once.
   void started();
   /// For the backend to call when the application is activated: opens the configured window
-  /// on the start address the first time; later activations open nothing more.
+  /// on the start address the first time; later activations (another start handing over) bring
+  /// that window to the front.
   void activated();
 
   const app::ApplicationContext &context() const { return m_context; }
@@ -90,6 +97,9 @@ protected:
 
   /// Makes the application known to the desktop; nothing on success.
   virtual std::optional<Error> register_impl() = 0;
+  /// After registering: another instance already runs, so this one only hands over to it and
+  /// must serve nothing, open nothing and touch no stored data.
+  virtual bool handing_over_impl() const = 0;
   /// Answers every request on `scheme` from `pages`, for every view made afterwards.
   virtual void serve_pages_impl(std::string_view scheme,
                                 const pages::EmbeddedAssetTable &pages) = 0;
@@ -97,6 +107,8 @@ protected:
   virtual void install_actions_impl() = 0;
   /// A window with the configured title and inner size, its web view and menu, showing `address`.
   virtual void open_window_impl(const app::WindowSettings &window, const std::string &address) = 0;
+  /// Brings the open window to the front.
+  virtual void present_window_impl() = 0;
   /// Runs the event loop until the last window closes or Quit; returns the exit status.
   virtual int run_loop_impl() = 0;
 

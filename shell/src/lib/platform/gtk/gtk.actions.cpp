@@ -26,14 +26,7 @@ void on_select_all(GSimpleAction *, GVariant *, gpointer d) {
   edit(d, WEBKIT_EDITING_COMMAND_SELECT_ALL);
 }
 
-void on_fullscreen(GSimpleAction *, GVariant *, gpointer d) {
-  GtkWindow *window = window_of(d);
-  if (gtk_window_is_fullscreen(window)) {
-    gtk_window_unfullscreen(window);
-  } else {
-    gtk_window_fullscreen(window);
-  }
-}
+void on_fullscreen(GSimpleAction *, GVariant *, gpointer d) { toggle_fullscreen(window_of(d)); }
 void on_minimize(GSimpleAction *, GVariant *, gpointer d) { gtk_window_minimize(window_of(d)); }
 void on_zoom(GSimpleAction *, GVariant *, gpointer d) {
   GtkWindow *window = window_of(d);

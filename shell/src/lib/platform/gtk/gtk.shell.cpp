@@ -23,6 +23,8 @@ object_ptr<WebKitSettings> page_settings(const app::WindowSettings &window) {
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings.get(), FALSE);
+  // The page's "Enter fullscreen mode" asks for full screen through the Fullscreen API.
+  webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
   return settings;
 }
 
@@ -87,8 +89,8 @@ GtkShell::GtkShell(const app::ApplicationContext &context, ShellSettings setting
   if (!g_application_id_is_valid(identifier.c_str())) {
     throw std::runtime_error("not an application identifier: " + identifier);
   }
-  // Non-unique: a second start must open its own window rather than hand over to the first.
-  m_application.reset(gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+  m_application.reset(
+      gtk_application_new(identifier.c_str(), application_flags(settings.single_instance)));
   m_app_target = {m_application.get(), &context};
   g_signal_connect(m_application.get(), "startup", G_CALLBACK(on_startup), this);
   g_signal_connect(m_application.get(), "activate", G_CALLBACK(on_activate), this);
@@ -114,10 +116,14 @@ std::optional<Error> GtkShell::register_impl() {
     error_ptr error{raw_error};
     return Error{std::string("cannot register the application: ") + error->message};
   }
+  // A start that hands over must not open the data store the running player has open.
+  if (handing_over_impl()) return std::nullopt;
   m_web_context.reset(webkit_web_context_new());
   m_session = persistent_session(context().config.identifier);
   return std::nullopt;
 }
+
+bool GtkShell::handing_over_impl() const { return handing_over(m_application.get()); }
 
 void GtkShell::serve_pages_impl(std::string_view scheme, const pages::EmbeddedAssetTable &pages) {
   register_page_scheme(m_web_context.get(), scheme, pages);
@@ -141,15 +147,22 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   // persistent default store (under the same XDG data folder), so end-to-end tests see real
   // restarts.
   if (automation) webkit_web_context_set_automation_allowed(m_web_context.get(), TRUE);
-  size_inner_area(built.window, built.view, window_settings);
+  follow_page_fullscreen(built.window, built.view);
+  const bool restored =
+      settings().remember_window &&
+      remember_window(m_application.get(), built.window, context().config.identifier);
+  if (!restored) size_inner_area(built.window, built.view, window_settings);
   if (automation) accept_automation(m_web_context.get(), built.view, context());
 
   webkit_web_view_load_uri(built.view, address.c_str());
   if (window_settings.visible) gtk_window_present(built.window);
 }
 
+void GtkShell::present_window_impl() { present_open_window(m_application.get()); }
+
 int GtkShell::run_loop_impl() {
-  // Already registered, so the loop goes straight to "activate", which opens the window.
+  // Already registered, so the loop goes straight to "activate", which opens the window; in a
+  // start that hands over, it sends the activation to the running player and returns 0.
   return g_application_run(G_APPLICATION(m_application.get()), 0, nullptr);
 }
 

@@ -23,9 +23,11 @@ public:
 
 private:
   std::optional<Error> register_impl() override;
+  bool handing_over_impl() const override;
   void serve_pages_impl(std::string_view scheme, const pages::EmbeddedAssetTable &pages) override;
   void install_actions_impl() override;
   void open_window_impl(const app::WindowSettings &window, const std::string &address) override;
+  void present_window_impl() override;
   int run_loop_impl() override;
 
   static void on_startup(GApplication *, gpointer self);
@@ -62,5 +64,21 @@ void offer_media_controls(GtkApplication *application, GtkWindow *window, WebKit
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
 void accept_automation(WebKitWebContext *context, WebKitWebView *view,
                        const app::ApplicationContext &app_context);
+/// gtk.fullscreen.cpp: the page's full screen requests put `window` (whose child is `view`) in
+/// full screen and take it back out.
+void follow_page_fullscreen(GtkWindow *window, WebKitWebView *view);
+/// gtk.fullscreen.cpp: Toggle Full Screen; while the page has its own full screen, the page
+/// leaves it.
+void toggle_fullscreen(GtkWindow *window);
+/// gtk.single_instance.cpp: unique on the session bus, or one application per start.
+GApplicationFlags application_flags(bool single_instance);
+/// gtk.single_instance.cpp: another start already runs; this one only asks it to show itself.
+bool handing_over(GtkApplication *application);
+/// gtk.single_instance.cpp: brings the application's window to the front.
+void present_open_window(GtkApplication *application);
+/// gtk.window_memory.cpp: restores the size and maximised state `window` had when it last
+/// closed, and saves them when it closes or `application` quits. False when nothing is
+/// remembered yet (or the record is unusable): the window keeps its first-run size.
+bool remember_window(GtkApplication *application, GtkWindow *window, const std::string &identifier);
 
 } // namespace rivo::shell::gtk

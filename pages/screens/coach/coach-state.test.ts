@@ -1,0 +1,72 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+/** The page's document as far as full screen goes; the shell's part is the event it sends. */
+function installDocument() {
+  const listeners: (() => void)[] = [];
+  const doc = {
+    fullscreenElement: null as unknown,
+    documentElement: {
+      requestFullscreen: vi.fn(() => {
+        doc.fullscreenElement = doc.documentElement;
+        listeners.forEach((l) => l());
+        return Promise.resolve();
+      }),
+    },
+    exitFullscreen: vi.fn(() => {
+      doc.fullscreenElement = null;
+      listeners.forEach((l) => l());
+      return Promise.resolve();
+    }),
+    addEventListener: (_: string, l: () => void) => listeners.push(l),
+    /** Escape or F11: the browser leaves full screen on its own. */
+    leaveFromOutside() {
+      doc.fullscreenElement = null;
+      listeners.forEach((l) => l());
+    },
+  };
+  vi.stubGlobal("document", doc);
+  return doc;
+}
+
+async function freshState() {
+  vi.resetModules();
+  const doc = installDocument();
+  return { doc, state: await import("./coach-state") };
+}
+
+afterEach(() => vi.unstubAllGlobals());
+
+describe("fullscreen mode and the Coach View", () => {
+  it("opens the Coach View in full screen, and the same button leaves both", async () => {
+    const { doc, state } = await freshState();
+    state.toggleFullscreenMode();
+    expect([state.coachViewShown.value, state.fullscreenActive.value]).toEqual([true, true]);
+    state.toggleFullscreenMode();
+    expect([state.coachViewShown.value, state.fullscreenActive.value]).toEqual([false, false]);
+    expect(doc.exitFullscreen).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ["Escape or F11", (s: Awaited<ReturnType<typeof freshState>>) => s.doc.leaveFromOutside()],
+    ["the close button", (s: Awaited<ReturnType<typeof freshState>>) => s.state.closeCoachView()],
+    [
+      '"Exit Fullscreen" on the complete panel',
+      (s: Awaited<ReturnType<typeof freshState>>) => s.state.exitCompletedSession({ value: true }),
+    ],
+  ])("leaving by %s closes the view and the full screen", async (_how, leave) => {
+    const fresh = await freshState();
+    fresh.state.toggleFullscreenMode();
+    leave(fresh);
+    expect(fresh.state.coachViewShown.value).toBe(false);
+    expect(fresh.state.fullscreenActive.value).toBe(false);
+    expect(fresh.doc.fullscreenElement).toBeNull();
+  });
+
+  it("keeps the Coach tab's view in the window: closing it asks nothing of the document", async () => {
+    const { doc, state } = await freshState();
+    state.openCoachView();
+    state.closeCoachView();
+    expect(doc.documentElement.requestFullscreen).not.toHaveBeenCalled();
+    expect(doc.exitFullscreen).not.toHaveBeenCalled();
+  });
+});
