@@ -47,15 +47,18 @@ async function geometry(window: string): Promise<string> {
   return /Geometry: (\d+x\d+)/.exec(text)?.[1] ?? "";
 }
 
-/** The names of the top-level windows, from the front of the screen to the back. */
+/**
+ * The top-level windows, front to back, as the decimal ids xdotool speaks. Ids, not names: a
+ * player an earlier test left on the screen carries the same name.
+ */
 async function stackingOrder(): Promise<string[]> {
   const tree = await run("xwininfo", ["-root", "-children"]);
-  return [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)"/gm)].map((m) => m[1]!);
+  return [...tree.matchAll(/^\s+(0x[0-9a-f]+) "/gm)].map((m) => String(Number(m[1]!)));
 }
 
-/** Whether the player's window is in front of the other application's. */
-const playerInFront = (order: string[]) =>
-  order.includes("xmessage") && order.indexOf("RIVO Player") < order.indexOf("xmessage");
+/** Whether window `front` is above window `back`, both on the screen. */
+const inFrontOf = (order: string[], front: string, back: string) =>
+  order.includes(front) && order.includes(back) && order.indexOf(front) < order.indexOf(back);
 
 /** Ends a helper program and waits until it has gone with its window. */
 async function stop(child: ChildProcess): Promise<void> {
@@ -75,11 +78,18 @@ describe("one player at a time", () => {
     const cover = spawn("xmessage", ["-geometry", "600x400+0+0", "in front"], { stdio: "ignore" });
     try {
       const coverWindow = await settle(
-        async () => (await run("xdotool", ["search", "--pid", String(cover.pid)])).split("\n")[0]!,
+        async () =>
+          // xmessage names no process on its window: found by its title.
+          (await run("xdotool", ["search", "--onlyvisible", "--name", "^xmessage$"])).split(
+            "\n",
+          )[0]!,
         (w) => w !== "",
       );
+      await run("xdotool", ["windowraise", coverWindow]);
       await run("xdotool", ["windowfocus", coverWindow]);
-      expect(playerInFront(await settle(stackingOrder, (o) => o.includes("xmessage")))).toBe(false);
+      const coverInFront = (o: string[]) => inFrontOf(o, coverWindow, first.window);
+      expect(coverInFront(await settle(stackingOrder, coverInFront))).toBe(true);
+      const windowsBefore = await playerWindows();
       expect(await run("xdotool", ["getwindowfocus"])).not.toBe(first.window);
 
       // The second start has storage folders of its own: it must open none of them.
@@ -94,7 +104,8 @@ describe("one player at a time", () => {
         expect(existsSync(join(secondDir, folder, APP_ID)), folder).toBe(false);
       }
 
-      expect(await playerWindows()).toEqual([first.window]);
+      expect(await playerWindows()).toEqual(windowsBefore);
+      const playerInFront = (o: string[]) => inFrontOf(o, first.window, coverWindow);
       expect(playerInFront(await settle(stackingOrder, playerInFront))).toBe(true);
       expect(
         await settle(
@@ -125,11 +136,15 @@ describe("the page's full screen", () => {
   beforeAll(async () => {
     writeFileSync(recordPath, "");
     process.env["RIVO_SHELL_RECORD"] = recordPath;
+    const earlier = new Set(await playerWindows());
     player = await startPlayer();
     delete process.env["RIVO_SHELL_RECORD"];
     browser = player.browser;
     await resizeInner(browser, 1280, 800);
-    window = (await playerWindows())[0]!;
+    // This player's window: the one that was not there before it started.
+    window = (await playerWindows()).find((w) => !earlier.has(w)) ?? "";
+    expect(window).not.toBe("");
+    await run("xdotool", ["windowraise", window]);
     // Where the page's top-left corner is on the screen, from where it sees the pointer.
     await browser.execute(() => {
       addEventListener("mousemove", (e) => {

@@ -25,15 +25,13 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 /** The visible window of process `pid` named "RIVO Player", or "" while there is none. */
 async function windowOf(pid: number | undefined): Promise<string> {
-  const found = await run("xdotool", [
-    "search",
-    "--onlyvisible",
-    "--pid",
-    String(pid),
-    "--name",
-    "^RIVO Player$",
-  ]);
-  return found.split("\n")[0] ?? "";
+  // Each window's process asked for itself: xdotool's own --pid search can answer another
+  // player's window while this one's is still appearing.
+  const named = await run("xdotool", ["search", "--onlyvisible", "--name", "^RIVO Player$"]);
+  for (const window of named.split("\n").filter(Boolean)) {
+    if ((await run("xdotool", ["getwindowpid", window])) === String(pid)) return window;
+  }
+  return "";
 }
 
 const APPLICATION_ID = "ruv.ovorodaviz.azediru";

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace rivo::shell::gtk {
 namespace {
@@ -14,6 +15,12 @@ namespace {
 struct Keeper {
   GtkWindow *window; // cleared by GObject when the window goes
   std::string path;
+  // The surface's size less the default size, from its first layout: the toolkit's own frame
+  // (resize borders, shadows), which the default size leaves out.
+  std::optional<std::pair<int, int>> frame;
+  // The last size the window had while neither maximised nor full screen, in default-size terms.
+  int width = 0;
+  int height = 0;
 };
 
 std::string memory_path(const std::string &identifier) {
@@ -33,15 +40,38 @@ std::optional<app::WindowMemory> load(const std::string &path) {
 void save(const Keeper &keeper) {
   if (keeper.window == nullptr) return;
   app::WindowMemory memory;
-  // The size the window has when not maximised or full screen: GTK keeps it as the default.
-  gtk_window_get_default_size(keeper.window, &memory.width, &memory.height);
   memory.maximized = gtk_window_is_maximized(keeper.window);
+  // A resize from outside (the window manager, the user's drag) does not always reach the
+  // default size, so the size kept is the one the surface last had.
+  gtk_window_get_default_size(keeper.window, &memory.width, &memory.height);
+  if (keeper.width > 0 && keeper.height > 0) {
+    memory.width = keeper.width;
+    memory.height = keeper.height;
+  }
   if (memory.width <= 0 || memory.height <= 0) return;
   const gchar_ptr folder{g_path_get_dirname(keeper.path.c_str())};
   g_mkdir_with_parents(folder.get(), 0700);
   const std::string text = app::write_window_memory(memory);
   // Written aside and renamed over: a crash mid-write leaves the old file, never half of one.
   g_file_set_contents(keeper.path.c_str(), text.c_str(), static_cast<gssize>(text.size()), nullptr);
+}
+
+void on_layout(GdkSurface *, int width, int height, gpointer data) {
+  auto &keeper = *static_cast<Keeper *>(data);
+  if (keeper.window == nullptr) return;
+  if (!keeper.frame) {
+    int default_width = 0, default_height = 0;
+    gtk_window_get_default_size(keeper.window, &default_width, &default_height);
+    keeper.frame = {width - default_width, height - default_height};
+  }
+  if (gtk_window_is_maximized(keeper.window) || gtk_window_is_fullscreen(keeper.window)) return;
+  keeper.width = width - keeper.frame->first;
+  keeper.height = height - keeper.frame->second;
+}
+
+void on_realize(GtkWidget *window, gpointer keeper) {
+  g_signal_connect(gtk_native_get_surface(GTK_NATIVE(window)), "layout", G_CALLBACK(on_layout),
+                   keeper);
 }
 
 gboolean on_close_request(GtkWindow *, gpointer keeper) {
@@ -67,6 +97,7 @@ bool remember_window(GtkApplication *application, GtkWindow *window,
     delete keeper;
   });
   g_signal_connect(window, "close-request", G_CALLBACK(on_close_request), keeper);
+  g_signal_connect(window, "realize", G_CALLBACK(on_realize), keeper);
   g_signal_connect(application, "shutdown", G_CALLBACK(on_shutdown), keeper);
 
   const auto memory = load(keeper->path);
