@@ -1,7 +1,8 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
-import { GripVertical, RotateCcw, X } from "lucide-preact";
+import { GripVertical, RotateCcw, Save, X } from "lucide-preact";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
+import { askSaveQueue } from "../dialogs/name-dialog";
 import { Panel } from "../ui/controls";
 import { clearOrAsk } from "./clear-request";
 import { queueDrag } from "./queue-drag";
@@ -122,6 +123,16 @@ export function QueueColumn() {
               {`Restore (${hiddenCount})`}
             </button>
           )}
+          <button
+            type="button"
+            class="queue-save"
+            data-queue-save
+            disabled={queueStore.activeQueue.value.length === 0}
+            onClick={() => askSaveQueue(queueStore.queueName.value)}
+          >
+            <Save size={14} />
+            Save as Playlist
+          </button>
           <button
             type="button"
             class="queue-clear"
