@@ -27,6 +27,9 @@ async function openPlayer(width: number, height: number, dataDir?: string) {
 async function shot(browser: Browser, name: string) {
   if (!process.env.RIVO_SCREENSHOTS) return;
   // The window paints a little after the document changes.
+  await browser.executeAsync((done: () => void) =>
+    requestAnimationFrame(() => requestAnimationFrame(() => done())),
+  );
   await browser.pause(400);
   await browser.saveScreenshot(`/tmp/rivo-${name}.png`);
 }

@@ -1,9 +1,8 @@
-// The sidebar's saved playlists: load, rename, delete (after asking), and the drop targets for
-// uploaded tracks.
-import { List, Pencil, Trash2 } from "lucide-preact";
+// The sidebar's saved playlists: load, delete (after asking), and the drop targets for uploaded
+// tracks.
+import { List, Trash2 } from "lucide-preact";
 import { savedPlaylists } from "../../library/collections";
 import { usePlayer } from "../app/app-context";
-import { askRename } from "../dialogs/name-dialog";
 import { askDelete, loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
 import { Panel } from "../ui/controls";
 import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
@@ -55,15 +54,6 @@ export function PlaylistsPanel() {
                 onClick={() => loadOrAsk(playlist, engine.state, queueOperations)}
               >
                 Load
-              </button>
-              <button
-                type="button"
-                class="icon-button row-rename"
-                aria-label={`Rename ${playlist.name}`}
-                title="Rename"
-                onClick={() => askRename(playlist)}
-              >
-                <Pencil size={12} aria-hidden="true" />
               </button>
               <button
                 type="button"

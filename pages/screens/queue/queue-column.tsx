@@ -125,16 +125,6 @@ export function QueueColumn() {
           )}
           <button
             type="button"
-            class="queue-save"
-            data-queue-save
-            disabled={queueStore.activeQueue.value.length === 0}
-            onClick={() => askSaveQueue(queueStore.queueName.value)}
-          >
-            <Save size={14} />
-            Save as Playlist
-          </button>
-          <button
-            type="button"
             class="queue-clear"
             data-queue-clear
             disabled={queue.value.length === 0}
@@ -144,7 +134,19 @@ export function QueueColumn() {
           </button>
         </div>
       </div>
-      <p class="queue-hint">Drag to re-order your playlist</p>
+      <div class="queue-hint-row">
+        <p class="queue-hint">Drag to re-order your playlist</p>
+        <button
+          type="button"
+          class="queue-save"
+          data-queue-save
+          disabled={queueStore.activeQueue.value.length === 0}
+          onClick={() => askSaveQueue(queueStore.queueName.value)}
+        >
+          <Save size={13} />
+          Save as Playlist
+        </button>
+      </div>
       {rows.length === 0 ? (
         <div class="queue-empty">
           <p class="queue-empty-title">No tracks queued</p>
