@@ -5,7 +5,7 @@ import { inPage, startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton, pickFiles, queueAsPlaylist, textOf, textsOf } from "./fixtures/page";
 import { startsAtOnce } from "./fixtures/settings";
 import { resizeInner } from "./fixtures/window";
-import { wavFile } from "./fixtures/wav";
+import { textFile, wavFile } from "./fixtures/wav";
 
 type Browser = WebdriverIO.Browser;
 
@@ -245,6 +245,19 @@ describe("shaping saved playlists", () => {
     expect(await editRows(browser)).toEqual(["Charlie"]);
     expect(await textOf(browser, "[data-playlist-card]:nth-child(2) .card-meta")).toMatch(
       /^1 track\b/,
+    );
+    // Files picked onto the card join its end, through the usual import.
+    const id = await browser.execute(() =>
+      document.querySelector("[data-playlist-editor]")?.getAttribute("data-playlist-editor"),
+    );
+    await pickFiles(browser, `playlist-${id}`, [wavFile("Echo.wav", 2), textFile("notes.txt")]);
+    await until(browser, async () => (await editRows(browser)).length === 2, "no file added");
+    expect(await editRows(browser)).toEqual(["Charlie", "Echo"]);
+    expect(await textOf(browser, "[data-import-report]")).toContain("notes.txt (not audio)");
+    await until(
+      browser,
+      async () => (await stored(browser)).lists[1]?.[1].join() === "Charlie,Echo",
+      "the added file was never stored",
     );
     await shot(browser, "playlist-edit-compact");
   });
