@@ -16,6 +16,7 @@ import { beginProgress, reportSkipped, type Skipped } from "./import-report";
 import { createLimiter, mapLimited, type Limiter } from "./limiter";
 import { compareNaturally, sortByName } from "./natural-order";
 import { probeDuration } from "./probe";
+import { appendTracksToPlaylist } from "./saved-playlists";
 import { makeImportedTrack, UPLOADED_TRACK_LABEL, type Playlist, type Track } from "./track";
 
 export { probeDuration } from "./probe";
@@ -388,6 +389,34 @@ export function importPickedPlaylistFiles(
   return reporting(async (note) => {
     const kept = keepAudio(files, isPickedPlaylistFile, note);
     return kept.length > 0 ? filesPlaylist(kept, services, note) : null;
+  });
+}
+
+/**
+ * Files picked onto a saved playlist's card join its end in file-name order, with the same tests,
+ * space check and report as a picked playlist. A playlist deleted meanwhile takes none of them.
+ */
+export function importFilesIntoPlaylist(
+  playlistId: string,
+  files: readonly File[],
+  services: ImportServices = defaultImportServices,
+): Promise<Track[]> {
+  return reporting(async (note) => {
+    const target = savedPlaylists.value.find((playlist) => playlist.id === playlistId);
+    const kept = keepAudio(files, isPickedPlaylistFile, note);
+    if (!target || kept.length === 0) return [];
+    if (!(await roomFor(target.name, kept, services))) return [];
+    const probed = await probeAll(byFileName(kept), services, note);
+    const tracks = probed.map(({ file, url, seconds }) =>
+      makeImportedTrack(file, seconds, url, UPLOADED_TRACK_LABEL, services.now),
+    );
+    const added = appendTracksToPlaylist(playlistId, tracks);
+    for (const [at, track] of tracks.entries()) {
+      if (added.includes(track)) continue;
+      services.revokeUrl(track.url);
+      note({ name: probed[at]!.file.name, reason: "not imported" });
+    }
+    return added;
   });
 }
 

@@ -1,19 +1,115 @@
-// Operations on the saved playlists. A playlist's tracks are fixed when it is made, except that an
-// uploaded track can be moved onto its end; lists are replaced, never edited in place.
+// Operations on the saved playlists: make, rename, reorder, add to, take from, copy, delete.
+// Lists are replaced, never edited in place; a playlist holds the very Track values it was given,
+// so a track shared with the queue or another playlist keeps one stored copy of its audio.
 import { importList, savedPlaylists } from "./collections";
+import { moveEntry, stepEntry, type DropSide } from "./list-moves";
 import type { QueueStore } from "./queue-store";
-import type { Playlist } from "./track";
+import type { Playlist, Track } from "./track";
 
-/** Appends an empty playlist with the trimmed name; a blank name changes nothing. */
-export function createPlaylist(
-  name: string,
-  newId: () => string = () => crypto.randomUUID(),
-): Playlist | null {
-  const trimmed = name.trim();
-  if (trimmed.length === 0) return null;
-  const playlist: Playlist = { id: newId(), name: trimmed, tracks: [] };
+type NewId = () => string;
+const randomId: NewId = () => crypto.randomUUID();
+
+export const BLANK_NAME_MESSAGE = "A playlist needs a name.";
+
+/** Why a typed playlist name cannot be used, or null when it can (after trimming). */
+export function playlistNameProblem(name: string): string | null {
+  return name.trim().length === 0 ? BLANK_NAME_MESSAGE : null;
+}
+
+/** Appends a playlist with the trimmed name and these tracks; a blank name changes nothing. */
+function appendPlaylist(name: string, tracks: readonly Track[], newId: NewId): Playlist | null {
+  if (playlistNameProblem(name)) return null;
+  // An id occurs at most once in a list.
+  const unique = tracks.filter((track, at) => tracks.findIndex((t) => t.id === track.id) === at);
+  const playlist: Playlist = { id: newId(), name: name.trim(), tracks: unique };
   savedPlaylists.value = [...savedPlaylists.value, playlist];
   return playlist;
+}
+
+/** Appends an empty playlist with the trimmed name; a blank name changes nothing. */
+export function createPlaylist(name: string, newId: NewId = randomId): Playlist | null {
+  return appendPlaylist(name, [], newId);
+}
+
+/** "Save as Playlist": the queue's visible tracks, in their order, as a new saved playlist. */
+export function saveQueueAsPlaylist(
+  name: string,
+  visibleQueue: readonly Track[],
+  newId: NewId = randomId,
+): Playlist | null {
+  return appendPlaylist(name, visibleQueue, newId);
+}
+
+/** A copy named "{name} copy" at the end of the list, sharing the same tracks and their audio. */
+export function duplicatePlaylist(playlistId: string, newId: NewId = randomId): Playlist | null {
+  const source = savedPlaylists.value.find((playlist) => playlist.id === playlistId);
+  return source ? appendPlaylist(`${source.name} copy`, source.tracks, newId) : null;
+}
+
+/** Replaces one playlist by `edit` of it; false (no change) when the id is unknown or nothing moved. */
+function editPlaylist(playlistId: string, edit: (playlist: Playlist) => Playlist | null): boolean {
+  const list = savedPlaylists.value;
+  const index = list.findIndex((playlist) => playlist.id === playlistId);
+  if (index < 0) return false;
+  const updated = edit(list[index]!);
+  if (!updated) return false;
+  savedPlaylists.value = list.map((playlist, at) => (at === index ? updated : playlist));
+  return true;
+}
+
+/** The trimmed name; a blank name, or the name it already has, changes nothing. */
+export function renamePlaylist(playlistId: string, name: string): boolean {
+  if (playlistNameProblem(name)) return false;
+  const trimmed = name.trim();
+  return editPlaylist(playlistId, (playlist) =>
+    playlist.name === trimmed ? null : { ...playlist, name: trimmed },
+  );
+}
+
+/** A track of the playlist dropped on another of its rows, as the queue's rows are reordered. */
+export function moveTrackInPlaylist(
+  playlistId: string,
+  from: number,
+  row: number,
+  side: DropSide,
+): boolean {
+  return editPlaylist(playlistId, (playlist) => {
+    const moved = moveEntry(playlist.tracks, from, row, side);
+    return moved && moved.to !== from ? { ...playlist, tracks: moved.list } : null;
+  });
+}
+
+/** One place up (-1) or down (+1); nothing at either end. */
+export function stepTrackInPlaylist(playlistId: string, from: number, step: -1 | 1): boolean {
+  return editPlaylist(playlistId, (playlist) => {
+    const moved = stepEntry(playlist.tracks, from, step);
+    return moved && moved.to !== from ? { ...playlist, tracks: moved.list } : null;
+  });
+}
+
+/**
+ * Takes the track out of this playlist only. Its stored audio goes once no list holds the track
+ * (the local database decides that when the change is written).
+ */
+export function removeTrackFromPlaylist(playlistId: string, trackId: string): boolean {
+  return editPlaylist(playlistId, (playlist) => {
+    const tracks = playlist.tracks.filter((track) => track.id !== trackId);
+    return tracks.length === playlist.tracks.length ? null : { ...playlist, tracks };
+  });
+}
+
+/**
+ * Appends the tracks the playlist does not hold yet, reading the list at this moment; the tracks
+ * that were appended (none when the playlist is gone).
+ */
+export function appendTracksToPlaylist(playlistId: string, tracks: readonly Track[]): Track[] {
+  let added: Track[] = [];
+  editPlaylist(playlistId, (playlist) => {
+    const held = new Set(playlist.tracks.map((track) => track.id));
+    added = tracks.filter((track) => !held.has(track.id) && held.add(track.id));
+    return added.length === 0 ? null : { ...playlist, tracks: [...playlist.tracks, ...added] };
+  });
+  return added;
 }
 
 /** Moves an uploaded track, the same Track, onto the end of a saved playlist. */

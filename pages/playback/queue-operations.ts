@@ -8,13 +8,14 @@ import {
   clearAllPlaylists as clearAllSavedPlaylists,
   loadPlaylist,
 } from "../library/saved-playlists";
+import { moveEntry, type DropSide } from "../library/list-moves";
 import type { Track } from "../library/track";
 import type { PlaybackEngine } from "./engine";
 import { indexOfTrack } from "./queue-positions";
 import { replaceQueueWithPlaylist } from "./replace-queue";
 import { afterHide, afterRemoval } from "./session-steps";
 
-export type DropSide = "above" | "below";
+export type { DropSide };
 
 /**
  * The queue after dropping the track at `from` on the row at `row`, and where the current
@@ -27,18 +28,14 @@ export function reorderQueue(
   row: number,
   side: DropSide,
 ): { queue: Track[]; currentIndex: number } | null {
-  if (from === row || !(from in list) || !(row in list)) return null;
-  let target: number;
-  if (side === "above") target = from < row ? row - 1 : row;
-  else target = from < row ? row : row + 1;
-  const rest = list.filter((_, index) => index !== from);
-  target = Math.min(Math.max(0, target), rest.length);
-  rest.splice(target, 0, list[from]!);
+  const moved = moveEntry(list, from, row, side);
+  if (!moved) return null;
+  const target = moved.to;
   let index = current;
   if (from === current) index = target;
   else if (from < current && current <= target) index = current - 1;
   else if (target <= current && current < from) index = current + 1;
-  return { queue: rest, currentIndex: index };
+  return { queue: moved.list, currentIndex: index };
 }
 
 export interface QueueOperationsOptions {

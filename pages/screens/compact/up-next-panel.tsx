@@ -2,6 +2,7 @@
 import { X } from "lucide-preact";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
+import { askSaveQueue } from "../dialogs/name-dialog";
 import { clearOrAsk } from "../queue/clear-request";
 import { Panel } from "../ui/controls";
 import { rowNumberColour, upNextRows } from "./up-next";
@@ -23,14 +24,25 @@ export function UpNextPanel() {
     <Panel class="up-next-panel">
       <div class="panel-heading-row">
         <h2 class="panel-heading small-caps">{`Up Next (${activeQueue.value.length})`}</h2>
-        <button
-          type="button"
-          class="ghost-button"
-          disabled={queue.value.length === 0}
-          onClick={() => clearOrAsk("queue", s, queueOperations)}
-        >
-          Clear
-        </button>
+        <div class="panel-heading-buttons">
+          <button
+            type="button"
+            class="ghost-button"
+            data-queue-save
+            disabled={activeQueue.value.length === 0}
+            onClick={() => askSaveQueue(queueStore.queueName.value)}
+          >
+            Save as Playlist
+          </button>
+          <button
+            type="button"
+            class="ghost-button"
+            disabled={queue.value.length === 0}
+            onClick={() => clearOrAsk("queue", s, queueOperations)}
+          >
+            Clear
+          </button>
+        </div>
       </div>
       {rows.length === 0 ? (
         <div class="up-next-empty">

@@ -14,9 +14,10 @@ import {
   DeletePlaylistDialog,
   ReplacePlaylistDialog,
 } from "./playlist-dialog-views";
+import { NameDialog } from "./name-dialog-view";
 
 /** Above the main screen and the bottom bar, below the Coach View. */
-export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog];
+export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog, NameDialog];
 
 /** The Coach View's place, with the notice of a skipped track above it. */
 export const COACH_LAYER: readonly ComponentType[] = [CoachView, SkipNotice];

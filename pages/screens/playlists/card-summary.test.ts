@@ -5,6 +5,7 @@ import { cardSummary } from "./card-summary";
 describe("card summary", () => {
   it.each([
     ["", "0 tracks", "0:00", 0, 0],
+    ["a", "1 track", "1:30", 1, 0],
     ["ab", "2 tracks", "3:00", 2, 0],
     ["abcde", "5 tracks", "7:30", 2, 3],
   ])("tracks %j", (ids, count, total, shown, more) => {

@@ -15,7 +15,7 @@ export function cardSummary(tracks: readonly Track[]): CardSummary {
     0,
   );
   return {
-    count: `${tracks.length} tracks`,
+    count: tracks.length === 1 ? "1 track" : `${tracks.length} tracks`,
     total: formatDuration(total),
     preview: tracks.slice(0, 2).map((track, i) => ({
       number: `${i + 1}.`,

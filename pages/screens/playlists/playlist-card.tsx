@@ -1,14 +1,32 @@
 // A local playlist's card on the Playlists screen, in its wide and compact forms.
-import { ListMusic, Trash2 } from "lucide-preact";
+import { ListMusic, Pencil, Trash2 } from "lucide-preact";
 import { CloudUploadButton, SyncedMark } from "../../account";
 import type { Playlist } from "../../library/track";
 import { askDelete, askReplace } from "../dialogs/playlist-dialogs";
 import { cardSummary } from "./card-summary";
+import { editingPlaylistId, toggleEditing } from "./playlist-editor";
+import { PlaylistEditor } from "./playlist-editor-view";
 
 export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compact: boolean }) {
   const summary = cardSummary(playlist.tracks);
+  const editing = editingPlaylistId.value === playlist.id;
+  const edit = (
+    <button
+      type="button"
+      class={`icon-button card-edit ${editing ? "is-active" : ""}`}
+      aria-label={`Edit ${playlist.name}`}
+      aria-pressed={editing}
+      data-playlist-edit
+      onClick={() => toggleEditing(playlist.id)}
+    >
+      <Pencil size={15} />
+    </button>
+  );
   return (
-    <article class="playlist-card" data-playlist-card={playlist.id}>
+    <article
+      class={`playlist-card ${editing ? "is-editing" : ""}`}
+      data-playlist-card={playlist.id}
+    >
       <div class="card-head">
         <span class="card-tile">
           <ListMusic size={18} />
@@ -20,8 +38,10 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
           </p>
           <SyncedMark playlistId={playlist.id} layout={compact ? "compact" : "wide"} />
         </div>
+        {!compact && <div class="card-tools">{edit}</div>}
         {compact && (
           <div class="card-tools">
+            {edit}
             <CloudUploadButton playlistId={playlist.id} />
             <button
               type="button"
@@ -34,16 +54,19 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
           </div>
         )}
       </div>
-      <ol class="card-tracks">
-        {summary.preview.map((line) => (
-          <li key={line.number}>
-            <span class="card-track-number">{line.number}</span>
-            <span class="ellipsis card-track-title">{line.title}</span>
-            <span class="card-track-duration">{line.duration}</span>
-          </li>
-        ))}
-      </ol>
-      {summary.more > 0 && (
+      {editing && <PlaylistEditor playlist={playlist} />}
+      {!editing && (
+        <ol class="card-tracks">
+          {summary.preview.map((line) => (
+            <li key={line.number}>
+              <span class="card-track-number">{line.number}</span>
+              <span class="ellipsis card-track-title">{line.title}</span>
+              <span class="card-track-duration">{line.duration}</span>
+            </li>
+          ))}
+        </ol>
+      )}
+      {!editing && summary.more > 0 && (
         <p class="card-more">
           {compact ? `+${summary.more} more tracks` : `+${summary.more} more`}
         </p>

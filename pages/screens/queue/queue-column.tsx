@@ -1,7 +1,8 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
-import { GripVertical, RotateCcw, X } from "lucide-preact";
+import { GripVertical, RotateCcw, Save, X } from "lucide-preact";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
+import { askSaveQueue } from "../dialogs/name-dialog";
 import { Panel } from "../ui/controls";
 import { clearOrAsk } from "./clear-request";
 import { queueDrag } from "./queue-drag";
@@ -133,7 +134,19 @@ export function QueueColumn() {
           </button>
         </div>
       </div>
-      <p class="queue-hint">Drag to re-order your playlist</p>
+      <div class="queue-hint-row">
+        <p class="queue-hint">Drag to re-order your playlist</p>
+        <button
+          type="button"
+          class="queue-save"
+          data-queue-save
+          disabled={queueStore.activeQueue.value.length === 0}
+          onClick={() => askSaveQueue(queueStore.queueName.value)}
+        >
+          <Save size={13} />
+          Save as Playlist
+        </button>
+      </div>
       {rows.length === 0 ? (
         <div class="queue-empty">
           <p class="queue-empty-title">No tracks queued</p>

@@ -1,0 +1,45 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { resetCollections, savedPlaylists } from "../../library/collections";
+import { track } from "../../library/test-fakes";
+import { dropOnPlaylistRow, editRows, playlistDrag } from "./playlist-editor";
+
+beforeEach(() => {
+  resetCollections();
+  playlistDrag.end();
+  savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [..."abc"].map((id) => track(id)) }];
+});
+
+const order = () => savedPlaylists.value[0]!.tracks.map((t) => t.id).join("");
+
+describe("the playlist editor's drag", () => {
+  it.each([
+    ["c dragged to the top half of a", 2, 0, 0.2, [["above", null, null], "cab"]],
+    ["a dragged to the bottom half of c", 0, 2, 0.8, [[null, null, "below"], "bca"]],
+    ["b dropped on itself", 1, 1, 0.8, [[null, null, null], "abc"]],
+  ] as const)("%s gives %s", (_case, from, onto, fraction, [sides, expected]) => {
+    playlistDrag.start(from);
+    playlistDrag.over(onto, fraction);
+    const rows = editRows(savedPlaylists.value[0]!.tracks, {
+      dragged: playlistDrag.dragged.value,
+      hovered: playlistDrag.hovered.value,
+      side: playlistDrag.side.value,
+    });
+    expect(rows.map((row) => row.dropSide)).toEqual(sides);
+    dropOnPlaylistRow("p", onto);
+    expect(order()).toBe(expected);
+    expect(playlistDrag.dragged.value).toBeNull();
+  });
+
+  it("offers up and down only where a row can go", () => {
+    const rows = editRows(savedPlaylists.value[0]!.tracks, {
+      dragged: null,
+      hovered: null,
+      side: "below",
+    });
+    expect(rows.map((r) => [r.number, r.canMoveUp, r.canMoveDown, r.duration])).toEqual([
+      ["1.", false, true, "1:00"],
+      ["2.", true, true, "1:00"],
+      ["3.", true, false, "1:00"],
+    ]);
+  });
+});
