@@ -13,6 +13,7 @@ import {
 import { usePlayer } from "../app/app-context";
 import { openCoachView } from "../coach/coach-state";
 import { Panel } from "../ui/controls";
+import { RoutineButton, StopAllButton, TempoBadge } from "../ui/routine-controls";
 import { bigClockText, countingDown, mainButtonFace, nothingToPlay } from "./now-playing-text";
 import { WideSeekStrip } from "./seek-strip-view";
 import { VolumeBox } from "./volume-box";
@@ -33,6 +34,8 @@ export function NowPlayingCard() {
       <div class="now-playing-head">
         <h2 class="gradient-text small-caps">NOW PLAYING</h2>
         <div class="now-playing-tools">
+          <StopAllButton />
+          <RoutineButton track={track} />
           <button
             type="button"
             class={`icon-button mute-button ${s.muted.value ? "is-muted" : ""}`}
@@ -62,7 +65,8 @@ export function NowPlayingCard() {
             {track ? track.title : "No Track Selected"}
           </p>
           <p class="now-playing-sub">
-            {track ? (s.loading.value ? "Loading…" : "Playing") : "Upload tracks to begin"}
+            {track ? (s.loading.value ? "Loading…" : "Playing") : "Upload tracks to begin"}{" "}
+            <TempoBadge track={track} />
           </p>
         </div>
       </div>

@@ -3,6 +3,7 @@ import { GripVertical, RotateCcw, X } from "lucide-preact";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { Panel } from "../ui/controls";
+import { RoutineButton } from "../ui/routine-controls";
 import { clearOrAsk } from "./clear-request";
 import { queueDrag } from "./queue-drag";
 import { queueRows, type QueueRow } from "./queue-rows";
@@ -71,6 +72,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
         <span class="queue-duration-caption">Duration</span>
         <span class="queue-duration-value">{formatDuration(row.track.durationSeconds)}</span>
       </span>
+      <RoutineButton track={row.track} />
       <button
         type="button"
         class="queue-hide"
