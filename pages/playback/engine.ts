@@ -564,11 +564,10 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     loadedmetadata: () => {
       const duration = element.duration;
       state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
+      // WebKit may report a position set before the metadata without having moved there.
       const start = pendingStart;
       pendingStart = null;
-      if (start !== null && Math.abs(element.currentTime - start) > END_SLACK_SECONDS) {
-        seekTo(start);
-      }
+      if (start !== null) seekTo(start);
       routineWatch.check();
     },
     ended: () => {

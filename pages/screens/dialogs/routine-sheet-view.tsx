@@ -57,7 +57,11 @@ function TrimStrip({ draft }: { draft: RoutineDraft }) {
         if (at === null) return;
         const handle = nearerHandle(draft, at);
         moveHandle(handle, at);
-        strip.setPointerCapture?.(event.pointerId);
+        try {
+          strip.setPointerCapture(event.pointerId);
+        } catch {
+          // A pointer the window no longer knows: the drag follows the strip alone.
+        }
         const move = (next: PointerEvent) => {
           const seconds = secondsAt(next.clientX, strip);
           if (seconds !== null) moveHandle(handle, seconds);
