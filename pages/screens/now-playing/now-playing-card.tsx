@@ -34,7 +34,6 @@ export function NowPlayingCard() {
       <div class="now-playing-head">
         <h2 class="gradient-text small-caps">NOW PLAYING</h2>
         <div class="now-playing-tools">
-          <StopAllButton />
           <RoutineButton track={track} />
           <button
             type="button"
@@ -69,6 +68,7 @@ export function NowPlayingCard() {
             <TempoBadge track={track} />
           </p>
         </div>
+        <StopAllButton />
       </div>
       <p
         class={`big-clock ${countingDown(gap) ? "countdown-flash is-countdown" : ""}`}

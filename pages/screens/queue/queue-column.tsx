@@ -1,5 +1,6 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
 import { GripVertical, RotateCcw, X } from "lucide-preact";
+import { routineLength } from "../../library/routine";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { Panel } from "../ui/controls";
@@ -70,7 +71,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
       </span>
       <span class="queue-duration-box" style={{ color: row.numberColour }}>
         <span class="queue-duration-caption">Duration</span>
-        <span class="queue-duration-value">{formatDuration(row.track.durationSeconds)}</span>
+        <span class="queue-duration-value">{formatDuration(routineLength(row.track))}</span>
       </span>
       <RoutineButton track={row.track} />
       <button
