@@ -220,6 +220,46 @@ describe("a routine's own start, end and tempo", () => {
   });
 });
 
+describe("the routine sheet", () => {
+  it('a start dragged on the waveform is heard from "Play from start point" before it is saved', async () => {
+    session = await startPlayer();
+    const { browser } = session;
+    await resizeInner(browser, 1280, 800);
+    await queueAsPlaylist(browser, [wavFile("Drag.wav", 12)]);
+    await openSheet(browser, "Drag");
+    // The strip is the file's whole length: a quarter of it is 3 s in.
+    await browser.execute(() => {
+      const strip = document.querySelector<HTMLElement>("[data-routine-strip]")!;
+      const box = strip.getBoundingClientRect();
+      const at = (share: number) => ({
+        clientX: box.left + box.width * share,
+        clientY: box.top + box.height / 2,
+        bubbles: true,
+        pointerId: 1,
+      });
+      strip.dispatchEvent(new PointerEvent("pointerdown", at(0.1)));
+      strip.dispatchEvent(new PointerEvent("pointermove", at(0.2)));
+      strip.dispatchEvent(new PointerEvent("pointermove", at(0.25)));
+      strip.dispatchEvent(new PointerEvent("pointerup", at(0.25)));
+    });
+    expect(await textOf(browser, '[data-text="routine-trim"]')).toBe("0:03.0 – 0:12.0");
+    await watchPlay(browser);
+    await click(browser, "[data-routine-preview]");
+    await browser.waitUntil(async () => (await watched(browser)).startAt !== undefined, {
+      timeout: 15000,
+      timeoutMsg: "the preview never played",
+    });
+    expect((await watched(browser)).startAt).toBeGreaterThanOrEqual(2.95);
+    expect((await watched(browser)).startAt).toBeLessThan(3.3);
+
+    // Cancel: the preview stops and nothing was kept.
+    await click(browser, '[data-dialog="routine-sheet"] .dialog-button.dismiss');
+    expect(await inPage<boolean>(browser, `return ${AUDIO}.paused;`)).toBe(true);
+    // A field the record lacks reads back as null through the driver.
+    expect((await storedRoutines(browser))[0]!.startSeconds ?? null).toBeNull();
+  });
+});
+
 describe("panic stop", () => {
   it("Escape during a playing session fades the music out and pauses it within about a second", async () => {
     session = await startPlayer();
