@@ -2,9 +2,8 @@
 // tracks of the queue, with a gap countdown and beeps between plays, back-to-back pairs and rounds.
 // The engine only asks the element to play, pause or seek; whether music plays, and where, is
 // what the element reports through its events.
-import { batch, effect, signal } from "@preact/signals-core";
+import { batch, effect } from "@preact/signals-core";
 import type { QueueStore } from "../library/queue-store";
-import { playbackRateOf, routineSettings } from "../library/routine";
 import type { Track } from "../library/track";
 import { defaultAudioContext, type BeepAudioContext } from "./beeps";
 import { createElementBooster, existingBooster, type Booster } from "./booster";
@@ -17,7 +16,7 @@ import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-
 import { createHeardLength } from "./heard-length";
 import { createPlayWatch } from "./play-watch";
 import { createPressGuard, type PressGuard } from "./press-guard";
-import { createRoutineWatch, END_SLACK_SECONDS, routineBounds } from "./routine-watch";
+import { createRoutinePlayer } from "./routine-player";
 import { nextAfterEnd, type ContinueStep, type EndStep } from "./session-steps";
 import { createSoundWait } from "./sound-wait";
 import { isTextEntry, type KeyDownLike } from "./space-key";
@@ -143,67 +142,25 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   let playRequest = 0;
   // The last try's own URL of a track's file; released once another source loads.
   let spareUrl: string | null = null;
-  // The track whose routine the element plays: its start, end, fade, tempo and gain.
-  const routine = signal<Track | null>(null, { name: "loadedRoutine" });
-  // A start point waiting for the file's metadata, in case the element could not seek before.
-  let pendingStart: number | null = null;
   let previewing = false;
   const fader = createFader(clock);
   const pressGuard = options.pressGuard ?? createPressGuard(clock);
-  const routineWatch = createRoutineWatch({
+  const routines = createRoutinePlayer({
+    element,
     clock,
-    bounds: () => routineBounds(routine.peek(), element.duration),
-    position: () => element.currentTime,
-    playing: () => !element.paused,
-    setLevel: (level) => {
-      state.routineLevel.value = level;
-    },
+    level: state.routineLevel,
     reachEnd: endAtEndPoint,
   });
-
-  function applyTempo(): void {
-    const rate = playbackRateOf(routineSettings(routine.peek() ?? {}).tempoPercent);
-    element.preservesPitch = true;
-    element.defaultPlaybackRate = rate;
-    element.playbackRate = rate;
-  }
-
-  function seekTo(seconds: number): void {
-    try {
-      element.currentTime = seconds;
-    } catch {
-      // Not seekable before its metadata: the start point waits for it.
-    }
-  }
-
-  /** The routine's start point, now and again once the file's metadata is known. */
-  function toStartPoint(): void {
-    const start = routineSettings(routine.peek() ?? {}).startSeconds;
-    pendingStart = start > 0 ? start : null;
-    if (start > 0 || element.currentTime !== 0) seekTo(start);
-  }
 
   /** Loads `track` at its start point, with its tempo. */
   function loadTrack(track: Track, source?: string): void {
     load(track.url, source);
-    routine.value = track;
-    applyTempo();
-    toStartPoint();
-    routineWatch.check();
+    routines.took(track);
   }
 
   function loadTrackUnlessHeld(track: Track): void {
     if (loadedUrl !== track.url) loadTrack(track);
-    else rewindIfOver();
-  }
-
-  /** A routine that stopped at its end plays again from its start, as an ended file does. */
-  function rewindIfOver(): void {
-    const bounds = routineBounds(routine.peek(), element.duration);
-    const over =
-      element.ended === true ||
-      (bounds.cut && bounds.end !== null && element.currentTime >= bounds.end - END_SLACK_SECONDS);
-    if (over) toStartPoint();
+    else routines.rewindIfOver();
   }
 
   /** The routine's end point: the play ends there, as if the file had. */
@@ -211,7 +168,6 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     soundWait.settled();
     requestPause();
     state.isPlaying.value = false;
-    state.routineLevel.value = 1;
     handleTrackEnd();
   }
 
@@ -226,7 +182,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
 
   function requestPause(): void {
     playRequest++;
-    pendingStart = null;
+    routines.dropPendingStart();
     watch.release();
     element.pause();
   }
@@ -266,7 +222,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       }
     }
     load(track.url, source);
-    applyTempo();
+    routines.applyTempo();
     if (resumeAt > 0) element.currentTime = resumeAt;
     void requestPlay("Playback failed:", null);
   }
@@ -330,7 +286,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   function moveOn(step: ContinueStep): PendingStep {
     if (step.kind === "replay") {
       state.secondPlayDone.value = true;
-      toStartPoint();
+      routines.toStartPoint();
       return { kind: "replay", track: store.currentTrack.value, index: store.currentIndex.value };
     }
     state.secondPlayDone.value = false;
@@ -460,7 +416,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       loadTrack(track);
       if (inQueue) store.makeCurrent(track);
       else store.preview(track);
-    } else rewindIfOver();
+    } else routines.rewindIfOver();
     await requestPlay(failureText, inQueue ? track : undefined);
   }
 
@@ -483,7 +439,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     if (list.length === 0) return;
     const at = store.currentIndex.value;
     const previous = previousActiveIndex(list, store.hiddenTrackIds.value, at);
-    if (previous === null) toStartPoint();
+    if (previous === null) routines.toStartPoint();
     else moveTo(previous);
   }
 
@@ -526,16 +482,16 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     play: () => {
       soundWait.asked();
       started();
-      routineWatch.check();
+      routines.check();
     },
     playing: () => {
       soundWait.settled();
       started();
-      routineWatch.check();
+      routines.check();
     },
     pause: () => {
       playing(false)();
-      routineWatch.check();
+      routines.check();
     },
     // A new source stops the old one without a pause event.
     emptied: playing(false),
@@ -553,22 +509,18 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
         state.seeking.value = false;
         state.playbackPosition.value = element.currentTime;
       });
-      routineWatch.check();
+      routines.check();
     },
     timeupdate: () => {
       heard.moved(element.currentTime);
       state.playbackPosition.value = element.currentTime;
-      routineWatch.check();
+      routines.check();
     },
     loadstart: () => heard.restart(0),
     loadedmetadata: () => {
       const duration = element.duration;
       state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
-      // WebKit may report a position set before the metadata without having moved there.
-      const start = pendingStart;
-      pendingStart = null;
-      if (start !== null) seekTo(start);
-      routineWatch.check();
+      routines.metadataKnown();
     },
     ended: () => {
       soundWait.settled();
@@ -584,11 +536,10 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   const createBooster = options.createBooster ?? createElementBooster;
   let booster: Booster | null | undefined = existingBooster(element);
   const stopVolume = effect(() => {
-    const offset = routineSettings(routine.value ?? {}).gainOffsetDb;
     const out = outputGain(
       state.liveVolume.value,
       state.muted.value,
-      state.levelGainDb.value + offset,
+      state.levelGainDb.value + routines.gainOffsetDb.value,
       fader.level.value * state.routineLevel.value,
     );
     element.volume = out.elementVolume;
@@ -603,11 +554,9 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   // An edit of the playing routine (saved from its sheet) takes effect at once.
   const stopRoutineEdits = effect(() => {
     const current = store.currentTrack.value;
-    const loaded = routine.peek();
+    const loaded = routines.routine.peek();
     if (previewing || !current || !loaded || current === loaded || current.id !== loaded.id) return;
-    routine.value = current;
-    applyTempo();
-    routineWatch.check();
+    routines.edited(current);
   });
   const stopBoosterRun = effect(() => {
     const playing = state.isPlaying.value;
@@ -626,7 +575,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   }
 
   function fadeOutThen(then: () => void): void {
-    const seconds = routineSettings(routine.peek() ?? {}).fadeOutSeconds;
+    const seconds = routines.fadeOutSeconds();
     if (!state.isPlaying.value || seconds <= 0 || state.countdownActive.value) {
       then();
       return;
@@ -710,7 +659,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       gap.cancel();
       requestPause();
       fader.reset();
-      routineWatch.stop();
+      routines.stop();
       stopBeepFade();
       stopRoutineEdits();
       soundWait.dispose();
