@@ -13,6 +13,7 @@ import {
   textsOf,
   waitForText,
 } from "./fixtures/page";
+import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
 import { wavFile } from "./fixtures/wav";
 
 let sessions: PlayerSession[] = [];
@@ -154,6 +155,8 @@ describe("a coach's session", () => {
     // Wide: the main button is unguarded yet still asks "Pause Session?"; next never asks.
     await click(browser, "[data-main-button]");
     await playingNow();
+    // A second tap this soon after the start would be taken for a double tap's echo.
+    await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-main-button]");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
     await shot(browser, "dialog-pause-session-wide");

@@ -235,11 +235,11 @@ describe("a double tap on start", () => {
     h.engine.toggleByKey({ code: "Space", target: null, preventDefault: () => {} });
   it.each([
     ["Space, Space", press, press],
-    ["start button, Space", () => h.core.controls.startOrResume(), press],
+    ["start button, Space", () => h.core.controls.tapStartOrResume(), press],
     [
       "start button twice",
-      () => h.core.controls.startOrResume(),
-      () => h.core.controls.startOrResume(),
+      () => h.core.controls.tapStartOrResume(),
+      () => h.core.controls.tapStartOrResume(),
     ],
     [
       "guarded button twice",
@@ -261,4 +261,13 @@ describe("a double tap on start", () => {
       expect(h.element.paused || dialogOpen()).toBe(true);
     },
   );
+});
+
+describe("a desktop command", () => {
+  it("is no tap: a pause right after a start still asks", async () => {
+    h.store.setQueue([makeTrack("A")]);
+    await h.core.controls.startOrResume();
+    await h.core.controls.startOrResume();
+    expect(h.core.controls.dialogs.pauseSession.value).toBe(true);
+  });
 });

@@ -36,6 +36,9 @@ export interface SessionControls {
   dialogs: { readonly [K in SessionDialog]: ReadonlySignal<boolean> };
   /** Starts or resumes; while music plays it asks "Pause Session?" instead. */
   startOrResume(): Promise<void>;
+  /** `startOrResume` from an on-screen tap: the echo of a double tap is ignored. */
+  tapStartOrResume(): Promise<void>;
+  /** An on-screen tap, guarded by a question while music plays; a double tap's echo is ignored. */
   guardedStartOrPause(): Promise<void>;
   guardedPrevious(): void;
   guardedNext(): void;
@@ -90,7 +93,8 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
 
   return {
     dialogs,
-    async startOrResume() {
+    startOrResume,
+    async tapStartOrResume() {
       if (engine.pressGuard.ignores()) return;
       await startOrResume();
     },

@@ -95,7 +95,7 @@ export function NowPlayingCard() {
           data-main-button
           aria-label={face.kind === "pause" ? "Pause" : "Play"}
           disabled={nothingToPlay(track !== null, queue.value.length)}
-          onClick={() => void controls.startOrResume()}
+          onClick={() => void controls.tapStartOrResume()}
         >
           {face.kind === "countdown" ? (
             <span class="main-countdown">{face.seconds}</span>
