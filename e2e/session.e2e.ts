@@ -169,6 +169,7 @@ describe("a coach's session", () => {
     await pausedNow();
     await click(browser, "[data-main-button]");
     await playingNow();
+    await browser.pause(DOUBLE_TAP_MS);
 
     // Coach View: guarded controls; two dialogs at once; the backdrop closes neither, Escape
     // answers the topmost with its safe button.
@@ -205,6 +206,7 @@ describe("a coach's session", () => {
     await click(browser, "[data-coach-main]");
     await playingNow();
     expect(await openDialogs(browser)).toEqual([]);
+    await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-coach-main]");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
     await clickButton(browser, "Pause Session", '[data-dialog="pause-session"]');
@@ -217,6 +219,7 @@ describe("a coach's session", () => {
     expect(await openDialogs(browser)).toEqual([]);
     await click(browser, "[data-coach-main]");
     await playingNow();
+    await browser.pause(DOUBLE_TAP_MS);
     await browser.execute(() =>
       window.dispatchEvent(
         new KeyboardEvent("keydown", { key: " ", code: "Space", bubbles: true }),
@@ -229,6 +232,7 @@ describe("a coach's session", () => {
     await click(browser, "[data-coach-close]");
     await click(browser, "[data-main-button]");
     await playingNow();
+    await browser.pause(DOUBLE_TAP_MS);
     await resizeInner(browser, 900, 700);
     await click(browser, ".compact-main-button");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
