@@ -144,6 +144,7 @@ describe("a routine's own start, end and tempo", () => {
       timeoutMsg: "the gap never began",
     });
     const play = await watched(browser);
+    console.log("trimmed 2-5 s: started at", play.startAt, "gap at", play.gapAt);
     expect(play.startAt).toBeGreaterThanOrEqual(1.95);
     expect(play.startAt).toBeLessThan(2.3);
     expect(play.gapAt).toBeGreaterThanOrEqual(4.95);
@@ -290,6 +291,7 @@ describe("panic stop", () => {
        clearInterval(sampler);
        return { ms: performance.now() - pressed, volumes, before };`,
     );
+    console.log("Escape: paused after", Math.round(result.ms), "ms; volumes", result.volumes);
     expect(result.ms).toBeGreaterThan(800);
     expect(result.ms).toBeLessThan(1500);
     // It fell, and was near silence just before the pause.
