@@ -64,9 +64,9 @@ export function NowPlayingCard() {
             {track ? track.title : "No Track Selected"}
           </p>
           <p class="now-playing-sub">
-            {track ? (s.loading.value ? "Loading…" : "Playing") : "Upload tracks to begin"}{" "}
-            <TempoBadge track={track} />
+            {track ? (s.loading.value ? "Loading…" : "Playing") : "Upload tracks to begin"}
           </p>
+          <TempoBadge track={track} />
         </div>
         <StopAllButton />
       </div>
