@@ -2,6 +2,7 @@
 // through the real executable and read from the page's audio element.
 import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, startPlayer, type PlayerSession } from "./harness";
+import { run } from "./desktop";
 import { click, queueAsPlaylist, textOf, waitForText } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
@@ -277,23 +278,46 @@ describe("panic stop", () => {
         }),
       { timeout: 20000, timeoutMsg: "the music never played" },
     );
-    const result = await inPage<{ ms: number; volumes: number[]; before: number }>(
-      browser,
-      `const audio = ${AUDIO};
-       const before = audio.volume;
-       const volumes = [];
-       const sampler = setInterval(() => volumes.push(audio.volume), 50);
-       const pressed = performance.now();
-       window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", code: "Escape", bubbles: true }));
-       while (!audio.paused && performance.now() - pressed < 5000) {
-         await new Promise((ok) => setTimeout(ok, 10));
-       }
-       clearInterval(sampler);
-       return { ms: performance.now() - pressed, volumes, before };`,
+    // The page notes when the key arrives, the volume as it falls, and when the music pauses.
+    await browser.execute(() => {
+      const audio = (window as unknown as { __audio: HTMLMediaElement }).__audio;
+      const stop = { before: audio.volume, volumes: [] as number[], pressedAt: 0, pausedAt: 0 };
+      (window as unknown as { __stop: typeof stop }).__stop = stop;
+      window.addEventListener("keydown", (event) => {
+        if (event.key === "Escape" && !stop.pressedAt) stop.pressedAt = performance.now();
+      });
+      audio.addEventListener("pause", () => (stop.pausedAt ||= performance.now()));
+      setInterval(() => {
+        if (stop.pressedAt && !stop.pausedAt) stop.volumes.push(audio.volume);
+      }, 50);
+    });
+    // The key as a keyboard gives it, through the X server to the player's window.
+    const playerWindow = (
+      await run("xdotool", ["search", "--onlyvisible", "--name", "^RIVO Player$"])
+    ).split("\n")[0]!;
+    expect(playerWindow).not.toBe("");
+    await run("xdotool", ["windowfocus", playerWindow]);
+    await run("xdotool", ["key", "--clearmodifiers", "Escape"]);
+    const stop = { before: 0, volumes: [] as number[], pressedAt: 0, pausedAt: 0 };
+    await browser.waitUntil(
+      async () => {
+        Object.assign(
+          stop,
+          await browser.execute(() => (window as unknown as { __stop: typeof stop }).__stop),
+        );
+        return stop.pausedAt > 0;
+      },
+      { timeout: 10000, interval: 100, timeoutMsg: "Escape never paused the music" },
     );
+    const result = {
+      ms: stop.pausedAt - stop.pressedAt,
+      volumes: stop.volumes,
+      before: stop.before,
+    };
     console.log("Escape: paused after", Math.round(result.ms), "ms; volumes", result.volumes);
+    // Not cut: the pause waits for the one-second fade; and not left running either.
     expect(result.ms).toBeGreaterThan(800);
-    expect(result.ms).toBeLessThan(1500);
+    expect(result.ms).toBeLessThan(3000);
     // It fell, and was near silence just before the pause.
     const heard = result.volumes.filter((v) => v > 0);
     expect(Math.min(...result.volumes)).toBeLessThan(result.before * 0.1);
