@@ -11,6 +11,7 @@ import {
   sessionRecord,
   textsOf,
 } from "./fixtures/page";
+import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 import { startsAtOnce } from "./fixtures/settings";
@@ -101,6 +102,8 @@ describe("keys under an open dialog", () => {
     const browser = await openWithQueue([wavFile("Long.wav", 30, 440)]);
     await click(browser, "[data-main-button]");
     await browser.waitUntil(() => playing(browser), { timeout: 5000, interval: 50 });
+    // A second tap this soon after the start would be taken for a double tap's echo.
+    await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-main-button]");
     expect(await present(browser, '[data-dialog="pause-session"]')).toBe(true);
     await press(browser, "Space", " ");

@@ -13,6 +13,7 @@ import {
   textsOf,
   waitForText,
 } from "./fixtures/page";
+import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
 import { wavFile } from "./fixtures/wav";
 
 let sessions: PlayerSession[] = [];
@@ -154,6 +155,8 @@ describe("a coach's session", () => {
     // Wide: the main button is unguarded yet still asks "Pause Session?"; next never asks.
     await click(browser, "[data-main-button]");
     await playingNow();
+    // A second tap this soon after the start would be taken for a double tap's echo.
+    await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-main-button]");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
     await shot(browser, "dialog-pause-session-wide");
@@ -166,6 +169,7 @@ describe("a coach's session", () => {
     await pausedNow();
     await click(browser, "[data-main-button]");
     await playingNow();
+    await browser.pause(DOUBLE_TAP_MS);
 
     // Coach View: guarded controls; two dialogs at once; the backdrop closes neither, Escape
     // answers the topmost with its safe button.
@@ -202,6 +206,7 @@ describe("a coach's session", () => {
     await click(browser, "[data-coach-main]");
     await playingNow();
     expect(await openDialogs(browser)).toEqual([]);
+    await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-coach-main]");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
     await clickButton(browser, "Pause Session", '[data-dialog="pause-session"]');
@@ -214,6 +219,7 @@ describe("a coach's session", () => {
     expect(await openDialogs(browser)).toEqual([]);
     await click(browser, "[data-coach-main]");
     await playingNow();
+    await browser.pause(DOUBLE_TAP_MS);
     await browser.execute(() =>
       window.dispatchEvent(
         new KeyboardEvent("keydown", { key: " ", code: "Space", bubbles: true }),
@@ -226,6 +232,7 @@ describe("a coach's session", () => {
     await click(browser, "[data-coach-close]");
     await click(browser, "[data-main-button]");
     await playingNow();
+    await browser.pause(DOUBLE_TAP_MS);
     await resizeInner(browser, 900, 700);
     await click(browser, ".compact-main-button");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);

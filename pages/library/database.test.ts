@@ -562,3 +562,54 @@ describe("measured loudness and waveform", () => {
     }
   });
 });
+
+describe("a routine's own settings", () => {
+  const routine = {
+    startSeconds: 2,
+    endSeconds: 5,
+    fadeOutSeconds: 1.5,
+    tempoPercent: 10,
+    gainOffsetDb: -3,
+  };
+
+  it("an edit rewrites only the edited records and comes back after a restart in both lists", async () => {
+    const { database, reopen } = testDatabase();
+    const plain = record("a");
+    const untouched = record("b");
+    await database.saveQueue([plain, untouched]);
+    await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [plain] }]);
+
+    const edited = { ...plain, ...routine };
+    const writes = await countWrites(async () => {
+      await database.saveQueue([edited, untouched]);
+      await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [edited] }]);
+    });
+    expect(writes).toEqual([
+      ["currentQueue", "put", "a"],
+      ["savedPlaylists", "put", "p"],
+    ]);
+
+    const restarted = reopen();
+    const [queued, other] = await restarted.loadQueue();
+    const [list] = await restarted.loadSavedPlaylists();
+    expect(queued).toMatchObject(routine);
+    expect(list!.tracks[0]).toMatchObject(routine);
+    expect(await queued!.file.text()).toBe("bytes of a");
+    for (const field of Object.keys(routine)) expect(other).not.toHaveProperty(field);
+  });
+
+  it("a record written before these settings existed loads as it was, and a damaged field reads as unset", async () => {
+    const { database, reopen } = testDatabase();
+    await database.saveQueue([record("a"), record("b")]);
+    const db = await database.open();
+    const change = db.transaction(["currentQueue"], "readwrite");
+    const b = (await requestResult(change.objectStore("currentQueue").get("b"))) as StoredTrack;
+    change.objectStore("currentQueue").put({ ...b, tempoPercent: "fast", endSeconds: 30 });
+    await new Promise((resolve) => (change.oncomplete = resolve));
+
+    const [a, damaged] = await reopen().loadQueue();
+    expect(Object.keys(a!).sort()).toEqual(Object.keys(record("a")).sort());
+    expect(damaged).not.toHaveProperty("tempoPercent");
+    expect(damaged!.endSeconds).toBe(30);
+  });
+});

@@ -15,6 +15,7 @@ import {
 } from "./audio-store";
 import { createSerialWriter } from "./serial-writes";
 import { createStoreSync } from "./store-sync";
+import { routineFields, sameRoutine } from "./routine";
 import { analysisFields, sameAnalysis } from "./track-analysis";
 import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
 
@@ -107,7 +108,8 @@ function sameTrackFields(a: QueueTrackRecord, b: QueueTrackRecord): boolean {
     a.durationSeconds === b.durationSeconds &&
     a.uploadedAt === b.uploadedAt &&
     a.file === b.file &&
-    sameAnalysis(a, b)
+    sameAnalysis(a, b) &&
+    sameRoutine(a, b)
   );
 }
 
@@ -129,6 +131,7 @@ function storedPlaylistTrack(track: StoredPlaylistTrack): StoredPlaylistTrack {
     uploadedAt: track.uploadedAt,
     file: asFile(track.file, track.fileName, track.file.type),
     ...analysisFields(track),
+    ...routineFields(track),
   };
   if (typeof track.audioSize === "number") loaded.audioSize = track.audioSize;
   return loaded;
@@ -184,6 +187,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
         fileType: track.file.type,
         audioSize: audioSize(track),
         ...analysisFields(track),
+        ...routineFields(track),
       };
     },
     fromRecord(record) {
@@ -195,6 +199,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
         uploadedAt: record.uploadedAt,
         file: asFile(record.fileData ?? new ArrayBuffer(0), record.fileName, record.fileType ?? ""),
         ...analysisFields(record),
+        ...routineFields(record),
       };
       if (typeof record.audioSize === "number") loaded.audioSize = record.audioSize;
       return loaded;
@@ -216,6 +221,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
         file: audioPlaceholder(track.file, track.fileName),
         audioSize: audioSize(track),
         ...analysisFields(track),
+        ...routineFields(track),
       })),
     }),
     fromRecord(record) {

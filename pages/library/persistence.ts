@@ -5,6 +5,7 @@ import { savedPlaylists } from "./collections";
 import { databaseInUse, type QueueTrackRecord } from "./database";
 import type { QueueStore } from "./queue-store";
 import { createStoredAudioSwap } from "./stored-audio";
+import { routineFields } from "./routine";
 import { analysisFields } from "./track-analysis";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
 
@@ -30,6 +31,7 @@ export function toQueueRecord(track: Track): QueueTrackRecord {
     uploadedAt: track.uploadedAt,
     file: track.file,
     ...analysisFields(track),
+    ...routineFields(track),
   };
 }
 

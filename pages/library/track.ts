@@ -1,8 +1,9 @@
 // The player's records: the in-memory track and playlist, and the forms they take in the local
 // database. A Track never changes after it is made; lists are replaced, never edited in place.
+import { routineFields, type RoutineFields } from "./routine";
 import { analysisFields, type AnalysisFields } from "./track-analysis";
 
-export interface Track extends AnalysisFields {
+export interface Track extends AnalysisFields, RoutineFields {
   id: string;
   title: string;
   /** Provenance label; absent reads as "Uploaded Track". No screen shows it. */
@@ -18,7 +19,7 @@ export interface Track extends AnalysisFields {
 }
 
 /** One queue track in the "currentQueue" store. */
-export interface StoredTrack extends AnalysisFields {
+export interface StoredTrack extends AnalysisFields, RoutineFields {
   id: string;
   title: string;
   fileName: string;
@@ -32,7 +33,7 @@ export interface StoredTrack extends AnalysisFields {
 }
 
 /** One entry of a saved playlist; keeps the File whole (structured copy). */
-export interface StoredPlaylistTrack extends AnalysisFields {
+export interface StoredPlaylistTrack extends AnalysisFields, RoutineFields {
   id: string;
   title: string;
   fileName: string;
@@ -128,5 +129,6 @@ export function rebuildTrack(
     uploadedAt: record.uploadedAt,
     file: record.file,
     ...analysisFields(record),
+    ...routineFields(record),
   };
 }

@@ -56,6 +56,8 @@ export interface Beeper {
    * function cancels it.
    */
   alarm(at: number, onTime: () => void): () => void;
+  /** Every tone's level, 0..1 (a fade of all sound); tones placed later keep it. */
+  setLevel(level: number): void;
 }
 
 export const BEEP_LENGTH_MS = 150;
@@ -77,6 +79,19 @@ export function defaultAudioContext(): BeepAudioContext | null {
 export function createBeeper(createContext: () => BeepAudioContext | null, clock: Clock): Beeper {
   // One context serves every beep; a closed one is replaced.
   let context: BeepAudioContext | null = null;
+  // All tones pass one gain, so a fade of all sound reaches the beeps already placed.
+  let master: { context: BeepAudioContext; gain: BeepGain } | null = null;
+  let level = 1;
+
+  function outputOf(audio: BeepAudioContext): unknown {
+    if (master?.context !== audio) {
+      const gain = audio.createGain();
+      gain.gain.value = level;
+      gain.connect(audio.destination);
+      master = { context: audio, gain };
+    }
+    return master.gain;
+  }
 
   // Tones placed and not yet ended or silenced; the context idles once none is left.
   const live = new Set<PlacedTone>();
@@ -147,14 +162,15 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
           .filter((beep) => now < beep.until)
           .map((beep) => {
             const start = audioNow + Math.max(0, beep.at - now) / 1000;
-            return tone(audio, beep.frequency, start, lengthMs / 1000);
+            return tone(audio, outputOf(audio), beep.frequency, start, lengthMs / 1000);
           });
       });
     },
     alarm(at, onTime) {
       let cancelled = false;
       const cancel = withRunningContext((audio) => {
-        const placed = silentTone(audio, audio.currentTime + Math.max(0, at - clock.now()) / 1000);
+        const end = audio.currentTime + Math.max(0, at - clock.now()) / 1000;
+        const placed = silentTone(audio, outputOf(audio), end);
         placed.oscillator.onended = () => {
           if (!cancelled) onTime();
         };
@@ -164,6 +180,10 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
         cancelled = true;
         cancel();
       };
+    },
+    setLevel(value) {
+      level = Math.min(1, Math.max(0, value));
+      if (master) master.gain.gain.value = level;
     },
   };
 
@@ -213,22 +233,28 @@ function silence({ oscillator, gain }: PlacedTone): void {
 }
 
 // Inaudible, but connected: a source that reaches no output may never be run, nor end.
-function silentTone(audio: BeepAudioContext, end: number) {
+function silentTone(audio: BeepAudioContext, output: unknown, end: number) {
   const oscillator = audio.createOscillator();
   const gain = audio.createGain();
   oscillator.connect(gain);
-  gain.connect(audio.destination);
+  gain.connect(output);
   gain.gain.value = 0;
   oscillator.start(audio.currentTime);
   oscillator.stop(end);
   return { oscillator, gain };
 }
 
-function tone(audio: BeepAudioContext, frequency: number, start: number, length: number) {
+function tone(
+  audio: BeepAudioContext,
+  output: unknown,
+  frequency: number,
+  start: number,
+  length: number,
+) {
   const oscillator = audio.createOscillator();
   const gain = audio.createGain();
   oscillator.connect(gain);
-  gain.connect(audio.destination);
+  gain.connect(output);
   oscillator.type = "sine";
   oscillator.frequency.value = frequency;
   gain.gain.setValueAtTime(BEEP_LEVEL, start);

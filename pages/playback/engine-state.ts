@@ -30,6 +30,8 @@ export interface EngineState {
   muted: Signal<boolean>;
   /** The current track's loudness levelling, in dB; 0 plays it as it is. */
   levelGainDb: Signal<number>;
+  /** The routine's fade before its end point: 1 until it begins, 0 at the end point. */
+  routineLevel: Signal<number>;
   liveGapSeconds: Signal<number>;
   liveRepeats: Signal<number>;
   liveBackToBack: Signal<boolean>;
@@ -72,6 +74,7 @@ export function createEngineState(currentTrack: ReadonlySignal<Track | null>): E
     liveVolume: signal(DEFAULT_VOLUME, { name: "liveVolume" }),
     muted: signal(false, { name: "muted" }),
     levelGainDb: signal(0, { name: "levelGainDb" }),
+    routineLevel: signal(1, { name: "routineLevel" }),
     liveGapSeconds: signal(DEFAULT_GAP_SECONDS, { name: "liveGapSeconds" }),
     liveRepeats: signal(DEFAULT_REPEATS, { name: "liveRepeats" }),
     liveBackToBack: signal(false, { name: "liveBackToBack" }),

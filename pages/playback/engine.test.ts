@@ -1,6 +1,7 @@
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { hideTracks, makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import { DOUBLE_TAP_MS } from "./press-guard";
 import { LOADING_AFTER_MS } from "./sound-wait";
 
 let h: PlaybackHarness;
@@ -353,7 +354,8 @@ describe("Space key", () => {
     load("AB");
     press(null);
     expect(h.state.isPlaying.value).toBe(true);
-    await vi.advanceTimersByTimeAsync(0);
+    // Past the moment in which a second tap counts as the same press.
+    await vi.advanceTimersByTimeAsync(DOUBLE_TAP_MS);
     press(null, true);
     expect(h.state.isPlaying.value).toBe(true);
     press(null);

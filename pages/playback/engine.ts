@@ -10,10 +10,13 @@ import { createElementBooster, existingBooster, type Booster } from "./booster";
 import { outputGain } from "./levelling";
 import { systemClock, type Clock } from "./clock";
 import { createEngineState, type EngineState, type PendingStep } from "./engine-state";
+import { createFader, PANIC_FADE_MS } from "./fade";
 import { createGapCountdown } from "./gap-countdown";
 import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-positions";
 import { createHeardLength } from "./heard-length";
 import { createPlayWatch } from "./play-watch";
+import { createPressGuard, type PressGuard } from "./press-guard";
+import { createRoutinePlayer } from "./routine-player";
 import { nextAfterEnd, type ContinueStep, type EndStep } from "./session-steps";
 import { createSoundWait } from "./sound-wait";
 import { isTextEntry, type KeyDownLike } from "./space-key";
@@ -26,6 +29,11 @@ export interface PlaybackElement {
   readonly paused: boolean;
   readonly error?: unknown;
   volume: number;
+  readonly ended?: boolean;
+  playbackRate?: number;
+  defaultPlaybackRate?: number;
+  /** Tempo changes keep the pitch. */
+  preservesPitch?: boolean;
   play(): Promise<void>;
   pause(): void;
   load(): void;
@@ -50,6 +58,8 @@ export interface PlaybackEngineOptions {
   sessionChoices?: () => SessionChoices;
   /** Gain above full scale after the element; null where there is none (the gain stops at 1). */
   createBooster?: (element: PlaybackElement) => Booster | null;
+  /** Ignores the echo of a double tap; shared with the on-screen start buttons. */
+  pressGuard?: PressGuard;
 }
 
 export interface SessionChoices {
@@ -82,6 +92,15 @@ export interface PlaybackEngine {
   unloadElement(): void;
   /** Silence now: the music pauses and a running gap is dropped (leaving the player). */
   stopAll(): void;
+  /** The way out: all sound fades out over a second, then the session pauses. */
+  panicStop(): void;
+  /** Runs `then` after the playing routine's own fade-out (at once without one). */
+  fadeOutThen(then: () => void): void;
+  /** Plays `track` as edited (not yet saved) from its start point, outside any session. */
+  previewRoutine(track: Track): Promise<void>;
+  /** Back to the current track as saved, after a preview. */
+  endPreview(): void;
+  pressGuard: PressGuard;
   /** Back to no session: not active, not complete, nothing finished, round 1, no second play. */
   resetSession(): void;
   dispose(): void;
@@ -123,6 +142,34 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   let playRequest = 0;
   // The last try's own URL of a track's file; released once another source loads.
   let spareUrl: string | null = null;
+  let previewing = false;
+  const fader = createFader(clock);
+  const pressGuard = options.pressGuard ?? createPressGuard(clock);
+  const routines = createRoutinePlayer({
+    element,
+    clock,
+    level: state.routineLevel,
+    reachEnd: endAtEndPoint,
+  });
+
+  /** Loads `track` at its start point, with its tempo. */
+  function loadTrack(track: Track, source?: string): void {
+    load(track.url, source);
+    routines.took(track);
+  }
+
+  function loadTrackUnlessHeld(track: Track): void {
+    if (loadedUrl !== track.url) loadTrack(track);
+    else routines.rewindIfOver();
+  }
+
+  /** The routine's end point: the play ends there, as if the file had. */
+  function endAtEndPoint(): void {
+    soundWait.settled();
+    requestPause();
+    state.isPlaying.value = false;
+    handleTrackEnd();
+  }
 
   /** Loads the track at `url`, read through `source` (a spare URL of its file on a last try). */
   function load(url: string, source = url): void {
@@ -133,12 +180,9 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     spareUrl = source === url ? null : source;
   }
 
-  function loadUnlessHeld(url: string): void {
-    if (loadedUrl !== url) load(url);
-  }
-
   function requestPause(): void {
     playRequest++;
+    routines.dropPendingStart();
     watch.release();
     element.pause();
   }
@@ -150,6 +194,8 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
    */
   async function requestPlay(failureText: string | null, watched?: Track | null): Promise<boolean> {
     const mine = ++playRequest;
+    // A new start brings the sound back from any fade under way.
+    fader.reset();
     if (watched) watch.want(watched);
     else if (watched === undefined) watch.release();
     try {
@@ -176,6 +222,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       }
     }
     load(track.url, source);
+    routines.applyTempo();
     if (resumeAt > 0) element.currentTime = resumeAt;
     void requestPlay("Playback failed:", null);
   }
@@ -193,22 +240,27 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   function runStep(step: PendingStep): void {
     const track = step.track;
     if (!track) return;
+    // The countdown ran out during the panic stop's fade: the next play waits for the coach.
+    if (fader.running.value) {
+      cue(step);
+      return;
+    }
     if (step.kind === "start") {
       // The coach may have moved on during the countdown; the track plays from where it stands.
       store.makeCurrent(track, step.index);
       if (!track.url) return;
-      loadUnlessHeld(track.url);
+      loadTrackUnlessHeld(track);
     } else if (step.kind === "replay") {
       // The pair's second play; reload only when the coach moved away during the gap.
       if (!track.url) return;
       if (loadedUrl !== track.url) {
         store.makeCurrent(track);
-        load(track.url);
+        loadTrack(track);
       }
     } else {
       store.makeCurrent(track, step.index);
       if (!track.url) return;
-      load(track.url);
+      loadTrack(track);
     }
     void requestPlay("Playback failed:", track);
   }
@@ -234,7 +286,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   function moveOn(step: ContinueStep): PendingStep {
     if (step.kind === "replay") {
       state.secondPlayDone.value = true;
-      element.currentTime = 0;
+      routines.toStartPoint();
       return { kind: "replay", track: store.currentTrack.value, index: store.currentIndex.value };
     }
     state.secondPlayDone.value = false;
@@ -250,7 +302,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     if (!track) return;
     if (step.kind !== "replay" || loadedUrl !== track.url) {
       store.makeCurrent(track, step.index);
-      if (track.url) load(track.url);
+      if (track.url) loadTrack(track);
     }
     leadInDue = step.kind === "round";
   }
@@ -326,7 +378,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
         return;
       }
       leadInDue = false;
-      loadUnlessHeld(track.url);
+      loadTrackUnlessHeld(track);
       if (await requestPlay("Playback failed:", track)) state.sessionActive.value = true;
       return;
     }
@@ -342,7 +394,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       state.sessionComplete.value = false;
     });
     gap.cancel();
-    load(firstTrack.url);
+    loadTrack(firstTrack);
     store.moveTo(first);
     if (leadInWanted()) {
       beginLeadIn(firstTrack, first);
@@ -361,17 +413,17 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       return;
     }
     if (!loadedCurrent) {
-      load(track.url);
+      loadTrack(track);
       if (inQueue) store.makeCurrent(track);
       else store.preview(track);
-    }
+    } else routines.rewindIfOver();
     await requestPlay(failureText, inQueue ? track : undefined);
   }
 
   function moveTo(index: number): void {
     store.moveTo(index);
     const track = store.queue.value[index]!;
-    if (track.url) load(track.url);
+    if (track.url) loadTrack(track);
     requestPause();
   }
 
@@ -387,7 +439,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     if (list.length === 0) return;
     const at = store.currentIndex.value;
     const previous = previousActiveIndex(list, store.hiddenTrackIds.value, at);
-    if (previous === null) element.currentTime = 0;
+    if (previous === null) routines.toStartPoint();
     else moveTo(previous);
   }
 
@@ -398,12 +450,14 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     if (event.repeat) return;
     const track = store.currentTrack.value;
     if (!track) return;
+    if (pressGuard.ignores()) return;
     if (state.isPlaying.value) {
       requestPause();
       return;
     }
     if (!track.url) return;
-    loadUnlessHeld(track.url);
+    pressGuard.started();
+    loadTrackUnlessHeld(track);
     void requestPlay("Playback failed:", track);
   }
 
@@ -428,12 +482,17 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     play: () => {
       soundWait.asked();
       started();
+      routines.check();
     },
     playing: () => {
       soundWait.settled();
       started();
+      routines.check();
     },
-    pause: playing(false),
+    pause: () => {
+      playing(false)();
+      routines.check();
+    },
     // A new source stops the old one without a pause event.
     emptied: playing(false),
     error: () => {
@@ -450,15 +509,18 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
         state.seeking.value = false;
         state.playbackPosition.value = element.currentTime;
       });
+      routines.check();
     },
     timeupdate: () => {
       heard.moved(element.currentTime);
       state.playbackPosition.value = element.currentTime;
+      routines.check();
     },
     loadstart: () => heard.restart(0),
     loadedmetadata: () => {
       const duration = element.duration;
       state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
+      routines.metadataKnown();
     },
     ended: () => {
       soundWait.settled();
@@ -474,7 +536,12 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   const createBooster = options.createBooster ?? createElementBooster;
   let booster: Booster | null | undefined = existingBooster(element);
   const stopVolume = effect(() => {
-    const out = outputGain(state.liveVolume.value, state.muted.value, state.levelGainDb.value);
+    const out = outputGain(
+      state.liveVolume.value,
+      state.muted.value,
+      state.levelGainDb.value + routines.gainOffsetDb.value,
+      fader.level.value * state.routineLevel.value,
+    );
     element.volume = out.elementVolume;
     if (out.boost > 1 && booster === undefined) {
       booster = createBooster(element);
@@ -482,10 +549,60 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     }
     booster?.setGain(out.boost);
   });
+  // The beeps fade with the music when the coach stops everything.
+  const stopBeepFade = effect(() => gap.setBeepLevel(fader.level.value));
+  // An edit of the playing routine (saved from its sheet) takes effect at once.
+  const stopRoutineEdits = effect(() => {
+    const current = store.currentTrack.value;
+    const loaded = routines.routine.peek();
+    if (previewing || !current || !loaded || current === loaded || current.id !== loaded.id) return;
+    routines.edited(current);
+  });
   const stopBoosterRun = effect(() => {
     const playing = state.isPlaying.value;
     booster?.setRunning(playing);
   });
+
+  /** Whatever sounds fades out over a second; then the music pauses and a gap waits. */
+  function panicStop(): void {
+    if (!state.isPlaying.value && !state.countdownActive.value) return;
+    fader.run(PANIC_FADE_MS, () => {
+      const pending = state.countdownActive.value ? state.pendingStep.value : null;
+      if (pending) cue(pending);
+      else requestPause();
+      fader.reset();
+    });
+  }
+
+  function fadeOutThen(then: () => void): void {
+    const seconds = routines.fadeOutSeconds();
+    if (!state.isPlaying.value || seconds <= 0 || state.countdownActive.value) {
+      then();
+      return;
+    }
+    fader.run(seconds * 1000, () => {
+      then();
+      fader.reset();
+    });
+  }
+
+  async function previewRoutine(track: Track): Promise<void> {
+    if (!track.url || (state.sessionActive.value && state.isPlaying.value)) return;
+    if (state.countdownActive.value) return;
+    if (store.queue.value.some((entry) => entry.id === track.id)) store.makeCurrent(track);
+    else store.preview(track);
+    previewing = true;
+    loadTrack(track);
+    await requestPlay("Track play failed:", undefined);
+  }
+
+  function endPreview(): void {
+    if (!previewing) return;
+    previewing = false;
+    requestPause();
+    const current = store.currentTrack.value;
+    if (current && current.url) loadTrack(current);
+  }
 
   return {
     state,
@@ -532,10 +649,19 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       gap.cancel();
       requestPause();
     },
+    panicStop,
+    fadeOutThen,
+    previewRoutine,
+    endPreview,
+    pressGuard,
     dispose() {
       // The element outlives the page's player; it must not play on behind another page.
       gap.cancel();
       requestPause();
+      fader.reset();
+      routines.stop();
+      stopBeepFade();
+      stopRoutineEdits();
       soundWait.dispose();
       stopVolume();
       stopBoosterRun();

@@ -20,6 +20,9 @@ export class FakeAudioElement implements PlaybackElement {
   duration = Number.NaN;
   volume = 1;
   paused = true;
+  playbackRate = 1;
+  defaultPlaybackRate = 1;
+  preservesPitch = true;
   answer: PlayAnswer = "accept";
   /** Sources that fail to load, as a damaged file does: the start is refused after an error. */
   readonly brokenSources = new Set<string>();
@@ -41,6 +44,8 @@ export class FakeAudioElement implements PlaybackElement {
     const hadSource = this.source !== "";
     this.source = value;
     this.paused = true;
+    // A load sets the rate back to the default, as a real element's does.
+    this.playbackRate = this.defaultPlaybackRate;
     this.abortPending();
     if (hadSource) this.emit("emptied");
   }

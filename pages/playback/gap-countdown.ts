@@ -32,6 +32,8 @@ export interface GapCountdown {
   cancel(): void;
   /** Readies the beeps' audio context during a press. */
   prepareBeeps(): void;
+  /** The beeps' level, 0..1, for a fade of all sound. */
+  setBeepLevel(level: number): void;
 }
 
 export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
@@ -115,5 +117,6 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
       clearState();
     },
     prepareBeeps: () => beeper.prepare(),
+    setBeepLevel: (level) => beeper.setLevel(level),
   };
 }

@@ -26,13 +26,19 @@ export interface OutputGain {
 }
 
 /**
- * Splits volume × levelling gain between the element's volume (which cannot pass 1) and a boost
+ * Splits volume × levelling gain × fade level between the element's volume (which cannot pass 1) and a boost
  * after it, so the boost is needed only when the product goes above full scale.
  */
-export function outputGain(volumePercent: number, muted: boolean, gainDb: number): OutputGain {
+export function outputGain(
+  volumePercent: number,
+  muted: boolean,
+  gainDb: number,
+  fadeLevel = 1,
+): OutputGain {
   if (muted) return { elementVolume: 0, boost: 1 };
   const volume = Math.min(1, Math.max(0, volumePercent / 100));
-  const total = volume * Math.pow(10, gainDb / 20);
+  const fade = Math.min(1, Math.max(0, fadeLevel));
+  const total = volume * Math.pow(10, gainDb / 20) * fade;
   if (total <= 1) return { elementVolume: total, boost: 1 };
   return { elementVolume: 1, boost: total };
 }

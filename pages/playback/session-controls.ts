@@ -36,6 +36,9 @@ export interface SessionControls {
   dialogs: { readonly [K in SessionDialog]: ReadonlySignal<boolean> };
   /** Starts or resumes; while music plays it asks "Pause Session?" instead. */
   startOrResume(): Promise<void>;
+  /** `startOrResume` from an on-screen tap: the echo of a double tap is ignored. */
+  tapStartOrResume(): Promise<void>;
+  /** An on-screen tap, guarded by a question while music plays; a double tap's echo is ignored. */
   guardedStartOrPause(): Promise<void>;
   guardedPrevious(): void;
   guardedNext(): void;
@@ -59,22 +62,23 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
     else act();
   }
 
+  // A confirmed pause or skip lets the routine fade out first, as its end would.
   const confirmations: Record<SessionDialog, () => void> = {
     pausePlayback() {
       dialogs.pausePlayback.value = false;
-      engine.pausePlayback();
+      engine.fadeOutThen(engine.pausePlayback);
     },
     pauseSession() {
-      engine.pausePlayback();
+      engine.fadeOutThen(engine.pausePlayback);
       dialogs.pauseSession.value = false;
     },
     skipPrevious() {
       dialogs.skipPrevious.value = false;
-      clock.setTimeout(() => engine.previousTrack(), SKIP_DELAY_MS);
+      clock.setTimeout(() => engine.fadeOutThen(engine.previousTrack), SKIP_DELAY_MS);
     },
     skipNext() {
       dialogs.skipNext.value = false;
-      clock.setTimeout(() => engine.nextTrack(), SKIP_DELAY_MS);
+      clock.setTimeout(() => engine.fadeOutThen(engine.nextTrack), SKIP_DELAY_MS);
     },
   };
 
@@ -83,13 +87,19 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
       dialogs.pauseSession.value = true;
       return;
     }
+    engine.pressGuard.started();
     await engine.startOrResume();
   }
 
   return {
     dialogs,
     startOrResume,
+    async tapStartOrResume() {
+      if (engine.pressGuard.ignores()) return;
+      await startOrResume();
+    },
     async guardedStartOrPause() {
+      if (engine.pressGuard.ignores()) return;
       if (settings.value.showPauseWarning && playingOutsideGap()) {
         dialogs.pausePlayback.value = true;
         return;

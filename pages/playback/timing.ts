@@ -2,13 +2,14 @@
 // two time formats. Pure functions of the state, exposed as computed values for the screens.
 import { computed, type ReadonlySignal } from "@preact/signals-core";
 import type { QueueStore } from "../library/queue-store";
+import { routineLength, routinePlayed } from "../library/routine";
 import type { Track } from "../library/track";
 import type { EngineState } from "./engine-state";
 
 export const END_OF_PLAYLIST = "End of Playlist";
 
 export interface SessionPlan {
-  /** The active tracks in queue order (N of them, D seconds together). */
+  /** The active tracks in queue order (N of them, D seconds together as their routines last). */
   active: readonly Track[];
   repeats: number;
   backToBack: boolean;
@@ -19,17 +20,19 @@ export interface SessionPoint {
   round: number;
   /** Position of the current track among the active tracks; -1 when it is none of them. */
   activeIndex: number;
-  /** The current track's own length, also when it is not an active track. */
+  /** The current routine's own length, also when it is not an active track. */
   currentDurationSeconds: number;
   secondPlayDone: boolean;
+  /** Seconds heard of the current routine. */
   position: number;
   /** A gap countdown leads into the next round; the round counter has already moved on. */
   intoNewRound: boolean;
 }
 
 const finite = (value: number) => (Number.isFinite(value) ? value : 0);
+/** A routine plays from its start point to its end point at its tempo. */
 const sumDurations = (tracks: readonly Track[]) =>
-  tracks.reduce((sum, track) => sum + finite(track.durationSeconds), 0);
+  tracks.reduce((sum, track) => sum + finite(routineLength(track)), 0);
 const playsPerTrack = (plan: SessionPlan) => (plan.backToBack ? 2 : 1);
 
 export function sessionTotal(plan: SessionPlan): number {
@@ -162,9 +165,11 @@ export function createSessionTiming(
         sessionRemaining(plan.value, {
           round: state.currentRound.value,
           activeIndex: activeIndex.value,
-          currentDurationSeconds: currentTrack.value?.durationSeconds ?? 0,
+          currentDurationSeconds: currentTrack.value ? routineLength(currentTrack.value) : 0,
           secondPlayDone: state.secondPlayDone.value,
-          position: state.shownSecond.value,
+          position: currentTrack.value
+            ? routinePlayed(currentTrack.value, state.shownSecond.value)
+            : state.shownSecond.value,
           intoNewRound: state.countdownIntoNewRound.value,
         }),
       { name: "sessionRemaining" },

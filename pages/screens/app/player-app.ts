@@ -73,7 +73,12 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     ]),
   );
   stops.push(listenForSpaceKey(win, core.engine, () => dialogOpen(win.document)));
-  stops.push(listenForDialogKeys(win));
+  stops.push(
+    listenForDialogKeys(win, {
+      sounding: () => core.engine.state.isPlaying.value || core.engine.state.countdownActive.value,
+      stop: core.engine.panicStop,
+    }),
+  );
   stops.push(startMediaBridge(core, win));
   stops.push(watchViewport(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.

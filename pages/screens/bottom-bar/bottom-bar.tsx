@@ -99,7 +99,7 @@ export function BottomBar() {
             class={`session-button wide look-${button.look}`}
             data-session-button
             disabled={disabled}
-            onClick={() => void controls.startOrResume()}
+            onClick={() => void controls.tapStartOrResume()}
           >
             <span class={button.look === "countdown" ? "countdown-flash" : ""}>{button.label}</span>
           </button>

@@ -4,6 +4,7 @@ import { ListMusic, Pause, Play, StepBack, StepForward, Volume2, VolumeX, X } fr
 import type { PlayerCore } from "../../playback/player-core";
 import { usePlayer } from "../app/app-context";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
+import { StopAllButton, TempoBadge } from "../ui/routine-controls";
 import { CoachQueue } from "./coach-queue";
 import { CompletePanel, CountdownCover } from "./coach-overlays";
 import { closeCoachView, coachViewShown } from "./coach-state";
@@ -166,6 +167,7 @@ function Content() {
       <p class="coach-title ellipsis" data-text="coach-title">
         {text.title}
       </p>
+      <TempoBadge track={currentTrack.value} />
       <p class="coach-time">
         {text.time}
         {text.duration && <span class="dim">{` / ${text.duration}`}</span>}
@@ -174,6 +176,7 @@ function Content() {
         {text.position}
       </p>
       <Transport />
+      <StopAllButton />
       <CompactSeekStrip />
       <CoachQueue />
       <VolumeRow />

@@ -6,6 +6,7 @@ import { usePlayer } from "../app/app-context";
 import { compactStatus } from "../now-playing/now-playing-text";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { Panel } from "../ui/controls";
+import { RoutineButton, StopAllButton, TempoBadge } from "../ui/routine-controls";
 
 export function CompactNowPlaying() {
   const { engine, controls, queueStore, settings } = usePlayer();
@@ -65,9 +66,16 @@ export function CompactNowPlaying() {
           </button>
         </div>
       </div>
-      <p class="compact-now-time">
-        {`${clockFormat(s.shownSecond.value)} / ${formatDuration(track.durationSeconds)}`}
-      </p>
+      <div class="compact-routine-row">
+        <p class="compact-now-time">
+          {`${clockFormat(s.shownSecond.value)} / ${formatDuration(track.durationSeconds)}`}
+        </p>
+        <TempoBadge track={track} />
+        <span class="compact-routine-tools">
+          <StopAllButton />
+          <RoutineButton track={track} />
+        </span>
+      </div>
       <CompactSeekStrip />
     </Panel>
   );

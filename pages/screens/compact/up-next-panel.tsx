@@ -1,5 +1,6 @@
 // The compact "Up Next" list: rotated to the current track; press plays, the cross hides.
 import { X } from "lucide-preact";
+import { routineLength } from "../../library/routine";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { askSaveQueue } from "../dialogs/name-dialog";
@@ -72,7 +73,7 @@ export function UpNextPanel() {
               </span>
               <span class="up-next-duration">
                 <span class="dim">Duration</span>
-                <span>{formatDuration(row.track.durationSeconds)}</span>
+                <span>{formatDuration(routineLength(row.track))}</span>
               </span>
               <button
                 type="button"

@@ -1,4 +1,5 @@
 // The compact "Up Next" rows: the active tracks rotated to start at the current one.
+import { routineLength } from "../../library/routine";
 import { formatDuration, type Track } from "../../library/track";
 import { gapStatus, type GapInput } from "../now-playing/now-playing-text";
 
@@ -31,7 +32,8 @@ export function upNextRows(input: UpNextInput): UpNextRow[] {
     const position = active.indexOf(track);
     const isCurrent = current?.id === track.id;
     const played = input.played.has(track.id);
-    let status = formatDuration(track.durationSeconds);
+    // How long the routine plays: trimmed and at its tempo.
+    let status = formatDuration(routineLength(track));
     if (isCurrent && input.isPlaying) status = "Now Playing";
     else if (isCurrent && input.countdownActive) status = gapStatus(input);
     else if (played) status = "Finished";

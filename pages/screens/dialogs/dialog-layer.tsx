@@ -15,12 +15,16 @@ import {
   ReplacePlaylistDialog,
 } from "./playlist-dialog-views";
 import { NameDialog } from "./name-dialog-view";
+import { RoutineSheet } from "./routine-sheet-view";
 
 /** Above the main screen and the bottom bar, below the Coach View. */
 export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog, NameDialog];
 
 /** The Coach View's place, with the notice of a skipped track above it. */
 export const COACH_LAYER: readonly ComponentType[] = [CoachView, SkipNotice];
+
+/** A routine's sheet, over the Coach View, under every confirmation. */
+export const ROUTINE_LAYER: readonly ComponentType[] = [RoutineSheet];
 
 /**
  * The confirmations, in their stacking order: "Pause Session?", "Pause Playback?", "Skip to
@@ -43,6 +47,7 @@ export const QUEUE_CONFIRMATIONS: readonly ComponentType[] = [RemoveTrackDialog]
 const LAYERS: readonly ComponentType[] = [
   ...PLAYLIST_EDITING_LAYER,
   ...COACH_LAYER,
+  ...ROUTINE_LAYER,
   ...SESSION_CONFIRMATIONS,
   ...PLAYLIST_CONFIRMATIONS,
   ...QUEUE_CONFIRMATIONS,

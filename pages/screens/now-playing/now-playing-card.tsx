@@ -14,6 +14,7 @@ import { usePlayer } from "../app/app-context";
 import { fullscreenActive, toggleFullscreenMode } from "../coach/coach-state";
 import { fullscreenButtonLabel } from "../coach/fullscreen-mode";
 import { Panel } from "../ui/controls";
+import { RoutineButton, StopAllButton, TempoBadge } from "../ui/routine-controls";
 import { bigClockText, countingDown, mainButtonFace, nothingToPlay } from "./now-playing-text";
 import { WideSeekStrip } from "./seek-strip-view";
 import { VolumeBox } from "./volume-box";
@@ -35,6 +36,7 @@ export function NowPlayingCard() {
       <div class="now-playing-head">
         <h2 class="gradient-text small-caps">NOW PLAYING</h2>
         <div class="now-playing-tools">
+          <RoutineButton track={track} />
           <button
             type="button"
             class={`icon-button mute-button ${s.muted.value ? "is-muted" : ""}`}
@@ -67,7 +69,9 @@ export function NowPlayingCard() {
           <p class="now-playing-sub">
             {track ? (s.loading.value ? "Loading…" : "Playing") : "Upload tracks to begin"}
           </p>
+          <TempoBadge track={track} />
         </div>
+        <StopAllButton />
       </div>
       <p
         class={`big-clock ${countingDown(gap) ? "countdown-flash is-countdown" : ""}`}
@@ -94,7 +98,7 @@ export function NowPlayingCard() {
           data-main-button
           aria-label={face.kind === "pause" ? "Pause" : "Play"}
           disabled={nothingToPlay(track !== null, queue.value.length)}
-          onClick={() => void controls.startOrResume()}
+          onClick={() => void controls.tapStartOrResume()}
         >
           {face.kind === "countdown" ? (
             <span class="main-countdown">{face.seconds}</span>

@@ -1,5 +1,5 @@
 // The open editor of a saved playlist's card: rename, copy, add files, and each track's row with
-// its drag handle, up and down buttons (reachable by keyboard) and removal.
+// its drag handle, up and down buttons (reachable by keyboard), routine settings and removal.
 import { ArrowDown, ArrowUp, Copy, FilePlus, GripVertical, Pencil, X } from "lucide-preact";
 import { useRef } from "preact/hooks";
 import { importFilesIntoPlaylist, PICKER_ACCEPT } from "../../library/import";
@@ -11,6 +11,7 @@ import {
 import type { Playlist } from "../../library/track";
 import { askRename } from "../dialogs/name-dialog";
 import { takePickedFiles } from "../library/drop-zone";
+import { RoutineButton } from "../ui/routine-controls";
 import {
   dropOnPlaylistRow,
   editRows,
@@ -94,6 +95,7 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
       >
         <ArrowDown size={13} />
       </button>
+      <RoutineButton track={row.track} size={13} />
       <button
         type="button"
         class="icon-button card-edit-remove"

@@ -1,9 +1,11 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
 import { GripVertical, RotateCcw, Save, X } from "lucide-preact";
+import { routineLength } from "../../library/routine";
 import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { askSaveQueue } from "../dialogs/name-dialog";
 import { Panel } from "../ui/controls";
+import { RoutineButton } from "../ui/routine-controls";
 import { clearOrAsk } from "./clear-request";
 import { queueDrag } from "./queue-drag";
 import { queueRows, type QueueRow } from "./queue-rows";
@@ -70,8 +72,9 @@ function QueueRowView({ row }: { row: QueueRow }) {
       </span>
       <span class="queue-duration-box" style={{ color: row.numberColour }}>
         <span class="queue-duration-caption">Duration</span>
-        <span class="queue-duration-value">{formatDuration(row.track.durationSeconds)}</span>
+        <span class="queue-duration-value">{formatDuration(routineLength(row.track))}</span>
       </span>
+      <RoutineButton track={row.track} />
       <button
         type="button"
         class="queue-hide"

@@ -77,3 +77,11 @@ describe("queue column rows", () => {
     expect(rows.map((r) => r.current)).toEqual([false, false, true, false]);
   });
 });
+
+describe("a routine's row", () => {
+  it("shows how long the routine plays: 65 s trimmed to 5..65 at +20 % is 50 s", () => {
+    const trimmed = { ...track("E"), startSeconds: 5, tempoPercent: 20 } as Track;
+    const rows = queueRows(input({ queue: [...list, trimmed] }));
+    expect(rows.map((row) => row.status).slice(3)).toEqual(["1:05", "0:50"]);
+  });
+});

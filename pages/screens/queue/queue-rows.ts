@@ -1,4 +1,5 @@
 // The queue column's rows: the active tracks in queue order with their number, look and status.
+import { routineLength } from "../../library/routine";
 import { formatDuration, type Track } from "../../library/track";
 import { rowNumberColour } from "../compact/up-next";
 import { gapStatus, type GapInput } from "../now-playing/now-playing-text";
@@ -38,7 +39,8 @@ function statusLine(input: QueueRowsInput, row: Omit<QueueRow, "status" | "numbe
       ? `Round ${input.currentRound} of ${input.liveRepeats}`
       : "Finished";
   }
-  return formatDuration(row.track.durationSeconds);
+  // How long the routine plays: trimmed and at its tempo.
+  return formatDuration(routineLength(row.track));
 }
 
 export function queueRows(input: QueueRowsInput): QueueRow[] {

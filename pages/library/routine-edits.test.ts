@@ -1,0 +1,47 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import { makeTrack } from "../playback/fakes";
+import { importList, resetCollections, savedPlaylists } from "./collections";
+import { createQueueStore } from "./queue-store";
+import { saveRoutine } from "./routine-edits";
+
+beforeEach(() => resetCollections());
+
+describe("saving a routine's settings", () => {
+  it("reaches the queue, every playlist holding the track and the uploads, each entry keeping its audio", () => {
+    const store = createQueueStore();
+    const queued = makeTrack("A", 60, "blob:rivo/queue-copy");
+    store.setQueue([queued, makeTrack("B")]);
+    const listed = makeTrack("A", 60, "blob:rivo/list-copy");
+    savedPlaylists.value = [
+      { id: "p", name: "Floor", tracks: [listed] },
+      { id: "q", name: "Beam", tracks: [makeTrack("C")] },
+    ];
+    importList.value = [makeTrack("A", 60, "blob:rivo/upload-copy")];
+    const beam = savedPlaylists.value[1];
+
+    saveRoutine(store, "A", { startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
+
+    const edited = [
+      store.queue.value[0]!,
+      savedPlaylists.value[0]!.tracks[0]!,
+      importList.value[0]!,
+    ];
+    for (const entry of edited) {
+      expect(entry).toMatchObject({ id: "A", startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
+    }
+    expect(edited.map((entry) => entry.url)).toEqual([
+      "blob:rivo/queue-copy",
+      "blob:rivo/list-copy",
+      "blob:rivo/upload-copy",
+    ]);
+    expect(store.queue.value[1]).not.toHaveProperty("startSeconds");
+    expect(savedPlaylists.value[1]).toBe(beam);
+  });
+
+  it("back to plain settings removes the fields, so the record takes its old shape", () => {
+    const store = createQueueStore();
+    store.setQueue([{ ...makeTrack("A"), startSeconds: 3, gainOffsetDb: -2 }]);
+    saveRoutine(store, "A", { tempoPercent: 0 });
+    expect(store.queue.value[0]).toEqual(makeTrack("A"));
+  });
+});

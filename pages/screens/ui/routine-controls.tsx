@@ -1,0 +1,60 @@
+// The routine tools' small controls shared by the screens: the sheet's opener, the tempo badge and
+// the panic stop's "Stop All".
+import { Gauge, OctagonX, SlidersHorizontal } from "lucide-preact";
+import type { Track } from "../../library/track";
+import { usePlayer } from "../app/app-context";
+import { openRoutineSheet, tempoBadge } from "../dialogs/routine-sheet";
+import "./routine-controls.css";
+
+export const ROUTINE_BUTTON_LABEL = "Routine settings";
+
+export function RoutineButton({ track, size = 18 }: { track: Track | null; size?: number }) {
+  return (
+    <button
+      type="button"
+      class="icon-button routine-open"
+      title={ROUTINE_BUTTON_LABEL}
+      aria-label={ROUTINE_BUTTON_LABEL}
+      data-routine-open
+      draggable={false}
+      disabled={!track}
+      onClick={(event) => {
+        // A row press would play the track.
+        event.stopPropagation();
+        if (track) openRoutineSheet(track);
+      }}
+    >
+      <SlidersHorizontal size={size} />
+    </button>
+  );
+}
+
+export function TempoBadge({ track }: { track: Track | null }) {
+  const text = tempoBadge(track);
+  if (!text) return null;
+  return (
+    <span class="tempo-badge" data-tempo-badge>
+      <Gauge size={13} />
+      {text}
+    </span>
+  );
+}
+
+/** Stops all sound with a one-second fade; there is nothing to stop while all is quiet. */
+export function StopAllButton() {
+  const { engine } = usePlayer();
+  const { isPlaying, countdownActive } = engine.state;
+  return (
+    <button
+      type="button"
+      class="stop-all"
+      data-stop-all
+      title="Stop all sound (Esc)"
+      disabled={!isPlaying.value && !countdownActive.value}
+      onClick={engine.panicStop}
+    >
+      <OctagonX size={16} />
+      Stop All
+    </button>
+  );
+}
