@@ -343,15 +343,35 @@ describe("panic stop", () => {
     }
     await queueAsPlaylist(browser, [wavFile("Tap.wav", 20)]);
     await watchPlay(browser);
+    // The second tap lands the moment the start has taken hold (the element reports its play),
+    // when a tap would otherwise be a pause: on a busy machine a timer could land it too late.
     await browser.execute(() => {
+      const page = window as unknown as { __tapGapMs?: number };
       const button = document.querySelector<HTMLElement>("[data-main-button]")!;
+      const first = performance.now();
+      const play = HTMLMediaElement.prototype.play;
+      HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
+        HTMLMediaElement.prototype.play = play;
+        this.addEventListener(
+          "play",
+          () => {
+            page.__tapGapMs = performance.now() - first;
+            button.click();
+          },
+          { once: true },
+        );
+        return play.call(this);
+      };
       button.click();
-      setTimeout(() => button.click(), 120);
     });
     await browser.waitUntil(
       () => inPage<boolean>(browser, `return !!${AUDIO} && ${AUDIO}.currentTime > 1;`),
       { timeout: 15000, timeoutMsg: "the music never played" },
     );
+    const tapGapMs = await browser.execute(
+      () => (window as unknown as { __tapGapMs?: number }).__tapGapMs ?? Infinity,
+    );
+    expect(tapGapMs, "the two taps were a double tap").toBeLessThan(300);
     const after = await browser.execute(() => ({
       dialogs: document.querySelectorAll(".dialog-layer [data-dialog]").length,
       paused: (window as unknown as { __audio: HTMLMediaElement }).__audio.paused,
