@@ -3,11 +3,28 @@
 // start from empty storage unless they pass the folder of an earlier player to see a restart.
 
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync } from "node:fs";
+import { mkdtempSync, readFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { remote } from "webdriverio";
+import { treePids } from "./process-tree";
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+/** Whether process `pid` still runs (a zombie left for its parent to reap counts as gone). */
+function alive(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+  } catch {
+    return false;
+  }
+  try {
+    return !/\) Z /.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
+  } catch {
+    return false;
+  }
+}
 
 export const AUTOMATION_BINARY = resolve(__dirname, "../build/rivo-player-automation");
 export const PRODUCT_BINARY = resolve(__dirname, "../build/rivo-player");
@@ -105,8 +122,13 @@ export async function startPlayer(options: StartOptions = {}): Promise<PlayerSes
         } catch {
           // The window closing with the session ends the process; the reply may never come.
         }
+        // The player is the driver's child: one that outlives its driver (a session that did
+        // not close) would hold the application's names on the bus for every later test.
+        const started = treePids(driver.pid ?? 0);
         driver.kill("SIGTERM");
         await new Promise((r) => (driver.exitCode !== null ? r(null) : driver.once("exit", r)));
+        for (let attempt = 0; attempt < 50 && started.some(alive); attempt++) await sleep(100);
+        for (const pid of started.filter(alive)) process.kill(pid, "SIGKILL");
       },
     };
   } catch (error) {

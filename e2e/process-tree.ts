@@ -21,8 +21,8 @@ function residentKiB(pid: number): number {
   }
 }
 
-/** Resident memory in MiB of every process beneath `root` (not `root` itself). */
-export function treeResidentMiB(root: number): number {
+/** Every process beneath `root` (not `root` itself), as it stands now. */
+export function treePids(root: number): number[] {
   const children = new Map<number, number[]>();
   for (const entry of readdirSync("/proc")) {
     const pid = Number(entry);
@@ -31,13 +31,19 @@ export function treeResidentMiB(root: number): number {
     if (parent === null) continue;
     children.set(parent, [...(children.get(parent) ?? []), pid]);
   }
-  let kib = 0;
+  const found: number[] = [];
   const pending = [...(children.get(root) ?? [])];
   while (pending.length > 0) {
     const pid = pending.pop()!;
-    kib += residentKiB(pid);
+    found.push(pid);
     pending.push(...(children.get(pid) ?? []));
   }
+  return found;
+}
+
+/** Resident memory in MiB of every process beneath `root` (not `root` itself). */
+export function treeResidentMiB(root: number): number {
+  const kib = treePids(root).reduce((sum, pid) => sum + residentKiB(pid), 0);
   return Math.round(kib / 1024);
 }
 
