@@ -1,38 +1,15 @@
 // Shaping saved playlists in the real executable: rename, reorder by drag and by the step
 // buttons, remove, duplicate, and the queue kept as a playlist; every edit survives a restart.
-import { afterEach, describe, expect, it } from "vitest";
-import { inPage, startPlayer, type PlayerSession } from "./harness";
+import { describe, expect, it } from "vitest";
+import { playersOfThisFile, shot } from "./fixtures/players";
+import { inPage } from "./harness";
 import { click, clickButton, pickFiles, queueAsPlaylist, textOf, textsOf } from "./fixtures/page";
-import { startsAtOnce } from "./fixtures/settings";
 import { resizeInner } from "./fixtures/window";
 import { textFile, wavFile } from "./fixtures/wav";
 
 type Browser = WebdriverIO.Browser;
 
-let sessions: PlayerSession[] = [];
-
-afterEach(async () => {
-  for (const session of sessions) await session.stop();
-  sessions = [];
-});
-
-async function openPlayer(width: number, height: number, dataDir?: string) {
-  const session = await startPlayer({ dataDir });
-  sessions.push(session);
-  await startsAtOnce(session.browser);
-  await resizeInner(session.browser, width, height);
-  return session;
-}
-
-async function shot(browser: Browser, name: string) {
-  if (!process.env.RIVO_SCREENSHOTS) return;
-  // The window paints a little after the document changes.
-  await browser.executeAsync((done: () => void) =>
-    requestAnimationFrame(() => requestAnimationFrame(() => done())),
-  );
-  await browser.pause(400);
-  await browser.saveScreenshot(`/tmp/rivo-${name}.png`);
-}
+const { openPlayer, stopNow } = playersOfThisFile();
 
 async function until(browser: Browser, check: () => Promise<boolean>, what: string) {
   await browser.waitUntil(check, { timeout: 15000, interval: 50, timeoutMsg: what });
@@ -172,8 +149,7 @@ describe("shaping saved playlists", () => {
       ["Floor Finals copy", ["Delta", "Charlie", "Bravo"]],
     ]);
     const dataDir = first.dataDir;
-    await first.stop();
-    sessions = [];
+    await stopNow(first);
 
     const again = (await openPlayer(1280, 800, dataDir)).browser;
     await click(again, '[data-nav="playlists"]');

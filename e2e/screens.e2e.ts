@@ -1,7 +1,6 @@
 // The player screens in the real executable: import, playlists, playback, settings, layouts.
-import { afterEach, describe, expect, it } from "vitest";
-import { startPlayer, type PlayerSession } from "./harness";
-import { startsAtOnce } from "./fixtures/settings";
+import { describe, expect, it } from "vitest";
+import { playersOfThisFile, shot } from "./fixtures/players";
 import { resizeInner } from "./fixtures/window";
 import {
   click,
@@ -14,27 +13,7 @@ import {
 } from "./fixtures/page";
 import { damagedFile, textFile, wavFile } from "./fixtures/wav";
 
-let sessions: PlayerSession[] = [];
-
-afterEach(async () => {
-  for (const session of sessions) await session.stop();
-  sessions = [];
-});
-
-async function openPlayer(width: number, height: number, dataDir?: string) {
-  const session = await startPlayer({ dataDir });
-  sessions.push(session);
-  await startsAtOnce(session.browser);
-  await resizeInner(session.browser, width, height);
-  return session;
-}
-
-async function shot(browser: WebdriverIO.Browser, name: string) {
-  if (!process.env.RIVO_SCREENSHOTS) return;
-  // The window paints a little after the document changes.
-  await browser.pause(400);
-  await browser.saveScreenshot(`/tmp/rivo-${name}.png`);
-}
+const { openPlayer, stopNow } = playersOfThisFile();
 
 async function waitForCount(browser: WebdriverIO.Browser, selector: string, count: number) {
   await browser.waitUntil(async () => (await textsOf(browser, selector)).length === count, {
@@ -284,8 +263,7 @@ describe("player screens", () => {
     // The mirror writes in the background; let it finish before the window closes.
     await first.browser.pause(1500);
     const dataDir = first.dataDir;
-    await first.stop();
-    sessions = [];
+    await stopNow(first);
 
     const { browser } = await openPlayer(1280, 800, dataDir);
     // The player comes back on the Playlists page the coach left, with the saved playlists.

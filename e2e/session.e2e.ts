@@ -1,8 +1,7 @@
 // A coach's session in the real executable: queue editing, the guarded controls and the Coach View.
-import { afterEach, describe, expect, it } from "vitest";
-import { startPlayer, type PlayerSession } from "./harness";
+import { describe, expect, it } from "vitest";
+import { playersOfThisFile, shot } from "./fixtures/players";
 import { resizeInner } from "./fixtures/window";
-import { startsAtOnce } from "./fixtures/settings";
 import {
   click,
   clickButton,
@@ -16,28 +15,9 @@ import {
 import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
 import { wavFile } from "./fixtures/wav";
 
-let sessions: PlayerSession[] = [];
-
-afterEach(async () => {
-  for (const session of sessions) await session.stop();
-  sessions = [];
-});
+const { openPlayer, stopNow } = playersOfThisFile();
 
 type Browser = WebdriverIO.Browser;
-
-async function openPlayer(width: number, height: number, dataDir?: string) {
-  const session = await startPlayer({ dataDir });
-  sessions.push(session);
-  await startsAtOnce(session.browser);
-  await resizeInner(session.browser, width, height);
-  return session;
-}
-
-async function shot(browser: Browser, name: string) {
-  if (!process.env.RIVO_SCREENSHOTS) return;
-  await browser.pause(400);
-  await browser.saveScreenshot(`/tmp/rivo-${name}.png`);
-}
 
 async function waitFor(browser: Browser, selector: string, present = true, timeout = 15000) {
   await browser.waitUntil(
@@ -300,8 +280,7 @@ describe("a coach's session", () => {
 
     await browser.pause(1500);
     const dataDir = first.dataDir;
-    await first.stop();
-    sessions = [];
+    await stopNow(first);
     const again = await openPlayer(1280, 800, dataDir);
     await again.browser.waitUntil(async () => (await queueTitles(again.browser)).length === 2, {
       timeout: 15000,
