@@ -3,8 +3,8 @@
 // off), and the seek strips draw each file's own waveform.
 import { afterEach, describe, expect, it } from "vitest";
 import { BACKEND_BINARY } from "./backend/page-actions";
-import { inPage, startPlayer, type PlayerSession } from "./harness";
-import { click, queueAsPlaylist, waitForText } from "./fixtures/page";
+import { startPlayer, type PlayerSession } from "./harness";
+import { click, queueAsPlaylist, waitForText, storedQueueFields } from "./fixtures/page";
 import { levelToneFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 
@@ -32,22 +32,7 @@ interface StoredLevel {
 
 /** The queue's records as the local database holds them. */
 const storedQueue = (browser: Browser) =>
-  inPage<StoredLevel[]>(
-    browser,
-    `const db = await new Promise((ok, fail) => {
-       const open = indexedDB.open("rivo-player-db");
-       open.onsuccess = () => ok(open.result);
-       open.onerror = () => fail(open.error);
-     });
-     const all = await new Promise((ok, fail) => {
-       const get = db.transaction("currentQueue").objectStore("currentQueue").getAll();
-       get.onsuccess = () => ok(get.result);
-       get.onerror = () => fail(get.error);
-     });
-     db.close();
-     return all.map((r) => ({ title: r.title, loudnessLufs: r.loudnessLufs,
-       truePeakDbtp: r.truePeakDbtp, peaks: r.peaks }));`,
-  );
+  storedQueueFields<StoredLevel>(browser, ["title", "loudnessLufs", "truePeakDbtp", "peaks"]);
 
 async function waitForStoredLevels(browser: Browser, count: number): Promise<StoredLevel[]> {
   let records: StoredLevel[] = [];

@@ -3,7 +3,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, startPlayer, type PlayerSession } from "./harness";
 import { run } from "./desktop";
-import { click, queueAsPlaylist, textOf, waitForText } from "./fixtures/page";
+import { click, queueAsPlaylist, textOf, waitForText, storedQueueFields } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 
@@ -60,22 +60,12 @@ const fieldValues = (browser: Browser) =>
 
 /** The queue's records as the local database holds them. */
 const storedRoutines = (browser: Browser) =>
-  inPage<Array<Record<string, unknown>>>(
-    browser,
-    `const db = await new Promise((ok, fail) => {
-       const open = indexedDB.open("rivo-player-db");
-       open.onsuccess = () => ok(open.result);
-       open.onerror = () => fail(open.error);
-     });
-     const all = await new Promise((ok, fail) => {
-       const get = db.transaction("currentQueue").objectStore("currentQueue").getAll();
-       get.onsuccess = () => ok(get.result);
-       get.onerror = () => fail(get.error);
-     });
-     db.close();
-     return all.map((r) => ({ title: r.title, startSeconds: r.startSeconds,
-       endSeconds: r.endSeconds, tempoPercent: r.tempoPercent }));`,
-  );
+  storedQueueFields<Record<string, unknown>>(browser, [
+    "title",
+    "startSeconds",
+    "endSeconds",
+    "tempoPercent",
+  ]);
 
 interface Watch {
   startAt?: number;
