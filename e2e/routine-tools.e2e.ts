@@ -69,13 +69,17 @@ const storedRoutines = (browser: Browser) =>
 
 interface Watch {
   startAt?: number;
+  /** The element's rate and pitch setting while the first play was heard. */
+  rate?: number;
+  pitch?: boolean;
   gapAt?: number;
   pausedAtGap?: boolean;
 }
 
 /**
  * Catches the page's audio element as it is first asked to play, and notes from inside the page
- * where its first play starts and where the gap finds the music.
+ * where its first play starts, where it is stopped (before the gap loads the next routine into
+ * the element) and whether the music is paused once the countdown shows.
  */
 async function watchPlay(browser: Browser): Promise<void> {
   await browser.execute(() => {
@@ -83,17 +87,26 @@ async function watchPlay(browser: Browser): Promise<void> {
     const watch: Watch = {};
     page.__watch = watch;
     const play = HTMLMediaElement.prototype.play;
+    const pause = HTMLMediaElement.prototype.pause;
+    let stoppedAt: number | undefined;
+    HTMLMediaElement.prototype.pause = function (this: HTMLMediaElement) {
+      if (this === page.__audio && watch.startAt !== undefined) stoppedAt ??= this.currentTime;
+      return pause.call(this);
+    };
     HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
       if (page.__audio !== this) {
         page.__audio = this;
         const audio = this;
         audio.addEventListener("playing", () => {
-          watch.startAt ??= audio.currentTime;
+          if (watch.startAt !== undefined) return;
+          watch.startAt = audio.currentTime;
+          watch.rate = audio.playbackRate;
+          watch.pitch = audio.preservesPitch;
         });
         setInterval(() => {
           if (watch.startAt === undefined || watch.gapAt !== undefined) return;
           if (document.querySelector(".main-countdown")) {
-            watch.gapAt = audio.currentTime;
+            watch.gapAt = stoppedAt ?? audio.currentTime;
             watch.pausedAtGap = audio.paused;
           }
         }, 10);
@@ -142,12 +155,8 @@ describe("a routine's own start, end and tempo", () => {
     expect(play.gapAt).toBeLessThan(5.3);
     expect(play.pausedAtGap).toBe(true);
     // The tempo reached the element, with the pitch kept.
-    const element = await browser.execute(() => {
-      const audio = (window as unknown as { __audio: HTMLMediaElement }).__audio;
-      return { rate: audio.playbackRate, pitch: audio.preservesPitch };
-    });
-    expect(element.rate).toBeCloseTo(1.1, 6);
-    expect(element.pitch).toBe(true);
+    expect(play.rate).toBeCloseTo(1.1, 6);
+    expect(play.pitch).toBe(true);
 
     await session.stop();
     session = await startPlayer({ dataDir });

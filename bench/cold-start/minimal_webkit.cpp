@@ -1,7 +1,9 @@
 // The floors for the player's start and playback on this engine: a bare GTK 4 window with one
 // WebKitGTK 6.0 view and the player's data-folder set-up (a persistent network session under the
 // XDG folders), loading one page from a custom scheme. The page is empty, painted in the player's
-// background colour; with --tone it also plays a generated tone through <audio>, in a loop.
+// background colour; with --tone it also plays a generated tone through <audio>, in a loop. With
+// --pages DIR it serves that folder instead (the player's own built pages), which tells the
+// pages' share of a start from the window's.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -30,8 +32,44 @@ audio.play();
 </script></body></html>)";
 
 const char *g_page = k_empty_page;
+const char *g_pages_folder = nullptr;
+
+const char *content_type_of(const char *path) {
+  const char *dot = std::strrchr(path, '.');
+  if (!dot) return "application/octet-stream";
+  if (std::strcmp(dot, ".html") == 0) return "text/html";
+  if (std::strcmp(dot, ".js") == 0) return "text/javascript";
+  if (std::strcmp(dot, ".css") == 0) return "text/css";
+  if (std::strcmp(dot, ".woff2") == 0) return "font/woff2";
+  if (std::strcmp(dot, ".png") == 0) return "image/png";
+  if (std::strcmp(dot, ".json") == 0) return "application/json";
+  return "application/octet-stream";
+}
+
+void answer_from_folder(WebKitURISchemeRequest *request) {
+  const char *path = webkit_uri_scheme_request_get_path(request);
+  gchar *file =
+      g_build_filename(g_pages_folder, std::strcmp(path, "/") == 0 ? "index.html" : path, nullptr);
+  gchar *contents = nullptr;
+  gsize length = 0;
+  if (std::strstr(path, "..") == nullptr &&
+      g_file_get_contents(file, &contents, &length, nullptr)) {
+    GInputStream *stream = g_memory_input_stream_new_from_data(contents, length, g_free);
+    webkit_uri_scheme_request_finish(request, stream, length, content_type_of(file));
+    g_object_unref(stream);
+  } else {
+    GError *error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  }
+  g_free(file);
+}
 
 void answer(WebKitURISchemeRequest *request, gpointer) {
+  if (g_pages_folder) {
+    answer_from_folder(request);
+    return;
+  }
   GInputStream *stream = g_memory_input_stream_new_from_data(g_page, std::strlen(g_page), nullptr);
   webkit_uri_scheme_request_finish(request, stream, std::strlen(g_page), "text/html");
   g_object_unref(stream);
@@ -68,6 +106,7 @@ void activate(GtkApplication *application, gpointer) {
 
 int main(int argc, char **argv) {
   if (argc > 1 && std::strcmp(argv[1], "--tone") == 0) g_page = k_tone_page;
+  if (argc > 2 && std::strcmp(argv[1], "--pages") == 0) g_pages_folder = argv[2];
   GtkApplication *application = gtk_application_new("org.example.floor", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(activate), nullptr);
   const int status = g_application_run(G_APPLICATION(application), 0, nullptr);

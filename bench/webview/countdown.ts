@@ -2,6 +2,7 @@
 // next play's start, against the gap setting, and where the three beeps land on the audio clock.
 import { makeImportedTrack } from "../../pages/library/track";
 import type { BeepAudioContext } from "../../pages/playback/beeps";
+import type { EngineState } from "../../pages/playback/engine-state";
 import { createPlayerCore } from "../../pages/playback/player-core";
 import { DEFAULT_SETTINGS } from "../../pages/playback/settings";
 import { toneFile } from "./wav";
@@ -10,6 +11,10 @@ export interface GapFigure {
   gapSeconds: number;
   /** Next start minus previous end, minus the gap. */
   errorMs: number;
+  /** Of which: the engine's call to play, minus previous end, minus the gap. */
+  playCalledMs: number;
+  /** The same error read on the beeps' audio clock. */
+  audioClockErrorMs: number;
   /** Beeps' scheduled times after the previous end, in seconds on the audio clock. */
   beepsAfterEnd: number[];
   beepFrequencies: number[];
@@ -53,10 +58,50 @@ function recordingContext(
   };
 }
 
+const eventLog: string[] = [];
+let watched: { element: HTMLAudioElement; core: { engine: { state: EngineState } } } | null = null;
+
+/** Where a gap run stands, for a run that never reports. */
+export function gapRunState(): Record<string, unknown> | null {
+  if (!watched) return null;
+  const { element, core } = watched;
+  return {
+    src: element.src.slice(-12),
+    paused: element.paused,
+    ended: element.ended,
+    readyState: element.readyState,
+    networkState: element.networkState,
+    currentTime: element.currentTime,
+    error: element.error?.code ?? null,
+    countdownActive: core.engine.state.countdownActive.value,
+    countdownRemaining: core.engine.state.countdownRemaining.value,
+    isPlaying: core.engine.state.isPlaying.value,
+    sessionActive: core.engine.state.sessionActive.value,
+    sessionComplete: core.engine.state.sessionComplete.value,
+    log: eventLog.join(" "),
+    visibility: document.visibilityState,
+  };
+}
+
 export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   const element = new Audio();
+  eventLog.length = 0;
+  const began = performance.now();
+  for (const type of ["play", "playing", "pause", "ended", "emptied", "loadstart", "error"]) {
+    element.addEventListener(type, () =>
+      eventLog.push(`${type}@${Math.round(performance.now() - began)}`),
+    );
+  }
   const beeps: { at: number; frequency: number; state: string }[] = [];
   const audioClock: { ref?: BeepAudioContext } = {};
+  // The end is read before the engine's own listener runs, so the engine's work counts too.
+  let endedAt = 0;
+  let endedOnAudioClock = 0;
+  element.addEventListener("ended", () => {
+    if (endedAt) return;
+    endedAt = performance.now();
+    endedOnAudioClock = audioClock.ref?.currentTime ?? 0;
+  });
   const core = createPlayerCore({
     element,
     createAudioContext: recordingContext(beeps, audioClock),
@@ -69,15 +114,18 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   });
   core.queueStore.setQueue(tracks);
   core.settings.setGap(gapSeconds);
+  watched = { element, core };
 
-  let endedAt = 0;
-  let endedOnAudioClock = 0;
+  let playCalledAt = 0;
+  const play = element.play.bind(element);
+  element.play = () => {
+    if (endedAt) playCalledAt = performance.now();
+    return play();
+  };
   let hidden = false;
+  let startedOnAudioClock = 0;
   const secondStarted = new Promise<number>((resolve) => {
     element.addEventListener("ended", () => {
-      if (endedAt) return;
-      endedAt = performance.now();
-      endedOnAudioClock = audioClock.ref?.currentTime ?? 0;
       const check = () => {
         if (document.visibilityState === "hidden") hidden = true;
         if (core.engine.state.countdownActive.value) setTimeout(check, 250);
@@ -85,7 +133,9 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
       check();
     });
     element.addEventListener("playing", () => {
-      if (endedAt) resolve(performance.now());
+      if (!endedAt) return;
+      startedOnAudioClock = audioClock.ref?.currentTime ?? 0;
+      resolve(performance.now());
     });
   });
   await core.engine.startOrResume();
@@ -96,6 +146,8 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   return {
     gapSeconds,
     errorMs: Math.round(startedAt - endedAt - gapSeconds * 1000),
+    playCalledMs: Math.round(playCalledAt - endedAt - gapSeconds * 1000),
+    audioClockErrorMs: Math.round((startedOnAudioClock - endedOnAudioClock - gapSeconds) * 1000),
     beepsAfterEnd: beeps.map((b) => Math.round((b.at - endedOnAudioClock) * 1000) / 1000),
     beepFrequencies: beeps.map((b) => b.frequency),
     contextStateAtBeeps: beeps.map((b) => b.state),

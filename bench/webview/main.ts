@@ -1,10 +1,10 @@
 import { analysisBench } from "./analysis";
-import { gapBench } from "./countdown";
+import { gapBench, gapRunState } from "./countdown";
 import { importBench } from "./import";
 import { persistenceBench } from "./persistence";
 import { soakBench } from "./soak";
 
 // The driver (run.mjs) calls these through WebDriver.
 Object.assign(window, {
-  rivoBench: { analysisBench, gapBench, importBench, persistenceBench, soakBench },
+  rivoBench: { analysisBench, gapBench, gapRunState, importBench, persistenceBench, soakBench },
 });

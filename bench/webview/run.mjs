@@ -109,19 +109,41 @@ for (const hide of modes) {
       );
       let window = "";
       if (hide) {
+        // A page hidden before its first play is heard has that start interrupted by WebKit; the
+        // hidden case is about the gap, so the window goes once the music plays.
+        await browser.waitUntil(
+          () => inPage(browser, "return rivoBench.gapRunState()?.isPlaying"),
+          {
+            timeout: 15000,
+            interval: 20,
+          },
+        );
         window = windowOf();
         spawnSync("xdotool", ["windowunmap", window]); // the page is hidden for the whole gap
       }
+      if (hide) {
+        // WebDriver's calls wait for a rendering update, which a hidden page never has: the
+        // window is shown again only once the next play must have started.
+        await new Promise((r) => setTimeout(r, (gap + 4) * 1000));
+        spawnSync("xdotool", ["windowmap", window]);
+      }
       let result = null;
-      while (!result) {
+      const deadline = Date.now() + (gap + 60) * 1000;
+      while (!result && Date.now() < deadline) {
         await new Promise((r) => setTimeout(r, 500));
         result = await browser.execute(() => window.gapResult);
       }
-      if (hide) spawnSync("xdotool", ["windowmap", window]);
-      return result;
+      // A run that never reports is shown with where it stood, not waited on for ever.
+      return result ?? { stuck: await inPage(browser, "return rivoBench.gapRunState();") };
     });
+    if (figure.stuck) {
+      console.log(
+        `gap ${String(gap).padStart(3)} s: no next start; ${JSON.stringify(figure.stuck)}`,
+      );
+      continue;
+    }
     console.log(
-      `gap ${String(gap).padStart(3)} s${hide ? " (window hidden)" : "                "}: error ${String(figure.errorMs).padStart(5)} ms; beeps at ${figure.beepsAfterEnd.join(", ")} s, ${figure.beepFrequencies.join("/")} Hz, context ${[...new Set(figure.contextStateAtBeeps)].join("/")}${hide ? `; page hidden during the gap: ${figure.hiddenDuringGap}` : ""}`,
+      `gap ${String(gap).padStart(3)} s${hide ? " (window hidden)" : "                "}: error ${String(figure.errorMs).padStart(4)} ms (audio clock ${figure.audioClockErrorMs} ms; play asked at ${figure.playCalledMs} ms); beeps at ${figure.beepsAfterEnd.join(", ")} s, ${figure.beepFrequencies.join("/")} Hz, context ${[...new Set(figure.contextStateAtBeeps)].join("/")}${hide ? `; page hidden during the gap: ${figure.hiddenDuringGap}` : ""}`,
     );
   }
 }

@@ -62,7 +62,7 @@ describe("countdown timing", () => {
     }
     expect(shown.map((entry) => entry.value)).toEqual([10, 7, 4, 1, 0]);
     // A hidden window's timers come late; the wake-up on the audio clock does not.
-    expect(h.element.plays[1]!.at - endedAt).toBe(10_000 + 5);
+    expect(h.element.plays[1]!.at - endedAt).toBe(10_000);
   });
 
   it("shows every value from the gap down to 1 and drops the step at 0", async () => {

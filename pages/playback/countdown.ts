@@ -10,12 +10,16 @@ export interface CountdownHandlers {
 }
 
 export interface CountdownTimer {
-  start(seconds: number, handlers: CountdownHandlers): void;
+  /** Counts down from `startedAt` on the clock (now unless given; never later than now). */
+  start(seconds: number, handlers: CountdownHandlers, startedAt?: number): void;
   stop(): void;
   /** Monotonic time at which `value` is first shown by the running countdown, or null. */
   timeOfValue(value: number): number | null;
-  /** Reads the clock now, as a tick would (a wake-up from outside the page's timers). */
-  wake(): void;
+  /**
+   * Reads the clock now, as a tick would (a wake-up from outside the page's timers). A wake-up
+   * `earlyMs` or less before a value's time counts as on it.
+   */
+  wake(earlyMs?: number): void;
 }
 
 const SECOND_MS = 1000;
@@ -34,11 +38,11 @@ export function createCountdownTimer(clock: Clock): CountdownTimer {
     timer = null;
   }
 
-  function tick(): void {
+  function tick(earlyMs = 0): void {
     timer = null;
     const current = run;
     if (!current) return;
-    const elapsed = clock.now() - current.startedAt;
+    const elapsed = clock.now() + earlyMs - current.startedAt;
     const remaining = current.seconds - Math.floor(elapsed / SECOND_MS);
     if (remaining <= 0) {
       run = null;
@@ -57,9 +61,11 @@ export function createCountdownTimer(clock: Clock): CountdownTimer {
   }
 
   return {
-    start(seconds, handlers) {
+    start(seconds, handlers, startedAt) {
       disarm();
-      const current = { startedAt: clock.now(), seconds, shown: -1, handlers };
+      const now = clock.now();
+      const from = startedAt !== undefined && startedAt <= now ? startedAt : now;
+      const current = { startedAt: from, seconds, shown: -1, handlers };
       run = current;
       tick();
     },
@@ -71,10 +77,10 @@ export function createCountdownTimer(clock: Clock): CountdownTimer {
       if (!run) return null;
       return run.startedAt + (run.seconds - value) * SECOND_MS;
     },
-    wake() {
+    wake(earlyMs = 0) {
       if (!run) return;
       disarm();
-      tick();
+      tick(Math.max(0, earlyMs));
     },
   };
 }

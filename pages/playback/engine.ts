@@ -86,7 +86,8 @@ export interface PlaybackEngine {
   toggleMute(): void;
   setMuted(muted: boolean): void;
   cancelCountdown(): void;
-  handleTrackEnd(): void;
+  /** The play ended (at `endedAt` on the engine's clock, if known): the session moves on. */
+  handleTrackEnd(endedAt?: number): void;
   dismissSkipNotice(): void;
   /** Pauses the element, rewinds it and empties its source (the queue reset). */
   unloadElement(): void;
@@ -143,6 +144,11 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   // The last try's own URL of a track's file; released once another source loads.
   let spareUrl: string | null = null;
   let previewing = false;
+  // The next routine, loaded into the idle element while its gap runs so that it starts on time.
+  // Until then the screens keep showing the play that ended.
+  let preloaded: Track | null = null;
+  // The request that starts a session, while its answer is awaited.
+  let sessionStartRequest: number | null = null;
   const fader = createFader(clock);
   const pressGuard = options.pressGuard ?? createPressGuard(clock);
   const routines = createRoutinePlayer({
@@ -173,6 +179,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
 
   /** Loads the track at `url`, read through `source` (a spare URL of its file on a last try). */
   function load(url: string, source = url): void {
+    preloaded = null;
     element.src = source;
     // The track's own URL, so a resume after a last try does not load it again from the start.
     loadedUrl = url;
@@ -237,9 +244,39 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     carryOut(nextAfterEnd({ ...endSnapshot(), secondPlayDone: true }));
   }
 
+  /** Loads the gap's next routine now; a replay is already in the element. */
+  function preloadDuringGap(step: PendingStep): void {
+    const track = step.track;
+    if (step.kind === "replay" || !track?.url || !state.countdownActive.value) return;
+    if (loadedUrl === track.url) return;
+    loadTrack(track);
+    preloaded = track;
+  }
+
+  /** Takes the preloaded routine as the one playing, if it is `track`; the screens catch up. */
+  function takePreloaded(track: Track): boolean {
+    if (preloaded !== track || loadedUrl !== track.url) return false;
+    preloaded = null;
+    const duration = element.duration;
+    batch(() => {
+      state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
+      state.playbackPosition.value = element.currentTime;
+    });
+    return true;
+  }
+
+  /** Back to the ended play in the element, before anything acts on it. */
+  function dropPreloaded(): void {
+    if (preloaded === null) return;
+    const current = store.currentTrack.value;
+    if (current?.url) loadTrack(current);
+    else preloaded = null;
+  }
+
   function runStep(step: PendingStep): void {
     const track = step.track;
     if (!track) return;
+    const held = takePreloaded(track);
     // The countdown ran out during the panic stop's fade: the next play waits for the coach.
     if (fader.running.value) {
       cue(step);
@@ -260,7 +297,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     } else {
       store.makeCurrent(track, step.index);
       if (!track.url) return;
-      loadTrack(track);
+      if (!held) loadTrack(track);
     }
     void requestPlay("Playback failed:", track);
   }
@@ -307,7 +344,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     leadInDue = step.kind === "round";
   }
 
-  function carryOut(step: EndStep): void {
+  function carryOut(step: EndStep, endedAt?: number): void {
     switch (step.kind) {
       case "complete":
         state.secondPlayDone.value = false;
@@ -325,7 +362,8 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
         // A round's first play gets at least the countdown before a routine.
         const seconds =
           step.kind === "round" ? Math.max(state.liveGapSeconds.value, leadInSeconds()) : undefined;
-        gap.start(pending, seconds);
+        gap.start(pending, seconds, endedAt);
+        preloadDuringGap(pending);
       }
     }
   }
@@ -334,7 +372,9 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   function beginLeadIn(track: Track, index: number): void {
     leadInDue = false;
     state.sessionActive.value = true;
-    gap.start({ kind: "start", track, index }, leadInSeconds());
+    const step: PendingStep = { kind: "start", track, index };
+    gap.start(step, leadInSeconds());
+    preloadDuringGap(step);
   }
 
   const leadInWanted = () => (!state.sessionActive.value || leadInDue) && leadInSeconds() > 0;
@@ -352,11 +392,11 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     };
   }
 
-  function handleTrackEnd(): void {
+  function handleTrackEnd(endedAt?: number): void {
     watch.release();
     // A play outside a running session (a preview, a list press, Space) stops at its end.
     if (!state.sessionActive.value) return;
-    carryOut(nextAfterEnd(endSnapshot()));
+    carryOut(nextAfterEnd(endSnapshot()), endedAt);
   }
 
   function allFinished(): boolean {
@@ -379,7 +419,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       }
       leadInDue = false;
       loadTrackUnlessHeld(track);
-      if (await requestPlay("Playback failed:", track)) state.sessionActive.value = true;
+      await startSessionPlay(track);
       return;
     }
     const list = store.queue.value;
@@ -400,7 +440,20 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       beginLeadIn(firstTrack, first);
       return;
     }
-    if (await requestPlay("Playback failed:", firstTrack)) state.sessionActive.value = true;
+    await startSessionPlay(firstTrack);
+  }
+
+  /**
+   * The session runs once its start is accepted, or once the music is heard: a hidden window may
+   * answer the start late, even after a short track has ended, and that end must move on.
+   */
+  async function startSessionPlay(track: Track): Promise<void> {
+    // The number the request below takes; the element may report playing before it returns.
+    const request = playRequest + 1;
+    sessionStartRequest = request;
+    const accepted = await requestPlay("Playback failed:", track);
+    if (sessionStartRequest === request) sessionStartRequest = null;
+    if (accepted) state.sessionActive.value = true;
   }
 
   async function playTrack(track: Track, inQueue: boolean, failureText: string): Promise<void> {
@@ -486,6 +539,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     },
     playing: () => {
       soundWait.settled();
+      if (sessionStartRequest === playRequest) state.sessionActive.value = true;
       started();
       routines.check();
     },
@@ -505,6 +559,10 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     },
     seeked: () => {
       heard.restart(element.currentTime);
+      if (preloaded) {
+        state.seeking.value = false;
+        return;
+      }
       batch(() => {
         state.seeking.value = false;
         state.playbackPosition.value = element.currentTime;
@@ -513,21 +571,26 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     },
     timeupdate: () => {
       heard.moved(element.currentTime);
+      if (preloaded) return;
       state.playbackPosition.value = element.currentTime;
       routines.check();
     },
     loadstart: () => heard.restart(0),
     loadedmetadata: () => {
       const duration = element.duration;
-      state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
+      if (!preloaded) {
+        state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
+      }
       routines.metadataKnown();
     },
     ended: () => {
+      // The gap counts from the end itself, not from when this handler is done with it.
+      const endedAt = clock.now();
       soundWait.settled();
       state.isPlaying.value = false;
       const track = store.currentTrack.value;
       if (track) options.onPlayedToEnd?.(track, heard.atEnd(element.currentTime));
-      handleTrackEnd();
+      handleTrackEnd(endedAt);
     },
   };
   for (const [type, listener] of Object.entries(listeners)) {
@@ -614,7 +677,9 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     previousTrack,
     toggleByKey,
     seekTo(seconds) {
-      if (Number.isFinite(seconds)) element.currentTime = Math.max(0, seconds);
+      if (!Number.isFinite(seconds)) return;
+      dropPreloaded();
+      element.currentTime = Math.max(0, seconds);
     },
     setVolume,
     toggleMute() {
@@ -634,6 +699,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       element.removeAttribute("src");
       element.load();
       loadedUrl = null;
+      preloaded = null;
     },
     resetSession() {
       leadInDue = false;

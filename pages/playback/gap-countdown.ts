@@ -13,8 +13,9 @@ const BEEP_TONES = [
 ] as const;
 // The tones are placed on the audio clock two seconds ahead, leaving time to resume the context.
 const BEEP_ARM_VALUE = 5;
-// The audio clock's wake-up comes just after zero, so the clock then reads zero for certain.
-const ZERO_ALARM_LATE_MS = 5;
+// The audio clock's wake-up is set for zero; it may land a render quantum or two before the page's
+// clock reads zero, and then counts as on it.
+const ZERO_ALARM_EARLY_MS = 8;
 
 export interface GapCountdownOptions {
   state: EngineState;
@@ -26,8 +27,11 @@ export interface GapCountdownOptions {
 }
 
 export interface GapCountdown {
-  /** Runs the step after `seconds` (the live gap unless given), or at once after none. */
-  start(step: PendingStep, seconds?: number): void;
+  /**
+   * Runs the step after `seconds` (the live gap unless given), or at once after none, counted
+   * from `startedAt` on the clock (now unless given).
+   */
+  start(step: PendingStep, seconds?: number, startedAt?: number): void;
   /** Stops the countdown and drops its step and its tones. */
   cancel(): void;
   /** Readies the beeps' audio context during a press. */
@@ -88,7 +92,7 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
   }
 
   return {
-    start(step, seconds) {
+    start(step, seconds, startedAt) {
       // A new gap replaces one still running from an earlier play.
       stop();
       const raw = seconds ?? state.liveGapSeconds.value;
@@ -105,11 +109,11 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
         state.lastBeepValue.value = -1;
         state.pendingStep.value = step;
       });
-      countdown.start(gap, { onValue: show, onZero: reachZero });
+      countdown.start(gap, { onValue: show, onZero: reachZero }, startedAt);
       // A hidden window's timers may fire a second late; the next play must not.
       const zeroAt = countdown.timeOfValue(0);
       if (zeroAt !== null) {
-        cancelZeroAlarm = beeper.alarm(zeroAt + ZERO_ALARM_LATE_MS, () => countdown.wake());
+        cancelZeroAlarm = beeper.alarm(zeroAt, () => countdown.wake(ZERO_ALARM_EARLY_MS));
       }
     },
     cancel() {
