@@ -1,6 +1,7 @@
 // What the player costs in front of the gym, beside bare WebKitGTK floors built here:
-// - cold start to first paint and the tree's memory 3 s later (a bare window with the same
-//   data-folder set-up), read by first_paint_probe with one in-process XGetImage per sample;
+// - cold start to first paint, to the screens drawn (the player's tab labels on screen), and the
+//   tree's memory 3 s later (a bare window with the same data-folder set-up), read by
+//   first_paint_probe with one in-process XGetImage per sample;
 // - CPU of the whole process tree while one track plays, on the wide and the compact screen and in
 //   the Coach View during a countdown (a bare page playing the same tone through <audio>).
 // Run under an X server (scripts/bench starts one). RUNS sets the cold starts per subject.
@@ -36,13 +37,19 @@ function removeFolder(dir) {
   } catch {}
 }
 
-function coldStart(binary) {
+// Screen row 80 crosses the player's tab labels (white text) in its first-run window.
+const TEXT_ROW = "80";
+
+/** First paint, and for the player also when its screens' text is drawn (the floor has none). */
+function coldStart(binary, withText) {
   const { dir, env } = freshFolders();
-  const out = spawnSync(probe, ["20", "400", "3000", binary], { env }).stdout.toString();
+  const probeEnv = withText ? { ...env, PROBE_TEXT_ROW: TEXT_ROW } : env;
+  const out = spawnSync(probe, ["20", "400", "3000", binary], { env: probeEnv }).stdout.toString();
   removeFolder(dir);
   const paint = Number(/first_paint_ms=(\S+)/.exec(out)?.[1] ?? NaN);
+  const text = Number(/text_ms=(\S+)/.exec(out)?.[1] ?? NaN);
   const rss = Number(/rss_kib=(\d+)/.exec(out)?.[1] ?? NaN) / 1024;
-  return { paint, rss };
+  return { paint, text, rss };
 }
 
 /** Percent of one core the tree under `pid` spends over the measuring window. */
@@ -142,8 +149,8 @@ async function coachCountdown() {
 const starts = { floor: [], player: [] };
 for (let i = 0; i < runs; i++) {
   // Alternated, so a busy moment of the machine falls on both.
-  starts.floor.push(coldStart(floorBinary));
-  starts.player.push(coldStart(product));
+  starts.floor.push(coldStart(floorBinary, false));
+  starts.player.push(coldStart(product, true));
 }
 const floorCpu = await floorPlaying();
 const playing = await playerPlaying();
@@ -154,6 +161,11 @@ const rows = [
   [
     "cold start to first paint (ms)",
     median(starts.player.map((s) => s.paint)),
+    median(starts.floor.map((s) => s.paint)),
+  ],
+  [
+    "cold start to the screens drawn (ms)",
+    median(starts.player.map((s) => s.text)),
     median(starts.floor.map((s) => s.paint)),
   ],
   [

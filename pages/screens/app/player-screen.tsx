@@ -17,6 +17,7 @@ import { CompactLayout, WideLayout } from "../layout/layouts";
 import { layout } from "../layout/viewport";
 import { ImportNotice } from "../ui/import-notice";
 import { NotSavedNotice } from "../ui/not-saved-notice";
+import { afterFirstFrame } from "./after-first-frame";
 import { PlayerCoreContext } from "./app-context";
 import { startPlayerApp, type PlayerApp } from "./player-app";
 
@@ -34,13 +35,19 @@ function Screens() {
 
 export function PlayerScreen() {
   const [app, setApp] = useState<PlayerApp | null>(null);
+  const [glowing, setGlowing] = useState(false);
   useEffect(() => {
     const started = startPlayerApp(new Audio(), window);
     setApp(started);
-    return () => started.dispose();
+    // The glows' first drawing is slow; the screens come first.
+    const cancelGlows = afterFirstFrame(window, () => setGlowing(true));
+    return () => {
+      cancelGlows();
+      started.dispose();
+    };
   }, []);
   return (
-    <div class="player-root">
+    <div class={glowing ? "player-root is-glowing" : "player-root"}>
       <div class="glow glow-pink" aria-hidden="true" />
       <div class="glow glow-orange" aria-hidden="true" />
       <h1 class="visually-hidden">RIVO Player</h1>

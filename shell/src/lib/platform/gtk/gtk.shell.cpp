@@ -28,6 +28,12 @@ object_ptr<WebKitSettings> page_settings(const app::WindowSettings &window) {
   return settings;
 }
 
+// The player's screens are flat 2D panels. Drawing their tiles on the CPU, and leaving only the
+// compositing to the GPU, brings the screens' first frame a second or more sooner and takes tens
+// of MiB less than drawing them through GL, most of all where GL runs in software. A value set in
+// the environment is kept.
+void prefer_cpu_drawing() { g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE); }
+
 struct Built {
   GtkWindow *window;
   WebKitWebView *view;
@@ -85,6 +91,8 @@ void size_inner_area(GtkWindow *window, WebKitWebView *view, const app::WindowSe
 
 GtkShell::GtkShell(const app::ApplicationContext &context, ShellSettings settings)
     : Shell(context, settings) {
+  // Read as WebKit starts up, before the application registers.
+  prefer_cpu_drawing();
   const std::string &identifier = context.config.identifier;
   if (!g_application_id_is_valid(identifier.c_str())) {
     throw std::runtime_error("not an application identifier: " + identifier);
