@@ -74,6 +74,8 @@ interface Watch {
   pitch?: boolean;
   gapAt?: number;
   pausedAtGap?: boolean;
+  /** The element holds another file once the countdown shows: the next routine, loaded early. */
+  nextLoadedInGap?: boolean;
 }
 
 /**
@@ -97,8 +99,10 @@ async function watchPlay(browser: Browser): Promise<void> {
       if (page.__audio !== this) {
         page.__audio = this;
         const audio = this;
+        let firstSource = "";
         audio.addEventListener("playing", () => {
           if (watch.startAt !== undefined) return;
+          firstSource = audio.src;
           watch.startAt = audio.currentTime;
           watch.rate = audio.playbackRate;
           watch.pitch = audio.preservesPitch;
@@ -108,6 +112,7 @@ async function watchPlay(browser: Browser): Promise<void> {
           if (document.querySelector(".main-countdown")) {
             watch.gapAt = stoppedAt ?? audio.currentTime;
             watch.pausedAtGap = audio.paused;
+            watch.nextLoadedInGap = audio.src !== "" && audio.src !== firstSource;
           }
         }, 10);
       }
@@ -154,6 +159,7 @@ describe("a routine's own start, end and tempo", () => {
     expect(play.gapAt).toBeGreaterThanOrEqual(4.95);
     expect(play.gapAt).toBeLessThan(5.3);
     expect(play.pausedAtGap).toBe(true);
+    expect(play.nextLoadedInGap).toBe(true);
     // The tempo reached the element, with the pitch kept.
     expect(play.rate).toBeCloseTo(1.1, 6);
     expect(play.pitch).toBe(true);

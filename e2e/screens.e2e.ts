@@ -209,6 +209,16 @@ describe("player screens", () => {
         bar: document.querySelector("[data-bottom-bar]")?.getAttribute("data-bottom-bar"),
         barHeight: document.querySelector("[data-bottom-bar]")?.getBoundingClientRect().height,
       }));
+    // The corner glows come in once the screens' first frame is drawn.
+    await browser.waitUntil(
+      () =>
+        browser.execute(() =>
+          [...document.querySelectorAll(".glow")].every(
+            (glow) => getComputedStyle(glow).visibility === "visible",
+          ),
+        ),
+      { timeout: 5000, timeoutMsg: "the corner glows never showed" },
+    );
     // The test screen is too low for a 1024 px window taller than wide: 70 px bars here.
     expect(await state()).toEqual({ layout: "wide", bar: "wide", barHeight: 70 });
     await resizeInner(browser, 1023, 900);

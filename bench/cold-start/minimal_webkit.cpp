@@ -1,7 +1,9 @@
 // The floors for the player's start and playback on this engine: a bare GTK 4 window with one
 // WebKitGTK 6.0 view and the player's data-folder set-up (a persistent network session under the
 // XDG folders), loading one page from a custom scheme. The page is empty, painted in the player's
-// background colour; with --tone it also plays a generated tone through <audio>, in a loop. With
+// background colour; with --tone it also plays a generated tone through <audio>, in a loop, and
+// with
+// --tone-clock it also shows the tone's position as a clock that changes once a second. With
 // --pages DIR it serves that folder instead (the player's own built pages), which tells the
 // pages' share of a start from the window's.
 #include <gtk/gtk.h>
@@ -28,6 +30,28 @@ for (let i = 0; i < samples; i++)
   bytes.setInt16(44 + i * 2, Math.round(Math.sin(2 * Math.PI * 440 * i / rate) * 0.3 * 32767), true);
 const audio = document.getElementById("tone");
 audio.src = URL.createObjectURL(new Blob([bytes.buffer], { type: "audio/wav" }));
+audio.play();
+</script></body></html>)";
+
+// The same, with the least a player must draw while music plays: a clock changing once a second.
+constexpr const char *k_tone_clock_page =
+    R"(<!DOCTYPE html><html><body style="margin:0;background:#020617">
+<p id="clock" style="margin:40px;color:#fff;font:700 52px monospace">00:00</p>
+<audio id="tone" loop></audio><script>
+const rate = 8000, samples = rate * 30, bytes = new DataView(new ArrayBuffer(44 + samples * 2));
+const text = (at, s) => [...s].forEach((c, i) => bytes.setUint8(at + i, c.charCodeAt(0)));
+text(0, "RIFF"); bytes.setUint32(4, 36 + samples * 2, true); text(8, "WAVEfmt ");
+bytes.setUint32(16, 16, true); bytes.setUint16(20, 1, true); bytes.setUint16(22, 1, true);
+bytes.setUint32(24, rate, true); bytes.setUint32(28, rate * 2, true); bytes.setUint16(32, 2, true);
+bytes.setUint16(34, 16, true); text(36, "data"); bytes.setUint32(40, samples * 2, true);
+for (let i = 0; i < samples; i++)
+  bytes.setInt16(44 + i * 2, Math.round(Math.sin(2 * Math.PI * 440 * i / rate) * 0.3 * 32767), true);
+const audio = document.getElementById("tone"), clock = document.getElementById("clock");
+audio.src = URL.createObjectURL(new Blob([bytes.buffer], { type: "audio/wav" }));
+audio.ontimeupdate = () => {
+  const s = Math.floor(audio.currentTime), shown = `00:${String(s).padStart(2, "0")}`;
+  if (clock.textContent !== shown) clock.textContent = shown;
+};
 audio.play();
 </script></body></html>)";
 
@@ -106,6 +130,7 @@ void activate(GtkApplication *application, gpointer) {
 
 int main(int argc, char **argv) {
   if (argc > 1 && std::strcmp(argv[1], "--tone") == 0) g_page = k_tone_page;
+  if (argc > 1 && std::strcmp(argv[1], "--tone-clock") == 0) g_page = k_tone_clock_page;
   if (argc > 2 && std::strcmp(argv[1], "--pages") == 0) g_pages_folder = argv[2];
   GtkApplication *application = gtk_application_new("org.example.floor", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(activate), nullptr);

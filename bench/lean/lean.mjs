@@ -61,9 +61,10 @@ async function cpuPercent(pid) {
   return ((treeCpuSeconds(pid) - before) / seconds) * 100;
 }
 
-async function floorPlaying() {
+/** A bare page playing the tone; with `clock`, also showing a clock that changes once a second. */
+async function floorPlaying(clock) {
   const { dir, env } = freshFolders();
-  const child = spawn(floorBinary, ["--tone"], { env, stdio: "ignore" });
+  const child = spawn(floorBinary, [clock ? "--tone-clock" : "--tone"], { env, stdio: "ignore" });
   await sleep(4000);
   const percent = await cpuPercent(child.pid);
   child.kill("SIGTERM");
@@ -152,7 +153,8 @@ for (let i = 0; i < runs; i++) {
   starts.floor.push(coldStart(floorBinary, false));
   starts.player.push(coldStart(product, true));
 }
-const floorCpu = await floorPlaying();
+const floorCpu = await floorPlaying(false);
+const clockFloorCpu = await floorPlaying(true);
 const playing = await playerPlaying();
 const coach = await coachCountdown();
 const boosted = await boostedPlaying();
@@ -174,8 +176,11 @@ const rows = [
     median(starts.floor.map((s) => s.rss)),
   ],
   ["CPU while playing, wide (% core)", playing.wide, floorCpu],
+  ["  beside a bare page with a 1 Hz clock", playing.wide, clockFloorCpu],
   ["CPU while playing, compact (% core)", playing.compact, floorCpu],
+  ["  beside a bare page with a 1 Hz clock", playing.compact, clockFloorCpu],
   ["CPU in the Coach View countdown (% core)", coach, floorCpu],
+  ["  beside a bare page with a 1 Hz clock", coach, clockFloorCpu],
   ["CPU playing a quiet track, boosted (% core)", boosted, floorCpu],
   ["  the same beside a track cut by volume alone", boosted, playing.wide],
 ];
