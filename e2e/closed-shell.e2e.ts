@@ -292,13 +292,15 @@ describe("the test build", () => {
   describe("reload keys", () => {
     it("leave the page as it is: F5, Ctrl+R and Ctrl+Shift+R reach the page and reload nothing", async () => {
       await openPath("/");
-      const loaded = await browser.execute(() => {
+      // A mark only this document holds: a reload, even one a few milliseconds after the keys,
+      // starts a document without it. (The time origin is not exact to the millisecond.)
+      await browser.execute(() => {
+        (window as unknown as { stayed?: boolean }).stayed = true;
         document.documentElement.dataset["keys"] = "";
         addEventListener("keydown", (e) => {
           if (e.key === "Shift" || e.key === "Control") return;
           document.documentElement.dataset["keys"] += `${e.ctrlKey ? "ctrl+" : ""}${e.key} `;
         });
-        return performance.timeOrigin;
       });
       for (const key of ["F5", "ctrl+r", "ctrl+shift+r"]) {
         await run("xdotool", ["windowfocus", window]);
@@ -316,7 +318,10 @@ describe("the test build", () => {
         { timeout: 10000, interval: 50, timeoutMsg: "the keys never all reached the page" },
       );
       expect(keys.trim().toLowerCase()).toBe("f5 ctrl+r ctrl+r");
-      expect(await browser.execute(() => performance.timeOrigin)).toBe(loaded);
+      await browser.pause(500);
+      expect(
+        await browser.execute(() => (window as unknown as { stayed?: boolean }).stayed ?? false),
+      ).toBe(true);
     });
   });
 
