@@ -244,22 +244,34 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     carryOut(nextAfterEnd({ ...endSnapshot(), secondPlayDone: true }));
   }
 
-  /** Loads the gap's next routine now; a replay is already in the element. */
+  /**
+   * Loads the gap's next routine now; a replay is already in the element. The current track (a
+   * countdown before a routine) loads as itself, shown at once.
+   */
   function preloadDuringGap(step: PendingStep): void {
     const track = step.track;
     if (step.kind === "replay" || !track?.url || !state.countdownActive.value) return;
+    if (track === store.currentTrack.value) {
+      loadTrackUnlessHeld(track);
+      return;
+    }
     if (loadedUrl === track.url) return;
     loadTrack(track);
     preloaded = track;
+  }
+
+  /** The element's length, or 0 while it is not known. */
+  function knownDuration(): number {
+    const duration = element.duration;
+    return Number.isFinite(duration) && duration > 0 ? duration : 0;
   }
 
   /** Takes the preloaded routine as the one playing, if it is `track`; the screens catch up. */
   function takePreloaded(track: Track): boolean {
     if (preloaded !== track || loadedUrl !== track.url) return false;
     preloaded = null;
-    const duration = element.duration;
     batch(() => {
-      state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
+      state.trackDuration.value = knownDuration();
       state.playbackPosition.value = element.currentTime;
     });
     return true;
@@ -577,10 +589,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     },
     loadstart: () => heard.restart(0),
     loadedmetadata: () => {
-      const duration = element.duration;
-      if (!preloaded) {
-        state.trackDuration.value = Number.isFinite(duration) && duration > 0 ? duration : 0;
-      }
+      if (!preloaded) state.trackDuration.value = knownDuration();
       routines.metadataKnown();
     },
     ended: () => {

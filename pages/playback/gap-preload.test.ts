@@ -153,3 +153,17 @@ describe("a session start answered late", () => {
     expect(h.state.sessionActive.value).toBe(false);
   });
 });
+
+describe("the countdown before a routine", () => {
+  it("loads the current track as itself: its length shows at once", async () => {
+    h.dispose();
+    h = setupPlayback({ settings: { countdownSeconds: 3 } });
+    h.store.setQueue(makeTracks("AB"));
+    h.engine.unloadElement();
+    await h.engine.startOrResume();
+    expect(h.state.countdownActive.value).toBe(true);
+    expect(h.element.src).toBe("blob:rivo/A");
+    bReports();
+    expect(h.state.trackDuration.value).toBe(90);
+  });
+});
