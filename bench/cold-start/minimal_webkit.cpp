@@ -16,27 +16,12 @@ namespace {
 constexpr const char *k_empty_page =
     "<!DOCTYPE html><html><body style=\"margin:0;background:#020617\"></body></html>";
 
-// A 30 s 440 Hz mono tone at 8 kHz, as the player's benchmarks import it.
+// A 30 s 440 Hz mono tone at 8 kHz, as the player's benchmarks import it. Opened at #clock, the
+// page also shows the tone's position as a clock changing once a second: the least a player must
+// draw while music plays.
 constexpr const char *k_tone_page =
     R"(<!DOCTYPE html><html><body style="margin:0;background:#020617">
-<audio id="tone" loop></audio><script>
-const rate = 8000, samples = rate * 30, bytes = new DataView(new ArrayBuffer(44 + samples * 2));
-const text = (at, s) => [...s].forEach((c, i) => bytes.setUint8(at + i, c.charCodeAt(0)));
-text(0, "RIFF"); bytes.setUint32(4, 36 + samples * 2, true); text(8, "WAVEfmt ");
-bytes.setUint32(16, 16, true); bytes.setUint16(20, 1, true); bytes.setUint16(22, 1, true);
-bytes.setUint32(24, rate, true); bytes.setUint32(28, rate * 2, true); bytes.setUint16(32, 2, true);
-bytes.setUint16(34, 16, true); text(36, "data"); bytes.setUint32(40, samples * 2, true);
-for (let i = 0; i < samples; i++)
-  bytes.setInt16(44 + i * 2, Math.round(Math.sin(2 * Math.PI * 440 * i / rate) * 0.3 * 32767), true);
-const audio = document.getElementById("tone");
-audio.src = URL.createObjectURL(new Blob([bytes.buffer], { type: "audio/wav" }));
-audio.play();
-</script></body></html>)";
-
-// The same, with the least a player must draw while music plays: a clock changing once a second.
-constexpr const char *k_tone_clock_page =
-    R"(<!DOCTYPE html><html><body style="margin:0;background:#020617">
-<p id="clock" style="margin:40px;color:#fff;font:700 52px monospace">00:00</p>
+<p id="clock" hidden style="margin:40px;color:#fff;font:700 52px monospace">00:00</p>
 <audio id="tone" loop></audio><script>
 const rate = 8000, samples = rate * 30, bytes = new DataView(new ArrayBuffer(44 + samples * 2));
 const text = (at, s) => [...s].forEach((c, i) => bytes.setUint8(at + i, c.charCodeAt(0)));
@@ -48,15 +33,19 @@ for (let i = 0; i < samples; i++)
   bytes.setInt16(44 + i * 2, Math.round(Math.sin(2 * Math.PI * 440 * i / rate) * 0.3 * 32767), true);
 const audio = document.getElementById("tone"), clock = document.getElementById("clock");
 audio.src = URL.createObjectURL(new Blob([bytes.buffer], { type: "audio/wav" }));
-audio.ontimeupdate = () => {
-  const s = Math.floor(audio.currentTime), shown = `00:${String(s).padStart(2, "0")}`;
-  if (clock.textContent !== shown) clock.textContent = shown;
-};
+if (location.hash === "#clock") {
+  clock.hidden = false;
+  audio.ontimeupdate = () => {
+    const s = Math.floor(audio.currentTime), shown = `00:${String(s).padStart(2, "0")}`;
+    if (clock.textContent !== shown) clock.textContent = shown;
+  };
+}
 audio.play();
 </script></body></html>)";
 
 const char *g_page = k_empty_page;
 const char *g_pages_folder = nullptr;
+const char *g_address = "floor://page/";
 
 const char *content_type_of(const char *path) {
   const char *dot = std::strrchr(path, '.');
@@ -112,9 +101,13 @@ void activate(GtkApplication *application, gpointer) {
   g_free(cache);
   WebKitSettings *settings = webkit_settings_new();
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  GtkWidget *view =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session",
-                              session, "settings", settings, nullptr));
+  // As the player: WebKit's default lets only silent media start by itself.
+  WebKitWebsitePolicies *policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  GtkWidget *view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "network-session", session, "settings", settings,
+                                            "website-policies", policies, nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
   g_object_unref(session);
   g_object_unref(context);
@@ -122,7 +115,7 @@ void activate(GtkApplication *application, gpointer) {
   gtk_window_set_title(GTK_WINDOW(window), "Floor");
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   gtk_window_set_child(GTK_WINDOW(window), view);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "floor://page/");
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_address);
   gtk_window_present(GTK_WINDOW(window));
 }
 
@@ -130,7 +123,10 @@ void activate(GtkApplication *application, gpointer) {
 
 int main(int argc, char **argv) {
   if (argc > 1 && std::strcmp(argv[1], "--tone") == 0) g_page = k_tone_page;
-  if (argc > 1 && std::strcmp(argv[1], "--tone-clock") == 0) g_page = k_tone_clock_page;
+  if (argc > 1 && std::strcmp(argv[1], "--tone-clock") == 0) {
+    g_page = k_tone_page;
+    g_address = "floor://page/#clock";
+  }
   if (argc > 2 && std::strcmp(argv[1], "--pages") == 0) g_pages_folder = argv[2];
   GtkApplication *application = gtk_application_new("org.example.floor", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(activate), nullptr);
