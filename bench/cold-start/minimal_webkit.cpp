@@ -1,14 +1,15 @@
 // The floors for the player's start and playback on this engine: a bare GTK 4 window with one
 // WebKitGTK 6.0 view and the player's data-folder set-up (a persistent network session under the
 // XDG folders), loading one page from a custom scheme. The page is empty, painted in the player's
-// background colour; with --tone it also plays a generated tone through <audio>, in a loop, and
-// with
-// --tone-clock it also shows the tone's position as a clock that changes once a second. With
-// --pages DIR it serves that folder instead (the player's own built pages), which tells the
-// pages' share of a start from the window's.
+// background colour; with --tone it also plays a generated tone through <audio>, in a loop; with
+// --tone-clock it also shows the tone's position as a clock that changes once a second, and with
+// --tone-flash that clock flashes as a gap's countdown does. The tone floors take a window size,
+// WIDTHxHEIGHT, after the mode. With --pages DIR it serves that folder instead (the player's own
+// built pages), which tells the pages' share of a start from the window's.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -18,9 +19,17 @@ constexpr const char *k_empty_page =
 
 // A 30 s 440 Hz mono tone at 8 kHz, as the player's benchmarks import it. Opened at #clock, the
 // page also shows the tone's position as a clock changing once a second: the least a player must
-// draw while music plays.
+// draw while music plays. At #flash the clock also flashes as the player's countdown digits do:
+// the least a gap's countdown must draw.
 constexpr const char *k_tone_page =
-    R"(<!DOCTYPE html><html><body style="margin:0;background:#020617">
+    R"(<!DOCTYPE html><html><head><style>
+@keyframes flash {
+  0% { opacity: 0.2; transform: scale(1.3); }
+  30%, 70% { opacity: 1; transform: scale(1); }
+  100% { opacity: 0.2; transform: scale(0.85); }
+}
+.flash { animation: flash 0.9s ease-in-out infinite; }
+</style></head><body style="margin:0;background:#020617">
 <p id="clock" hidden style="margin:40px;color:#fff;font:700 52px monospace">00:00</p>
 <audio id="tone" loop></audio><script>
 const rate = 8000, samples = rate * 30, bytes = new DataView(new ArrayBuffer(44 + samples * 2));
@@ -33,8 +42,9 @@ for (let i = 0; i < samples; i++)
   bytes.setInt16(44 + i * 2, Math.round(Math.sin(2 * Math.PI * 440 * i / rate) * 0.3 * 32767), true);
 const audio = document.getElementById("tone"), clock = document.getElementById("clock");
 audio.src = URL.createObjectURL(new Blob([bytes.buffer], { type: "audio/wav" }));
-if (location.hash === "#clock") {
+if (location.hash === "#clock" || location.hash === "#flash") {
   clock.hidden = false;
+  clock.classList.toggle("flash", location.hash === "#flash");
   audio.ontimeupdate = () => {
     const s = Math.floor(audio.currentTime), shown = `00:${String(s).padStart(2, "0")}`;
     if (clock.textContent !== shown) clock.textContent = shown;
@@ -46,6 +56,7 @@ audio.play();
 const char *g_page = k_empty_page;
 const char *g_pages_folder = nullptr;
 const char *g_address = "floor://page/";
+int g_width = 800, g_height = 600;
 
 const char *content_type_of(const char *path) {
   const char *dot = std::strrchr(path, '.');
@@ -113,7 +124,7 @@ void activate(GtkApplication *application, gpointer) {
   g_object_unref(context);
   GtkWidget *window = gtk_application_window_new(application);
   gtk_window_set_title(GTK_WINDOW(window), "Floor");
-  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  gtk_window_set_default_size(GTK_WINDOW(window), g_width, g_height);
   gtk_window_set_child(GTK_WINDOW(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_address);
   gtk_window_present(GTK_WINDOW(window));
@@ -127,7 +138,17 @@ int main(int argc, char **argv) {
     g_page = k_tone_page;
     g_address = "floor://page/#clock";
   }
+  if (argc > 1 && std::strcmp(argv[1], "--tone-flash") == 0) {
+    g_page = k_tone_page;
+    g_address = "floor://page/#flash";
+  }
   if (argc > 2 && std::strcmp(argv[1], "--pages") == 0) g_pages_folder = argv[2];
+  // The tone floors take the subject's window size, as WIDTHxHEIGHT after the mode.
+  if (argc > 2 && std::strncmp(argv[1], "--tone", 6) == 0 &&
+      std::sscanf(argv[2], "%dx%d", &g_width, &g_height) != 2) {
+    g_printerr("minimal_webkit: a size is WIDTHxHEIGHT, not %s\n", argv[2]);
+    return 2;
+  }
   GtkApplication *application = gtk_application_new("org.example.floor", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(activate), nullptr);
   const int status = g_application_run(G_APPLICATION(application), 0, nullptr);

@@ -2,8 +2,10 @@
 // - cold start to first paint, to the screens drawn (the player's tab labels on screen), and the
 //   tree's memory 3 s later (a bare window with the same data-folder set-up), read by
 //   first_paint_probe with one in-process XGetImage per sample;
-// - CPU of the whole process tree while one track plays, on the wide and the compact screen and in
-//   the Coach View during a countdown (a bare page playing the same tone through <audio>).
+// - CPU of the whole process tree while one track plays, on the wide and the compact screen, in
+//   the Coach View during a countdown and in a gap's countdown on the wide screen (a bare page of
+//   the same window size playing the same tone through <audio>, bare, with a clock changing once
+//   a second, and with that clock flashing as the countdown does).
 // Run under an X server (scripts/bench starts one). RUNS sets the cold starts per subject.
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -11,7 +13,13 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { startPlayer, playerEnvironment } from "../../e2e/harness.ts";
 import { treeCpuSeconds } from "../../e2e/process-tree.ts";
-import { click, clickButton, queueAsPlaylist, waitForText } from "../../e2e/fixtures/page.ts";
+import {
+  click,
+  clickButton,
+  pressAt,
+  queueAsPlaylist,
+  waitForText,
+} from "../../e2e/fixtures/page.ts";
 import { levelToneFile, wavFile } from "../../e2e/fixtures/wav.ts";
 import { resizeInner } from "../../e2e/fixtures/window.ts";
 import { startsAtOnce } from "../../e2e/fixtures/settings.ts";
@@ -61,10 +69,16 @@ async function cpuPercent(pid) {
   return ((treeCpuSeconds(pid) - before) / seconds) * 100;
 }
 
-/** A bare page playing the tone; with `clock`, also showing a clock that changes once a second. */
-async function floorPlaying(clock) {
+const WIDE = "1280x800";
+const COMPACT = "800x600";
+
+/**
+ * A bare page playing the tone in a window of `size`: `--tone` draws nothing, `--tone-clock` shows
+ * a clock that changes once a second, `--tone-flash` flashes that clock as a countdown does.
+ */
+async function floorPlaying(mode, size) {
   const { dir, env } = freshFolders();
-  const child = spawn(floorBinary, [clock ? "--tone-clock" : "--tone"], { env, stdio: "ignore" });
+  const child = spawn(floorBinary, [mode, size], { env, stdio: "ignore" });
   await sleep(4000);
   const percent = await cpuPercent(child.pid);
   child.kill("SIGTERM");
@@ -91,7 +105,9 @@ async function playerPlaying() {
   try {
     await startsAtOnce(browser);
     await resizeInner(browser, 1280, 800);
-    await queueAsPlaylist(browser, [wavFile("Floor.wav", 90)]);
+    // A long gap after the first track: its countdown is measured once the track has ended.
+    for (let i = 0; i < 30; i++) await click(browser, "[data-stepper=Gap] [aria-label='Gap up']");
+    await queueAsPlaylist(browser, [wavFile("Floor.wav", 90), wavFile("Beam.wav", 90, 660)]);
     await measured(browser);
     await clickButton(browser, "Start Session");
     await waitForText(browser, '[data-text="position"]', (t) => t !== "00:00", 10000);
@@ -100,7 +116,18 @@ async function playerPlaying() {
     await resizeInner(browser, 800, 600);
     await sleep(2000);
     const compact = await cpuPercent(player.driverPid);
-    return { wide, compact };
+    await resizeInner(browser, 1280, 800);
+    await pressAt(browser, '[data-seek-strip="wide"]', 0.99);
+    await browser.waitUntil(
+      () =>
+        browser.execute(() =>
+          /\d/.test(document.querySelector(".main-countdown")?.textContent ?? ""),
+        ),
+      { timeout: 15000, interval: 50 },
+    );
+    await sleep(1000);
+    const gap = await cpuPercent(player.driverPid);
+    return { wide, compact, gap };
   } finally {
     await player.stop();
   }
@@ -153,12 +180,18 @@ for (let i = 0; i < runs; i++) {
   starts.floor.push(coldStart(floorBinary, false));
   starts.player.push(coldStart(product, true));
 }
-const floorCpu = await floorPlaying(false);
-const clockFloorCpu = await floorPlaying(true);
+const floors = {
+  wideTone: await floorPlaying("--tone", WIDE),
+  wideClock: await floorPlaying("--tone-clock", WIDE),
+  wideFlash: await floorPlaying("--tone-flash", WIDE),
+  compactTone: await floorPlaying("--tone", COMPACT),
+  compactClock: await floorPlaying("--tone-clock", COMPACT),
+};
 const playing = await playerPlaying();
 const coach = await coachCountdown();
 const boosted = await boostedPlaying();
 
+// Each CPU floor has the subject's window size: what WebKit composites grows with the window.
 const rows = [
   [
     "cold start to first paint (ms)",
@@ -175,13 +208,15 @@ const rows = [
     median(starts.player.map((s) => s.rss)),
     median(starts.floor.map((s) => s.rss)),
   ],
-  ["CPU while playing, wide (% core)", playing.wide, floorCpu],
-  ["  beside a bare page with a 1 Hz clock", playing.wide, clockFloorCpu],
-  ["CPU while playing, compact (% core)", playing.compact, floorCpu],
-  ["  beside a bare page with a 1 Hz clock", playing.compact, clockFloorCpu],
-  ["CPU in the Coach View countdown (% core)", coach, floorCpu],
-  ["  beside a bare page with a 1 Hz clock", coach, clockFloorCpu],
-  ["CPU playing a quiet track, boosted (% core)", boosted, floorCpu],
+  ["CPU while playing, wide (% core)", playing.wide, floors.wideTone],
+  ["  beside a bare page with a 1 Hz clock", playing.wide, floors.wideClock],
+  ["CPU while playing, compact (% core)", playing.compact, floors.compactTone],
+  ["  beside a bare page with a 1 Hz clock", playing.compact, floors.compactClock],
+  ["CPU in the Coach View countdown (% core)", coach, floors.wideTone],
+  ["  beside a bare page with a 1 Hz clock", coach, floors.wideClock],
+  ["CPU in a gap's countdown, wide (% core)", playing.gap, floors.wideTone],
+  ["  beside a bare page flashing its clock", playing.gap, floors.wideFlash],
+  ["CPU playing a quiet track, boosted (% core)", boosted, floors.wideTone],
   ["  the same beside a track cut by volume alone", boosted, playing.wide],
 ];
 console.log(
