@@ -185,6 +185,8 @@ describe("the page's full screen", () => {
       fullscreen: document.fullscreenElement !== null,
       coachView: document.querySelector("[data-coach-view]") !== null,
       label: document.querySelector("[data-fullscreen-button]")?.getAttribute("aria-label"),
+      // Under the Coach View the main screens are not drawn at all; they come back with it gone.
+      screensDrawn: (document.querySelector("[data-layout]")?.getClientRects().length ?? 0) > 0,
     }));
 
   /** The page's state once it equals `expected`, or as it stands when waiting gives up. */
@@ -199,7 +201,12 @@ describe("the page's full screen", () => {
   ])("fills the screen from the button, and leaves it on $how", async ({ leave }) => {
     const lines = recorded().length;
     await clickOn("[data-fullscreen-button]");
-    const inside = { fullscreen: true, coachView: true, label: "Exit fullscreen mode" };
+    const inside = {
+      fullscreen: true,
+      coachView: true,
+      label: "Exit fullscreen mode",
+      screensDrawn: false,
+    };
     expect(await reach(inside)).toEqual(inside);
     expect(
       await settle(
@@ -214,6 +221,7 @@ describe("the page's full screen", () => {
       fullscreen: false,
       coachView: false,
       label: "Enter fullscreen mode",
+      screensDrawn: true,
     });
     expect(
       await settle(
