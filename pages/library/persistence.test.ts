@@ -170,6 +170,39 @@ describe("a failed start-up load", () => {
   });
 });
 
+describe("a start-up load that finds nothing", () => {
+  // IndexedDB has been seen to answer a read right after a start with an empty store that held
+  // the queue: writing that empty answer back deleted the queue and its audio.
+  it("writes nothing back: the stored lists and their audio are kept until the first change", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    store.setQueue([track("a"), track("b")]);
+    savedPlaylists.value = [{ id: "p", name: "Kept", tracks: [track("t")] }];
+    await stored.database.settled();
+    stop();
+    resetCollections();
+    store = createQueueStore();
+
+    const reopened = stored.reopen();
+    const emptyReads: LocalDatabase = {
+      ...reopened,
+      loadQueue: () => Promise.resolve([]),
+      loadSavedPlaylists: () => Promise.resolve([]),
+    };
+    await start(emptyReads);
+    await reopened.settled();
+    const untouched = stored.reopen();
+    const queue = await untouched.loadQueue();
+    expect(ids(queue)).toEqual(["a", "b"]);
+    expect(queue.every((record) => record.file.size > 0)).toBe(true);
+    expect(ids((await untouched.loadSavedPlaylists())[0]!.tracks)).toEqual(["t"]);
+
+    store.setQueue([track("z")]);
+    await reopened.settled();
+    expect(ids(await stored.reopen().loadQueue())).toEqual(["z"]);
+  });
+});
+
 describe("not saved", () => {
   it("shows while the last write of a list failed and clears with the next successful one", async () => {
     const stored = testDatabase();

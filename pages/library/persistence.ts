@@ -40,8 +40,9 @@ export function toStoredPlaylist(playlist: Playlist): StoredPlaylist {
 }
 
 /**
- * Mirrors `source` with `write` from the first run (after a successful load) or from the first
- * change (after a failed one, so a stored list that could not be read is not overwritten).
+ * Mirrors `source` with `write` from the first run (after a load that found something) or from
+ * the first change (after a failed load, or one that found nothing: a stored list that could not
+ * be read, or that a read missed, is not overwritten by an empty one).
  */
 function mirror<T>(source: { readonly value: T }, skipFirst: boolean, write: (value: T) => void) {
   let first = true;
@@ -82,7 +83,8 @@ export function startPersistence(
         store.setQueue(records.map((record) => rebuildTrack(record, makeUrl)));
       }
       queueLoaded.value = true;
-      stops.push(mirrorQueue(false));
+      const leftOut = database.missingAudio.value.some((missing) => missing.playlist === null);
+      stops.push(mirrorQueue(records.length === 0 && store.queue.value.length === 0 && !leftOut));
     },
     (error: unknown) => {
       if (stopped) return;
@@ -109,7 +111,10 @@ export function startPersistence(
         savedPlaylists.value = [...loaded, ...addedMeanwhile];
       }
       savedPlaylistsLoaded.value = true;
-      stops.push(mirrorPlaylists(false));
+      const leftOut = database.missingAudio.value.some((missing) => missing.playlist !== null);
+      stops.push(
+        mirrorPlaylists(records.length === 0 && savedPlaylists.value.length === 0 && !leftOut),
+      );
     },
     (error: unknown) => {
       if (stopped) return;
