@@ -36,6 +36,22 @@ async function restart(stored: ReturnType<typeof testDatabase>): Promise<LocalDa
   return database;
 }
 
+/**
+ * A page that stored the queue a, b and the playlist "Kept" holding `playlistTracks`, then closed;
+ * the next page starts from a fresh store on the same data.
+ */
+async function closedWithStoredLists(playlistTracks: Playlist["tracks"]) {
+  const stored = testDatabase();
+  await start(stored.database);
+  store.setQueue([track("a"), track("b")]);
+  savedPlaylists.value = [{ id: "p", name: "Kept", tracks: playlistTracks }];
+  await stored.database.settled();
+  stop();
+  resetCollections();
+  store = createQueueStore();
+  return stored;
+}
+
 beforeEach(() => {
   resetCollections();
   store = createQueueStore();
@@ -140,14 +156,7 @@ describe("a failed start-up load", () => {
   }
 
   it("is logged, leaves the lists empty, and the stored lists are kept until the first change", async () => {
-    const stored = testDatabase();
-    await start(stored.database);
-    store.setQueue([track("a"), track("b")]);
-    savedPlaylists.value = [{ id: "p", name: "Kept", tracks: [] }];
-    await stored.database.settled();
-    stop();
-    resetCollections();
-    store = createQueueStore();
+    const stored = await closedWithStoredLists([]);
 
     const broken = failingLoads(stored.reopen());
     await start(broken);
@@ -174,14 +183,7 @@ describe("a start-up load that finds nothing", () => {
   // IndexedDB has been seen to answer a read right after a start with an empty store that held
   // the queue: writing that empty answer back deleted the queue and its audio.
   it("writes nothing back: the stored lists and their audio are kept until the first change", async () => {
-    const stored = testDatabase();
-    await start(stored.database);
-    store.setQueue([track("a"), track("b")]);
-    savedPlaylists.value = [{ id: "p", name: "Kept", tracks: [track("t")] }];
-    await stored.database.settled();
-    stop();
-    resetCollections();
-    store = createQueueStore();
+    const stored = await closedWithStoredLists([track("t")]);
 
     const reopened = stored.reopen();
     const emptyReads: LocalDatabase = {
