@@ -3,12 +3,12 @@
 // start from empty storage unless they pass the folder of an earlier player to see a restart.
 
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { remote } from "webdriverio";
-import { treePids } from "./process-tree";
+import { pidsUsingFolder, treePids } from "./process-tree";
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -46,9 +46,32 @@ export interface StartOptions {
   binary?: string;
 }
 
+/** Names the folder that holds this run's temporary folders (set up once per run). */
+export const RUN_FOLDER_VARIABLE = "RIVO_E2E_RUN_FOLDER";
+
+/** A fresh temporary folder inside this run's folder, named from `prefix`. */
+export function newTempDir(prefix: string): string {
+  return mkdtempSync(join(process.env[RUN_FOLDER_VARIABLE] ?? tmpdir(), prefix));
+}
+
 /** A fresh temporary folder for a player's storage. */
 export function newDataDir(): string {
-  return mkdtempSync(join(tmpdir(), "rivo-e2e-"));
+  return newTempDir("rivo-e2e-");
+}
+
+/**
+ * Removes a player's data folder once nothing writes to it: WebKit's helpers may outlive the
+ * player for a while and still be writing their caches, so they are waited for, then ended.
+ */
+export async function removeDataDir(dataDir: string): Promise<void> {
+  for (let attempt = 0; attempt < 50 && pidsUsingFolder(dataDir).some(alive); attempt++) {
+    await sleep(100);
+  }
+  for (const pid of pidsUsingFolder(dataDir).filter(alive)) process.kill(pid, "SIGKILL");
+  for (let attempt = 0; attempt < 50 && pidsUsingFolder(dataDir).some(alive); attempt++) {
+    await sleep(100);
+  }
+  rmSync(dataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
 /** The environment the toolkit and WebKit read: storage folders and a renderer Xvfb can draw. */

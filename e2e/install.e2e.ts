@@ -2,12 +2,11 @@
 // `make install` does), started from there, and packed as a Debian package (as `make package`).
 
 import { spawnSync } from "node:child_process";
-import { accessSync, constants, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { accessSync, constants, readFileSync, readdirSync, rmSync } from "node:fs";
 import { join, relative, resolve } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launch, pressUntilExit } from "./desktop";
-import { newDataDir } from "./harness";
+import { newDataDir, newTempDir, removeDataDir } from "./harness";
 
 const ROOT = resolve(__dirname, "..");
 const BUILD = join(ROOT, "build/cmake");
@@ -77,7 +76,7 @@ const xprop = (window: string, property: string) =>
   run("xprop", ["-id", window, property]).out.trim();
 
 describe("installed into a staging root", () => {
-  const destDir = mkdtempSync(join(tmpdir(), "rivo-install-"));
+  const destDir = newTempDir("rivo-install-");
   const prefix = join(destDir, "usr");
   beforeAll(() => {
     const install = run("cmake", ["--install", BUILD, "--prefix", "/usr"], {
@@ -120,14 +119,13 @@ describe("installed into a staging root", () => {
       expect(await pressUntilExit(player, "ctrl+q")).toBe(0);
     } finally {
       player.child.kill("SIGKILL");
-      // WebKit's helpers may still be writing their caches as the player goes; retry a while.
-      rmSync(dataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      await removeDataDir(dataDir);
     }
   });
 });
 
 describe("the Debian package", () => {
-  const outDir = mkdtempSync(join(tmpdir(), "rivo-package-"));
+  const outDir = newTempDir("rivo-package-");
   let deb = "";
   beforeAll(() => {
     const pack = run("cpack", ["--config", join(BUILD, "CPackConfig.cmake"), "-B", outDir]);

@@ -1,11 +1,9 @@
 // The desktop's media controls and media keys, through the session bus the way a desktop drives
 // them: gdbus calls on the player's MPRIS name, answered by the real executable.
 import { execFile } from "node:child_process";
-import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
-import { startPlayer, type PlayerSession } from "./harness";
+import { newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { clickButton, queueAsPlaylist, textsOf } from "./fixtures/page";
 import { startsAtOnce } from "./fixtures/settings";
 import { resizeInner } from "./fixtures/window";
@@ -22,7 +20,7 @@ let sessions: PlayerSession[] = [];
 // As in a desktop session: a runtime folder, through which WebKit's sandbox lets the page's
 // process reach the session bus (without one, the engine's own media entry could never show).
 beforeAll(() => {
-  process.env.XDG_RUNTIME_DIR = mkdtempSync(join(tmpdir(), "rivo-runtime-"));
+  process.env.XDG_RUNTIME_DIR = newTempDir("rivo-runtime-");
 });
 
 afterEach(async () => {

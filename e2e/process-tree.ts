@@ -74,3 +74,21 @@ export function treeCpuSeconds(root: number): number {
   // The kernel counts in clock ticks of 1/100 s on Linux.
   return total / 100;
 }
+
+/**
+ * Every process whose environment names `folder`: the player's helpers (network process, sandbox)
+ * are handed to init when the player goes, so its tree no longer finds them.
+ */
+export function pidsUsingFolder(folder: string): number[] {
+  const found: number[] = [];
+  for (const entry of readdirSync("/proc")) {
+    const pid = Number(entry);
+    if (!Number.isInteger(pid) || pid === process.pid) continue;
+    try {
+      if (readFileSync(`/proc/${pid}/environ`, "utf8").includes(folder)) found.push(pid);
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  return found;
+}

@@ -1,11 +1,10 @@
 // A session in front of the gym carries on with nobody pressing: past a damaged file, and past a
 // track whose object URL went bad before its start (it plays from its file instead).
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { startPlayer, type PlayerSession } from "./harness";
+import { newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { startsAtOnce } from "./fixtures/settings";
 import {
   click,
@@ -30,7 +29,7 @@ afterEach(async () => {
  * is cut off, or noise where the frames should be.
  */
 function damagedFlac(name: string, seconds: number, damage: "cut" | "noise"): PageFile {
-  const folder = mkdtempSync(join(tmpdir(), "rivo-flac-"));
+  const folder = newTempDir("rivo-flac-");
   const whole = join(folder, "whole.flac");
   const made = spawnSync("sox", [
     "-n",

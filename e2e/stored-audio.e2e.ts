@@ -1,11 +1,10 @@
 // The audio kept on this device is the truth: tracks play from their stored copies when the
 // original folder is gone, and a full disk never leaves a playlist claiming audio it does not have.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
-import { inPage, newDataDir, startPlayer, type PlayerSession } from "./harness";
+import { inPage, newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton, waitForText } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
 import { startsAtOnce } from "./fixtures/settings";
@@ -141,7 +140,7 @@ const audioClock = (browser: Browser) =>
 
 describe("stored audio", () => {
   it("plays a playlist from the store after its folder was removed", async () => {
-    const folder = mkdtempSync(join(tmpdir(), "rivo-stick-"));
+    const folder = newTempDir("rivo-stick-");
     folders.push(folder);
     const paths = ["Beam.wav", "Floor.wav"].map((name, i) => {
       const path = join(folder, name);
@@ -243,7 +242,7 @@ describe("stored audio", () => {
   });
 
   it("stores a long file in pieces with the share kept shown, and plays it to its end from the store after a restart", async () => {
-    const folder = mkdtempSync(join(tmpdir(), "rivo-stick-"));
+    const folder = newTempDir("rivo-stick-");
     folders.push(folder);
     const path = join(folder, "Long Floor.wav");
     // 43 minutes of tone: about 42 MB, several pieces.
