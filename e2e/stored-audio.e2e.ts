@@ -7,7 +7,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton, waitForText } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
-import { startsAtOnce } from "./fixtures/settings";
+import { reloadPage, startsAtOnce } from "./fixtures/settings";
 
 type Browser = WebdriverIO.Browser;
 
@@ -107,6 +107,23 @@ function storedPlaylists(browser: Browser) {
   );
 }
 
+/** How many tracks the stored queue holds, read apart from the player's own code. */
+function storedQueueLength(browser: Browser) {
+  return inPage<number>(
+    browser,
+    `const db = await new Promise((ok, fail) => {
+       const r = indexedDB.open("rivo-player-db", 4);
+       r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
+     });
+     const count = await new Promise((ok, fail) => {
+       const r = db.transaction("currentQueue").objectStore("currentQueue").count();
+       r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
+     });
+     db.close();
+     return count;`,
+  );
+}
+
 /** Keeps every text the storage progress line shows, from inside the page where none is missed. */
 function watchProgress(browser: Browser) {
   return browser.execute(() => {
@@ -172,6 +189,40 @@ describe("stored audio", () => {
     });
     await browser.pause(1500);
     expect(await isPlaying(browser)).toBe(true);
+    expect(await notices(browser)).toEqual([]);
+  });
+
+  // A page going away while it loads its lists cannot read their audio any more; it must not
+  // take that for audio that is gone.
+  it("keeps the queue and the playlists whole when the page is reloaded while they load", async () => {
+    const folder = newTempDir("rivo-stick-");
+    folders.push(folder);
+    const names = ["Vault", "Bars", "Beam", "Floor", "Rings", "Pommel"];
+    const paths = names.map((name, i) => {
+      const path = join(folder, `${name}.wav`);
+      writeFileSync(path, toneWav(20, 330 + 110 * i));
+      return path;
+    });
+    const { browser } = await open();
+    await click(browser, '[data-nav="playlists"]');
+    await (await browser.$('[data-picker="playlists"]')).addValue(paths.join("\n"));
+    await waitFor(browser, "[data-playlist-card]");
+    await clickButton(browser, "Send to Session");
+    await clickButton(browser, "Yes, Replace");
+    await browser.waitUntil(
+      async () =>
+        (await storedPlaylists(browser))[0]?.whole === names.length &&
+        (await storedQueueLength(browser)) === names.length,
+      { timeout: 30000, interval: 200, timeoutMsg: "the lists were never stored whole" },
+    );
+
+    // Each reload comes as soon as the page before it is up, while it still reads the lists.
+    for (let reload = 0; reload < 12; reload++) await reloadPage(browser);
+    await waitFor(browser, "[data-playlist-card]");
+    expect(await storedPlaylists(browser)).toEqual([
+      { name: "Playlist 1", claimed: names.length, whole: names.length },
+    ]);
+    expect(await storedQueueLength(browser)).toBe(names.length);
     expect(await notices(browser)).toEqual([]);
   });
 

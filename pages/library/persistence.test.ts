@@ -179,30 +179,46 @@ describe("a failed start-up load", () => {
   });
 });
 
-describe("a start-up load that finds nothing", () => {
-  // IndexedDB has been seen to answer a read right after a start with an empty store that held
-  // the queue: writing that empty answer back deleted the queue and its audio.
-  it("writes nothing back: the stored lists and their audio are kept until the first change", async () => {
-    const stored = await closedWithStoredLists([track("t")]);
-
-    const reopened = stored.reopen();
-    const emptyReads: LocalDatabase = {
-      ...reopened,
-      loadQueue: () => Promise.resolve([]),
-      loadSavedPlaylists: () => Promise.resolve([]),
-    };
-    await start(emptyReads);
-    await reopened.settled();
-    const untouched = stored.reopen();
-    const queue = await untouched.loadQueue();
-    expect(ids(queue)).toEqual(["a", "b"]);
-    expect(queue.every((record) => record.file.size > 0)).toBe(true);
-    expect(ids((await untouched.loadSavedPlaylists())[0]!.tracks)).toEqual(["t"]);
-
-    store.setQueue([track("z")]);
-    await reopened.settled();
-    expect(ids(await stored.reopen().loadQueue())).toEqual(["z"]);
+describe("a start-up load writes nothing back", () => {
+  // A page going away while it loads (a reload, the window closing) fails its reads of the stored
+  // audio, so the load finds every track's audio missing: writing that back emptied the lists
+  // and deleted their audio.
+  const failedAudioReads = (database: LocalDatabase) => {
+    vi.spyOn(Blob.prototype, "arrayBuffer").mockRejectedValue(
+      new DOMException("The I/O read operation failed.", "NotReadableError"),
+    );
+    return database;
+  };
+  const emptyReads = (database: LocalDatabase): LocalDatabase => ({
+    ...database,
+    loadQueue: () => Promise.resolve([]),
+    loadSavedPlaylists: () => Promise.resolve([]),
   });
+
+  it.each([
+    ["finds nothing", emptyReads],
+    ["cannot read the audio", failedAudioReads],
+  ])(
+    "when it %s: the stored lists and their audio are kept until the first change",
+    async (_case, reads) => {
+      const stored = await closedWithStoredLists([track("t")]);
+
+      const reopened = stored.reopen();
+      await start(reads(reopened));
+      await reopened.settled();
+      vi.restoreAllMocks();
+      const untouched = stored.reopen();
+      const queue = await untouched.loadQueue();
+      expect(ids(queue)).toEqual(["a", "b"]);
+      expect(queue.every((record) => record.file.size > 0)).toBe(true);
+      expect(ids((await untouched.loadSavedPlaylists())[0]!.tracks)).toEqual(["t"]);
+      expect(untouched.missingAudio.value).toEqual([]);
+
+      store.setQueue([track("z")]);
+      await reopened.settled();
+      expect(ids(await stored.reopen().loadQueue())).toEqual(["z"]);
+    },
+  );
 });
 
 describe("not saved", () => {

@@ -40,9 +40,9 @@ export function toStoredPlaylist(playlist: Playlist): StoredPlaylist {
 }
 
 /**
- * Mirrors `source` with `write` from the first run (after a load that found something) or from
- * the first change (after a failed load, or one that found nothing: a stored list that could not
- * be read, or that a read missed, is not overwritten by an empty one).
+ * Mirrors `source` with `write` from the first run (when the list changed while it loaded) or from
+ * the first change (otherwise: a load never writes back what it read, so a list that could not be
+ * read, or whose audio could not, is not overwritten by what the load made of it).
  */
 function mirror<T>(source: { readonly value: T }, skipFirst: boolean, write: (value: T) => void) {
   let first = true;
@@ -83,8 +83,9 @@ export function startPersistence(
         store.setQueue(records.map((record) => rebuildTrack(record, makeUrl)));
       }
       queueLoaded.value = true;
-      const leftOut = database.missingAudio.value.some((missing) => missing.playlist === null);
-      stops.push(mirrorQueue(records.length === 0 && store.queue.value.length === 0 && !leftOut));
+      // A queue sent while the stored one loaded, and nothing stored to take its place.
+      const queuedMeanwhile = records.length === 0 && store.queue.value.length > 0;
+      stops.push(mirrorQueue(!queuedMeanwhile));
     },
     (error: unknown) => {
       if (stopped) return;
@@ -97,6 +98,8 @@ export function startPersistence(
   void database.loadSavedPlaylists().then(
     (records) => {
       if (stopped) return;
+      // Playlists made while the stored ones loaded; with none stored, every playlist there is.
+      let changedMeanwhile = savedPlaylists.value.length > 0;
       if (records.length > 0) {
         const loaded: Playlist[] = records.map((record) => ({
           id: record.id,
@@ -109,12 +112,10 @@ export function startPersistence(
           (playlist) => !initialPlaylists.includes(playlist) && !loadedIds.has(playlist.id),
         );
         savedPlaylists.value = [...loaded, ...addedMeanwhile];
+        changedMeanwhile = addedMeanwhile.length > 0;
       }
       savedPlaylistsLoaded.value = true;
-      const leftOut = database.missingAudio.value.some((missing) => missing.playlist !== null);
-      stops.push(
-        mirrorPlaylists(records.length === 0 && savedPlaylists.value.length === 0 && !leftOut),
-      );
+      stops.push(mirrorPlaylists(!changedMeanwhile));
     },
     (error: unknown) => {
       if (stopped) return;
