@@ -64,14 +64,16 @@ export function newDataDir(): string {
  * player for a while and still be writing their caches, so they are waited for, then ended.
  */
 export async function removeDataDir(dataDir: string): Promise<void> {
-  for (let attempt = 0; attempt < 50 && pidsUsingFolder(dataDir).some(alive); attempt++) {
-    await sleep(100);
-  }
-  for (const pid of pidsUsingFolder(dataDir).filter(alive)) process.kill(pid, "SIGKILL");
-  for (let attempt = 0; attempt < 50 && pidsUsingFolder(dataDir).some(alive); attempt++) {
-    await sleep(100);
-  }
+  await endProcessesUsing(dataDir);
   rmSync(dataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
+
+/** Gives the processes still using `folder` five seconds to go, then ends them. */
+async function endProcessesUsing(folder: string): Promise<void> {
+  const using = () => pidsUsingFolder(folder).filter(alive);
+  for (let attempt = 0; attempt < 50 && using().length > 0; attempt++) await sleep(100);
+  for (const pid of using()) process.kill(pid, "SIGKILL");
+  for (let attempt = 0; attempt < 50 && using().length > 0; attempt++) await sleep(100);
 }
 
 /** The environment the toolkit and WebKit read: storage folders and a renderer Xvfb can draw. */
@@ -152,6 +154,9 @@ export async function startPlayer(options: StartOptions = {}): Promise<PlayerSes
         await new Promise((r) => (driver.exitCode !== null ? r(null) : driver.once("exit", r)));
         for (let attempt = 0; attempt < 50 && started.some(alive); attempt++) await sleep(100);
         for (const pid of started.filter(alive)) process.kill(pid, "SIGKILL");
+        // The network process may outlive the player, still holding its store: a restart on the
+        // same folder waits for it.
+        await endProcessesUsing(dataDir);
       },
     };
   } catch (error) {

@@ -76,16 +76,20 @@ export function treeCpuSeconds(root: number): number {
 }
 
 /**
- * Every process whose environment names `folder`: the player's helpers (network process, sandbox)
- * are handed to init when the player goes, so its tree no longer finds them.
+ * Every process whose environment points inside `folder` (its data and cache folders): the
+ * player's helpers (network process, sandbox) are handed to init when the player goes, so its
+ * tree no longer finds them.
  */
 export function pidsUsingFolder(folder: string): number[] {
+  const inside = `${folder}/`;
   const found: number[] = [];
   for (const entry of readdirSync("/proc")) {
     const pid = Number(entry);
     if (!Number.isInteger(pid) || pid === process.pid) continue;
     try {
-      if (readFileSync(`/proc/${pid}/environ`, "utf8").includes(folder)) found.push(pid);
+      const variables = readFileSync(`/proc/${pid}/environ`, "utf8").split("\0");
+      const values = variables.map((variable) => variable.slice(variable.indexOf("=") + 1));
+      if (values.some((value) => value.startsWith(inside))) found.push(pid);
     } catch {
       // gone meanwhile, or not ours to read
     }
