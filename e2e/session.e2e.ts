@@ -40,6 +40,24 @@ const isPlaying = (browser: Browser) =>
   browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
 
 /** Drags the queue row at `from` onto the row at `to`, on its upper or lower half. */
+/**
+ * The filters on what lies under a blurred cover. This machine's GL runs in software, where the
+ * window is drawn without compositing and WebKit draws no backdrop filter: the page blurs those
+ * layers themselves instead.
+ */
+const filtersUnder = (browser: Browser, layers: string) =>
+  browser.execute(
+    (selector: string) => ({
+      drawing: document.documentElement.dataset.drawing,
+      filters: [
+        ...new Set([...document.querySelectorAll(selector)].map((e) => getComputedStyle(e).filter)),
+      ],
+    }),
+    layers,
+  );
+const COACH_UNDER_COVER = ".coach-view > :not(.coach-cover)";
+const SCREENS_UNDER_DIALOG = ".player-root > :is([data-layout], [data-bottom-bar])";
+
 async function dragRow(browser: Browser, from: number, to: number, half: "upper" | "lower") {
   await browser.execute(
     (f: number, t: number, h: string) => {
@@ -104,6 +122,10 @@ describe("a coach's session", () => {
     await click(browser, "[data-coach-main]");
     await waitFor(browser, "[data-coach-cover]");
     await waitForText(browser, '[data-text="cover-digits"]', (t) => t === "3");
+    expect(await filtersUnder(browser, COACH_UNDER_COVER)).toEqual({
+      drawing: "flat",
+      filters: ["blur(12px)"],
+    });
     await shot(browser, "coach-countdown-3");
     await waitFor(browser, "[data-coach-complete]", true, 110000);
     await shot(browser, "coach-complete");
@@ -139,9 +161,14 @@ describe("a coach's session", () => {
     await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-main-button]");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
+    expect(await filtersUnder(browser, SCREENS_UNDER_DIALOG)).toEqual({
+      drawing: "flat",
+      filters: ["blur(6px)"],
+    });
     await shot(browser, "dialog-pause-session-wide");
     await clickButton(browser, "Continue Playing");
     expect(await openDialogs(browser)).toEqual([]);
+    expect((await filtersUnder(browser, SCREENS_UNDER_DIALOG)).filters).toEqual(["none"]);
     await click(browser, ".now-playing-card [aria-label=Next]");
     await waitForText(browser, '[data-text="title"]', (t) => t === second);
     expect(await openDialogs(browser)).toEqual([]);

@@ -156,6 +156,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   // restarts.
   if (automation) webkit_web_context_set_automation_allowed(m_web_context.get(), TRUE);
   follow_page_fullscreen(built.window, built.view);
+  draw_flat_where_gl_is_software(built.view);
   const bool restored =
       settings().remember_window &&
       remember_window(m_application.get(), built.window, context().config.identifier);

@@ -67,6 +67,9 @@ void accept_automation(WebKitWebContext *context, WebKitWebView *view,
 /// gtk.fullscreen.cpp: the page's full screen requests put `window` (whose child is `view`) in
 /// full screen and take it back out.
 void follow_page_fullscreen(GtkWindow *window, WebKitWebView *view);
+
+// Where GL runs in software, draws the view without compositing and marks the page so.
+void draw_flat_where_gl_is_software(WebKitWebView *view);
 /// gtk.fullscreen.cpp: Toggle Full Screen; while the page has its own full screen, the page
 /// leaves it.
 void toggle_fullscreen(GtkWindow *window);

@@ -1,0 +1,47 @@
+// Where GL runs in software, the window is drawn without WebKit's compositor: only what changed
+// is painted, on the CPU, instead of the whole window through software GL on every frame. The
+// page is told, so it can draw the blurs WebKit draws only when compositing.
+
+#include "app/drawing.hpp"
+#include "platform/gtk/gtk.shell.hpp"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace rivo::shell::gtk {
+namespace {
+
+// The renderer's name, read through a GL context of the window's display; empty without GL.
+std::string gl_renderer(GdkDisplay *display) {
+  if (!display) return {};
+  GError *error = nullptr;
+  object_ptr<GdkGLContext> context{gdk_display_create_gl_context(display, &error)};
+  if (!context || !gdk_gl_context_realize(context.get(), &error)) {
+    g_clear_error(&error);
+    return {};
+  }
+  gdk_gl_context_make_current(context.get());
+  const auto *name = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+  std::string renderer = name ? name : "";
+  gdk_gl_context_clear_current();
+  return renderer;
+}
+
+// The blurs are needed only once the screens are up, so the mark can come with the document's end.
+constexpr const char *k_mark_flat_drawing = "document.documentElement.dataset.drawing = 'flat';";
+
+} // namespace
+
+void draw_flat_where_gl_is_software(WebKitWebView *view) {
+  if (!app::gl_runs_in_software(gl_renderer(gtk_widget_get_display(GTK_WIDGET(view))))) return;
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  WebKitUserScript *mark =
+      webkit_user_script_new(k_mark_flat_drawing, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), mark);
+  webkit_user_script_unref(mark);
+}
+
+} // namespace rivo::shell::gtk
