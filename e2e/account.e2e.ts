@@ -14,6 +14,7 @@ import {
 } from "./backend/page-actions";
 import { startStandIn, type StandIn } from "./backend/server";
 import { clickButton, pickFiles } from "./fixtures/page";
+import { saveShot } from "./fixtures/screenshot";
 import { wavFile } from "./fixtures/wav";
 import { inPage, startPlayer, type PlayerSession } from "./harness";
 
@@ -89,7 +90,7 @@ describe("sign-up page", () => {
     }
     const signUps = () => backend.requests.filter((r) => r.path === "/auth/v1/signup");
     expect(signUps()).toHaveLength(0);
-    await browser.saveScreenshot("/tmp/account-signup.png").catch(() => undefined);
+    await saveShot(browser, "account-signup");
 
     // The eye of "Password" leaves "Confirm Password" hidden.
     await click(browser, "#password + .auth-eye");
@@ -213,7 +214,7 @@ describe("login and cloud playlists", () => {
     const sessionKeys = () =>
       browser.execute(() => Object.keys(localStorage).filter((key) => key.startsWith("sb-")));
     expect(await sessionKeys()).toHaveLength(1);
-    await browser.saveScreenshot("/tmp/account-probe.png").catch(() => undefined);
+    await saveShot(browser, "account-probe");
     await click(browser, "#probe-sign-out");
     await waitForPath(browser, "/login");
     expect(backend.requests.some((r) => r.path === "/auth/v1/logout")).toBe(true);

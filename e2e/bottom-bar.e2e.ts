@@ -3,6 +3,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
 import { resizeInner } from "./fixtures/window";
+import { saveShot } from "./fixtures/screenshot";
 import { click, clickButton, pickFiles, textOf, waitForText } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 
@@ -113,11 +114,7 @@ async function checkEveryWidth(browser: WebdriverIO.Browser, values: string): Pr
   for (const [width, height] of WINDOWS) {
     await resizeInner(browser, width, height);
     for (const fault of await barFaults(browser)) faults.push(`${width} × ${height}: ${fault}`);
-    if (process.env.RIVO_SCREENSHOTS) {
-      // The window paints a little after the document changes.
-      await browser.pause(400);
-      await browser.saveScreenshot(`/tmp/rivo-bar-${values}-${width}x${height}.png`);
-    }
+    await saveShot(browser, `bar-${values}-${width}x${height}`);
   }
   return faults;
 }

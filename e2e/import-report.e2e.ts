@@ -6,6 +6,7 @@ import { startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton, pickFiles, textOf, textsOf } from "./fixtures/page";
 import { textFile, wavFile, type PageFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
+import { saveShot as shot } from "./fixtures/screenshot";
 
 type Browser = WebdriverIO.Browser;
 
@@ -42,13 +43,6 @@ const REPORT = "2 files skipped: notes.txt (not audio), broken.wav (could not be
 
 const present = (browser: Browser, selector: string) =>
   browser.execute((s: string) => !!document.querySelector(s), selector);
-
-async function shot(browser: Browser, name: string) {
-  if (!process.env.RIVO_SCREENSHOTS) return;
-  // The window paints a little after the document changes.
-  await browser.pause(400);
-  await browser.saveScreenshot(`/tmp/rivo-${name}.png`);
-}
 
 async function waitForCount(browser: Browser, selector: string, count: number) {
   await browser.waitUntil(async () => (await textsOf(browser, selector)).length === count, {

@@ -4,8 +4,9 @@
 // background colour; with --tone it also plays a generated tone through <audio>, in a loop; with
 // --tone-clock it also shows the tone's position as a clock that changes once a second, and with
 // --tone-flash that clock flashes as a gap's countdown does. The tone floors take a window size,
-// WIDTHxHEIGHT, after the mode. With --pages DIR it serves that folder instead (the player's own
-// built pages), which tells the pages' share of a start from the window's.
+// WIDTHxHEIGHT, after the mode, and then "flat" to draw the window without compositing, as the
+// player does where GL runs in software. With --pages DIR it serves that folder instead (the
+// player's own built pages), which tells the pages' share of a start from the window's.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -57,6 +58,7 @@ const char *g_page = k_empty_page;
 const char *g_pages_folder = nullptr;
 const char *g_address = "floor://page/";
 int g_width = 800, g_height = 600;
+bool g_flat = false;
 
 const char *content_type_of(const char *path) {
   const char *dot = std::strrchr(path, '.');
@@ -112,6 +114,10 @@ void activate(GtkApplication *application, gpointer) {
   g_free(cache);
   WebKitSettings *settings = webkit_settings_new();
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  if (g_flat) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   // As the player: WebKit's default lets only silent media start by itself.
   WebKitWebsitePolicies *policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
@@ -149,6 +155,7 @@ int main(int argc, char **argv) {
     g_printerr("minimal_webkit: a size is WIDTHxHEIGHT, not %s\n", argv[2]);
     return 2;
   }
+  g_flat = argc > 3 && std::strcmp(argv[3], "flat") == 0;
   GtkApplication *application = gtk_application_new("org.example.floor", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(activate), nullptr);
   const int status = g_application_run(G_APPLICATION(application), 0, nullptr);

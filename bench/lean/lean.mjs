@@ -5,7 +5,9 @@
 // - CPU of the whole process tree while one track plays, on the wide and the compact screen, in
 //   the Coach View during a countdown and in a gap's countdown on the wide screen (a bare page of
 //   the same window size playing the same tone through <audio>, bare, with a clock changing once
-//   a second, and with that clock flashing as the countdown does).
+//   a second, and with that clock flashing as the countdown does). The player draws its window
+//   without compositing where GL runs in software, as under Xvfb; the clock floors are measured
+//   both ways: as bare WebKitGTK draws by default, and drawn flat as the player then does.
 // Run under an X server (scripts/bench starts one). RUNS sets the cold starts per subject.
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -76,9 +78,10 @@ const COMPACT = "800x600";
  * A bare page playing the tone in a window of `size`: `--tone` draws nothing, `--tone-clock` shows
  * a clock that changes once a second, `--tone-flash` flashes that clock as a countdown does.
  */
-async function floorPlaying(mode, size) {
+async function floorPlaying(mode, size, drawing = "composited") {
   const { dir, env } = freshFolders();
-  const child = spawn(floorBinary, [mode, size], { env, stdio: "ignore" });
+  const args = drawing === "flat" ? [mode, size, "flat"] : [mode, size];
+  const child = spawn(floorBinary, args, { env, stdio: "ignore" });
   await sleep(4000);
   const percent = await cpuPercent(child.pid);
   child.kill("SIGTERM");
@@ -186,6 +189,9 @@ const floors = {
   wideFlash: await floorPlaying("--tone-flash", WIDE),
   compactTone: await floorPlaying("--tone", COMPACT),
   compactClock: await floorPlaying("--tone-clock", COMPACT),
+  wideClockFlat: await floorPlaying("--tone-clock", WIDE, "flat"),
+  wideFlashFlat: await floorPlaying("--tone-flash", WIDE, "flat"),
+  compactClockFlat: await floorPlaying("--tone-clock", COMPACT, "flat"),
 };
 const playing = await playerPlaying();
 const coach = await coachCountdown();
@@ -210,12 +216,16 @@ const rows = [
   ],
   ["CPU while playing, wide (% core)", playing.wide, floors.wideTone],
   ["  beside a bare page with a 1 Hz clock", playing.wide, floors.wideClock],
+  ["  the same, drawn flat", playing.wide, floors.wideClockFlat],
   ["CPU while playing, compact (% core)", playing.compact, floors.compactTone],
   ["  beside a bare page with a 1 Hz clock", playing.compact, floors.compactClock],
+  ["  the same, drawn flat", playing.compact, floors.compactClockFlat],
   ["CPU in the Coach View countdown (% core)", coach, floors.wideTone],
   ["  beside a bare page with a 1 Hz clock", coach, floors.wideClock],
+  ["  the same, drawn flat", coach, floors.wideClockFlat],
   ["CPU in a gap's countdown, wide (% core)", playing.gap, floors.wideTone],
   ["  beside a bare page flashing its clock", playing.gap, floors.wideFlash],
+  ["  the same, drawn flat", playing.gap, floors.wideFlashFlat],
   ["CPU playing a quiet track, boosted (% core)", boosted, floors.wideTone],
   ["  the same beside a track cut by volume alone", boosted, playing.wide],
 ];
