@@ -3,10 +3,10 @@
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { removeDataDir, RUN_FOLDER_VARIABLE } from "./harness";
+import { removeFolderOnceUnused, RUN_FOLDER_VARIABLE } from "./harness";
 
 export default function setup(): () => Promise<void> {
   const runFolder = mkdtempSync(join(tmpdir(), "rivo-e2e-run-"));
   process.env[RUN_FOLDER_VARIABLE] = runFolder;
-  return () => removeDataDir(runFolder);
+  return () => removeFolderOnceUnused(runFolder);
 }

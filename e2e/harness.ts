@@ -60,12 +60,12 @@ export function newDataDir(): string {
 }
 
 /**
- * Removes a player's data folder once nothing writes to it: WebKit's helpers may outlive the
+ * Removes a folder that players used once nothing writes to it: WebKit's helpers may outlive the
  * player for a while and still be writing their caches, so they are waited for, then ended.
  */
-export async function removeDataDir(dataDir: string): Promise<void> {
-  await endProcessesUsing(dataDir);
-  rmSync(dataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+export async function removeFolderOnceUnused(folder: string): Promise<void> {
+  await endProcessesUsing(folder);
+  rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
 /** Gives the processes still using `folder` five seconds to go, then ends them. */

@@ -6,7 +6,7 @@ import { accessSync, constants, readFileSync, readdirSync, rmSync } from "node:f
 import { join, relative, resolve } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launch, pressUntilExit } from "./desktop";
-import { newDataDir, newTempDir, removeDataDir } from "./harness";
+import { newDataDir, newTempDir, removeFolderOnceUnused } from "./harness";
 
 const ROOT = resolve(__dirname, "..");
 const BUILD = join(ROOT, "build/cmake");
@@ -119,7 +119,7 @@ describe("installed into a staging root", () => {
       expect(await pressUntilExit(player, "ctrl+q")).toBe(0);
     } finally {
       player.child.kill("SIGKILL");
-      await removeDataDir(dataDir);
+      await removeFolderOnceUnused(dataDir);
     }
   });
 });

@@ -39,7 +39,6 @@ const openDialogs = (browser: Browser) =>
 const isPlaying = (browser: Browser) =>
   browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
 
-/** Drags the queue row at `from` onto the row at `to`, on its upper or lower half. */
 /**
  * The filters on what lies under a blurred cover. This machine's GL runs in software, where the
  * window is drawn without compositing and WebKit draws no backdrop filter: the page blurs those
@@ -58,6 +57,7 @@ const filtersUnder = (browser: Browser, layers: string) =>
 const COACH_UNDER_COVER = ".coach-view > :not(.coach-cover)";
 const SCREENS_UNDER_DIALOG = ".player-root > :is([data-layout], [data-bottom-bar])";
 
+/** Drags the queue row at `from` onto the row at `to`, on its upper or lower half. */
 async function dragRow(browser: Browser, from: number, to: number, half: "upper" | "lower") {
   await browser.execute(
     (f: number, t: number, h: string) => {

@@ -10,10 +10,10 @@
 //   both ways: as bare WebKitGTK draws by default, and drawn flat as the player then does.
 // Run under an X server (scripts/bench starts one). RUNS sets the cold starts per subject.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { startPlayer, playerEnvironment } from "../../e2e/harness.ts";
+import { startPlayer, playerEnvironment, removeFolderOnceUnused } from "../../e2e/harness.ts";
 import { treeCpuSeconds } from "../../e2e/process-tree.ts";
 import {
   click,
@@ -40,22 +40,15 @@ function freshFolders() {
   return { dir, env: playerEnvironment(dir) };
 }
 
-function removeFolder(dir) {
-  // WebKit's helpers may still be writing as they exit.
-  try {
-    rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-  } catch {}
-}
-
 // Screen row 80 crosses the player's tab labels (white text) in its first-run window.
 const TEXT_ROW = "80";
 
 /** First paint, and for the player also when its screens' text is drawn (the floor has none). */
-function coldStart(binary, withText) {
+async function coldStart(binary, withText) {
   const { dir, env } = freshFolders();
   const probeEnv = withText ? { ...env, PROBE_TEXT_ROW: TEXT_ROW } : env;
   const out = spawnSync(probe, ["20", "400", "3000", binary], { env: probeEnv }).stdout.toString();
-  removeFolder(dir);
+  await removeFolderOnceUnused(dir);
   const paint = Number(/first_paint_ms=(\S+)/.exec(out)?.[1] ?? NaN);
   const text = Number(/text_ms=(\S+)/.exec(out)?.[1] ?? NaN);
   const rss = Number(/rss_kib=(\d+)/.exec(out)?.[1] ?? NaN) / 1024;
@@ -86,7 +79,7 @@ async function floorPlaying(mode, size, drawing = "composited") {
   const percent = await cpuPercent(child.pid);
   child.kill("SIGTERM");
   await new Promise((r) => child.once("exit", r));
-  removeFolder(dir);
+  await removeFolderOnceUnused(dir);
   return percent;
 }
 
@@ -180,8 +173,8 @@ async function coachCountdown() {
 const starts = { floor: [], player: [] };
 for (let i = 0; i < runs; i++) {
   // Alternated, so a busy moment of the machine falls on both.
-  starts.floor.push(coldStart(floorBinary, false));
-  starts.player.push(coldStart(product, true));
+  starts.floor.push(await coldStart(floorBinary, false));
+  starts.player.push(await coldStart(product, true));
 }
 const floors = {
   wideTone: await floorPlaying("--tone", WIDE),

@@ -118,7 +118,7 @@ const notice = (browser) =>
   );
 
 /** WebKit's helpers may still be writing their caches for a moment after the player ends. */
-function removeDataDir(dataDir) {
+function removeFolderOnceUnused(dataDir) {
   try {
     rmSync(dataDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   } catch {
@@ -239,7 +239,7 @@ async function measureCase(c) {
     return { rawBytes, disk, peak, restartPeak, toSound, ...times };
   } finally {
     rmSync(folder, { recursive: true, force: true });
-    removeDataDir(dataDir);
+    removeFolderOnceUnused(dataDir);
   }
 }
 
@@ -253,7 +253,7 @@ async function idlePeak() {
     await player.stop();
     return peak;
   } finally {
-    removeDataDir(dataDir);
+    removeFolderOnceUnused(dataDir);
   }
 }
 
