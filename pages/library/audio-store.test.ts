@@ -155,7 +155,7 @@ describe("audio kept in pieces", () => {
       (p: { id: string; audio: Blob }) => (p.id === pieceId("b", 1) ? ("fail" as const) : null),
     ],
   ])(
-    "%s: the write fails naming the track, no piece of it stays, the list keeps its content",
+    "%s: the write fails naming the track, no piece of it stays, the list names it as missing",
     async (_, spoil) => {
       const { database, reopen } = pieced();
       await database.saveSavedPlaylists([{ id: "p", name: "Before", tracks: [record("a")] }]);
@@ -172,10 +172,12 @@ describe("audio kept in pieces", () => {
       expect((await audioKeys(db)).filter((key) => key === "b" || pieceOwner(key) === "b")).toEqual(
         [],
       );
-      const lists = await reopen().loadSavedPlaylists();
+      const restarted = reopen();
+      const lists = await restarted.loadSavedPlaylists();
       expect(lists.map((list) => [list.name, list.tracks.map((t) => t.id)])).toEqual([
-        ["Before", ["a"]],
+        ["After", ["a"]],
       ]);
+      expect(restarted.missingAudio.value).toEqual([{ title: "b", playlist: "After" }]);
     },
   );
 

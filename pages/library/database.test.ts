@@ -189,13 +189,13 @@ describe("incremental writes", () => {
     ["a reorder rewrites only the order", [C, A, B], [["playlists", "put", "order:currentQueue"]]],
     ["an unchanged list writes nothing", [A, B, C], []],
     [
-      "an added and a removed track: the new audio first, the unheld audio deleted last",
+      "an added and a removed track: the records first, then the new audio, the unheld audio last",
       [A, C, D],
       [
-        ["tracks", "put", "d"],
         ["currentQueue", "delete", "b"],
         ["currentQueue", "put", "d"],
         ["playlists", "put", "order:currentQueue"],
+        ["tracks", "put", "d"],
         ["tracks", "delete", "b"],
       ],
     ],
@@ -248,8 +248,8 @@ describe("incremental writes", () => {
     const grown = { ...lists[1]!, tracks: [...lists[1]!.tracks, record("t3")] };
     const writes = await countWrites(() => database.saveSavedPlaylists([lists[0]!, grown]));
     expect(writes).toEqual([
-      ["tracks", "put", "t3"],
       ["savedPlaylists", "put", "p2"],
+      ["tracks", "put", "t3"],
     ]);
     const loaded = await reopen().loadSavedPlaylists();
     expect(loaded.map((list) => ids(list.tracks))).toEqual([["t1"], ["t2", "t3"]]);
@@ -326,8 +326,9 @@ describe("successive writes", () => {
       [record("b"), record("a"), record("c")],
       [record("c"), record("b")],
     ];
-    const saves = lists.map((list) => database.saveQueue(list));
+    const first = database.saveQueue(lists[0]!);
     await vi.waitFor(() => expect(reads()).toBeGreaterThan(0));
+    const saves = [first, ...lists.slice(1).map((list) => database.saveQueue(list))];
     release();
     await Promise.all(saves);
     expect(ids(await reopen().loadQueue())).toEqual(["c", "b"]);
@@ -379,10 +380,11 @@ describe("audio stored once", () => {
     await database.saveSavedPlaylists([]);
     expect(await rawKeys(db, "tracks")).toEqual(["a"]);
 
-    // The queue's new track is still being read when the playlists' clean-up runs.
-    const { file, release } = slowFile("c.mp3");
+    // The queue's new track is still being read when a clean-up runs.
+    const { file, release, reads } = slowFile("c.mp3");
     const queued = database.saveQueue([a, record("c", file)]);
-    await database.saveSavedPlaylists([]);
+    await vi.waitFor(() => expect(reads()).toBeGreaterThan(0));
+    await database.sweep();
     release();
     await queued;
     expect(await rawKeys(db, "tracks")).toEqual(["a", "c"]);
@@ -391,7 +393,7 @@ describe("audio stored once", () => {
     expect(await rawKeys(db, "tracks")).toEqual([]);
   });
 
-  it("audio that does not read back whole fails the write, names the tracks and keeps what was stored", async () => {
+  it("audio that does not read back whole fails the write, names the tracks and keeps the lists", async () => {
     const { database, reopen } = testDatabase();
     await database.saveSavedPlaylists([{ id: "p", name: "Before", tracks: [record("a")] }]);
     // A full disk: the stored copies of b and c come out cut short, without any error.
@@ -417,8 +419,14 @@ describe("audio stored once", () => {
 
     expect([...database.unkeptTitles.value].sort()).toEqual(["b", "c"]);
     expect(database.unsavedStores.value).toEqual(new Set(["savedPlaylists"]));
-    const loaded = await reopen().loadSavedPlaylists();
-    expect(loaded.map((list) => [list.name, ids(list.tracks)])).toEqual([["Before", ["a"]]]);
+    // The lists the coach saw are kept; the tracks whose audio was not kept are named at load.
+    const restarted = reopen();
+    const loaded = await restarted.loadSavedPlaylists();
+    expect(loaded.map((list) => [list.name, ids(list.tracks)])).toEqual([
+      ["After", ["a"]],
+      ["Q", ["d"]],
+    ]);
+    expect(restarted.missingAudio.value.map((missing) => missing.title).sort()).toEqual(["b", "c"]);
     const db = await database.open();
     expect(await rawKeys(db, "tracks")).not.toContain("b");
 
@@ -611,5 +619,92 @@ describe("a routine's own settings", () => {
     expect(Object.keys(a!).sort()).toEqual(Object.keys(record("a")).sort());
     expect(damaged).not.toHaveProperty("tempoPercent");
     expect(damaged!.endSeconds).toBe(30);
+  });
+});
+
+describe("nothing lost", () => {
+  const rawKeys = async (db: IDBDatabase, store: string) =>
+    (await requestResult(db.transaction(store).objectStore(store).getAllKeys())).sort();
+
+  it("a second page on the same store never deletes a playlist it did not read", async () => {
+    const stored = testDatabase();
+    await stored.database.saveSavedPlaylists([playlist("p1", "t1")]);
+    const windowA = stored.reopen();
+    const windowB = stored.reopen();
+    const [seenByA] = await windowA.loadSavedPlaylists();
+    const seenByB = await windowB.loadSavedPlaylists();
+    await windowB.saveSavedPlaylists([...seenByB, playlist("p2", "t2")]);
+
+    await windowA.saveSavedPlaylists([{ ...seenByA!, name: "Beam" }]);
+
+    const loaded = await stored.reopen().loadSavedPlaylists();
+    expect(loaded.map((list) => [list.name, ids(list.tracks)])).toEqual([
+      ["Beam", ["t1"]],
+      ["List p2", ["t2"]],
+    ]);
+    expect(await rawKeys(await windowA.open(), "tracks")).toEqual(["t1", "t2"]);
+    // What a page read is still its own to delete.
+    await windowA.saveSavedPlaylists([]);
+    expect(ids(await stored.reopen().loadSavedPlaylists())).toEqual(["p2"]);
+  });
+
+  it("a change to the queue and the playlists in one turn lands whole or not at all", async () => {
+    const { database, reopen } = testDatabase();
+    const a = record("a");
+    await database.saveQueue([a]);
+    await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [a] }]);
+    const trimmed = { ...a, startSeconds: 5, endSeconds: 30 };
+    const put = FakeObjectStore.prototype.put;
+    vi.spyOn(FakeObjectStore.prototype, "put").mockImplementation(function (
+      this: IDBObjectStore,
+      value: unknown,
+      key?: IDBValidKey,
+    ) {
+      if (this.name === "savedPlaylists") throw new DOMException("Disk full", "QuotaExceededError");
+      return put.call(this, value, key);
+    });
+    const writes = [
+      database.saveQueue([trimmed]),
+      database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [trimmed] }]),
+    ];
+    await Promise.all(writes.map((write) => expect(write).rejects.toThrow("Disk full")));
+    vi.restoreAllMocks();
+    const restarted = reopen();
+    expect((await restarted.loadQueue())[0]!.startSeconds).toBeUndefined();
+
+    await database.saveQueue([trimmed]);
+    await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [trimmed] }]);
+    const again = reopen();
+    expect((await again.loadQueue())[0]!.startSeconds).toBe(5);
+    expect((await again.loadSavedPlaylists())[0]!.tracks[0]!.endSeconds).toBe(30);
+  });
+
+  it("a playlist is stored before its audio: cut off while storing, it loads with the tracks whose audio is whole", async () => {
+    const { database, reopen } = testDatabase();
+    const { file, reads } = slowFile("late.mp3");
+    void database.saveSavedPlaylists([
+      { id: "p", name: "Vault", tracks: [record("a"), record("late", file)] },
+    ]);
+    await vi.waitFor(() => expect(reads()).toBeGreaterThan(0));
+
+    // The player is gone here; the next start sees what reached the store.
+    const restarted = reopen();
+    const loaded = await restarted.loadSavedPlaylists();
+    expect(loaded.map((list) => [list.name, ids(list.tracks)])).toEqual([["Vault", ["a"]]]);
+    expect(restarted.missingAudio.value).toEqual([{ title: "late", playlist: "Vault" }]);
+  });
+
+  it("audio left by a write cut off is swept at start, audio a list names is kept", async () => {
+    const { database, reopen } = testDatabase();
+    await database.saveQueue([record("a")]);
+    const db = await database.open();
+    const transaction = db.transaction("tracks", "readwrite");
+    const objects = transaction.objectStore("tracks");
+    objects.put({ id: "orphan", fileName: "o.wav", fileType: "", size: 1, audio: new Blob(["o"]) });
+    objects.put({ id: "cut/piece/1", trackId: "cut", index: 1, audio: new Blob(["piece"]) });
+    await new Promise((resolve) => (transaction.oncomplete = resolve));
+
+    await reopen().sweep();
+    expect(await rawKeys(db, "tracks")).toEqual(["a"]);
   });
 });

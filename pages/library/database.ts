@@ -9,12 +9,13 @@ import { signal, type ReadonlySignal } from "@preact/signals-core";
 import {
   asFile,
   AudioNotKept,
+  PIECE_BYTES,
   createAudioStore,
   readsWhole,
   type AudioSource,
 } from "./audio-store";
 import { createSerialWriter } from "./serial-writes";
-import { createStoreSync } from "./store-sync";
+import { createStoreSync, inTransaction, StaleKnowledge } from "./store-sync";
 import { routineFields, sameRoutine } from "./routine";
 import { analysisFields, sameAnalysis } from "./track-analysis";
 import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
@@ -41,6 +42,8 @@ export interface LocalDatabase {
   saveSavedPlaylists(playlists: readonly StoredPlaylist[]): Promise<void>;
   /** Stores whose last write failed; a store leaves the set with its next successful write. */
   readonly unsavedStores: ReadonlySignal<ReadonlySet<WritableStore>>;
+  /** Deletes stored audio that no stored or pending list names (left by a write cut off). */
+  sweep(): Promise<void>;
   /** Completes once no write is running or waiting (tests, shutdown). */
   settled(): Promise<void>;
   /** Titles of the tracks whose audio the last failed write of each store could not keep. */
@@ -79,6 +82,21 @@ export interface LocalDatabaseOptions {
   /** Bytes of each stored piece of a track's audio (tests use small ones). */
   audioPieceBytes?: number;
 }
+
+/** Changes waiting to be written: the latest state of each list that changed. */
+interface ListsChange {
+  queue?: readonly QueueTrackRecord[];
+  playlists?: readonly StoredPlaylist[];
+}
+
+interface ListsOutcome {
+  asked: ReadonlySet<WritableStore>;
+  /** The error of each list whose records or audio could not be written. */
+  failed: Map<WritableStore, unknown>;
+}
+
+/** New audio above this is a large write: unreferenced audio is swept before it. */
+const LARGE_WRITE_BYTES = PIECE_BYTES;
 
 const WRITE_FAILURE_TEXT: Record<WritableStore, string> = {
   currentQueue: "Failed to save current playlist:",
@@ -345,41 +363,121 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     return audio.collect(db, keep, [QUEUE_STORE, SAVED_PLAYLISTS_STORE]);
   }
 
-  function serial<T>(store: WritableStore, run: (db: IDBDatabase, value: T) => Promise<void>) {
-    return createSerialWriter<T>(async (value) => {
-      let db: IDBDatabase;
-      try {
-        db = await open();
-        await run(db, value);
-      } catch (error) {
-        markSaved(store, false);
-        logWriteFailure(WRITE_FAILURE_TEXT[store], error);
-        throw error;
-      }
-      markSaved(store, true);
-      // Clean-up is housekeeping: a failure here loses nothing and is tried again next time.
-      await collectAudio(db).catch(() => {});
-    });
+  function report(outcome: ListsOutcome): void {
+    for (const store of [QUEUE_STORE, SAVED_PLAYLISTS_STORE] as const) {
+      if (!outcome.asked.has(store)) continue;
+      const failed = outcome.failed.has(store);
+      markSaved(store, !failed);
+      if (failed) logWriteFailure(WRITE_FAILURE_TEXT[store], outcome.failed.get(store));
+    }
   }
 
-  const queueWriter = serial<readonly QueueTrackRecord[]>(QUEUE_STORE, async (db, tracks) => {
-    await keepAudio(db, QUEUE_STORE, tracks);
-    await queueSync.write(db, tracks);
-  });
-  const playlistWriter = serial<readonly StoredPlaylist[]>(
-    SAVED_PLAYLISTS_STORE,
-    async (db, lists) => {
-      await keepAudio(
-        db,
-        SAVED_PLAYLISTS_STORE,
-        lists.flatMap((list) => list.tracks),
+  /**
+   * Writes the records of the changed lists in one transaction, so a change that spans the queue
+   * and the playlists (a routine's settings, say) lands whole or not at all.
+   */
+  async function commitLists(db: IDBDatabase, change: ListsChange): Promise<void> {
+    for (let attempt = 0; ; attempt++) {
+      const steps: Array<{
+        names: string[];
+        apply(transaction: IDBTransaction, fail: (error: unknown) => void): void;
+        committed(): void;
+      }> = [];
+      if (change.queue) {
+        const write = await queueSync.prepare(change.queue);
+        if (write) {
+          steps.push({
+            names: queueSync.storesFor(db),
+            apply: (transaction, fail) => queueSync.apply(transaction, write, fail),
+            committed: () => queueSync.committed(write),
+          });
+        }
+      }
+      if (change.playlists) {
+        const write = await playlistSync.prepare(change.playlists);
+        if (write) {
+          steps.push({
+            names: playlistSync.storesFor(db),
+            apply: (transaction, fail) => playlistSync.apply(transaction, write, fail),
+            committed: () => playlistSync.committed(write),
+          });
+        }
+      }
+      if (steps.length === 0) return;
+      try {
+        await inTransaction(
+          db,
+          steps.flatMap((step) => step.names),
+          (transaction, fail) => {
+            for (const step of steps) step.apply(transaction, fail);
+          },
+        );
+        for (const step of steps) step.committed();
+        return;
+      } catch (error) {
+        if (!(error instanceof StaleKnowledge) || attempt > 0) throw error;
+        queueSync.forget();
+        playlistSync.forget();
+      }
+    }
+  }
+
+  /**
+   * The lists' records go first, so what the coach sees names its tracks even if the player is
+   * cut off while their audio is still being stored; the audio follows, one track at a time.
+   * After a cut-off, the tracks whose audio is whole load, and the others are named as missing.
+   */
+  async function writeLists(change: ListsChange): Promise<ListsOutcome> {
+    const asked = new Set<WritableStore>();
+    if (change.queue) asked.add(QUEUE_STORE);
+    if (change.playlists) asked.add(SAVED_PLAYLISTS_STORE);
+    const outcome: ListsOutcome = { asked, failed: new Map() };
+    const playlistTracks = (change.playlists ?? []).flatMap((list) => list.tracks);
+    let db: IDBDatabase;
+    try {
+      db = await open();
+      const fresh = [...(change.queue ?? []), ...playlistTracks].filter(
+        (source) => !audio.isStored(source.id),
       );
-      await playlistSync.write(
-        db,
-        lists.map((list) => ({ id: list.id, name: list.name, tracks: list.tracks })),
-      );
-    },
+      // Audio no list names any more (a write cut off earlier) must not take the room this needs.
+      if (fresh.reduce((sum, source) => sum + source.file.size, 0) > LARGE_WRITE_BYTES) {
+        await collectAudio(db).catch(() => {});
+      }
+      await commitLists(db, change);
+    } catch (error) {
+      for (const store of asked) outcome.failed.set(store, error);
+      report(outcome);
+      return outcome;
+    }
+    if (change.queue) {
+      await keepAudio(db, QUEUE_STORE, change.queue).catch((error: unknown) => {
+        outcome.failed.set(QUEUE_STORE, error);
+      });
+    }
+    if (change.playlists) {
+      await keepAudio(db, SAVED_PLAYLISTS_STORE, playlistTracks).catch((error: unknown) => {
+        outcome.failed.set(SAVED_PLAYLISTS_STORE, error);
+      });
+    }
+    report(outcome);
+    // Clean-up is housekeeping: a failure here loses nothing and is tried again next time. It runs
+    // after a failure too, so pieces a full disk cut short do not stay.
+    await collectAudio(db).catch(() => {});
+    return outcome;
+  }
+
+  const listsWriter = createSerialWriter<ListsChange, ListsOutcome>(
+    writeLists,
+    (waiting, newer) => ({
+      ...waiting,
+      ...newer,
+    }),
   );
+
+  async function writeList(store: WritableStore, change: ListsChange): Promise<void> {
+    const outcome = await listsWriter.write(change);
+    if (outcome.failed.has(store)) throw outcome.failed.get(store);
+  }
 
   /**
    * Gives each loaded track its audio: the stored copy from "tracks", or, for a record that still
@@ -450,11 +548,11 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     },
     saveQueue(tracks) {
       latest.currentQueue = new Set(tracks.map((t) => t.id));
-      return queueWriter.write([...tracks]);
+      return writeList(QUEUE_STORE, { queue: [...tracks] });
     },
     clearStoredQueue() {
       latest.currentQueue = new Set();
-      return queueWriter.write([]);
+      return writeList(QUEUE_STORE, { queue: [] });
     },
     async loadSavedPlaylists() {
       const db = await open();
@@ -480,12 +578,16 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     },
     saveSavedPlaylists(playlists) {
       latest.savedPlaylists = new Set(playlists.flatMap((list) => list.tracks.map((t) => t.id)));
-      return playlistWriter.write([...playlists]);
+      return writeList(SAVED_PLAYLISTS_STORE, {
+        playlists: playlists.map((list) => ({ id: list.id, name: list.name, tracks: list.tracks })),
+      });
+    },
+    async sweep() {
+      const db = await open();
+      await collectAudio(db);
     },
     unsavedStores,
-    async settled() {
-      await Promise.all([queueWriter.settled(), playlistWriter.settled()]);
-    },
+    settled: () => listsWriter.settled(),
     unkeptTitles,
     missingAudio,
     storedAudio,

@@ -155,7 +155,7 @@ describe("a failed start-up load", () => {
     };
   }
 
-  it("is logged, leaves the lists empty, and the stored lists are kept until the first change", async () => {
+  it("is logged, leaves the lists empty, and the stored lists are kept: a change never deletes what the page did not read", async () => {
     const stored = await closedWithStoredLists([]);
 
     const broken = failingLoads(stored.reopen());
@@ -174,8 +174,8 @@ describe("a failed start-up load", () => {
     savedPlaylists.value = [];
     await broken.settled();
     const changed = stored.reopen();
-    expect(ids(await changed.loadQueue())).toEqual(["z"]);
-    expect(await changed.loadSavedPlaylists()).toEqual([]);
+    expect(ids(await changed.loadQueue())).toEqual(["z", "a", "b"]);
+    expect(ids(await changed.loadSavedPlaylists())).toEqual(["p"]);
   });
 });
 
@@ -214,9 +214,12 @@ describe("a start-up load writes nothing back", () => {
       expect(ids((await untouched.loadSavedPlaylists())[0]!.tracks)).toEqual(["t"]);
       expect(untouched.missingAudio.value).toEqual([]);
 
+      // Records the load read are the page's to replace; records it never saw are kept.
       store.setQueue([track("z")]);
       await reopened.settled();
-      expect(ids(await stored.reopen().loadQueue())).toEqual(["z"]);
+      expect(ids(await stored.reopen().loadQueue())).toEqual(
+        reads === emptyReads ? ["z", "a", "b"] : ["z"],
+      );
     },
   );
 });

@@ -76,7 +76,14 @@ export function startPersistence(
 
   const initialPlaylists = savedPlaylists.value;
 
-  void database.loadQueue().then(
+  const queueLoad = database.loadQueue();
+  const playlistsLoad = database.loadSavedPlaylists();
+  // Audio a write cut off left behind (a crash, a full disk) takes room no list gives back.
+  void Promise.allSettled([queueLoad, playlistsLoad]).then(() => {
+    if (!stopped) database.sweep().catch(() => {});
+  });
+
+  void queueLoad.then(
     (records) => {
       if (stopped) return;
       if (records.length > 0) {
@@ -95,7 +102,7 @@ export function startPersistence(
     },
   );
 
-  void database.loadSavedPlaylists().then(
+  void playlistsLoad.then(
     (records) => {
       if (stopped) return;
       // Playlists made while the stored ones loaded; with none stored, every playlist there is.

@@ -1,6 +1,10 @@
 // Keeps one object store equal to a list while writing only what changed: records that are new or
 // differ from what this page last wrote are put, records no longer listed are deleted, and the
-// order record is rewritten when the order moved. Each write is one transaction.
+// order record is rewritten when the order moved. A write may share its transaction with the
+// writes of other stores, so a change that spans lists lands whole or not at all.
+//
+// Only keys this page has read or written are ever deleted: a record another window put there
+// since is none of this page's business, and deleting it would lose that window's playlist.
 import { arrangeByOrder, orderKey, ORDER_STORE, readOrder, type OrderRecord } from "./record-order";
 import { requestResult, transactionDone } from "./idb-requests";
 
@@ -14,8 +18,28 @@ export interface StoreSyncOptions<Item extends { id: string }, Rec extends { id:
   fromRecord(record: Rec): Item;
 }
 
+/** A write made ready outside any transaction: the records to put, and what they stand for. */
+export interface PreparedWrite<Item> {
+  readonly store: string;
+  readonly items: readonly Item[];
+  readonly records: ReadonlyArray<{ id: string }>;
+  readonly orderMoved: boolean;
+  /** Filled in while the transaction runs. */
+  deleted: string[];
+}
+
 export interface StoreSync<Item> {
+  readonly store: string;
+  /** The object stores a write of this list touches. */
+  storesFor(db: IDBDatabase): string[];
   load(db: IDBDatabase): Promise<Item[]>;
+  /** The write that makes the store hold `items`; null when it already does as far as known. */
+  prepare(items: readonly Item[]): Promise<PreparedWrite<Item> | null>;
+  /** Issues the prepared write's requests in `transaction`; `fail` aborts it with a reason. */
+  apply(transaction: IDBTransaction, write: PreparedWrite<Item>, fail: (e: unknown) => void): void;
+  /** The transaction that carried `write` completed. */
+  committed(write: PreparedWrite<Item>): void;
+  /** Prepares and applies in a transaction of its own, starting over once on stale knowledge. */
   write(db: IDBDatabase, items: readonly Item[]): Promise<void>;
   /** The loaded items, completed after the load (their audio found), stand for the store. */
   adopt(items: readonly Item[]): void;
@@ -23,7 +47,35 @@ export interface StoreSync<Item> {
   forget(): void;
 }
 
-class StaleKnowledge extends Error {}
+/** The store no longer holds what this page last wrote; forget and write again. */
+export class StaleKnowledge extends Error {
+  override name = "StaleKnowledge";
+}
+
+/** Runs one transaction over `names`, aborting it on the first failure `issue` reports. */
+export async function inTransaction(
+  db: IDBDatabase,
+  names: readonly string[],
+  issue: (transaction: IDBTransaction, fail: (error: unknown) => void) => void,
+): Promise<void> {
+  const transaction = db.transaction([...new Set(names)], "readwrite");
+  let firstError: unknown;
+  const done = transactionDone(transaction, () => firstError);
+  const fail = (error: unknown) => {
+    firstError ??= error;
+    try {
+      transaction.abort();
+    } catch {
+      // Already finishing; onabort or onerror reports it.
+    }
+  };
+  try {
+    issue(transaction, fail);
+  } catch (error) {
+    fail(error);
+  }
+  await done;
+}
 
 export function createStoreSync<Item extends { id: string }, Rec extends { id: string }>(
   options: StoreSyncOptions<Item, Rec>,
@@ -32,6 +84,8 @@ export function createStoreSync<Item extends { id: string }, Rec extends { id: s
   // What the store holds as far as this page knows; null when unknown (nothing read or written yet).
   let written: Map<string, Item> | null = null;
   let writtenOrder: string[] | null = null;
+  // Every key this page has read in the store or written to it, and not deleted since.
+  const seen = new Set<string>();
   let writes = 0;
 
   function forget(): void {
@@ -57,6 +111,9 @@ export function createStoreSync<Item extends { id: string }, Rec extends { id: s
       ? requestResult(transaction.objectStore(ORDER_STORE).get(orderKey(store)))
       : Promise.resolve(undefined);
     const [all, orderValue] = await Promise.all([records, order]);
+    for (const record of (all ?? []) as Rec[]) {
+      if (typeof record?.id === "string") seen.add(record.id);
+    }
     const items = arrangeByOrder((all ?? []) as Rec[], readOrder(orderValue)).map(
       options.fromRecord,
     );
@@ -66,7 +123,8 @@ export function createStoreSync<Item extends { id: string }, Rec extends { id: s
     return items;
   }
 
-  async function commit(db: IDBDatabase, items: readonly Item[], retry: boolean): Promise<void> {
+  async function prepare(items: readonly Item[]): Promise<PreparedWrite<Item> | null> {
+    writes += 1;
     const known = written;
     const ids = items.map((item) => item.id);
     const changed = items.filter((item) => {
@@ -77,30 +135,39 @@ export function createStoreSync<Item extends { id: string }, Rec extends { id: s
       !writtenOrder ||
       writtenOrder.length !== ids.length ||
       writtenOrder.some((id, index) => id !== ids[index]);
-    if (known && changed.length === 0 && !orderMoved && known.size === items.length) return;
-
+    if (known && changed.length === 0 && !orderMoved && known.size === items.length) return null;
     // Bytes are read before the transaction: it would end on its own while waiting for them.
     const records = await Promise.all(changed.map((item) => options.toRecord(item)));
-    const putIds = new Set(records.map((record) => record.id));
+    return { store, items, records, orderMoved, deleted: [] };
+  }
 
-    const names = storesFor(db);
-    const transaction = db.transaction(names, "readwrite");
-    let firstError: unknown;
-    const done = transactionDone(transaction, () => firstError);
-    const fail = (error: unknown) => {
-      firstError ??= error;
-      try {
-        transaction.abort();
-      } catch {
-        // Already finishing; onabort or onerror reports it.
-      }
-    };
+  function apply(
+    transaction: IDBTransaction,
+    write: PreparedWrite<Item>,
+    fail: (error: unknown) => void,
+  ): void {
     const objects = transaction.objectStore(store);
-
-    const putAll = () => {
+    const ids = write.items.map((item) => item.id);
+    const putIds = new Set(write.records.map((record) => record.id));
+    const withOrder = transaction.objectStoreNames.contains(ORDER_STORE);
+    const keysRequest = objects.getAllKeys();
+    keysRequest.onsuccess = () => {
       try {
-        for (const record of records) objects.put(record);
-        if (orderMoved && names.includes(ORDER_STORE)) {
+        const present = new Set(keysRequest.result);
+        const wanted = new Set<IDBValidKey>(ids);
+        write.deleted = [];
+        for (const key of keysRequest.result) {
+          if (wanted.has(key) || typeof key !== "string" || !seen.has(key)) continue;
+          objects.delete(key);
+          write.deleted.push(key);
+        }
+        // A record this page believed written is not there: its bytes were not read, so start over.
+        if (ids.some((id) => !putIds.has(id) && !present.has(id))) {
+          fail(new StaleKnowledge(`The ${store} store differs from what was last written.`));
+          return;
+        }
+        for (const record of write.records) objects.put(record);
+        if (write.orderMoved && withOrder) {
           const order: OrderRecord = { id: orderKey(store), ids };
           transaction.objectStore(ORDER_STORE).put(order);
         }
@@ -108,47 +175,43 @@ export function createStoreSync<Item extends { id: string }, Rec extends { id: s
         fail(error);
       }
     };
+  }
 
-    if (items.length === 0) {
-      objects.clear();
-      putAll();
-    } else {
-      const keysRequest = objects.getAllKeys();
-      keysRequest.onsuccess = () => {
-        const present = new Set(keysRequest.result);
-        const wanted = new Set<IDBValidKey>(ids);
-        for (const key of keysRequest.result) if (!wanted.has(key)) objects.delete(key);
-        // A record this page believed written is not there: its bytes were not read, so start over.
-        if (ids.some((id) => !putIds.has(id) && !present.has(id))) {
-          fail(new StaleKnowledge(`The ${store} store differs from what was last written.`));
-          return;
-        }
-        putAll();
-      };
-    }
+  function committed(write: PreparedWrite<Item>): void {
+    for (const key of write.deleted) seen.delete(key);
+    for (const item of write.items) seen.add(item.id);
+    remember(write.items);
+  }
 
-    try {
-      await done;
-    } catch (error) {
-      if (error instanceof StaleKnowledge && retry) {
+  async function write(db: IDBDatabase, items: readonly Item[]): Promise<void> {
+    for (let attempt = 0; ; attempt++) {
+      const prepared = await prepare(items);
+      if (!prepared) return;
+      try {
+        await inTransaction(db, storesFor(db), (transaction, fail) =>
+          apply(transaction, prepared, fail),
+        );
+        committed(prepared);
+        return;
+      } catch (error) {
+        if (!(error instanceof StaleKnowledge) || attempt > 0) throw error;
         forget();
-        return commit(db, items, false);
       }
-      throw error;
     }
-    remember(items);
   }
 
   return {
+    store,
+    storesFor,
     load,
+    prepare,
+    apply,
+    committed,
+    write,
     adopt(items) {
       // Only while the load's snapshot is still what this page knows.
       if (written) remember(items);
     },
     forget,
-    async write(db, items) {
-      writes += 1;
-      await commit(db, items, true);
-    },
   };
 }
