@@ -8,6 +8,7 @@ import { inPage, newDataDir, newTempDir, startPlayer, type PlayerSession } from 
 import { click, clickButton, waitForText } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
 import { reloadPage, startsAtOnce } from "./fixtures/settings";
+import { storedPlaylists, storedQueueLength } from "./fixtures/store";
 
 type Browser = WebdriverIO.Browser;
 
@@ -64,65 +65,6 @@ const notices = (browser: Browser) =>
   browser.execute(() =>
     [...document.querySelectorAll("[data-storage-notice]")].map((e) => e.textContent ?? ""),
   );
-
-/**
- * Each saved playlist as stored: its name, the tracks it claims, and how many of them have whole
- * audio in the tracks store (read back here, apart from the player's own code).
- */
-function storedPlaylists(browser: Browser) {
-  return inPage<Array<{ name: string; claimed: number; whole: number }>>(
-    browser,
-    `const db = await new Promise((ok, fail) => {
-       const r = indexedDB.open("rivo-player-db", 4);
-       r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
-     });
-     const all = (store) => new Promise((ok, fail) => {
-       const r = db.transaction(store).objectStore(store).getAll();
-       r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
-     });
-     const audio = new Map((await all("tracks")).map((t) => [t.id, t]));
-     // Audio of several pieces: the first in the track's record, the others in records of their own.
-     const pieces = (kept) =>
-       Array.from({ length: kept.pieces ?? 1 }, (_, i) =>
-         i === 0 ? kept.audio : audio.get(kept.id + "/piece/" + i)?.audio ?? new Blob([]));
-     const whole = async (track) => {
-       const kept = audio.get(track.id);
-       const blob = kept ? new Blob(pieces(kept)) : track.file;
-       const size = kept ? kept.size : track.file.size;
-       if (!blob || size === 0 || blob.size !== size) return false;
-       try {
-         const tail = await blob.slice(Math.max(0, size - 4096), size).arrayBuffer();
-         return tail.byteLength === Math.min(size, 4096);
-       } catch { return false; }
-     };
-     const lists = await all("savedPlaylists");
-     const out = [];
-     for (const list of lists) {
-       let count = 0;
-       for (const track of list.tracks) if (await whole(track)) count++;
-       out.push({ name: list.name, claimed: list.tracks.length, whole: count });
-     }
-     db.close();
-     return out;`,
-  );
-}
-
-/** How many tracks the stored queue holds, read apart from the player's own code. */
-function storedQueueLength(browser: Browser) {
-  return inPage<number>(
-    browser,
-    `const db = await new Promise((ok, fail) => {
-       const r = indexedDB.open("rivo-player-db", 4);
-       r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
-     });
-     const count = await new Promise((ok, fail) => {
-       const r = db.transaction("currentQueue").objectStore("currentQueue").count();
-       r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
-     });
-     db.close();
-     return count;`,
-  );
-}
 
 /** Keeps every text the storage progress line shows, from inside the page where none is missed. */
 function watchProgress(browser: Browser) {

@@ -21,7 +21,7 @@ export async function importBench(options: {
   const services = {
     ...defaultImportServices,
     // Room is not what this measures.
-    estimate: undefined,
+    room: undefined,
     limit: createLimiter(options.atOnce),
     probe: async (url: string) => {
       running += 1;

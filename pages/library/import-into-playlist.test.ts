@@ -42,7 +42,7 @@ describe("files picked onto a playlist's card", () => {
   it("are refused whole when the device has no room for them", async () => {
     const services = {
       ...instantServices,
-      estimate: () => Promise.resolve({ quota: 4, usage: 0 }),
+      room: () => Promise.resolve(4),
     };
     await importFilesIntoPlaylist("p", [audioFile("Big.mp3", "audio/mpeg", "12345678")], services);
     expect(titles("p")).toEqual(["a"]);

@@ -353,7 +353,7 @@ describe("room for a playlist's audio", () => {
     new File([new Uint8Array(3 * 1024 * 1024)], name, { type: "audio/wav" });
   const withRoom = (quota: number, usage: number) => ({
     ...instantServices,
-    estimate: () => Promise.resolve({ quota, usage }),
+    room: () => Promise.resolve(quota - usage),
   });
 
   it.each([
@@ -375,15 +375,15 @@ describe("room for a playlist's audio", () => {
       expect(await run(withRoom(10 * 1024 * 1024, 5 * 1024 * 1024))).toBeNull();
       expect(savedPlaylists.value).toEqual([]);
       expect(importRefusal.value).toBe(
-        `Not enough space on this device to keep "${name}": 6 MB needed, 5 MB free. Nothing was imported.`,
+        `Not enough space on this device to keep "${name}": 10 MB needed, 5 MB free. Nothing was imported.`,
       );
     },
   );
 
   it.each([
-    ["fits", withRoom(10 * 1024 * 1024, 4 * 1024 * 1024)],
-    ["has no estimate", instantServices],
-    ["fails to estimate", { ...instantServices, estimate: () => Promise.reject(new Error("no")) }],
+    ["fits, with the room the store itself needs", withRoom(11 * 1024 * 1024, 1 * 1024 * 1024)],
+    ["cannot tell its room", instantServices],
+    ["fails to tell its room", { ...instantServices, room: () => Promise.reject(new Error("no")) }],
   ])("goes ahead when the web view %s", async (_case, services) => {
     importRefusal.value = null;
     const made = await importFilesAsPlaylist([big("a.wav"), big("b.wav")], services);
@@ -514,7 +514,7 @@ describe("what a gesture reports", () => {
       () =>
         importFilesAsPlaylist([audioFile("a.wav", "audio/wav", "x".repeat(2048))], {
           ...instantServices,
-          estimate: () => Promise.resolve({ quota: 1024, usage: 0 }),
+          room: () => Promise.resolve(1024),
         }),
       null,
     ],

@@ -16,6 +16,7 @@ import { beginProgress, reportSkipped, type Skipped } from "./import-report";
 import { createLimiter, mapLimited, type Limiter } from "./limiter";
 import { compareNaturally, sortByName } from "./natural-order";
 import { probeDuration } from "./probe";
+import { availableBytes } from "./storage-room";
 import { appendTracksToPlaylist } from "./saved-playlists";
 import { makeImportedTrack, UPLOADED_TRACK_LABEL, type Playlist, type Track } from "./track";
 
@@ -27,8 +28,8 @@ export interface ImportServices {
   revokeUrl(url: string): void;
   probe(url: string): Promise<number>;
   now(): Date;
-  /** The web view's storage estimate; absent or failing, the import goes ahead. */
-  estimate?(): Promise<StorageEstimate>;
+  /** Bytes this device can still store; null (or absent, or failing) when it cannot tell. */
+  room?(): Promise<number | null>;
   /** Who lets a probe start; absent, the page's shared few-at-a-time limit. */
   limit?: Limiter;
 }
@@ -45,7 +46,7 @@ export const defaultImportServices: ImportServices = {
   revokeUrl: (url) => URL.revokeObjectURL(url),
   probe: (url) => probeDuration(url),
   now: () => new Date(),
-  estimate: () => navigator.storage.estimate(),
+  room: availableBytes,
 };
 
 /** Why the last playlist import was refused before it began; null when none was. */
@@ -54,6 +55,12 @@ export const importRefusal = signal<string | null>(null, {
 });
 
 const MB = 1024 * 1024;
+
+/**
+ * Room the store keeps beyond the audio itself: the piece being written and the database's own
+ * journal. A store filled to the last byte could not even delete.
+ */
+export const STORE_RESERVE_BYTES = 4 * MB;
 
 function megabytes(bytes: number): string {
   return `${Math.max(1, Math.ceil(bytes / MB))} MB`;
@@ -68,12 +75,12 @@ async function roomFor(
   files: readonly File[],
   services: ImportServices,
 ): Promise<boolean> {
-  const needed = files.reduce((sum, file) => sum + file.size, 0);
+  const needed = files.reduce((sum, file) => sum + file.size, 0) + STORE_RESERVE_BYTES;
   let free: number;
   try {
-    const estimate = await services.estimate?.();
-    if (!estimate || typeof estimate.quota !== "number") return true;
-    free = Math.max(0, estimate.quota - (estimate.usage ?? 0));
+    const room = await services.room?.();
+    if (typeof room !== "number" || !Number.isFinite(room)) return true;
+    free = Math.max(0, room);
   } catch {
     return true;
   }
