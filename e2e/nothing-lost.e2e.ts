@@ -1,0 +1,360 @@
+// Nothing the coach saw kept is lost: not on a full disk, not when the player is cut off while it
+// stores a playlist, sends one to the session or saves a routine.
+import { execFileSync } from "node:child_process";
+import {
+  closeSync,
+  mkdirSync,
+  openSync,
+  rmSync,
+  statfsSync,
+  writeFileSync,
+  writeSync,
+} from "node:fs";
+import { join } from "node:path";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
+import { click, clickButton, textsOf } from "./fixtures/page";
+import { startsAtOnce } from "./fixtures/settings";
+import { auditStore, crash, type StoreAudit } from "./fixtures/store";
+import { toneWav } from "./fixtures/wav";
+
+type Browser = WebdriverIO.Browser;
+
+let sessions: PlayerSession[] = [];
+let mounts: string[] = [];
+let folder = "";
+/** Three long routines, 40 MB each, and three short ones, on the disk as a coach picks them. */
+let long: string[] = [];
+let short: string[] = [];
+let other: string[] = [];
+
+beforeAll(() => {
+  folder = newTempDir("rivo-music-");
+  const write = (name: string, seconds: number, frequency: number) => {
+    const path = join(folder, name);
+    writeFileSync(path, toneWav(seconds, frequency));
+    return path;
+  };
+  long = ["Vault", "Bars", "Beam"].map((name, i) => write(`${name} Long.wav`, 2560, 330 + 110 * i));
+  short = ["Warm-up", "Floor", "Cool-down"].map((name, i) =>
+    write(`${name}.wav`, 12, 440 + 60 * i),
+  );
+  other = ["Rings", "Pommel", "Tumble"].map((name, i) => write(`${name}.wav`, 10, 520 + 60 * i));
+});
+
+afterAll(() => rmSync(folder, { recursive: true, force: true }));
+
+afterEach(async () => {
+  for (const session of sessions) await session.stop();
+  sessions = [];
+  for (const mount of mounts) execFileSync("umount", ["-l", mount]);
+  mounts = [];
+});
+
+async function open(dataDir: string): Promise<PlayerSession> {
+  const session = await startPlayer({ dataDir });
+  sessions.push(session);
+  await session.browser.setTimeout({ script: 120_000 });
+  await startsAtOnce(session.browser);
+  await wide(session.browser);
+  return session;
+}
+
+async function close(session: PlayerSession, how: "quit" | "crash"): Promise<void> {
+  sessions = sessions.filter((s) => s !== session);
+  if (how === "crash") await crash(session);
+  else await session.stop();
+}
+
+async function wide(browser: Browser) {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const [innerW, innerH] = await browser.execute(() => [innerWidth, innerHeight]);
+    if (innerW === 1280 && innerH === 800) break;
+    const size = await browser.getWindowSize();
+    await browser.setWindowSize(size.width + 1280 - innerW, size.height + 800 - innerH);
+    await browser.pause(300);
+  }
+  await until(browser, () => present(browser, '[data-layout="wide"] [data-nav="playlists"]'));
+}
+
+const present = (browser: Browser, selector: string) =>
+  browser.execute((s: string) => document.querySelector(s) !== null, selector);
+
+async function until(
+  browser: Browser,
+  check: () => Promise<boolean>,
+  message = "never happened",
+  timeout = 30000,
+) {
+  await browser.waitUntil(check, { timeout, interval: 100, timeoutMsg: message });
+}
+
+const notices = (browser: Browser) => textsOf(browser, "[data-storage-notice]");
+const cards = (browser: Browser) => textsOf(browser, "[data-playlist-card] .card-name");
+
+/** Picks files from the disk into the Playlists screen's picker, as the coach does. */
+async function pickIntoPlaylists(browser: Browser, paths: string[]) {
+  await click(browser, '[data-nav="playlists"]');
+  await (await browser.$('[data-picker="playlists"]')).addValue(paths.join("\n"));
+}
+
+async function storedWhole(browser: Browser, lists: number, queue: number) {
+  await until(
+    browser,
+    async () => {
+      const audit = await auditStore(browser);
+      return (
+        audit.playlists.length === lists &&
+        audit.playlists.every((list) => list.whole === list.claimed) &&
+        audit.queue.claimed === queue &&
+        audit.queue.whole === queue
+      );
+    },
+    "the lists were never stored whole",
+    60000,
+  );
+}
+
+/** Sends the named playlist card to the session and confirms. */
+async function send(browser: Browser, name: string) {
+  await click(browser, '[data-nav="playlists"]');
+  const index = (await cards(browser)).indexOf(name);
+  if (index < 0) throw new Error(`no card ${name}`);
+  await clickButton(browser, "Send to Session", `[data-playlist-card]:nth-of-type(${index + 1})`);
+  await clickButton(browser, "Yes, Replace");
+}
+
+/** Once the start-up clean-up ran: the store names no audio it lacks beyond what the notice says. */
+async function settledAudit(browser: Browser): Promise<StoreAudit> {
+  let audit: StoreAudit | null = null;
+  await until(
+    browser,
+    async () => {
+      audit = await auditStore(browser);
+      return audit.unreferenced.length === 0;
+    },
+    "audio no list names stayed in the store",
+  );
+  return audit!;
+}
+
+/** Bytes in use on the file system that holds `path`. */
+function usedBytes(path: string): number {
+  const stats = statfsSync(path);
+  return (stats.blocks - stats.bfree) * stats.bsize;
+}
+
+/** Fills the file system holding `dir` to its last byte; gives the filler's path. */
+function fill(dir: string): string {
+  const path = join(dir, "filler");
+  const fd = openSync(path, "w");
+  const block = Buffer.alloc(1024 * 1024, 1);
+  try {
+    for (;;) writeSync(fd, block);
+  } catch {
+    // The disk is full.
+  } finally {
+    closeSync(fd);
+  }
+  return path;
+}
+
+describe("a full disk", () => {
+  it("refuses what cannot fit, cleans up a write cut short, and keeps every later change", async () => {
+    const dataDir = newDataDir();
+    const data = join(dataDir, "data");
+    mkdirSync(data, { recursive: true });
+    execFileSync("mount", ["-t", "tmpfs", "-o", "size=60m", "tmpfs", data]);
+    mounts.push(data);
+
+    let session = await open(dataDir);
+    let browser = session.browser;
+    await pickIntoPlaylists(browser, short);
+    await until(browser, async () => (await cards(browser)).length === 1);
+    await send(browser, "Playlist 1");
+    await storedWhole(browser, 1, 3);
+    const baseline = usedBytes(data);
+
+    // 120 MB for a 60 MB disk: refused before anything is imported.
+    await pickIntoPlaylists(browser, long);
+    await until(browser, async () =>
+      (await notices(browser)).some((line) => line.startsWith("Not enough space on this device")),
+    );
+    expect(await cards(browser)).toEqual(["Playlist 1"]);
+
+    // 40 MB that fit, until something else takes the room while they are being stored.
+    await pickIntoPlaylists(browser, long.slice(0, 1));
+    await until(browser, async () =>
+      /^Storing audio/.test((await textsOf(browser, "[data-storage-progress]"))[0] ?? ""),
+    );
+    const filler = fill(data);
+    await until(browser, async () =>
+      (await notices(browser)).some((line) => line.startsWith("Changes not saved on this device")),
+    );
+    rmSync(filler);
+    await close(session, "quit");
+
+    session = await open(dataDir);
+    browser = session.browser;
+    const audit = await settledAudit(browser);
+    // No piece of the audio that was not kept is left taking room.
+    const keptLong = audit.playlists.reduce((sum, list) => sum + list.bytes, 0);
+    expect(usedBytes(data)).toBeLessThan(baseline + keptLong + 2 * 1024 * 1024);
+
+    // Every change from here on survives a restart: a new playlist, the emptied one deleted, the
+    // new one loaded into the queue.
+    expect(audit.playlists.map((list) => list.name)).toEqual(["Playlist 1", "Playlist 2"]);
+    await pickIntoPlaylists(browser, other.slice(0, 2));
+    await until(browser, async () => (await cards(browser)).length === 3);
+    await click(browser, '[data-nav="player"]');
+    await click(browser, "[data-playlist-row]:nth-of-type(2) .row-delete");
+    await clickButton(browser, "Yes, Delete");
+    await click(browser, "[data-playlist-row]:nth-of-type(2) .ghost-button");
+    await storedWhole(browser, 2, 2);
+    const unsaved = (await notices(browser)).filter((line) => line.startsWith("Changes not saved"));
+    expect(unsaved).toEqual([]);
+    await close(session, "quit");
+
+    browser = (await open(dataDir)).browser;
+    await click(browser, '[data-nav="playlists"]');
+    await until(browser, async () => (await cards(browser)).length === 2);
+    expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 3"]);
+    await click(browser, '[data-nav="player"]');
+    expect(await textsOf(browser, "[data-queue-row]")).toHaveLength(2);
+  });
+});
+
+interface Moment {
+  /** Brings the player to the moment just before the step that is cut off. */
+  prepare(browser: Browser): Promise<void>;
+  /** Starts the step and waits for the moment of the cut. */
+  cut(browser: Browser): Promise<void>;
+  /** What must hold after the restart. */
+  check(audit: StoreAudit, browser: Browser): Promise<void>;
+}
+
+const storing = (text: RegExp): Moment => ({
+  async prepare(browser) {
+    await pickIntoPlaylists(browser, short);
+    await until(browser, async () => (await cards(browser)).length === 1);
+    await storedWhole(browser, 1, 0);
+    await watchProgress(browser);
+  },
+  async cut(browser) {
+    await pickIntoPlaylists(browser, long);
+    await until(
+      browser,
+      async () => (await seenProgress(browser)).some((line) => text.test(line)),
+      `never showed ${text}`,
+      90000,
+    );
+  },
+  async check(audit, browser) {
+    // The card the coach saw is there, with the tracks whose audio is whole.
+    expect(audit.playlists.map((list) => list.name)).toEqual(["Playlist 1", "Playlist 2"]);
+    const cut = audit.playlists[1]!;
+    expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 2"]);
+    const meta = await textsOf(browser, "[data-playlist-card] .card-meta");
+    expect(meta[1]).toMatch(new RegExp(`^${cut.whole} tracks?\\b`));
+    const missing = cut.claimed - cut.whole;
+    const notice = (await notices(browser)).join(" ");
+    if (missing > 0) expect(notice).toMatch(/^Audio no longer on this device, skipped: /);
+    else expect(notice).toBe("");
+  },
+});
+
+const moments: Array<[string, Moment]> = [
+  ["storing the first of three long tracks", storing(/^Storing audio 1 of 3/)],
+  ["storing the second", storing(/^Storing audio 2 of 3/)],
+  ["the last at 100 %", storing(/^Storing audio 3 of 3… 100 %/)],
+  [
+    "30 ms after Yes, Replace",
+    {
+      async prepare(browser) {
+        await pickIntoPlaylists(browser, short);
+        await until(browser, async () => (await cards(browser)).length === 1);
+        await pickIntoPlaylists(browser, other);
+        await until(browser, async () => (await cards(browser)).length === 2);
+        await send(browser, "Playlist 1");
+        await storedWhole(browser, 2, 3);
+      },
+      async cut(browser) {
+        await send(browser, "Playlist 2");
+        await browser.pause(30);
+      },
+      async check(audit) {
+        // The old queue or the new one, whole: never an empty one.
+        expect(audit.queue.claimed).toBe(3);
+        expect(audit.queue.whole).toBe(3);
+      },
+    },
+  ],
+  [
+    "30 ms after a routine's Save",
+    {
+      async prepare(browser) {
+        await pickIntoPlaylists(browser, short);
+        await until(browser, async () => (await cards(browser)).length === 1);
+        await send(browser, "Playlist 1");
+        await storedWhole(browser, 1, 3);
+        await click(browser, '[data-nav="player"]');
+        await click(browser, "[data-queue-row] [data-routine-open]");
+        await until(browser, () => present(browser, '[data-dialog="routine-sheet"]'));
+        await browser.execute(() => {
+          const start = document.querySelector<HTMLInputElement>(
+            '[data-routine-field="startSeconds"]',
+          );
+          if (!start) throw new Error("no start field");
+          start.value = "5";
+          start.dispatchEvent(new Event("change", { bubbles: true }));
+        });
+      },
+      async cut(browser) {
+        await click(browser, "[data-routine-save]");
+        await browser.pause(30);
+      },
+      async check(audit) {
+        // The queue and the playlist tell the same routine: both saved, or neither.
+        expect(audit.queue.starts[0]).toBe(audit.playlists[0]!.starts[0]);
+      },
+    },
+  ],
+];
+
+/** Keeps every text the storage progress line shows, from inside the page where none is missed. */
+function watchProgress(browser: Browser) {
+  return browser.execute(() => {
+    const seen: string[] = [];
+    setInterval(() => {
+      const text = document.querySelector("[data-storage-progress]")?.textContent;
+      if (text && text !== seen[seen.length - 1]) seen.push(text);
+    }, 10);
+    (window as unknown as { __progress: string[] }).__progress = seen;
+  });
+}
+
+const seenProgress = (browser: Browser) =>
+  browser.execute(() => (window as unknown as { __progress: string[] }).__progress);
+
+describe("cut off at once", () => {
+  it.each(moments)(
+    "%s: what the screen showed kept is there, and no audio is left unnamed",
+    async (_, moment) => {
+      const dataDir = newDataDir();
+      const session = await open(dataDir);
+      await moment.prepare(session.browser);
+      await moment.cut(session.browser);
+      await close(session, "crash");
+
+      const browser = (await open(dataDir)).browser;
+      await click(browser, '[data-nav="playlists"]');
+      await until(
+        browser,
+        async () => (await cards(browser)).length > 0,
+        "no playlist after the restart",
+      );
+      const audit = await settledAudit(browser);
+      await moment.check(audit, browser);
+    },
+  );
+});
