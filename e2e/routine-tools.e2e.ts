@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, startPlayer, type PlayerSession } from "./harness";
 import { run } from "./desktop";
 import { click, queueAsPlaylist, textOf, waitForText, storedQueueFields } from "./fixtures/page";
+import { openSheet } from "./fixtures/routine-sheet";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 
@@ -15,22 +16,6 @@ afterEach(async () => {
   await session?.stop();
   session = null;
 });
-
-/** Opens the routine sheet of the queue row titled `title`. */
-async function openSheet(browser: Browser, title: string): Promise<void> {
-  const opened = await browser.execute((name: string) => {
-    const row = [...document.querySelectorAll("[data-queue-row]")].find(
-      (r) => r.querySelector(".queue-title")?.textContent === name,
-    );
-    row?.querySelector<HTMLElement>("[data-routine-open]")?.click();
-    return row !== undefined;
-  }, title);
-  if (!opened) throw new Error(`no queue row ${title}`);
-  await browser.waitUntil(
-    () => browser.execute(() => document.querySelector('[data-dialog="routine-sheet"]') !== null),
-    { timeout: 5000, timeoutMsg: "the routine sheet never opened" },
-  );
-}
 
 /** Types values into the sheet's fields, each as the coach leaves the field. */
 async function typeSettings(browser: Browser, values: Record<string, number>): Promise<void> {

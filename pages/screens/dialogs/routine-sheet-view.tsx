@@ -2,13 +2,6 @@
 // waveform or typed), its fade, tempo and gain, with a preview from the start point.
 import { Play, SlidersHorizontal } from "lucide-preact";
 import { useMemo } from "preact/hooks";
-import type { RoutineSettings } from "../../library/routine";
-import {
-  MAX_FADE_SECONDS,
-  MAX_GAIN_DB,
-  MIN_GAIN_DB,
-  TEMPO_LIMIT_PERCENT,
-} from "../../library/routine";
 import { usePlayer } from "../app/app-context";
 import {
   waveformHeights,
@@ -16,17 +9,19 @@ import {
   wideSeekTarget,
   WIDE_BAR_COUNT,
 } from "../now-playing/seek-strip";
+import { pointText, type RoutineEntryField } from "./routine-entry-text";
 import {
   cancelRoutineSheet,
-  changeRoutine,
+  canSaveRoutine,
   draftTrack,
+  fieldText,
   moveHandle,
   nearerHandle,
-  pointText,
   routineDraft,
   saveRoutineSheet,
   shownEnd,
   tempoText,
+  typeRoutineField,
   type RoutineDraft,
 } from "./routine-sheet";
 import "./routine-sheet.css";
@@ -93,39 +88,45 @@ function TrimStrip({ draft }: { draft: RoutineDraft }) {
 }
 
 interface FieldProps {
+  draft: RoutineDraft;
+  name: RoutineEntryField;
   label: string;
   unit: string;
-  value: number;
-  min: number;
-  max: number;
-  step: number;
-  name: keyof RoutineSettings;
   note?: string;
 }
 
-/** A typed value; it takes effect when the coach leaves the field or presses Enter. */
-function Field(props: FieldProps) {
+/**
+ * A typed value; it takes effect when the coach leaves the field or presses Enter. Plain text, not
+ * a number field: WebKit reads anything but a number there as empty, so a slip could not be told
+ * from a field cleared on purpose, and "1:05" or "5,5" could not be typed at all.
+ */
+function Field({ draft, name, label, unit, note }: FieldProps) {
+  const refusal = draft.refused[name];
+  const problemId = `routine-problem-${name}`;
   return (
     <label class="routine-field">
-      <span class="routine-label">{props.label}</span>
+      <span class="routine-label">{label}</span>
       <span class="routine-entry">
         <input
-          class="dialog-input routine-input"
-          type="number"
-          min={props.min}
-          max={props.max}
-          step={props.step}
-          value={props.value}
-          data-routine-field={props.name}
-          onChange={(event) => {
-            const value = Number(event.currentTarget.value);
-            if (Number.isFinite(value)) changeRoutine({ [props.name]: value });
-            else event.currentTarget.value = String(props.value);
-          }}
+          class={`dialog-input routine-input ${refusal ? "is-invalid" : ""}`}
+          type="text"
+          spellcheck={false}
+          autocomplete="off"
+          value={fieldText(draft, name)}
+          aria-invalid={refusal !== undefined}
+          aria-describedby={refusal ? problemId : undefined}
+          data-routine-field={name}
+          onChange={(event) => typeRoutineField(name, event.currentTarget.value)}
         />
-        <span class="routine-unit">{props.unit}</span>
+        <span class="routine-unit">{unit}</span>
       </span>
-      {props.note && <span class="routine-note">{props.note}</span>}
+      {refusal ? (
+        <span id={problemId} class="routine-problem" role="alert" data-routine-problem={name}>
+          {refusal.problem}
+        </span>
+      ) : (
+        note && <span class="routine-note">{note}</span>
+      )}
     </label>
   );
 }
@@ -159,52 +160,17 @@ export function RoutineSheet() {
           {`${pointText(settings.startSeconds)} – ${pointText(end)}`}
         </p>
         <div class="routine-grid">
+          <Field draft={draft} label="Start" unit="s" name="startSeconds" />
+          <Field draft={draft} label="End" unit="s" name="endSeconds" />
+          <Field draft={draft} label="Fade out" unit="s" name="fadeOutSeconds" />
           <Field
-            label="Start"
-            unit="s"
-            name="startSeconds"
-            value={settings.startSeconds}
-            min={0}
-            max={track.durationSeconds}
-            step={0.1}
-          />
-          <Field
-            label="End"
-            unit="s"
-            name="endSeconds"
-            value={end}
-            min={0}
-            max={track.durationSeconds}
-            step={0.1}
-          />
-          <Field
-            label="Fade out"
-            unit="s"
-            name="fadeOutSeconds"
-            value={settings.fadeOutSeconds}
-            min={0}
-            max={MAX_FADE_SECONDS}
-            step={0.5}
-          />
-          <Field
+            draft={draft}
             label="Tempo"
             unit="%"
             name="tempoPercent"
-            value={settings.tempoPercent}
-            min={-TEMPO_LIMIT_PERCENT}
-            max={TEMPO_LIMIT_PERCENT}
-            step={1}
             note={`plays at ${tempoText(settings.tempoPercent)}`}
           />
-          <Field
-            label="Gain"
-            unit="dB"
-            name="gainOffsetDb"
-            value={settings.gainOffsetDb}
-            min={MIN_GAIN_DB}
-            max={MAX_GAIN_DB}
-            step={0.5}
-          />
+          <Field draft={draft} label="Gain" unit="dB" name="gainOffsetDb" />
         </div>
         <button
           type="button"
@@ -231,6 +197,7 @@ export function RoutineSheet() {
             type="button"
             class="dialog-button confirm"
             data-routine-save
+            aria-disabled={!canSaveRoutine.value}
             onClick={() => saveRoutineSheet(queueStore, engine)}
           >
             Save

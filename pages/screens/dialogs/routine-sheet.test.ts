@@ -4,16 +4,19 @@ import { createQueueStore } from "../../library/queue-store";
 import { makeTrack } from "../../playback/fakes";
 import {
   cancelRoutineSheet,
+  canSaveRoutine,
   changeRoutine,
+  fieldText,
   draftTrack,
   moveHandle,
   nearerHandle,
   openRoutineSheet,
-  pointText,
   routineDraft,
   saveRoutineSheet,
   tempoBadge,
+  typeRoutineField,
 } from "./routine-sheet";
+import { pointText } from "./routine-entry-text";
 
 const engine = { endPreview: () => {} };
 beforeEach(() => {
@@ -90,7 +93,109 @@ describe("the sheet's settings", () => {
   });
 });
 
+describe("typed entries", () => {
+  const typed = (entries: [Parameters<typeof typeRoutineField>[0], string][]) => () => {
+    for (const [field, text] of entries) typeRoutineField(field, text);
+  };
+  it.each([
+    [
+      "an emptied end keeps the trim; the field keeps the coach's text",
+      typed([
+        ["startSeconds", "5"],
+        ["endSeconds", "8"],
+        ["endSeconds", ""],
+      ]),
+      { startSeconds: 5, endSeconds: 8 },
+      { endSeconds: "" },
+    ],
+    [
+      "letters in tempo and NaN in gain keep both",
+      typed([
+        ["tempoPercent", "10"],
+        ["gainOffsetDb", "3"],
+        ["tempoPercent", "fast"],
+        ["gainOffsetDb", "NaN"],
+      ]),
+      { tempoPercent: 10, gainOffsetDb: 3 },
+      { tempoPercent: "fast", gainOffsetDb: "NaN" },
+    ],
+    [
+      "an end before the start is held back, and taken once the start moves before it",
+      typed([
+        ["startSeconds", "5"],
+        ["endSeconds", "3"],
+        ["startSeconds", "1"],
+      ]),
+      { startSeconds: 1, endSeconds: 3 },
+      {},
+    ],
+    [
+      "a refused end is replaced by a dragged one",
+      () => {
+        typeRoutineField("endSeconds", "abc");
+        moveHandle("end", 7);
+      },
+      { endSeconds: 7 },
+      {},
+    ],
+    [
+      "the track's end typed into End, as the untouched field shows it, is no end point",
+      typed([
+        ["endSeconds", "5"],
+        ["endSeconds", "0:10"],
+      ]),
+      { endSeconds: null },
+      {},
+    ],
+    [
+      "a good value typed after a refusal is taken",
+      typed([
+        ["fadeOutSeconds", "11"],
+        ["fadeOutSeconds", "2,5"],
+      ]),
+      { fadeOutSeconds: 2.5 },
+      {},
+    ],
+  ])("%s", (_case, act, expected, refusedTexts: Record<string, string>) => {
+    act();
+    const draft = routineDraft.value!;
+    expect(draft.settings).toMatchObject(expected);
+    expect(Object.keys(draft.refused).sort()).toEqual(Object.keys(refusedTexts).sort());
+    for (const [field, text] of Object.entries(refusedTexts)) {
+      expect(fieldText(draft, field as keyof typeof draft.refused)).toBe(text);
+    }
+    expect(canSaveRoutine.value).toBe(Object.keys(refusedTexts).length === 0);
+  });
+
+  it("an end refused for its order names the start as it stands after the start moves", () => {
+    typeRoutineField("startSeconds", "5");
+    typeRoutineField("endSeconds", "4");
+    typeRoutineField("startSeconds", "3.5");
+    expect(routineDraft.value!.refused.endSeconds?.problem).toBe(
+      "End: at least 1 s after Start (0:03.5)",
+    );
+  });
+
+  it("a field shows its value once taken: rounded, and the file's end for no end point", () => {
+    typeRoutineField("startSeconds", "0:02,25");
+    expect(fieldText(routineDraft.value!, "startSeconds")).toBe("2.3");
+    expect(fieldText(routineDraft.value!, "endSeconds")).toBe("10");
+  });
+});
+
 describe("saving and cancelling", () => {
+  it("a refused field stops Save: nothing is stored and the sheet stays open", () => {
+    const store = createQueueStore();
+    const track = { ...makeTrack("A", 60), startSeconds: 5, endSeconds: 30, tempoPercent: 10 };
+    store.setQueue([track]);
+    openRoutineSheet(track);
+    typeRoutineField("endSeconds", "");
+    typeRoutineField("tempoPercent", "abc");
+    expect(saveRoutineSheet(store, engine)).toBe(false);
+    expect(routineDraft.value).not.toBeNull();
+    expect(store.queue.value[0]).toBe(track);
+  });
+
   it("save puts the settings on the track everywhere it is held; cancel changes nothing", () => {
     const store = createQueueStore();
     const track = makeTrack("A", 10);

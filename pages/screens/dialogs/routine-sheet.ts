@@ -1,5 +1,7 @@
-// The routine sheet's state: the track it edits and the settings as the coach changes them, each
-// change clamped at once so the sheet always shows what will be saved. Framework-free.
+// The routine sheet's state: the track it edits and the settings as the coach changes them. A
+// dragged handle is clamped at once; a typed value the sheet cannot take is refused instead, kept
+// in view with what the field accepts, while the setting keeps its last good value and Save waits.
+// Framework-free.
 import { computed, signal } from "@preact/signals-core";
 import type { QueueStore } from "../../library/queue-store";
 import {
@@ -11,10 +13,19 @@ import {
 import { saveRoutine, withRoutine } from "../../library/routine-edits";
 import type { Track } from "../../library/track";
 import type { PlaybackEngine } from "../../playback/engine";
+import { entryText, readRoutineEntry, type RoutineEntryField } from "./routine-entry-text";
+
+/** A field's typed text the sheet refused, and what the field accepts. */
+export interface Refusal {
+  text: string;
+  problem: string;
+}
 
 export interface RoutineDraft {
   track: Track;
+  /** Every field's last good value. */
   settings: RoutineSettings;
+  refused: Partial<Record<RoutineEntryField, Refusal>>;
 }
 
 export const routineDraft = signal<RoutineDraft | null>(null, { name: "routineDraft" });
@@ -25,21 +36,77 @@ export const draftTrack = computed(() => {
   return draft ? withRoutine(draft.track, routineRecord(draft.settings)) : null;
 });
 
+/** Save is possible only while no field holds a refused text. */
+export const canSaveRoutine = computed(() => {
+  const draft = routineDraft.value;
+  return draft !== null && Object.keys(draft.refused).length === 0;
+});
+
 export function openRoutineSheet(track: Track): void {
-  routineDraft.value = { track, settings: routineSettings(track, track.durationSeconds) };
+  routineDraft.value = {
+    track,
+    settings: routineSettings(track, track.durationSeconds),
+    refused: {},
+  };
 }
 
-/** One or more settings changed by the coach; the others stay, all within their ranges. */
-export function changeRoutine(change: Partial<RoutineSettings>): void {
-  const draft = routineDraft.value;
-  if (!draft) return;
+const contextOf = (draft: RoutineDraft) => ({
+  settings: draft.settings,
+  lengthSeconds: draft.track.durationSeconds,
+});
+
+function changed(draft: RoutineDraft, change: Partial<RoutineSettings>): RoutineDraft {
   const wanted = { ...draft.settings, ...change };
   // An end point moved onto the start stops short of it; a start moved onto the end, likewise.
   if (change.endSeconds !== undefined && change.endSeconds !== null) {
     wanted.endSeconds = Math.max(change.endSeconds, wanted.startSeconds + MIN_ROUTINE_SECONDS);
   }
   const settings = routineSettings(routineRecord(wanted), draft.track.durationSeconds);
-  routineDraft.value = { ...draft, settings };
+  const refused = { ...draft.refused };
+  for (const field of Object.keys(change) as RoutineEntryField[]) delete refused[field];
+  return recheck({ ...draft, settings, refused });
+}
+
+/**
+ * Refused texts read again against the new settings: an end refused for coming before the start
+ * fits once the start moves back, and a message naming a point names where it stands now.
+ */
+function recheck(draft: RoutineDraft): RoutineDraft {
+  const refusals = Object.entries(draft.refused) as [RoutineEntryField, Refusal][];
+  for (const [field, { text }] of refusals) {
+    const reading = readRoutineEntry(field, text, contextOf(draft));
+    if ("value" in reading) return changed(draft, { [field]: reading.value });
+  }
+  const refused: RoutineDraft["refused"] = {};
+  for (const [field, { text }] of refusals) {
+    const reading = readRoutineEntry(field, text, contextOf(draft));
+    if ("problem" in reading) refused[field] = { text, problem: reading.problem };
+  }
+  return { ...draft, refused };
+}
+
+/** One or more settings changed by the coach; the others stay, all within their ranges. */
+export function changeRoutine(change: Partial<RoutineSettings>): void {
+  const draft = routineDraft.value;
+  if (draft) routineDraft.value = changed(draft, change);
+}
+
+/** Text the coach typed into a field, read as they leave it or press Enter. */
+export function typeRoutineField(field: RoutineEntryField, text: string): void {
+  const draft = routineDraft.value;
+  if (!draft) return;
+  const reading = readRoutineEntry(field, text, contextOf(draft));
+  routineDraft.value =
+    "value" in reading
+      ? changed(draft, { [field]: reading.value })
+      : { ...draft, refused: { ...draft.refused, [field]: { text, problem: reading.problem } } };
+}
+
+/** What a field shows: the refused text while it stands, else the field's value. */
+export function fieldText(draft: RoutineDraft, field: RoutineEntryField): string {
+  const refusal = draft.refused[field];
+  if (refusal) return refusal.text;
+  return entryText(field === "endSeconds" ? shownEnd(draft) : draft.settings[field]!);
 }
 
 /** The end of the routine as the sheet shows it: the end point, or the file's end. */
@@ -60,28 +127,22 @@ export function moveHandle(handle: Handle, seconds: number): void {
   else changeRoutine({ endSeconds: seconds });
 }
 
+/** Saves the last good values; refused (nothing kept, the sheet stays) while a field is refused. */
 export function saveRoutineSheet(
   store: Pick<QueueStore, "queue" | "currentTrack" | "replaceTrack">,
   engine: Pick<PlaybackEngine, "endPreview">,
-): void {
+): boolean {
   const draft = routineDraft.value;
-  if (!draft) return;
+  if (!draft || !canSaveRoutine.value) return false;
   engine.endPreview();
   saveRoutine(store, draft.track.id, routineRecord(draft.settings));
   routineDraft.value = null;
+  return true;
 }
 
 export function cancelRoutineSheet(engine: Pick<PlaybackEngine, "endPreview">): void {
   engine.endPreview();
   routineDraft.value = null;
-}
-
-/** Tenths of a second as m:ss.t, for the start and end points. */
-export function pointText(seconds: number): string {
-  const tenths = Math.round(Math.max(0, seconds) * 10);
-  const minutes = Math.floor(tenths / 600);
-  const rest = (tenths % 600) / 10;
-  return `${minutes}:${rest.toFixed(1).padStart(4, "0")}`;
 }
 
 /** The tempo as the coach reads it: "100%" plain, "110%" at +10 %. */
