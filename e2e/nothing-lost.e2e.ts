@@ -263,62 +263,60 @@ const storing = (text: RegExp): Moment => ({
   },
 });
 
+const sending = (delay: number): Moment => ({
+  async prepare(browser) {
+    await pickIntoPlaylists(browser, short);
+    await until(browser, async () => (await cards(browser)).length === 1);
+    await pickIntoPlaylists(browser, other);
+    await until(browser, async () => (await cards(browser)).length === 2);
+    await send(browser, "Playlist 1");
+    await storedWhole(browser, 2, 3);
+  },
+  async cut(browser) {
+    await send(browser, "Playlist 2");
+    await browser.pause(delay);
+  },
+  async check(audit) {
+    // The old queue or the new one, whole: never an empty one.
+    expect(audit.queue.claimed).toBe(3);
+    expect(audit.queue.whole).toBe(3);
+  },
+});
+
+const savingRoutine = (delay: number): Moment => ({
+  async prepare(browser) {
+    await pickIntoPlaylists(browser, short);
+    await until(browser, async () => (await cards(browser)).length === 1);
+    await send(browser, "Playlist 1");
+    await storedWhole(browser, 1, 3);
+    await click(browser, '[data-nav="player"]');
+    await click(browser, "[data-queue-row] [data-routine-open]");
+    await until(browser, () => present(browser, '[data-dialog="routine-sheet"]'));
+    await browser.execute(() => {
+      const start = document.querySelector<HTMLInputElement>('[data-routine-field="startSeconds"]');
+      if (!start) throw new Error("no start field");
+      start.value = "5";
+      start.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+  },
+  async cut(browser) {
+    await click(browser, "[data-routine-save]");
+    await browser.pause(delay);
+  },
+  async check(audit) {
+    // The queue and the playlist tell the same routine: both saved, or neither.
+    expect(audit.queue.starts[0]).toBe(audit.playlists[0]!.starts[0]);
+  },
+});
+
 const moments: Array<[string, Moment]> = [
   ["storing the first of three long tracks", storing(/^Storing audio 1 of 3/)],
   ["storing the second", storing(/^Storing audio 2 of 3/)],
   ["the last at 100 %", storing(/^Storing audio 3 of 3… 100 %/)],
-  [
-    "30 ms after Yes, Replace",
-    {
-      async prepare(browser) {
-        await pickIntoPlaylists(browser, short);
-        await until(browser, async () => (await cards(browser)).length === 1);
-        await pickIntoPlaylists(browser, other);
-        await until(browser, async () => (await cards(browser)).length === 2);
-        await send(browser, "Playlist 1");
-        await storedWhole(browser, 2, 3);
-      },
-      async cut(browser) {
-        await send(browser, "Playlist 2");
-        await browser.pause(30);
-      },
-      async check(audit) {
-        // The old queue or the new one, whole: never an empty one.
-        expect(audit.queue.claimed).toBe(3);
-        expect(audit.queue.whole).toBe(3);
-      },
-    },
-  ],
-  [
-    "30 ms after a routine's Save",
-    {
-      async prepare(browser) {
-        await pickIntoPlaylists(browser, short);
-        await until(browser, async () => (await cards(browser)).length === 1);
-        await send(browser, "Playlist 1");
-        await storedWhole(browser, 1, 3);
-        await click(browser, '[data-nav="player"]');
-        await click(browser, "[data-queue-row] [data-routine-open]");
-        await until(browser, () => present(browser, '[data-dialog="routine-sheet"]'));
-        await browser.execute(() => {
-          const start = document.querySelector<HTMLInputElement>(
-            '[data-routine-field="startSeconds"]',
-          );
-          if (!start) throw new Error("no start field");
-          start.value = "5";
-          start.dispatchEvent(new Event("change", { bubbles: true }));
-        });
-      },
-      async cut(browser) {
-        await click(browser, "[data-routine-save]");
-        await browser.pause(30);
-      },
-      async check(audit) {
-        // The queue and the playlist tell the same routine: both saved, or neither.
-        expect(audit.queue.starts[0]).toBe(audit.playlists[0]!.starts[0]);
-      },
-    },
-  ],
+  ...[0, 30].flatMap((delay): Array<[string, Moment]> => [
+    [`${delay} ms after Yes, Replace`, sending(delay)],
+    [`${delay} ms after a routine's Save`, savingRoutine(delay)],
+  ]),
 ];
 
 /** Keeps every text the storage progress line shows, from inside the page where none is missed. */
