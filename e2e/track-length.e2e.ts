@@ -6,7 +6,7 @@ import { queueAsPlaylist, textOf, textsOf } from "./fixtures/page";
 import { fieldProblems, fieldTexts, openSheet, typeIntoField } from "./fixtures/routine-sheet";
 import { resizeInner } from "./fixtures/window";
 import type { PageFile } from "./fixtures/wav";
-import { m4aTone, soxTone } from "../pages/library/length/test-files";
+import { cut, m4aTone, soxTone } from "../pages/library/length/test-files";
 
 let session: PlayerSession | null = null;
 
@@ -70,5 +70,16 @@ describe("an imported routine's length", () => {
       [],
     );
     expect(await textOf(browser, '[data-text="routine-trim"]')).toBe("0:20.0 – 0:28.0");
+  });
+
+  it("of a FLAC cut after its first quarter is what it still holds, not what its header says", async () => {
+    session = await startPlayer();
+    const { browser } = session;
+    await resizeInner(browser, 1280, 800);
+    const whole = soxTone("flac", 40, MONO_22K);
+    await queueAsPlaylist(browser, [pageFile("cut.flac", "audio/flac", cut(whole, 0.25))]);
+    const [listed] = await textsOf(browser, "[data-queue-row] .queue-duration-value");
+    // The cut falls inside a frame, which no decoder plays: 0:09 or 0:10, never 0:40.
+    expect(["0:09", "0:10"]).toContain(listed);
   });
 });
