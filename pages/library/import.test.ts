@@ -144,6 +144,33 @@ describe("importLooseFiles", () => {
   });
 });
 
+describe("the length a track lands with", () => {
+  it("is the file's own where its bytes tell it, else the element's, and a failing read loses no file", async () => {
+    const measured: Record<string, number | null | Error> = {
+      "1 Vault.ogg": 30,
+      "2 Beam.mp3": null,
+      "3 Floor.mp3": new Error("unreadable"),
+    };
+    await importLooseFiles(
+      Object.keys(measured).map((name) => audioFile(name)),
+      {
+        ...instantServices,
+        probe: () => Promise.resolve(6.2),
+        measure: async (file: File) => {
+          const answer = measured[file.name]!;
+          if (answer instanceof Error) throw answer;
+          return answer;
+        },
+      },
+    );
+    expect(importList.value.map((t) => [t.fileName, t.durationSeconds, t.duration])).toEqual([
+      ["1 Vault.ogg", 30, "0:30"],
+      ["2 Beam.mp3", 6, "0:06"],
+      ["3 Floor.mp3", 6, "0:06"],
+    ]);
+  });
+});
+
 describe("importFolderAsPlaylist", () => {
   it("sorts by file name with numbers by value and leaves out damaged files", async () => {
     const files = ["b.mp3", "2 Beam.mp3", "bad.mp3", "10 Floor.mp3", "a.mp3"].map((name) =>

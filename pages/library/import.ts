@@ -15,6 +15,8 @@ import {
 import { beginProgress, reportSkipped, type Skipped } from "./import-report";
 import { createLimiter, mapLimited, type Limiter } from "./limiter";
 import { compareNaturally, sortByName } from "./natural-order";
+import { decodedSeconds } from "./length/decoded-length";
+import { trueLength } from "./length/true-length";
 import { probeDuration } from "./probe";
 import { availableBytes } from "./storage-room";
 import { appendTracksToPlaylist } from "./saved-playlists";
@@ -27,6 +29,11 @@ export interface ImportServices {
   makeUrl(file: File): string;
   revokeUrl(url: string): void;
   probe(url: string): Promise<number>;
+  /**
+   * The file's true length where its bytes tell it; null (or absent) keeps the probe's answer,
+   * which the element takes from the header and which for some formats is only a guess.
+   */
+  measure?(file: File): Promise<number | null>;
   now(): Date;
   /** Bytes this device can still store; null (or absent, or failing) when it cannot tell. */
   room?(): Promise<number | null>;
@@ -40,11 +47,14 @@ export interface ImportServices {
  */
 export const PROBES_AT_ONCE = 4;
 const sharedProbeLimit = createLimiter(PROBES_AT_ONCE);
+/** A decode holds a whole file and its sound: one at a time, page-wide. */
+const sharedDecodeLimit = createLimiter(1);
 
 export const defaultImportServices: ImportServices = {
   makeUrl: (file) => URL.createObjectURL(file),
   revokeUrl: (url) => URL.revokeObjectURL(url),
   probe: (url) => probeDuration(url),
+  measure: (file) => trueLength(file, { decode: decodedSeconds, limit: sharedDecodeLimit }),
   now: () => new Date(),
   room: availableBytes,
 };
@@ -156,7 +166,10 @@ async function probeOne(file: File, services: ImportServices, note: Note): Promi
     return null;
   }
   try {
-    return { file, url, seconds: await services.probe(url) };
+    const probed = await services.probe(url);
+    // The element has read the file; the length the track lands with comes from its bytes.
+    const measured = await services.measure?.(file).catch(() => null);
+    return { file, url, seconds: measured ?? probed };
   } catch {
     services.revokeUrl(url);
     note({ name: file.name, reason: "could not be read" });
