@@ -15,7 +15,14 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton, textsOf } from "./fixtures/page";
 import { startsAtOnce } from "./fixtures/settings";
-import { auditStore, crash, type StoreAudit } from "./fixtures/store";
+import {
+  auditStore,
+  crash,
+  seenStorageProgress,
+  watchStorageProgress,
+  type StoreAudit,
+} from "./fixtures/store";
+import { resizeInner } from "./fixtures/window";
 import { toneWav } from "./fixtures/wav";
 
 type Browser = WebdriverIO.Browser;
@@ -56,7 +63,7 @@ async function open(dataDir: string): Promise<PlayerSession> {
   sessions.push(session);
   await session.browser.setTimeout({ script: 120_000 });
   await startsAtOnce(session.browser);
-  await wide(session.browser);
+  await resizeInner(session.browser, 1280, 800);
   return session;
 }
 
@@ -64,17 +71,6 @@ async function close(session: PlayerSession, how: "quit" | "crash"): Promise<voi
   sessions = sessions.filter((s) => s !== session);
   if (how === "crash") await crash(session);
   else await session.stop();
-}
-
-async function wide(browser: Browser) {
-  for (let attempt = 0; attempt < 3; attempt++) {
-    const [innerW, innerH] = await browser.execute(() => [innerWidth, innerHeight]);
-    if (innerW === 1280 && innerH === 800) break;
-    const size = await browser.getWindowSize();
-    await browser.setWindowSize(size.width + 1280 - innerW, size.height + 800 - innerH);
-    await browser.pause(300);
-  }
-  await until(browser, () => present(browser, '[data-layout="wide"] [data-nav="playlists"]'));
 }
 
 const present = (browser: Browser, selector: string) =>
@@ -238,13 +234,13 @@ const storing = (text: RegExp): Moment => ({
     await pickIntoPlaylists(browser, short);
     await until(browser, async () => (await cards(browser)).length === 1);
     await storedWhole(browser, 1, 0);
-    await watchProgress(browser);
+    await watchStorageProgress(browser);
   },
   async cut(browser) {
     await pickIntoPlaylists(browser, long);
     await until(
       browser,
-      async () => (await seenProgress(browser)).some((line) => text.test(line)),
+      async () => (await seenStorageProgress(browser)).some((line) => text.test(line)),
       `never showed ${text}`,
       90000,
     );
@@ -318,21 +314,6 @@ const moments: Array<[string, Moment]> = [
     [`${delay} ms after a routine's Save`, savingRoutine(delay)],
   ]),
 ];
-
-/** Keeps every text the storage progress line shows, from inside the page where none is missed. */
-function watchProgress(browser: Browser) {
-  return browser.execute(() => {
-    const seen: string[] = [];
-    setInterval(() => {
-      const text = document.querySelector("[data-storage-progress]")?.textContent;
-      if (text && text !== seen[seen.length - 1]) seen.push(text);
-    }, 10);
-    (window as unknown as { __progress: string[] }).__progress = seen;
-  });
-}
-
-const seenProgress = (browser: Browser) =>
-  browser.execute(() => (window as unknown as { __progress: string[] }).__progress);
 
 describe("cut off at once", () => {
   it.each(moments)(

@@ -8,7 +8,12 @@ import { inPage, newDataDir, newTempDir, startPlayer, type PlayerSession } from 
 import { click, clickButton, waitForText } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
 import { reloadPage, startsAtOnce } from "./fixtures/settings";
-import { storedPlaylists, storedQueueLength } from "./fixtures/store";
+import {
+  seenStorageProgress,
+  storedPlaylists,
+  storedQueueLength,
+  watchStorageProgress,
+} from "./fixtures/store";
 
 type Browser = WebdriverIO.Browser;
 
@@ -65,18 +70,6 @@ const notices = (browser: Browser) =>
   browser.execute(() =>
     [...document.querySelectorAll("[data-storage-notice]")].map((e) => e.textContent ?? ""),
   );
-
-/** Keeps every text the storage progress line shows, from inside the page where none is missed. */
-function watchProgress(browser: Browser) {
-  return browser.execute(() => {
-    const seen: string[] = [];
-    setInterval(() => {
-      const text = document.querySelector("[data-storage-progress]")?.textContent;
-      if (text && text !== seen[seen.length - 1]) seen.push(text);
-    }, 10);
-    (window as unknown as { __progress: string[] }).__progress = seen;
-  });
-}
 
 /** Catches the page's audio element as it is asked to play, and whether it played to its end. */
 function watchAudio(browser: Browser) {
@@ -242,7 +235,7 @@ describe("stored audio", () => {
     writeFileSync(path, toneWav(2600, 330));
     const dataDir = newDataDir();
     const { browser } = await open(dataDir);
-    await watchProgress(browser);
+    await watchStorageProgress(browser);
     await click(browser, '[data-nav="playlists"]');
     const input = await browser.$('[data-picker="playlists"]');
     await input.addValue(path);
@@ -255,9 +248,7 @@ describe("stored audio", () => {
       () => browser.execute(() => !document.querySelector("[data-storage-progress]")),
       { timeout: 15000, interval: 100, timeoutMsg: "the progress line stayed" },
     );
-    const shown = await browser.execute(
-      () => (window as unknown as { __progress: string[] }).__progress,
-    );
+    const shown = await seenStorageProgress(browser);
     const percents = shown.map((text) => {
       const match = /^Storing audio 1 of 1… (\d+) %$/.exec(text);
       expect(match, `progress line "${text}"`).not.toBeNull();

@@ -15,7 +15,7 @@ import {
   type AudioSource,
 } from "./audio-store";
 import { createSerialWriter } from "./serial-writes";
-import { createStoreSync, inTransaction, StaleKnowledge } from "./store-sync";
+import { createStoreSync, inTransaction, StaleKnowledge, type StoreSync } from "./store-sync";
 import { routineFields, sameRoutine } from "./routine";
 import { analysisFields, sameAnalysis } from "./track-analysis";
 import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
@@ -93,6 +93,12 @@ interface ListsOutcome {
   asked: ReadonlySet<WritableStore>;
   /** The error of each list whose records or audio could not be written. */
   failed: Map<WritableStore, unknown>;
+}
+
+interface CommitStep {
+  names: string[];
+  apply(transaction: IDBTransaction, fail: (error: unknown) => void): void;
+  committed(): void;
 }
 
 /** New audio above this is a large write: unreferenced audio is swept before it. */
@@ -372,37 +378,34 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     }
   }
 
+  /** One list's share of a transaction across lists; null when the list is not asked for, or the store already holds it. */
+  async function commitStep<Item>(
+    db: IDBDatabase,
+    sync: StoreSync<Item>,
+    items: readonly Item[] | undefined,
+  ): Promise<CommitStep | null> {
+    if (!items) return null;
+    const write = await sync.prepare(items);
+    if (!write) return null;
+    return {
+      names: sync.storesFor(db),
+      apply: (transaction, fail) => sync.apply(transaction, write, fail),
+      committed: () => sync.committed(write),
+    };
+  }
+
   /**
    * Writes the records of the changed lists in one transaction, so a change that spans the queue
    * and the playlists (a routine's settings, say) lands whole or not at all.
    */
   async function commitLists(db: IDBDatabase, change: ListsChange): Promise<void> {
     for (let attempt = 0; ; attempt++) {
-      const steps: Array<{
-        names: string[];
-        apply(transaction: IDBTransaction, fail: (error: unknown) => void): void;
-        committed(): void;
-      }> = [];
-      if (change.queue) {
-        const write = await queueSync.prepare(change.queue);
-        if (write) {
-          steps.push({
-            names: queueSync.storesFor(db),
-            apply: (transaction, fail) => queueSync.apply(transaction, write, fail),
-            committed: () => queueSync.committed(write),
-          });
-        }
-      }
-      if (change.playlists) {
-        const write = await playlistSync.prepare(change.playlists);
-        if (write) {
-          steps.push({
-            names: playlistSync.storesFor(db),
-            apply: (transaction, fail) => playlistSync.apply(transaction, write, fail),
-            committed: () => playlistSync.committed(write),
-          });
-        }
-      }
+      const steps = (
+        await Promise.all([
+          commitStep(db, queueSync, change.queue),
+          commitStep(db, playlistSync, change.playlists),
+        ])
+      ).filter((step) => step !== null);
       if (steps.length === 0) return;
       try {
         await inTransaction(
