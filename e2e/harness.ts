@@ -3,7 +3,7 @@
 // start from empty storage unless they pass the folder of an earlier player to see a restart.
 
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -76,10 +76,21 @@ async function endProcessesUsing(folder: string): Promise<void> {
   for (let attempt = 0; attempt < 50 && using().length > 0; attempt++) await sleep(100);
 }
 
-/** The environment the toolkit and WebKit read: storage folders and a renderer Xvfb can draw. */
+/** The temporary folder a player and its helpers are handed, inside its own folder. */
+export function outerTempDir(dataDir: string): string {
+  return join(dataDir, "tmp");
+}
+
+/**
+ * The environment the toolkit and WebKit read: storage folders, a temporary folder inside the
+ * player's own (so whatever a player leaves there goes with this run's folder) and a renderer
+ * Xvfb can draw.
+ */
 export function playerEnvironment(dataDir: string): NodeJS.ProcessEnv {
+  mkdirSync(outerTempDir(dataDir), { recursive: true });
   return {
     ...process.env,
+    TMPDIR: outerTempDir(dataDir),
     XDG_DATA_HOME: join(dataDir, "data"),
     XDG_CACHE_HOME: join(dataDir, "cache"),
     XDG_CONFIG_HOME: join(dataDir, "config"),

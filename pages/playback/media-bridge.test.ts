@@ -5,6 +5,7 @@ import {
   commandAction,
   mediaState,
   sameMediaState,
+  shellPost,
   startMediaBridge,
   type MediaCommand,
   type MediaFacts,
@@ -124,6 +125,36 @@ describe("commandAction", () => {
     ]),
   )("%s while playing %s: %s", (command, playing, action) => {
     expect(commandAction(command, playing)).toBe(action);
+  });
+});
+
+describe("what the shell is posted", () => {
+  const state = (title: string): MediaState => ({ ...mediaState(facts()), title });
+  const postThrough = (title: string): unknown[] => {
+    const messages: unknown[] = [];
+    const win = {
+      webkit: {
+        messageHandlers: { mediaControls: { postMessage: (m: unknown) => messages.push(m) } },
+      },
+    };
+    shellPost(win as unknown as Window)?.(state(title));
+    return messages;
+  };
+
+  it.each([
+    ["a short title, whole", "Floor – Anna", "Floor – Anna"],
+    ["300 characters, whole", "x".repeat(300), "x".repeat(300)],
+    ["a runaway title, cut to 300", "x".repeat(32 * 1024 * 1024), "x".repeat(300)],
+    ["characters outside the BMP, never halved", "🎵".repeat(301), "🎵".repeat(300)],
+  ])("%s", (_what, title, shown) => {
+    const messages = postThrough(title);
+    expect(messages).toHaveLength(1);
+    expect(typeof messages[0]).toBe("string");
+    expect(JSON.parse(messages[0] as string)).toEqual(state(shown));
+  });
+
+  it("has nothing to post to outside the player's window", () => {
+    expect(shellPost({} as Window)).toBeNull();
   });
 });
 

@@ -117,10 +117,29 @@ interface ShellWindow {
   __rivoMediaCommand?: (command: unknown) => CommandAnswer;
 }
 
+/** The longest title the desktop shows, in characters; the shell clamps to the same. */
+export const LONGEST_TITLE = 300;
+
+/**
+ * The report as the shell reads it: JSON text, which it can measure before reading (a structured
+ * message would be copied whole first). The title is cut between characters, so the report
+ * stays far below the shell's limit whatever a track is called.
+ */
+export function reportText(state: MediaState): string {
+  let title = "";
+  let count = 0;
+  // Character by character, stopping at the limit: a runaway title is never walked whole.
+  for (const character of state.title) {
+    if (count++ === LONGEST_TITLE) break;
+    title += character;
+  }
+  return JSON.stringify({ ...state, title });
+}
+
 /** The shell's handler, when the page runs inside the player's window. */
 export function shellPost(win: Window): Post | null {
   const handler = (win as unknown as ShellWindow).webkit?.messageHandlers?.mediaControls;
-  return handler ? (state) => handler.postMessage(state) : null;
+  return handler ? (state) => handler.postMessage(reportText(state)) : null;
 }
 
 function factsOf(core: PlayerCore): MediaFacts {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -77,6 +78,53 @@ TEST(MediaState, AReportIsMadeSafeForTheBus) {
   report.volume = 0.8;
   report.length_ms = 0; // unknown length: the position is kept as reported
   EXPECT_EQ(media_state_from(report).position_us, 5'000'000);
+}
+
+struct ClampCase {
+  const char *what;
+  std::string text;
+  std::size_t characters;
+  std::string expected;
+};
+
+void PrintTo(const ClampCase &c, std::ostream *out) { *out << c.what; }
+
+const std::string k_fffd = "\xEF\xBF\xBD";
+
+class ClampText : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(ClampText, CutsBetweenCharactersIntoValidUtf8) {
+  const ClampCase &c = GetParam();
+  EXPECT_EQ(clamp_text(c.text, c.characters), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ClampText,
+    testing::Values(
+        ClampCase{"short text stays", "Floor 2024", 300, "Floor 2024"},
+        ClampCase{"exactly at the limit", "abcd", 4, "abcd"},
+        ClampCase{"one past the limit", "abcde", 4, "abcd"}, ClampCase{"empty", "", 4, ""},
+        // "Ä" is two bytes, "€" three, "🎵" four: each counts as one character.
+        ClampCase{"two-byte characters kept whole", "ÄÄÄÄÄ", 3, "ÄÄÄ"},
+        ClampCase{"three-byte characters kept whole", "€€€", 2, "€€"},
+        ClampCase{"four-byte characters kept whole", "a🎵b🎵", 3, "a🎵b"},
+        ClampCase{"a character cut short at the end", "ab\xE2\x82", 5, "ab" + k_fffd + k_fffd},
+        ClampCase{"a stray continuation byte",
+                  "a\x80"
+                  "b",
+                  5, "a" + k_fffd + "b"},
+        ClampCase{"an overlong slash", "\xC0\xAF", 5, k_fffd + k_fffd},
+        ClampCase{"a UTF-16 surrogate", "\xED\xA0\x80", 1, k_fffd},
+        ClampCase{"past U+10FFFF", "\xF4\x90\x80\x80", 1, k_fffd},
+        ClampCase{"the largest character", "\xF4\x8F\xBF\xBF!", 1, "\xF4\x8F\xBF\xBF"}));
+
+TEST(MediaState, ARunawayTitleAndIdReachTheBusClamped) {
+  MediaReport report;
+  report.title = std::string(32 * 1024 * 1024, 'T');
+  report.track_id = std::string(1024, 'i');
+  const MediaState state = media_state_from(report);
+  EXPECT_EQ(state.title, std::string(k_longest_title, 'T'));
+  EXPECT_EQ(state.track_id, std::string(k_longest_track_id, 'i'));
 }
 
 bool valid_object_path(const std::string &path) {

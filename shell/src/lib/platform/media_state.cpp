@@ -32,11 +32,58 @@ std::int64_t microseconds_from_ms(double ms) {
   return static_cast<std::int64_t>(std::llround(std::min(ms, k_limit_ms) * 1000.0));
 }
 
+namespace {
+
+// The length of the valid UTF-8 character at the start of `text`, or 0 when none starts there
+// (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF, or cut short).
+std::size_t utf8_character_length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+} // namespace
+
+std::string clamp_text(std::string_view text, std::size_t characters) {
+  std::string clamped;
+  for (std::size_t count = 0; count < characters && !text.empty(); ++count) {
+    const std::size_t length = utf8_character_length(text);
+    if (length == 0) {
+      clamped += "\xEF\xBF\xBD";
+      text.remove_prefix(1);
+    } else {
+      clamped += text.substr(0, length);
+      text.remove_prefix(length);
+    }
+  }
+  return clamped;
+}
+
 MediaState media_state_from(const MediaReport &report) {
   MediaState state;
   state.status = parse_status(report.status).value_or(PlaybackStatus::stopped);
-  state.title = report.title;
-  state.track_id = report.track_id;
+  state.title = clamp_text(report.title, k_longest_title);
+  state.track_id = clamp_text(report.track_id, k_longest_track_id);
   state.length_us = microseconds_from_ms(report.length_ms);
   state.position_us = microseconds_from_ms(report.position_ms);
   if (state.length_us > 0) state.position_us = std::min(state.position_us, state.length_us);

@@ -44,8 +44,18 @@ struct MediaReport {
   bool can_play = false, can_pause = false, can_go_next = false, can_go_previous = false;
 };
 
+/// The longest title and track id the desktop is shown, in characters. A page that reports more
+/// (a runaway title of megabytes) would make every bus read of the metadata carry all of it.
+inline constexpr std::size_t k_longest_title = 300;
+inline constexpr std::size_t k_longest_track_id = 200;
+
+/// At most `characters` characters of `text`, cut between characters; each byte that starts no
+/// valid UTF-8 character reads as U+FFFD, so the bus always gets valid UTF-8.
+std::string clamp_text(std::string_view text, std::size_t characters);
+
 /// A report made safe for the bus: an unknown status reads as stopped, lengths and positions
-/// that are not finite or negative read as 0, the volume stays within 0..1.
+/// that are not finite or negative read as 0, the volume stays within 0..1, the title and the
+/// track id are clamped.
 MediaState media_state_from(const MediaReport &report);
 
 /// A bus object path naming the track: every byte outside [A-Za-z0-9] is written as "_XX", so

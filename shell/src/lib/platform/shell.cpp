@@ -73,6 +73,10 @@ void record(std::string_view line) {
   }
 }
 
+std::string already_open_sentence(const app::ApplicationContext &context) {
+  return context.package.product_name + " is already open on this computer.";
+}
+
 void exit_with_status(int status) { std::exit(status); }
 
 void exit_fatal(std::string_view message) {
@@ -112,6 +116,16 @@ std::variant<int, Error> Shell::run() {
   if (auto error = register_impl()) return *error;
   // The loop of a start that hands over only tells the running player to show its window.
   if (handing_over_impl()) return run_loop_impl();
+  // Two players on one store would each delete what the other saved: the second one only says so.
+  const auto access = open_store_impl();
+  if (const auto *error = std::get_if<Error>(&access)) return *error;
+  if (std::get<StoreAccess>(access) == StoreAccess::in_use) {
+    const std::string sentence = already_open_sentence(m_context);
+    std::fprintf(stderr, "rivo-player: %s\n", sentence.c_str());
+    std::fflush(stderr);
+    tell_already_open_impl(sentence);
+    return k_status_already_open;
+  }
   serve_pages_impl(pages::k_scheme, *m_context.pages);
   return run_loop_impl();
 }

@@ -54,6 +54,19 @@ Destination navigation_destination(std::string_view address, bool link_click);
 bool recording();
 void record(std::string_view line);
 
+/// The status of a start that found another player on its data store (started without the
+/// session bus, or on another one) and only told the coach so.
+inline constexpr int k_status_already_open = 75;
+
+/// What such a start tells the coach, in the window and as one line on standard error.
+std::string already_open_sentence(const app::ApplicationContext &context);
+
+/// Whether this start may use the data store.
+enum class StoreAccess {
+  opened, // this player alone has it
+  in_use, // another player has it open: nothing of it may be touched
+};
+
 /// Ends the process with the event loop's status (0 after Close Window or Quit).
 [[noreturn]] void exit_with_status(int status);
 
@@ -100,6 +113,12 @@ protected:
   /// After registering: another instance already runs, so this one only hands over to it and
   /// must serve nothing, open nothing and touch no stored data.
   virtual bool handing_over_impl() const = 0;
+  /// Takes the data store for this player alone (a lock held until the process ends), clears
+  /// what WebKit's helpers left of their temporary files, then opens the store for the web view.
+  /// When another player has it, touches nothing and answers `in_use`.
+  virtual std::variant<StoreAccess, Error> open_store_impl() = 0;
+  /// Shows the coach `sentence` in a message with a Close button; returns once it is closed.
+  virtual void tell_already_open_impl(const std::string &sentence) = 0;
   /// Answers every request on `scheme` from `pages`, for every view made afterwards.
   virtual void serve_pages_impl(std::string_view scheme,
                                 const pages::EmbeddedAssetTable &pages) = 0;

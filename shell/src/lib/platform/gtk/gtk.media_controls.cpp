@@ -1,6 +1,7 @@
 // The desktop's media controls and media keys: the player as an MPRIS player on the session bus.
-// The page reports its state through the "mediaControls" script message handler; the desktop's
-// commands go back to the page's dispatcher, which uses the same guarded controls as the screen.
+// The page reports its state through the "mediaControls" script message handler, as JSON text;
+// the desktop's commands go back to the page's dispatcher, which uses the same guarded controls
+// as the screen.
 
 #include "platform/gtk/gtk.shell.hpp"
 #include "platform/media_state.hpp"
@@ -16,6 +17,10 @@ constexpr const char *k_object_path = "/org/mpris/MediaPlayer2";
 constexpr const char *k_root_interface = "org.mpris.MediaPlayer2";
 constexpr const char *k_player_interface = "org.mpris.MediaPlayer2.Player";
 constexpr const char *k_handler = "mediaControls";
+// The page posts each report as JSON text, a few hundred characters long. Anything longer, or
+// not text at all, is dropped before it is read: turning megabytes into bus values would keep the
+// player from answering the desktop.
+constexpr std::size_t k_longest_report = 16 * 1024;
 
 // Volume and Rate are read-only here: the bus refuses to set them.
 constexpr const char *k_introspection = R"(<node>
@@ -129,8 +134,13 @@ private:
     static_cast<MediaControls *>(self)->receive(message);
   }
 
-  void receive(JSCValue *message) {
-    if (!jsc_value_is_object(message)) return;
+  void receive(JSCValue *text) {
+    if (!is_text_of_at_most(text, k_longest_report)) return;
+    gchar_ptr json{jsc_value_to_string(text)};
+    if (!json) return;
+    object_ptr<JSCValue> parsed{jsc_value_new_from_json(jsc_value_get_context(text), json.get())};
+    JSCValue *message = parsed.get();
+    if (!message || !jsc_value_is_object(message)) return;
     MediaReport report;
     report.status = string_field(message, "status");
     report.title = string_field(message, "title");

@@ -3,6 +3,8 @@
 
 #include "platform/gtk/gtk.shell.hpp"
 
+#include "app/child_processes.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +35,9 @@ object_ptr<WebKitSettings> page_settings(const app::WindowSettings &window) {
 // of MiB less than drawing them through GL, most of all where GL runs in software. A value set in
 // the environment is kept.
 void prefer_cpu_drawing() { g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE); }
+
+// How long a quit waits for WebKit's helpers to end before it clears their temporary files anyway.
+constexpr gint64 k_helpers_grace_us = 5'000'000;
 
 struct Built {
   GtkWindow *window;
@@ -124,14 +129,33 @@ std::optional<Error> GtkShell::register_impl() {
     error_ptr error{raw_error};
     return Error{std::string("cannot register the application: ") + error->message};
   }
-  // A start that hands over must not open the data store the running player has open.
-  if (handing_over_impl()) return std::nullopt;
-  m_web_context.reset(webkit_web_context_new());
-  m_session = persistent_session(context().config.identifier);
   return std::nullopt;
 }
 
 bool GtkShell::handing_over_impl() const { return handing_over(m_application.get()); }
+
+std::variant<StoreAccess, Error> GtkShell::open_store_impl() {
+  m_folders = app::store_folders(g_get_user_data_dir(), g_get_user_cache_dir(),
+                                 context().config.identifier, settings().allow_automation);
+  auto lock = app::StoreLock::take(m_folders.lock_file);
+  if (std::holds_alternative<app::StoreInUse>(lock)) return StoreAccess::in_use;
+  if (const auto *error = std::get_if<app::StoreLockError>(&lock)) {
+    return Error{error->description};
+  }
+  m_store_lock.emplace(std::move(std::get<app::StoreLock>(lock)));
+  // WebKit's network process writes each piece of audio a page stores to a temporary file until
+  // the write completes; one cut off by a full disk or a kill stays there. Its helpers inherit
+  // this folder, which only the lock holder empties, now and at a normal quit.
+  if (auto error = app::empty_folder(m_folders.temp)) return Error{*error};
+  g_setenv("TMPDIR", m_folders.temp.c_str(), TRUE);
+  m_web_context.reset(webkit_web_context_new());
+  m_session = persistent_session(context().config.identifier);
+  return StoreAccess::opened;
+}
+
+void GtkShell::tell_already_open_impl(const std::string &sentence) {
+  show_already_open(context().package.product_name, sentence);
+}
 
 void GtkShell::serve_pages_impl(std::string_view scheme, const pages::EmbeddedAssetTable &pages) {
   register_page_scheme(m_web_context.get(), scheme, pages);
@@ -150,6 +174,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   trim_context_menu(built.view, window_settings.developer_tools);
   install_header_bar(built.window, context().package.product_name);
   offer_media_controls(m_application.get(), built.window, built.view, context());
+  answer_storage_room(built.view, m_folders.store);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
   // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's
   // persistent default store (under the same XDG data folder), so end-to-end tests see real
@@ -172,7 +197,31 @@ void GtkShell::present_window_impl() { present_open_window(m_application.get());
 int GtkShell::run_loop_impl() {
   // Already registered, so the loop goes straight to "activate", which opens the window; in a
   // start that hands over, it sends the activation to the running player and returns 0.
-  return g_application_run(G_APPLICATION(m_application.get()), 0, nullptr);
+  const int status = g_application_run(G_APPLICATION(m_application.get()), 0, nullptr);
+  if (m_store_lock) {
+    let_helpers_go();
+    app::empty_folder(m_folders.temp);
+  }
+  return status;
+}
+
+void GtkShell::let_helpers_go() {
+  // WebKit's network process goes on writing the audio of puts under way until it is told to
+  // stop, which happens once nothing of ours uses it: so the windows and the store go first,
+  // and its last temporary files are removed only once it has ended.
+  GList *windows = gtk_application_get_windows(m_application.get());
+  while (windows != nullptr) {
+    gtk_window_destroy(GTK_WINDOW(windows->data));
+    windows = gtk_application_get_windows(m_application.get());
+  }
+  m_session.reset();
+  m_web_context.reset();
+  const gint64 give_up = g_get_monotonic_time() + k_helpers_grace_us;
+  while (app::child_processes_running() && g_get_monotonic_time() < give_up) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(20'000);
+  }
 }
 
 } // namespace rivo::shell::gtk

@@ -1,6 +1,8 @@
 #pragma once
 // GTK 4 + WebKitGTK 6.0 window shell.
 
+#include "app/store_folders.hpp"
+#include "app/store_lock.hpp"
 #include "platform/gtk/gtk.compat.hpp"
 #include "platform/shell.hpp"
 
@@ -24,11 +26,16 @@ public:
 private:
   std::optional<Error> register_impl() override;
   bool handing_over_impl() const override;
+  std::variant<StoreAccess, Error> open_store_impl() override;
+  void tell_already_open_impl(const std::string &sentence) override;
   void serve_pages_impl(std::string_view scheme, const pages::EmbeddedAssetTable &pages) override;
   void install_actions_impl() override;
   void open_window_impl(const app::WindowSettings &window, const std::string &address) override;
   void present_window_impl() override;
   int run_loop_impl() override;
+
+  /// After the loop: ends the windows and the store, and waits a while for WebKit's helpers.
+  void let_helpers_go();
 
   static void on_startup(GApplication *, gpointer self);
   static void on_activate(GApplication *, gpointer self);
@@ -37,6 +44,8 @@ private:
   object_ptr<WebKitWebContext> m_web_context;
   object_ptr<WebKitNetworkSession> m_session;
   AppTarget m_app_target;
+  app::StoreFolders m_folders;
+  std::optional<app::StoreLock> m_store_lock;
 };
 
 // The units of the backend, each in its own file.
@@ -73,6 +82,15 @@ void draw_flat_where_gl_is_software(WebKitWebView *view);
 /// gtk.fullscreen.cpp: Toggle Full Screen; while the page has its own full screen, the page
 /// leaves it.
 void toggle_fullscreen(GtkWindow *window);
+/// gtk.already_open.cpp: a message window saying `sentence`, with a Close button; returns once
+/// the coach has closed it.
+void show_already_open(const std::string &title, const std::string &sentence);
+/// gtk.script_message.cpp: whether a page's message is text of at most `characters` (UTF-16
+/// units, as the page counts them), found out without converting it.
+bool is_text_of_at_most(JSCValue *message, std::size_t characters);
+/// gtk.storage_room.cpp: answers the page's "storageRoom" question with the free bytes of the
+/// file system that holds `store_folder`.
+void answer_storage_room(WebKitWebView *view, const std::string &store_folder);
 /// gtk.single_instance.cpp: unique on the session bus, or one application per start.
 GApplicationFlags application_flags(bool single_instance);
 /// gtk.single_instance.cpp: another start already runs; this one only asks it to show itself.

@@ -1,0 +1,72 @@
+// One player per data store. A second start that cannot hand over through the session bus (none,
+// or another one) finds the store locked: it says so, opens nothing of it and ends, and the first
+// player keeps its data.
+import { spawn } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { describe, expect, it } from "vitest";
+import { newDataDir, playerEnvironment, STORAGE_PROBE_BINARY } from "./harness";
+import { exitStatus, launch, pressKey, pressUntilExit, run, waitForPixel } from "./desktop";
+import { treePids } from "./process-tree";
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+const SENTENCE = "RIVO Player is already open on this computer.";
+// The probe page paints blue on its first start and green once it reads an earlier write.
+const painted = (c: string) => ["#0000ff", "#00ff00", "#ff0000"].includes(c);
+
+async function windowOf(pid: number): Promise<string> {
+  for (let attempt = 0; attempt < 150; attempt++) {
+    const windows = await run("xdotool", ["search", "--onlyvisible", "--pid", String(pid)]);
+    const found = windows.split("\n").filter(Boolean).at(-1);
+    if (found) return found;
+    await sleep(100);
+  }
+  return "";
+}
+
+describe("a second start on the same data folder", () => {
+  it.each([
+    ["without a session bus", [], { DBUS_SESSION_BUS_ADDRESS: "disabled:" }],
+    ["on another session bus", ["dbus-run-session", "--"], {}],
+  ])("%s says the player is open and never opens the store", async (_how, prefix, extra) => {
+    const dataDir = newDataDir();
+    const first = await launch(STORAGE_PROBE_BINARY, dataDir);
+    try {
+      expect(await waitForPixel(first, 400, 300, painted)).toBe("#0000ff");
+
+      const [command, ...args] = [...prefix, STORAGE_PROBE_BINARY];
+      const second = spawn(command!, args, {
+        env: { ...playerEnvironment(dataDir), ...extra },
+        stdio: ["ignore", "ignore", "pipe"],
+      });
+      let stderr = "";
+      second.stderr.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
+      const exited = new Promise<number | null>((done) =>
+        second.once("exit", (code, signal) => {
+          if (signal) stderr += `ended by ${signal}`;
+          done(code);
+        }),
+      );
+      // The player itself: the bus session's daemon stands between when there is one.
+      const player = async () =>
+        (await run("pgrep", ["-n", "-f", `^${STORAGE_PROBE_BINARY}`])).split("\n")[0] ?? "";
+      const window = await windowOf(Number(await player()));
+      expect(window).not.toBe("");
+      for (let attempt = 0; attempt < 50 && !stderr.includes(SENTENCE); attempt++) await sleep(100);
+      expect(stderr.split("\n")).toContain(`rivo-player: ${SENTENCE}`);
+      // Its message stands alone: no web view, so none of WebKit's helpers.
+      const helpers = treePids(second.pid ?? 0).filter((pid) =>
+        /WebKit/.test(readFileSync(`/proc/${pid}/cmdline`, "utf8")),
+      );
+      expect(helpers).toEqual([]);
+
+      await pressKey({ child: second, window, exited }, "Return");
+      expect(await exitStatus({ child: second, window, exited }), stderr).toBe(75);
+      expect(first.child.exitCode).toBeNull();
+    } finally {
+      expect(await pressUntilExit(first, "ctrl+q")).toBe(0);
+    }
+    const again = await launch(STORAGE_PROBE_BINARY, dataDir);
+    expect(await waitForPixel(again, 400, 300, painted)).toBe("#00ff00");
+    expect(await pressUntilExit(again, "ctrl+q")).toBe(0);
+  });
+});

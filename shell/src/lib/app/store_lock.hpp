@@ -1,0 +1,42 @@
+#pragma once
+// One player per data store, whatever desktop session or bus it was started in: an exclusive
+// flock on a lock file in the store, held for the player's whole life, as browsers lock a
+// profile. The kernel drops it when the process ends, however it ends.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace rivo::app {
+
+/// Another process holds the lock: another player has the store open.
+struct StoreInUse {};
+
+/// The lock could not be taken for another reason (no folder can be made, no file opened).
+struct StoreLockError {
+  std::string description;
+};
+
+class StoreLock {
+public:
+  /// Creates the lock file's folder when missing, then locks the file without waiting.
+  static std::variant<StoreLock, StoreInUse, StoreLockError> take(const std::string &lock_file);
+
+  StoreLock(StoreLock &&other) noexcept;
+  StoreLock &operator=(StoreLock &&other) noexcept;
+  StoreLock(const StoreLock &) = delete;
+  StoreLock &operator=(const StoreLock &) = delete;
+  /// Gives the lock up.
+  ~StoreLock();
+
+private:
+  explicit StoreLock(int descriptor) : m_descriptor(descriptor) {}
+  int m_descriptor = -1;
+};
+
+/// Makes `folder` (and its parents) when missing and removes everything inside it. Only the
+/// holder of the store's lock may call it: another player's files live there otherwise. Nothing
+/// on success, else what went wrong.
+std::optional<std::string> empty_folder(const std::string &folder);
+
+} // namespace rivo::app
