@@ -178,19 +178,33 @@ export async function send(browser, paths) {
   return { storeSeconds: (stored - start) / 1000, sendSeconds: (Date.now() - stored) / 1000 };
 }
 
-/** Starts timing the page's thread: the longest stretch in which a 10 ms timer could not run. */
+/**
+ * Starts timing the page's thread: each stretch over 100 ms in which a 10 ms timer could not run,
+ * as [seconds since the watch began, milliseconds], and the longest stretch of all.
+ */
 const watchFreezes = (browser) =>
   browser.execute(() => {
-    let last = performance.now();
-    window.__longestFreeze = 0;
+    const begun = performance.now();
+    let last = begun;
+    window.__freezes = { longest: 0, over100: [] };
     setInterval(() => {
       const now = performance.now();
-      window.__longestFreeze = Math.max(window.__longestFreeze, now - last);
+      const gap = now - last;
+      window.__freezes.longest = Math.max(window.__freezes.longest, gap);
+      if (gap > 100) window.__freezes.over100.push([(last - begun) / 1000, gap]);
       last = now;
     }, 10);
   });
 
-const longestFreeze = (browser) => browser.execute(() => window.__longestFreeze);
+const freezes = (browser) => browser.execute(() => window.__freezes);
+
+/** The stretches over 100 ms as "at s: ms", the longest few. */
+const freezeList = (list) =>
+  [...list]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 6)
+    .map(([at, ms]) => `${at.toFixed(1)} s: ${ms.toFixed(0)} ms`)
+    .join(", ");
 
 /** Seconds until every queued track carries its measurement; null when it never did. */
 async function analysed(browser, tracks) {
@@ -259,7 +273,9 @@ async function measureCase(c) {
       times = await send(first.browser, paths);
       times.notice = await notice(first.browser);
       times.analysedSeconds = await analysed(first.browser, paths.length);
-      times.freezeMs = await longestFreeze(first.browser);
+      const seen = await freezes(first.browser);
+      times.freezeMs = seen.longest;
+      times.freezes = seen.over100;
       peak = peakMemory(dataDir);
     } finally {
       await first.stop();
@@ -321,8 +337,9 @@ export async function storedAudio(small) {
   console.log(`idle player peak ${mb(idle.total)} MB (${processes(idle)})`);
   console.log(`start to sound after a restart with 1 MB: ${floor.toSound.toFixed(1)} s`);
   console.log(
-    `longest freeze of the page with 1 MB: ${floor.freezeMs.toFixed(0)} ms, ` +
-      `measured in ${floor.analysedSeconds ?? "—"} s`,
+    `longest freeze of the page with 1 MB: ${floor.freezeMs.toFixed(0)} ms ` +
+      `(over 100 ms at ${freezeList(floor.freezes) || "none"}), measured in ` +
+      `${floor.analysedSeconds ?? "—"} s`,
   );
   console.log(
     `${"case".padEnd(12)}${"raw MB".padStart(8)}${"disk MB".padStart(9)}${"disk/raw".padStart(10)}` +
@@ -349,6 +366,10 @@ export async function storedAudio(small) {
         (r.notice ? `  (${r.notice})` : ""),
     );
     console.log(`  peak MB by process, sending: ${processes(r.peak)}`);
+    console.log(
+      `  freezes over 100 ms from the pick on: ${r.freezes.length}` +
+        (r.freezes.length > 0 ? ` (longest at ${freezeList(r.freezes)})` : ""),
+    );
     console.log(`  after the restart: ${processes(r.restartPeak)}`);
   }
 }
