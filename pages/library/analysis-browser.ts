@@ -20,13 +20,17 @@ export async function decodeWithEngine(bytes: ArrayBuffer, rate: number): Promis
 
 function workerHost(worker: Worker): MeterHost {
   const waiting: Array<(answer: MeterAnswer) => void> = [];
+  // A worker that failed answers nothing more: every later track is left at unity gain at once.
+  let failure: string | null = null;
   worker.onmessage = (event: MessageEvent<MeterAnswer>) => waiting.shift()?.(event.data);
   worker.onerror = (event) => {
-    for (const answer of waiting.splice(0)) answer({ ok: false, message: event.message });
+    failure = event.message || "The loudness worker failed";
+    for (const answer of waiting.splice(0)) answer({ ok: false, message: failure });
   };
   return requestHost(
     (request: MeterRequest) =>
       new Promise((resolve) => {
+        if (failure !== null) return resolve({ ok: false, message: failure });
         waiting.push(resolve);
         if (request.kind !== "feed") return worker.postMessage(request);
         try {
