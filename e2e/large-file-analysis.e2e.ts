@@ -1,5 +1,6 @@
-// A long WAV, as a coach's full-length recording can be, is measured like a short one: its
-// loudness, peak and waveform are stored with it and its seek strip draws its own waveform.
+// A long recording, as a coach's full-length music can be, is measured like a short one without
+// being decoded whole: its loudness, peak and waveform are stored with it and its seek strip draws
+// its own waveform; an MP3 is decoded a piece at a time and reads as the same sound in a WAV.
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
@@ -16,22 +17,42 @@ interface StoredLevel {
   peaks?: number[];
 }
 
-/** A stereo 16-bit WAV at 44.1 kHz: silence for its first half, then a 997 Hz tone at -20 dBFS. */
+/** Stereo at 44.1 kHz (a WAV in 16 bits): silence for its first half, then 997 Hz at -20 dBFS. */
 function halfSilentTone(folder: string, name: string, seconds: number): string {
   const path = join(folder, name);
-  execFileSync(
-    "sox",
-    ["-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", `${seconds / 2}`].concat([
-      "sine",
-      "997",
-      "gain",
-      "-20",
-      "pad",
-      `${seconds / 2}`,
-      "0",
-    ]),
-  );
+  const bits = name.endsWith(".wav") ? ["-b", "16"] : [];
+  const half = `${seconds / 2}`;
+  const tone = ["synth", half, "sine", "997", "gain", "-20", "pad", half, "0"];
+  execFileSync("sox", ["-n", "-r", "44100", "-c", "2", ...bits, path, ...tone]);
   return path;
+}
+
+async function pickAndSend(browser: WebdriverIO.Browser, paths: string[]): Promise<void> {
+  await click(browser, '[data-nav="playlists"]');
+  await (await browser.$('[data-picker="playlists"]')).addValue(paths.join("\n"));
+  await browser.waitUntil(async () => (await textsOf(browser, "[data-playlist-card]")).length > 0, {
+    timeout: 60_000,
+    timeoutMsg: "the picked playlist never came",
+  });
+  await clickButton(browser, "Send to Session");
+  await clickButton(browser, "Yes, Replace");
+}
+
+/** The queue's stored measurements by title, once every track carries one. */
+async function waitForMeasurements(
+  browser: WebdriverIO.Browser,
+  count: number,
+): Promise<Map<string, StoredLevel>> {
+  let stored: StoredLevel[] = [];
+  const fields = ["title", "loudnessLufs", "truePeakDbtp", "peaks"];
+  await browser.waitUntil(
+    async () => {
+      stored = await storedQueueFields<StoredLevel>(browser, fields);
+      return stored.length === count && stored.every((record) => Array.isArray(record.peaks));
+    },
+    { timeout: 480_000, interval: 1000, timeoutMsg: "the tracks were never measured" },
+  );
+  return new Map(stored.map((record) => [record.title, record]));
 }
 
 describe("a long recording", () => {
@@ -43,33 +64,10 @@ describe("a long recording", () => {
       halfSilentTone(folder, "B Short Beam.wav", 4),
     ];
     const { browser } = await players.openPlayer(1280, 800);
-    await click(browser, '[data-nav="playlists"]');
-    await (await browser.$('[data-picker="playlists"]')).addValue(paths.join("\n"));
-    await browser.waitUntil(
-      async () => (await textsOf(browser, "[data-playlist-card]")).length > 0,
-      {
-        timeout: 60_000,
-        timeoutMsg: "the picked playlist never came",
-      },
-    );
-    await clickButton(browser, "Send to Session");
-    await clickButton(browser, "Yes, Replace");
-
-    let stored: StoredLevel[] = [];
-    await browser.waitUntil(
-      async () => {
-        stored = await storedQueueFields<StoredLevel>(browser, [
-          "title",
-          "loudnessLufs",
-          "truePeakDbtp",
-          "peaks",
-        ]);
-        return stored.length === 2 && stored.every((record) => Array.isArray(record.peaks));
-      },
-      { timeout: 480_000, interval: 1000, timeoutMsg: "the long track was never measured" },
-    );
-    const long = stored.find((record) => record.title === "A Long Floor");
-    const short = stored.find((record) => record.title === "B Short Beam");
+    await pickAndSend(browser, paths);
+    const stored = await waitForMeasurements(browser, 2);
+    const long = stored.get("A Long Floor");
+    const short = stored.get("B Short Beam");
     // A stereo sine reads its crest level in LUFS; the silent half is gated out (the short one
     // reads a little lower, from the few gating blocks across its edge).
     expect(long!.loudnessLufs).toBeCloseTo(-20, 1);
@@ -93,4 +91,24 @@ describe("a long recording", () => {
       { timeout: 10_000, timeoutMsg: "the strip never drew the measured waveform" },
     );
   });
+
+  it(
+    "as an MP3, is decoded a piece at a time and reads as its whole decode does",
+    { timeout: 600_000 },
+    async () => {
+      const folder = newTempDir("rivo-long-");
+      // Two and a half minutes: five pieces of about 30 s, beside sox's decode of the whole file.
+      const mp3 = halfSilentTone(folder, "A Vault.mp3", 150);
+      const wav = join(folder, "B Vault.wav");
+      execFileSync("sox", [mp3, "-b", "32", "-e", "floating-point", wav]);
+      const { browser } = await players.openPlayer(1280, 800);
+      await pickAndSend(browser, [mp3, wav]);
+      const stored = await waitForMeasurements(browser, 2);
+      const pieces = stored.get("A Vault")!;
+      const whole = stored.get("B Vault")!;
+      expect(pieces.loudnessLufs).toBeCloseTo(whole.loudnessLufs!, 1);
+      expect(pieces.truePeakDbtp).toBeCloseTo(whole.truePeakDbtp!, 1);
+      pieces.peaks!.forEach((peak, bar) => expect(peak).toBeCloseTo(whole.peaks![bar]!, 2));
+    },
+  );
 });

@@ -370,6 +370,12 @@ export async function storedAudio(small) {
       `  freezes over 100 ms from the pick on: ${r.freezes.length}` +
         (r.freezes.length > 0 ? ` (longest at ${freezeList(r.freezes)})` : ""),
     );
+    // Measuring begins as the tracks land and goes on after the audio is stored.
+    const afterStoring = r.freezes.filter(([at]) => at > r.storeSeconds);
+    console.log(
+      `  after the audio was stored (${r.storeSeconds.toFixed(1)} s on): ${afterStoring.length}` +
+        (afterStoring.length > 0 ? ` (longest at ${freezeList(afterStoring)})` : ""),
+    );
     console.log(`  after the restart: ${processes(r.restartPeak)}`);
   }
 }
