@@ -33,8 +33,9 @@ function recordingHost() {
 }
 
 /**
- * Stands in for the audio engine on an MP3 piece: each frame decodes to its own number in the file
- * (found by its bytes, which a sweep never repeats), so the test sees which frames reached the meter, and in which order.
+ * Stands in for the audio engine on an MP3 piece: each frame decodes to its own number in the
+ * file (found by its bytes, which a sweep never repeats), so the test sees which frames reached
+ * the meter, and in which order.
  */
 function frameNumberDecoder(file: Uint8Array) {
   const starts: number[] = [];
@@ -47,7 +48,8 @@ function frameNumberDecoder(file: Uint8Array) {
   const pieces: number[] = [];
   const decode: Decode = async (bytes) => {
     const piece = new Uint8Array(bytes);
-    const from = starts.find((start) => piece.every((b, i) => i >= 1024 || file[start + i] === b))!;
+    const head = piece.subarray(0, 1024);
+    const from = starts.find((start) => head.every((b, i) => file[start + i] === b))!;
     pieces.push(from);
     const frames: number[] = [];
     for (let at = 0; at < piece.length;) {
@@ -72,10 +74,10 @@ describe("measuring a file by the cheapest path", () => {
   });
 
   it("decodes an MP3 a piece at a time and feeds every frame once, in order", async () => {
-    const mp3 = soxFile("sweep.mp3", "60", "sine", "100-8000");
+    const mp3 = soxFile("sweep.mp3", "40", "sine", "100-8000");
     const engine = frameNumberDecoder(mp3);
     const { host, fed, shapes } = recordingHost();
-    await measureFile(blob(mp3), 60, engine.decode, host);
+    await measureFile(blob(mp3), 40, engine.decode, host);
     expect(engine.pieces.length).toBeGreaterThan(1);
     expect(shapes).toEqual([{ rate: 44100, channels: 2, frames: engine.frames * 1152 }]);
     const frameOrder = fed.flatMap(([left]) =>
