@@ -52,8 +52,11 @@ export function createFileMeasure(): (file: Blob, seconds: number) => Promise<Au
   // Started at the first track, so a start-up with nothing to measure pays nothing.
   const start = (): MeterHost => {
     try {
-      const url = new URL("./analysis-worker.ts", import.meta.url);
-      return workerHost(new Worker(url, { type: "module" }));
+      // Written as one expression, which is how the bundler finds the worker and builds it.
+      const worker = new Worker(new URL("./analysis-worker.ts", import.meta.url), {
+        type: "module",
+      });
+      return workerHost(worker);
     } catch (error) {
       console.error("The loudness worker could not start; measuring on the page:", error);
       return localHost();
