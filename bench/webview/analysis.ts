@@ -1,7 +1,6 @@
-// Loudness analysis in the real web view: tracks decoded one at a time and measured in the
-// worker, beside a plain decode of the same audio. The driver (run.mjs) reads the processes'
-// peak memory afterwards.
-import { createWorkerMeasure, decodeForAnalysis } from "../../pages/library/analysis-browser";
+// Loudness analysis in the real web view: tracks measured one at a time in the worker, beside a
+// plain decode of the same audio. The driver (run.mjs) reads the processes' peak memory afterwards.
+import { createFileMeasure, decodeWithEngine } from "../../pages/library/analysis-browser";
 import { createTrackAnalyser } from "../../pages/library/track-analyser";
 import type { Track } from "../../pages/library/track";
 
@@ -50,13 +49,12 @@ export async function analysisBench(options: {
   const loudness: Array<number | null> = [];
   if (options.mode === "decode") {
     for (const file of files) {
-      const decoded = await decodeForAnalysis(file);
-      loudness.push(decoded.channels.length);
+      const decoded = await decodeWithEngine(await file.arrayBuffer(), 44100);
+      loudness.push(decoded.length);
     }
   } else if (options.mode === "analyse") {
     const analyser = createTrackAnalyser({
-      decode: decodeForAnalysis,
-      measure: createWorkerMeasure(),
+      measure: createFileMeasure(),
     });
     analyser.request(
       files.map((file, i) => ({ id: `t${i}`, file, fileName: file.name }) as unknown as Track),

@@ -1,7 +1,8 @@
 // Sending a playlist to the session in the real player, as a coach does it: WAV files on the disk
-// are picked into a new playlist, stored, then sent to the session. Prints the data folder's size
-// and the peak memory of every process of the player beside the raw size of the audio and beside
-// an idle player's peak; then restarts the player and times "Start Session" to sound, beside the
+// are picked into a new playlist, stored, sent to the session and measured for levelling. Prints
+// the data folder's size and the peak memory of every process of the player beside the raw size
+// of the audio and beside an idle player's peak, and the page's longest freeze beside the same
+// for a track of 1 MB; then restarts the player and times "Start Session" to sound, beside the
 // same for a track of 1 MB.
 import { execFileSync } from "node:child_process";
 import {
@@ -177,6 +178,60 @@ export async function send(browser, paths) {
   return { storeSeconds: (stored - start) / 1000, sendSeconds: (Date.now() - stored) / 1000 };
 }
 
+/**
+ * Starts timing the page's thread: each stretch over 100 ms in which a 10 ms timer could not run,
+ * as [seconds since the watch began, milliseconds], and the longest stretch of all.
+ */
+const watchFreezes = (browser) =>
+  browser.execute(() => {
+    const begun = performance.now();
+    let last = begun;
+    window.__freezes = { longest: 0, over100: [] };
+    setInterval(() => {
+      const now = performance.now();
+      const gap = now - last;
+      window.__freezes.longest = Math.max(window.__freezes.longest, gap);
+      if (gap > 100) window.__freezes.over100.push([(last - begun) / 1000, gap]);
+      last = now;
+    }, 10);
+  });
+
+const freezes = (browser) => browser.execute(() => window.__freezes);
+
+/** The stretches over 100 ms as "at s: ms", the longest few. */
+const freezeList = (list) =>
+  [...list]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, 6)
+    .map(([at, ms]) => `${at.toFixed(1)} s: ${ms.toFixed(0)} ms`)
+    .join(", ");
+
+/** Seconds until every queued track carries its measurement; null when it never did. */
+async function analysed(browser, tracks) {
+  const start = Date.now();
+  const done = () =>
+    inPage(
+      browser,
+      `const db = await new Promise((ok, fail) => {
+         const r = indexedDB.open("rivo-player-db");
+         r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
+       });
+       try {
+         const records = await new Promise((ok, fail) => {
+           const r = db.transaction("currentQueue").objectStore("currentQueue").getAll();
+           r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
+         });
+         return records.filter((record) => Array.isArray(record.peaks)).length === ${tracks};
+       } finally { db.close(); }`,
+    );
+  try {
+    await until(done, "the analysis", 10 * 60 * 1000);
+    return (Date.now() - start) / 1000;
+  } catch {
+    return null;
+  }
+}
+
 /** After a restart: seconds from pressing start to the element reporting that it plays. */
 async function startToSound(browser) {
   await click(browser, '[data-nav="player"]');
@@ -214,8 +269,13 @@ async function measureCase(c) {
     let times;
     let peak;
     try {
+      await watchFreezes(first.browser);
       times = await send(first.browser, paths);
       times.notice = await notice(first.browser);
+      times.analysedSeconds = await analysed(first.browser, paths.length);
+      const seen = await freezes(first.browser);
+      times.freezeMs = seen.longest;
+      times.freezes = seen.over100;
       peak = peakMemory(dataDir);
     } finally {
       await first.stop();
@@ -277,9 +337,15 @@ export async function storedAudio(small) {
   console.log(`idle player peak ${mb(idle.total)} MB (${processes(idle)})`);
   console.log(`start to sound after a restart with 1 MB: ${floor.toSound.toFixed(1)} s`);
   console.log(
+    `longest freeze of the page with 1 MB: ${floor.freezeMs.toFixed(0)} ms ` +
+      `(over 100 ms at ${freezeList(floor.freezes) || "none"}), measured in ` +
+      `${floor.analysedSeconds ?? "—"} s`,
+  );
+  console.log(
     `${"case".padEnd(12)}${"raw MB".padStart(8)}${"disk MB".padStart(9)}${"disk/raw".padStart(10)}` +
       `${"peak MB".padStart(9)}${"over idle".padStart(10)}${"/raw".padStart(6)}` +
-      `${"store s".padStart(9)}${"send s".padStart(8)}` +
+      `${"store s".padStart(9)}${"send s".padStart(8)}${"measured s".padStart(12)}` +
+      `${"freeze ms".padStart(11)}${"/1 MB".padStart(7)}` +
       `${"restart peak".padStart(14)}${"over idle".padStart(10)}${"to sound s".padStart(12)}` +
       `${"/1 MB".padStart(7)}`,
   );
@@ -291,12 +357,25 @@ export async function storedAudio(small) {
         `${(r.disk / r.rawBytes).toFixed(2).padStart(10)}${mb(r.peak.total).padStart(9)}` +
         `${mb(over).padStart(10)}${(over / r.rawBytes).toFixed(2).padStart(6)}` +
         `${r.storeSeconds.toFixed(1).padStart(9)}${r.sendSeconds.toFixed(1).padStart(8)}` +
+        `${(r.analysedSeconds === null ? "never" : r.analysedSeconds.toFixed(1)).padStart(12)}` +
+        `${r.freezeMs.toFixed(0).padStart(11)}` +
+        `${(r.freezeMs / Math.max(1, floor.freezeMs)).toFixed(1).padStart(7)}` +
         `${mb(r.restartPeak.total).padStart(14)}${mb(r.restartPeak.total - idle.total).padStart(10)}` +
         `${r.toSound.toFixed(1).padStart(12)}` +
         `${(r.toSound / Math.max(0.1, floor.toSound)).toFixed(1).padStart(7)}` +
         (r.notice ? `  (${r.notice})` : ""),
     );
     console.log(`  peak MB by process, sending: ${processes(r.peak)}`);
+    console.log(
+      `  freezes over 100 ms from the pick on: ${r.freezes.length}` +
+        (r.freezes.length > 0 ? ` (longest at ${freezeList(r.freezes)})` : ""),
+    );
+    // Measuring begins as the tracks land and goes on after the audio is stored.
+    const afterStoring = r.freezes.filter(([at]) => at > r.storeSeconds);
+    console.log(
+      `  after the audio was stored (${r.storeSeconds.toFixed(1)} s on): ${afterStoring.length}` +
+        (afterStoring.length > 0 ? ` (longest at ${freezeList(afterStoring)})` : ""),
+    );
     console.log(`  after the restart: ${processes(r.restartPeak)}`);
   }
 }

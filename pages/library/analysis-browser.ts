@@ -1,45 +1,69 @@
-// The web view's side of the analysis: decoding by the audio engine, measuring in a worker.
-import { analyseAudio, type AudioAnalysis } from "./loudness";
-import type { DecodedAudio } from "./track-analyser";
+// The web view's side of the analysis: measuring in a worker, decoding by the audio engine.
+import type { AudioAnalysis } from "./audio-meter";
+import { measureFile } from "./measure-file";
+import {
+  localHost,
+  requestHost,
+  type MeterAnswer,
+  type MeterHost,
+  type MeterRequest,
+} from "./meter-host";
 
-/** Most music is at this rate, so decoding rarely has to resample. */
-const ANALYSIS_RATE = 44100;
-
-export async function decodeForAnalysis(file: Blob): Promise<DecodedAudio> {
-  const context = new OfflineAudioContext(1, 1, ANALYSIS_RATE);
-  const buffer = await context.decodeAudioData(await file.arrayBuffer());
-  const channels = Array.from({ length: buffer.numberOfChannels }, (_, index) =>
+/** Decodes a whole encoded file, or a piece of one, with the web view's audio engine. */
+export async function decodeWithEngine(bytes: ArrayBuffer, rate: number): Promise<Float32Array[]> {
+  const context = new OfflineAudioContext(1, 1, rate);
+  const buffer = await context.decodeAudioData(bytes);
+  return Array.from({ length: buffer.numberOfChannels }, (_, index) =>
     buffer.getChannelData(index),
   );
-  return { channels, rate: buffer.sampleRate };
+}
+
+function workerHost(worker: Worker): MeterHost {
+  const waiting: Array<(answer: MeterAnswer) => void> = [];
+  // A worker that failed answers nothing more: every later track is left at unity gain at once.
+  let failure: string | null = null;
+  worker.onmessage = (event: MessageEvent<MeterAnswer>) => waiting.shift()?.(event.data);
+  worker.onerror = (event) => {
+    failure = event.message || "The loudness worker failed";
+    for (const answer of waiting.splice(0)) answer({ ok: false, message: failure });
+  };
+  return requestHost(
+    (request: MeterRequest) =>
+      new Promise((resolve) => {
+        if (failure !== null) return resolve({ ok: false, message: failure });
+        waiting.push(resolve);
+        if (request.kind !== "feed") return worker.postMessage(request);
+        try {
+          // Handing the samples over leaves no copy on the page.
+          worker.postMessage(
+            request,
+            request.channels.map((channel) => channel.buffer),
+          );
+        } catch {
+          worker.postMessage(request);
+        }
+      }),
+  );
 }
 
 /** One worker for the page's life, measuring one track at a time. */
-export function createWorkerMeasure(): (audio: DecodedAudio) => Promise<AudioAnalysis> {
-  let worker: Worker | null | undefined;
+export function createFileMeasure(): (file: Blob, seconds: number) => Promise<AudioAnalysis> {
+  let host: MeterHost | undefined;
   // Started at the first track, so a start-up with nothing to measure pays nothing.
-  const start = (): Worker | null => {
+  const start = (): MeterHost => {
     try {
-      return new Worker(new URL("./analysis-worker.ts", import.meta.url), { type: "module" });
+      // Written as one expression, which is how the bundler finds the worker and builds it.
+      const worker = new Worker(new URL("./analysis-worker.ts", import.meta.url), {
+        type: "module",
+      });
+      return workerHost(worker);
     } catch (error) {
       console.error("The loudness worker could not start; measuring on the page:", error);
-      return null;
+      return localHost();
     }
   };
-  return (audio) => {
-    if (worker === undefined) worker = start();
-    if (!worker) return Promise.resolve(analyseAudio(audio.channels, audio.rate));
-    const running = worker;
-    return new Promise((resolve, reject) => {
-      running.onmessage = (event: MessageEvent<AudioAnalysis>) => resolve(event.data);
-      running.onerror = (event) => reject(new Error(event.message));
-      const buffers = audio.channels.map((channel) => channel.buffer);
-      try {
-        // Handing the samples over leaves no copy on the page.
-        running.postMessage(audio, buffers);
-      } catch {
-        running.postMessage(audio);
-      }
-    });
+  return (file, seconds) => {
+    host ??= start();
+    return measureFile(file, seconds, decodeWithEngine, host);
   };
 }

@@ -28,11 +28,10 @@ afterEach(() => stop());
 it("measures stored tracks only once both lists have loaded, and writes each result into every list", async () => {
   const decoded: string[] = [];
   const analyser = createTrackAnalyser({
-    async decode(file) {
+    async measure(file) {
       decoded.push(await file.text());
-      return { channels: [], rate: 1 };
+      return { loudnessLufs: -20, truePeakDbtp: -3, peaks: [0.2] };
     },
-    measure: async () => ({ loudnessLufs: -20, truePeakDbtp: -3, peaks: [0.2] }),
   });
   const store = createQueueStore();
   const old = track("old");

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { AudioAnalysis } from "./loudness";
-import { createTrackAnalyser, withAnalysis, type DecodedAudio } from "./track-analyser";
+import { createTrackAnalyser, withAnalysis } from "./track-analyser";
 import type { Track } from "./track";
 
 const track = (id: string, extra: Partial<Track> = {}): Track => ({
@@ -20,25 +20,25 @@ const measured = (lufs: number): AudioAnalysis => ({
   peaks: [0.5],
 });
 
-/** An analyser whose decodes wait until the test lets them finish, recording what is held. */
+/** An analyser whose measurements wait until the test lets them finish, recording what is held. */
 function harness(failing = new Set<string>()) {
   const decodes: string[] = [];
   let held = 0;
   let mostHeld = 0;
   const finish: Array<() => void> = [];
   const analyser = createTrackAnalyser({
-    async decode(file) {
+    async measure(file) {
       const name = await file.text();
       decodes.push(name);
-      await new Promise<void>((resolve) => finish.push(resolve));
-      if (failing.has(name)) throw new Error("undecodable");
       held += 1;
       mostHeld = Math.max(mostHeld, held);
-      return { channels: [new Float32Array(1)], rate: name.length } satisfies DecodedAudio;
-    },
-    async measure() {
-      held -= 1;
-      return measured(-20);
+      try {
+        await new Promise<void>((resolve) => finish.push(resolve));
+        if (failing.has(name)) throw new Error("undecodable");
+        return measured(-20);
+      } finally {
+        held -= 1;
+      }
     },
     logError: () => {},
   });

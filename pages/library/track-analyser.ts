@@ -1,19 +1,14 @@
-// Measures tracks one after another in the background: a track is decoded, measured and let go
-// before the next is decoded, so at most one track's decoded audio is held at a time. Each result
-// is kept by track id, so every copy of a track (queue, playlists, a pending step) finds it.
+// Measures tracks one after another in the background: a track is measured and let go before the
+// next begins, so at most one track's audio is being read at a time. Each result is kept by track
+// id, so every copy of a track (queue, playlists, a pending step) finds it.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
 import type { AudioAnalysis } from "./loudness";
 import { analysisFields, isAnalysed } from "./track-analysis";
 import type { Track } from "./track";
 
-export interface DecodedAudio {
-  channels: Float32Array[];
-  rate: number;
-}
-
 export interface TrackAnalyserOptions {
-  decode(file: Blob): Promise<DecodedAudio>;
-  measure(audio: DecodedAudio): Promise<AudioAnalysis>;
+  /** Measures the audio of a file that plays for about `seconds`. */
+  measure(file: Blob, seconds: number): Promise<AudioAnalysis>;
   logError?: (text: string, error: unknown) => void;
 }
 
@@ -41,8 +36,7 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
   let stopped = false;
 
   async function measureOne(track: Track): Promise<void> {
-    const decoded = await options.decode(track.file);
-    const analysis = await options.measure(decoded);
+    const analysis = await options.measure(track.file, track.durationSeconds);
     if (stopped) return;
     results.value = new Map(results.value).set(track.id, analysis);
   }

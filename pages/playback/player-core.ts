@@ -80,7 +80,6 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   const analyser =
     options.analyser ??
     createTrackAnalyser({
-      decode: () => Promise.reject(new Error("No decoder")),
       measure: () => Promise.reject(new Error("No decoder")),
       logError: () => {},
     });

@@ -1,7 +1,7 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
 import { effect, untracked } from "@preact/signals-core";
 import { startAccount } from "../../account";
-import { decodeForAnalysis, createWorkerMeasure } from "../../library/analysis-browser";
+import { createFileMeasure } from "../../library/analysis-browser";
 import { startAnalysisSync } from "../../library/analysis-sync";
 import { startPersistence } from "../../library/persistence";
 import { createTrackAnalyser } from "../../library/track-analyser";
@@ -47,8 +47,7 @@ function exposeLevelling(element: PlaybackElement, core: PlayerCore): () => void
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
   const stops: Array<() => void> = [];
   const analyser = createTrackAnalyser({
-    decode: decodeForAnalysis,
-    measure: createWorkerMeasure(),
+    measure: createFileMeasure(),
   });
   const storage = localPreferenceStorage(win);
   const kept = readPreferences(storage);
