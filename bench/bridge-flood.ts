@@ -61,7 +61,8 @@ async function measure(
   let peakMiB = treeResidentMiB(root);
   const sampler = setInterval(() => (peakMiB = Math.max(peakMiB, treeResidentMiB(root))), 200);
   const start = performance.now();
-  await inPage(browser, postScript(flood, title));
+  // Not awaited: WebDriver's answer comes back through the shell, which a flood may keep busy.
+  void inPage(browser, postScript(flood, title)).catch(() => {});
   let finished = false;
   while (performance.now() - start < limitMs) {
     if ((await busTitle()) === title) {
