@@ -8,6 +8,7 @@ import { clickButton, queueAsPlaylist, textsOf } from "./fixtures/page";
 import { startsAtOnce } from "./fixtures/settings";
 import { resizeInner } from "./fixtures/window";
 import { wavFile } from "./fixtures/wav";
+import { handlersInPage, reportToShell } from "./fixtures/shell-relay";
 
 const NAME = "org.mpris.MediaPlayer2.ruv.ovorodaviz.azediru";
 const PATH = "/org/mpris/MediaPlayer2";
@@ -157,4 +158,40 @@ describe("media controls on the session bus", () => {
     expect(second.trackId).not.toBe(queued.trackId);
     expect(await get(PLAYER, "CanGoNext")).toContain("false");
   });
+
+  it("a page script cannot reach the handlers, and a flood through the relay leaves the player answering", async () => {
+    const browser = await openWithTones([30]);
+    const [title] = await textsOf(browser, "[data-queue-row] .queue-title");
+    await until(metadata, (m) => m.title === title, "the queued track");
+    expect(await handlersInPage(browser)).toEqual([
+      "mediaControls: undefined",
+      "storageRoom: undefined",
+    ]);
+
+    // What froze the player when a script could post it to the handler itself.
+    expect(await reportToShell(browser, "new Uint8Array(16 * 1024 * 1024)")).toBe(true);
+    expect(await reportToShell(browser, `"x".repeat(32 * 1024 * 1024)`)).toBe(true);
+    expect(await browser.execute(() => 6 * 7)).toBe(42);
+    expect(await status()).toBe("Paused");
+    expect((await metadata()).title).toBe(title);
+
+    // A report of the usual size still reaches the desktop, and so does the player's own.
+    const report = {
+      status: "Paused",
+      title: "Floor – Anna",
+      trackId: "hand-made",
+      lengthMs: 5000,
+      positionMs: 0,
+      volume: 1,
+      canPlay: true,
+      canPause: true,
+      canNext: false,
+      canPrevious: false,
+    };
+    expect(await reportToShell(browser, JSON.stringify(JSON.stringify(report)))).toBe(true);
+    await until(metadata, (m) => m.title === "Floor – Anna", "the hand-made report");
+    await call("PlayPause");
+    await until(metadata, (m) => m.title === title, "the player's own report");
+    await until(status, (s) => s === "Playing", "Playing");
+  }, 300_000);
 });

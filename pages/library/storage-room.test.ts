@@ -1,57 +1,49 @@
 import { describe, expect, it } from "vitest";
+import { fakeShellRelay } from "../frame/fake-shell-relay";
 import { availableBytes, type RoomSources } from "./storage-room";
 
-const shellAnswering = (answer: () => Promise<unknown>) => {
-  const asked: unknown[] = [];
-  const sources: RoomSources = {
-    win: {
-      webkit: {
-        messageHandlers: {
-          storageRoom: {
-            postMessage: (message) => {
-              asked.push(message);
-              return answer();
-            },
-          },
-        },
-      },
-    },
-    // The shell's answer comes first: a browser's estimate must never be asked beside it.
-    storage: { estimate: () => Promise.reject(new Error("asked the estimate")) },
-  };
-  return { sources, asked };
+// The shell's answer comes first: a browser's estimate must never be asked beside it.
+const noEstimate = { estimate: () => Promise.reject(new Error("asked the estimate")) };
+
+const shellAnswering = (answer: () => Promise<string>) => {
+  const relay = fakeShellRelay(answer);
+  const sources: RoomSources = { shell: relay.target, storage: noEstimate };
+  return { sources, asked: relay.taken.storageRoom };
 };
 
 const estimating = (estimate: () => Promise<StorageEstimate>): RoomSources => ({
-  win: {},
+  shell: new EventTarget(),
   storage: { estimate },
 });
 
 describe("the room the player's window reports", () => {
   it.each([
-    ["the free bytes", { availableBytes: 5_000_000_000 }, 5_000_000_000],
-    ["none left", { availableBytes: 0 }, 0],
-    ["no number", { availableBytes: "lots" }, null],
-    ["a negative number", { availableBytes: -1 }, null],
-    ["not a number", { availableBytes: NaN }, null],
-    ["no object", "5000", null],
-    ["nothing", undefined, null],
+    ["the free bytes", `{"availableBytes":5000000000}`, 5_000_000_000],
+    ["none left", `{"availableBytes":0}`, 0],
+    ["no number", `{"availableBytes":"lots"}`, null],
+    ["a negative number", `{"availableBytes":-1}`, null],
+    ["no bytes at all", `{}`, null],
+    ["no answer from the data folder", `{"error":"the data folder cannot be asked"}`, null],
+    ["no object", `5000`, null],
+    ["not JSON", `lots`, null],
   ])("%s", async (_what, answer, expected) => {
     const { sources, asked } = shellAnswering(() => Promise.resolve(answer));
     expect(await availableBytes(sources)).toBe(expected);
     expect(asked).toEqual(["query"]);
   });
 
-  it("is unknown when the shell refuses", async () => {
-    const { sources } = shellAnswering(() => Promise.reject(new Error("refused")));
-    expect(await availableBytes(sources)).toBeNull();
+  it("answers questions asked together", async () => {
+    const { sources, asked } = shellAnswering(() => Promise.resolve(`{"availableBytes":7}`));
+    expect(await Promise.all([availableBytes(sources), availableBytes(sources)])).toEqual([7, 7]);
+    expect(asked).toEqual(["query", "query"]);
   });
 
-  it("is unknown when posting throws", async () => {
-    const { sources } = shellAnswering(() => {
-      throw new Error("no handler");
-    });
-    expect(await availableBytes(sources)).toBeNull();
+  it("is unknown when asking throws", async () => {
+    const shell = new EventTarget();
+    shell.dispatchEvent = () => {
+      throw new Error("no window");
+    };
+    expect(await availableBytes({ shell, storage: noEstimate })).toBeNull();
   });
 });
 
@@ -71,7 +63,7 @@ describe("the room a browser estimates", () => {
   });
 
   it("is unknown with neither the shell nor an estimate", async () => {
-    expect(await availableBytes({ win: {}, storage: {} })).toBeNull();
+    expect(await availableBytes({ shell: new EventTarget(), storage: {} })).toBeNull();
     expect(await availableBytes({})).toBeNull();
   });
 });

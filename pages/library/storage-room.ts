@@ -1,29 +1,43 @@
 // How many more bytes this device can store for the player. In the player's window the shell
-// answers (its web view has no storage estimate); in a browser the storage estimate does. Never
-// throws: whatever cannot be known is null, and the caller decides what null means.
-
-interface RoomHandler {
-  postMessage(message: unknown): Promise<unknown>;
-}
+// answers (its web view has no storage estimate), through its relay; in a browser the storage
+// estimate does. Never throws: whatever cannot be known is null, and the caller decides what null
+// means.
+import { STORAGE_ROOM_ANSWER, sendToShell } from "../frame/shell-channel";
 
 /** Where the answer may come from; the page's own window and navigator unless a test says. */
 export interface RoomSources {
-  win?: { webkit?: { messageHandlers?: { storageRoom?: RoomHandler } } };
+  /** Where the shell's relay listens: the page's window. */
+  shell?: EventTarget;
   storage?: { estimate?: () => Promise<StorageEstimate> };
 }
 
 const pageSources = (): RoomSources => ({
-  win: globalThis as RoomSources["win"],
+  shell: typeof window === "undefined" ? undefined : window,
   storage: globalThis.navigator?.storage,
 });
 
 const bytesOrNull = (value: unknown): number | null =>
   typeof value === "number" && Number.isFinite(value) && value >= 0 ? Math.floor(value) : null;
 
-async function askShell(handler: RoomHandler): Promise<number | null> {
-  const answer = await handler.postMessage("query");
+function roomIn(text: unknown): number | null {
+  if (typeof text !== "string") return null;
+  const answer: unknown = JSON.parse(text);
   if (typeof answer !== "object" || answer === null) return null;
   return bytesOrNull((answer as { availableBytes?: unknown }).availableBytes);
+}
+
+/** The shell's answer, or undefined when no relay took the question (not the player's window). */
+async function askShell(shell: EventTarget): Promise<number | null | undefined> {
+  let heard: (text: unknown) => void = () => {};
+  const answer = new Promise<unknown>((resolve) => (heard = resolve));
+  // Every answer is the room as it is now, so questions asked together may share the first one.
+  const listener = (event: Event) => heard((event as CustomEvent<unknown>).detail);
+  shell.addEventListener(STORAGE_ROOM_ANSWER, listener, { once: true });
+  if (!sendToShell(shell, "storageRoom", "query")) {
+    shell.removeEventListener(STORAGE_ROOM_ANSWER, listener);
+    return undefined;
+  }
+  return roomIn(await answer);
 }
 
 async function estimateRoom(estimate: () => Promise<StorageEstimate>): Promise<number | null> {
@@ -36,8 +50,8 @@ async function estimateRoom(estimate: () => Promise<StorageEstimate>): Promise<n
 /** The bytes still free for the player, or null when neither the shell nor an estimate knows. */
 export async function availableBytes(sources: RoomSources = pageSources()): Promise<number | null> {
   try {
-    const handler = sources.win?.webkit?.messageHandlers?.storageRoom;
-    if (handler) return await askShell(handler);
+    const fromShell = sources.shell ? await askShell(sources.shell) : undefined;
+    if (fromShell !== undefined) return fromShell;
     const estimate = sources.storage?.estimate?.bind(sources.storage);
     if (estimate) return await estimateRoom(estimate);
   } catch {

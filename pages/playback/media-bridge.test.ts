@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fakeShellRelay } from "../frame/fake-shell-relay";
 import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 import {
   MEDIA_COMMANDS,
@@ -131,14 +132,9 @@ describe("commandAction", () => {
 describe("what the shell is posted", () => {
   const state = (title: string): MediaState => ({ ...mediaState(facts()), title });
   const postThrough = (title: string): unknown[] => {
-    const messages: unknown[] = [];
-    const win = {
-      webkit: {
-        messageHandlers: { mediaControls: { postMessage: (m: unknown) => messages.push(m) } },
-      },
-    };
-    shellPost(win as unknown as Window)?.(state(title));
-    return messages;
+    const relay = fakeShellRelay();
+    shellPost(relay.target)?.(state(title));
+    return relay.taken.mediaControls;
   };
 
   it.each([
@@ -154,7 +150,7 @@ describe("what the shell is posted", () => {
   });
 
   it("has nothing to post to outside the player's window", () => {
-    expect(shellPost({} as Window)).toBeNull();
+    expect(shellPost(new EventTarget())).toBeNull();
   });
 });
 

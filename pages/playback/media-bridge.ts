@@ -1,8 +1,9 @@
 // The desktop's media controls and media keys. The page tells the window shell what plays (one
-// message per change, to the "mediaControls" handler); the shell hands the desktop's commands to
+// message per change, through the shell's relay to its "mediaControls" handler); the shell hands the desktop's commands to
 // one dispatcher on the window, which acts through the same guarded controls as the screen's
 // buttons, so a pause during a session still asks first.
 import { effect } from "@preact/signals-core";
+import { sendToShell, shellListens } from "../frame/shell-channel";
 import type { Track } from "../library/track";
 import { nextActiveIndex } from "./queue-positions";
 import type { PlayerCore } from "./player-core";
@@ -111,9 +112,6 @@ export type CommandAnswer = "asked" | "done" | "ignored";
 type Post = (state: MediaState) => void;
 
 interface ShellWindow {
-  webkit?: {
-    messageHandlers?: Record<string, { postMessage(message: unknown): void } | undefined>;
-  };
   __rivoMediaCommand?: (command: unknown) => CommandAnswer;
 }
 
@@ -121,8 +119,8 @@ interface ShellWindow {
 export const LONGEST_TITLE = 300;
 
 /**
- * The report as the shell reads it: JSON text, which it can measure before reading (a structured
- * message would be copied whole first). The title is cut between characters, so the report
+ * The report as the shell reads it: JSON text, which the relay measures before posting it (the
+ * relay drops anything longer than 16 Ki characters). The title is cut between characters, so the report
  * stays far below the shell's limit whatever a track is called.
  */
 export function reportText(state: MediaState): string {
@@ -136,10 +134,10 @@ export function reportText(state: MediaState): string {
   return JSON.stringify({ ...state, title });
 }
 
-/** The shell's handler, when the page runs inside the player's window. */
-export function shellPost(win: Window): Post | null {
-  const handler = (win as unknown as ShellWindow).webkit?.messageHandlers?.mediaControls;
-  return handler ? (state) => handler.postMessage(reportText(state)) : null;
+/** The way to the shell, when the page runs inside the player's window. */
+export function shellPost(win: EventTarget): Post | null {
+  if (!shellListens(win)) return null;
+  return (state) => sendToShell(win, "mediaControls", reportText(state));
 }
 
 function factsOf(core: PlayerCore): MediaFacts {

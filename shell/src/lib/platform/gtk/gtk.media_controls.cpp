@@ -1,5 +1,6 @@
 // The desktop's media controls and media keys: the player as an MPRIS player on the session bus.
-// The page reports its state through the "mediaControls" script message handler, as JSON text;
+// The page reports its state as JSON text, through the shell's relay (gtk.page_relay.cpp) to the
+// "mediaControls" script message handler, which only the relay's script world can see;
 // the desktop's commands go back to the page's dispatcher, which uses the same guarded controls
 // as the screen.
 
@@ -17,9 +18,9 @@ constexpr const char *k_object_path = "/org/mpris/MediaPlayer2";
 constexpr const char *k_root_interface = "org.mpris.MediaPlayer2";
 constexpr const char *k_player_interface = "org.mpris.MediaPlayer2.Player";
 constexpr const char *k_handler = "mediaControls";
-// The page posts each report as JSON text, a few hundred characters long. Anything longer, or
-// not text at all, is dropped before it is read: turning megabytes into bus values would keep the
-// player from answering the desktop.
+// The relay posts each report as JSON text, a few hundred characters long. Anything longer, or
+// not text at all, is still dropped before it is read: turning megabytes into bus values would
+// keep the player from answering the desktop.
 constexpr std::size_t k_longest_report = 16 * 1024;
 
 // Volume and Rate are read-only here: the bus refuses to set them.
@@ -86,7 +87,7 @@ public:
     m_content.reset(
         WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
     WebKitUserContentManager *content = m_content.get();
-    webkit_user_content_manager_register_script_message_handler(content, k_handler, nullptr);
+    webkit_user_content_manager_register_script_message_handler(content, k_handler, k_shell_world);
     g_signal_connect(content, "script-message-received::mediaControls",
                      G_CALLBACK(on_script_message), this);
     // Another player of ours may hold the name already (the test build runs several on one
@@ -103,7 +104,8 @@ public:
     // No bus call and no page message may reach a player that is gone.
     WebKitUserContentManager *content = m_content.get();
     g_signal_handlers_disconnect_by_data(content, this);
-    webkit_user_content_manager_unregister_script_message_handler(content, k_handler, nullptr);
+    webkit_user_content_manager_unregister_script_message_handler(content, k_handler,
+                                                                  k_shell_world);
     if (m_connection) {
       for (const guint id : m_registrations) {
         if (id != 0) g_dbus_connection_unregister_object(m_connection, id);

@@ -175,6 +175,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   install_header_bar(built.window, context().package.product_name);
   offer_media_controls(m_application.get(), built.window, built.view, context());
   answer_storage_room(built.view, m_folders.store);
+  relay_page_messages(built.view);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
   // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's
   // persistent default store (under the same XDG data folder), so end-to-end tests see real

@@ -88,6 +88,11 @@ void show_already_open(const std::string &title, const std::string &sentence);
 /// gtk.script_message.cpp: whether a page's message is text of at most `characters` (UTF-16
 /// units, as the page counts them), found out without converting it.
 bool is_text_of_at_most(JSCValue *message, std::size_t characters);
+/// gtk.page_relay.cpp: the script world that alone holds the shell's handlers.
+extern const char *const k_shell_world;
+/// gtk.page_relay.cpp: puts the relay into every page of `view`: the page hands it text through
+/// DOM events, and only the relay posts to the handlers.
+void relay_page_messages(WebKitWebView *view);
 /// gtk.storage_room.cpp: answers the page's "storageRoom" question with the free bytes of the
 /// file system that holds `store_folder`.
 void answer_storage_room(WebKitWebView *view, const std::string &store_folder);

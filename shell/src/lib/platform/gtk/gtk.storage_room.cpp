@@ -1,6 +1,7 @@
 // The page asks how much room is left before it imports a playlist's audio: this web view has no
 // storage estimate of its own, so the shell answers with the free space of the data store's file
-// system, through the "storageRoom" script message handler with reply.
+// system, through the "storageRoom" script message handler with reply, which only the shell's relay
+// (gtk.page_relay.cpp) can see.
 
 #include "app/free_space.hpp"
 #include "platform/gtk/gtk.shell.hpp"
@@ -27,8 +28,8 @@ public:
   StorageRoom(WebKitWebView *view, std::string store_folder) : m_folder(std::move(store_folder)) {
     m_content.reset(
         WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(),
-                                                                           k_handler, nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        m_content.get(), k_handler, k_shell_world);
     g_signal_connect(m_content.get(), "script-message-with-reply-received::storageRoom",
                      G_CALLBACK(on_question), this);
   }
@@ -40,7 +41,7 @@ public:
     // No page question may reach an answerer that is gone.
     g_signal_handlers_disconnect_by_data(m_content.get(), this);
     webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_handler,
-                                                                  nullptr);
+                                                                  k_shell_world);
   }
 
 private:

@@ -1,0 +1,26 @@
+// The shell's relay as the page meets it, for tests in Node: it takes the page's requests on an
+// event target and records their text; storage room questions get the answer a test gives.
+import { SHELL_REQUESTS, STORAGE_ROOM_ANSWER, type ShellRequest } from "./shell-channel";
+
+export interface FakeRelay {
+  target: EventTarget;
+  /** The text of each request taken, by kind, in order. */
+  taken: Record<ShellRequest, unknown[]>;
+}
+
+/** `answerRoom` gives the text the relay answers a storage room question with. */
+export function fakeShellRelay(answerRoom: () => Promise<string> = () => new Promise(() => {})) {
+  const target = new EventTarget();
+  const taken: FakeRelay["taken"] = { hello: [], mediaControls: [], storageRoom: [] };
+  for (const request of Object.keys(SHELL_REQUESTS) as ShellRequest[]) {
+    target.addEventListener(SHELL_REQUESTS[request], (event) => {
+      event.preventDefault();
+      taken[request].push((event as CustomEvent<unknown>).detail);
+      if (request !== "storageRoom") return;
+      void answerRoom().then((detail) =>
+        target.dispatchEvent(new CustomEvent(STORAGE_ROOM_ANSWER, { detail })),
+      );
+    });
+  }
+  return { target, taken } satisfies FakeRelay;
+}

@@ -1,0 +1,59 @@
+// The page reaches the shell's handlers only through a small relay the shell puts into a script
+// world of its own. WebKit copies whatever is posted to a handler into the shell whole before any
+// handler runs, so the page's own scripts must not see the handlers at all: they hand text to the
+// relay through DOM events (a string crosses between worlds without a copy), and the relay posts
+// only the text the shell asks for.
+
+#include "platform/gtk/gtk.shell.hpp"
+
+namespace rivo::shell::gtk {
+
+const char *const k_shell_world = "rivo-shell";
+
+namespace {
+
+// The event names are the page's too (pages/frame/shell-channel.ts). A media report is a few
+// hundred characters of JSON; 16 Ki is far above any real one and the shell's own limit.
+// Every request is marked taken (preventDefault), which tells the page the relay is there.
+constexpr const char *k_relay = R"JS((() => {
+  "use strict";
+  const handlers = window.webkit.messageHandlers;
+  const longestReport = 16 * 1024;
+  const take = (name, receive) =>
+    addEventListener(name, (event) => {
+      event.preventDefault();
+      receive(event.detail);
+    });
+  const answerRoom = (answer) =>
+    dispatchEvent(
+      new CustomEvent("rivo-shell:storage-room-answer", { detail: JSON.stringify(answer) }),
+    );
+  take("rivo-shell:hello", () => {});
+  take("rivo-shell:media-controls", (text) => {
+    if (typeof text === "string" && text.length <= longestReport) {
+      handlers.mediaControls.postMessage(text);
+    }
+  });
+  take("rivo-shell:storage-room", (question) => {
+    if (question !== "query") {
+      answerRoom({ error: "storageRoom answers \"query\" only" });
+      return;
+    }
+    handlers.storageRoom.postMessage("query").then(
+      (room) => answerRoom({ availableBytes: room?.availableBytes }),
+      (error) => answerRoom({ error: String(error?.message ?? error) }),
+    );
+  });
+})();)JS";
+
+} // namespace
+
+void relay_page_messages(WebKitWebView *view) {
+  WebKitUserScript *relay = webkit_user_script_new_for_world(
+      k_relay, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      k_shell_world, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), relay);
+  webkit_user_script_unref(relay);
+}
+
+} // namespace rivo::shell::gtk
