@@ -54,9 +54,7 @@ describe("a second start on the same data folder", () => {
       for (let attempt = 0; attempt < 50 && !stderr.includes(SENTENCE); attempt++) await sleep(100);
       expect(stderr.split("\n")).toContain(`rivo-player: ${SENTENCE}`);
       // Its message stands alone: no web view, so none of WebKit's helpers.
-      const helpers = treePids(second.pid ?? 0).filter((pid) =>
-        /WebKit/.test(readFileSync(`/proc/${pid}/cmdline`, "utf8")),
-      );
+      const helpers = treePids(second.pid ?? 0).filter((pid) => /WebKit/.test(commandOf(pid)));
       expect(helpers).toEqual([]);
 
       await pressKey({ child: second, window, exited }, "Return");
@@ -70,3 +68,12 @@ describe("a second start on the same data folder", () => {
     expect(await pressUntilExit(again, "ctrl+q")).toBe(0);
   });
 });
+
+/** A process's command line; empty for one that has already gone. */
+function commandOf(pid: number): string {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, "utf8");
+  } catch {
+    return "";
+  }
+}
