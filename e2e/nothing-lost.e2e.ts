@@ -14,6 +14,7 @@ import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton, textsOf } from "./fixtures/page";
+import { saveShot } from "./fixtures/screenshot";
 import { startsAtOnce } from "./fixtures/settings";
 import {
   auditStore,
@@ -177,6 +178,7 @@ describe("a full disk", () => {
       (await notices(browser)).some((line) => line.startsWith("Not enough space on this device")),
     );
     expect(await cards(browser)).toEqual(["Playlist 1"]);
+    await saveShot(browser, "refused-for-room");
 
     // 40 MB that fit, until something else takes the room while they are being stored.
     await pickIntoPlaylists(browser, long.slice(0, 1));
@@ -333,6 +335,7 @@ describe("cut off at once", () => {
         "no playlist after the restart",
       );
       const audit = await settledAudit(browser);
+      await saveShot(browser, `after-cut-${moments.findIndex(([, m]) => m === moment)}`);
       await moment.check(audit, browser);
     },
   );
