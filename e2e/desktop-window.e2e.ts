@@ -216,13 +216,14 @@ describe("the page's full screen", () => {
     ).toEqual(["fullscreen on"]);
 
     await leave();
-    const outside = await settle(pageState, (s) => !s.fullscreen && !s.coachView);
-    expect(outside).toEqual({
+    // The document leaves full screen a moment before its change event names it to the page.
+    const outside = {
       fullscreen: false,
       coachView: false,
       label: "Enter fullscreen mode",
       screensDrawn: true,
-    });
+    };
+    expect(await reach(outside)).toEqual(outside);
     expect(
       await settle(
         async () => recorded().slice(lines),
