@@ -191,7 +191,9 @@ describe("the page's full screen", () => {
 
   /** The page's state once it equals `expected`, or as it stands when waiting gives up. */
   const reach = (expected: Awaited<ReturnType<typeof pageState>>) =>
-    settle(pageState, (s) => JSON.stringify(s) === JSON.stringify(expected));
+    settle(pageState, (s) =>
+      (Object.keys(expected) as Array<keyof typeof expected>).every((k) => s[k] === expected[k]),
+    );
 
   // Each row leaves full screen another way; each starts from the button on the main screen.
   it.each([

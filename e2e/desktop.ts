@@ -3,6 +3,7 @@
 
 import { spawn, type ChildProcess } from "node:child_process";
 import { playerEnvironment } from "./harness";
+import { treePids } from "./process-tree";
 
 export interface DesktopPlayer {
   child: ChildProcess;
@@ -30,6 +31,19 @@ async function windowOf(pid: number | undefined): Promise<string> {
   const named = await run("xdotool", ["search", "--onlyvisible", "--name", "^RIVO Player$"]);
   for (const window of named.split("\n").filter(Boolean)) {
     if ((await run("xdotool", ["getwindowpid", window])) === String(pid)) return window;
+  }
+  return "";
+}
+
+/**
+ * The player window of a process beneath `root` (a WebDriver session's driver): other players'
+ * windows may still stand on the same screen.
+ */
+export async function windowBeneath(root: number): Promise<string> {
+  const pids = new Set(treePids(root).map(String));
+  const named = await run("xdotool", ["search", "--onlyvisible", "--name", "^RIVO Player$"]);
+  for (const window of named.split("\n").filter(Boolean)) {
+    if (pids.has(await run("xdotool", ["getwindowpid", window]))) return window;
   }
   return "";
 }

@@ -41,7 +41,7 @@ it("an emptied end, letters in tempo and NaN in gain are refused; the saved 5-30
     ["tempoPercent", "10"],
     ["gainOffsetDb", "3"],
   ]) {
-    await typeIntoField(browser, field!, text!);
+    await typeIntoField(session!, field!, text!);
   }
   expect(await textOf(browser, '[data-text="routine-trim"]')).toBe("0:05.0 – 0:30.0");
   await click(browser, "[data-routine-save]");
@@ -52,9 +52,9 @@ it("an emptied end, letters in tempo and NaN in gain are refused; the saved 5-30
   expect(await storedRoutine(browser)).toEqual(KEPT);
 
   await openSheet(browser, "Floor");
-  await typeIntoField(browser, "endSeconds", "");
-  await typeIntoField(browser, "tempoPercent", "abc");
-  await typeIntoField(browser, "gainOffsetDb", "NaN");
+  await typeIntoField(session!, "endSeconds", "");
+  await typeIntoField(session!, "tempoPercent", "abc");
+  await typeIntoField(session!, "gainOffsetDb", "NaN");
   // The routine itself has not moved.
   expect(await textOf(browser, '[data-text="routine-trim"]')).toBe("0:05.0 – 0:30.0");
   const problems = await fieldProblems(browser);

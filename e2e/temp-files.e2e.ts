@@ -5,7 +5,7 @@ import { readdirSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { inPage, newDataDir, outerTempDir, startPlayer } from "./harness";
-import { execFileSync } from "node:child_process";
+import { run, windowBeneath } from "./desktop";
 import { pidsUsingFolder, treePids } from "./process-tree";
 
 const APP_ID = "ruv.ovorodaviz.azediru";
@@ -24,17 +24,12 @@ function blobFiles(dataDir: string): string[] {
   });
 }
 
-function quitThroughBus(): void {
-  execFileSync("gdbus", [
-    "call",
-    "--session",
-    "--dest",
-    `org.mpris.MediaPlayer2.${APP_ID}`,
-    "--object-path",
-    "/org/mpris/MediaPlayer2",
-    "--method",
-    "org.mpris.MediaPlayer2.Quit",
-  ]);
+/** Quits as the menu's Quit does (Ctrl+Q), in this player's own window. */
+async function quitFromKeyboard(driverPid: number): Promise<void> {
+  const window = await windowBeneath(driverPid);
+  if (window === "") throw new Error("no player window");
+  await run("xdotool", ["windowfocus", window]);
+  await run("xdotool", ["key", "--clearmodifiers", "ctrl+q"]);
 }
 
 async function until(check: () => boolean, what: string): Promise<void> {
@@ -64,8 +59,7 @@ describe("temporary files of stored audio", () => {
     const dataDir = newDataDir();
     const player = await startPlayer({ dataDir });
     await inPage(player.browser, startPuts(40, 2));
-    // Quit as the menu does (through the desktop's media controls, which the test can reach).
-    await quitThroughBus();
+    await quitFromKeyboard(player.driverPid);
     await until(() => treePids(player.driverPid).length === 0, "the player's end");
     await player.stop();
     expect(blobFiles(dataDir)).toEqual([]);

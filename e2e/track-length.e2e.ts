@@ -62,8 +62,8 @@ describe("an imported routine's length", () => {
     await queueAsPlaylist(browser, [oggRoutine()]);
     expect(await textsOf(browser, "[data-queue-row] .queue-duration-value")).toEqual(["0:30"]);
     await openSheet(browser, "r3");
-    await typeIntoField(browser, "startSeconds", "20");
-    await typeIntoField(browser, "endSeconds", "28");
+    await typeIntoField(session!, "startSeconds", "20");
+    await typeIntoField(session!, "endSeconds", "28");
     expect(await fieldTexts(browser)).toMatchObject({ startSeconds: "20", endSeconds: "28" });
     // Neither value is refused as past the routine's end.
     expect(Object.values(await fieldProblems(browser)).filter((problem) => problem !== "")).toEqual(
