@@ -77,7 +77,8 @@ export function writeWav(path, megabytes, frequency) {
   return 44 + data;
 }
 
-const count = (browser, store) =>
+/** Runs `reduce` (a function's text over the store's records) in the page; `empty` without the store. */
+const overRecords = (browser, store, reduce, empty) =>
   inPage(
     browser,
     `const db = await new Promise((ok, fail) => {
@@ -85,13 +86,21 @@ const count = (browser, store) =>
        r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
      });
      try {
-       if (!db.objectStoreNames.contains("${store}")) return 0;
+       if (!db.objectStoreNames.contains("${store}")) return ${JSON.stringify(empty)};
        const records = await new Promise((ok, fail) => {
          const r = db.transaction("${store}").objectStore("${store}").getAll();
          r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
        });
-       return records.reduce((n, record) => n + (Array.isArray(record.tracks) ? record.tracks.length : 1), 0);
+       return (${reduce})(records);
      } finally { db.close(); }`,
+  );
+
+const count = (browser, store) =>
+  overRecords(
+    browser,
+    store,
+    "(records) => records.reduce((n, record) => n + (Array.isArray(record.tracks) ? record.tracks.length : 1), 0)",
+    0,
   );
 
 const click = (browser, selector) =>
@@ -210,19 +219,11 @@ const freezeList = (list) =>
 async function analysed(browser, tracks) {
   const start = Date.now();
   const done = () =>
-    inPage(
+    overRecords(
       browser,
-      `const db = await new Promise((ok, fail) => {
-         const r = indexedDB.open("rivo-player-db");
-         r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
-       });
-       try {
-         const records = await new Promise((ok, fail) => {
-           const r = db.transaction("currentQueue").objectStore("currentQueue").getAll();
-           r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error);
-         });
-         return records.filter((record) => Array.isArray(record.peaks)).length === ${tracks};
-       } finally { db.close(); }`,
+      "currentQueue",
+      `(records) => records.filter((record) => Array.isArray(record.peaks)).length === ${tracks}`,
+      false,
     );
   try {
     await until(done, "the analysis", 10 * 60 * 1000);
