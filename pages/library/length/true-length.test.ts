@@ -42,6 +42,18 @@ describe("the length a track lands with", () => {
       1,
     ],
     [
+      "a cut FLAC too large to decode whole: none, without a decode",
+      () => {
+        const flac = cut(soxTone("flac", 8, STEREO_44K), 0.25);
+        const file = fileOf(flac, "cut.flac");
+        Object.defineProperty(file, "size", { value: 65 * 1024 * 1024 });
+        return file;
+      },
+      2.1,
+      null,
+      0,
+    ],
+    [
       "an unknown format: none, without a decode",
       () => fileOf(Buffer.from("#EXTM3U"), "list.mp3", "audio/mpeg"),
       99,

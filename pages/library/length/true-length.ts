@@ -1,6 +1,7 @@
 // The length a track lands with: what its bytes say where they say it exactly, a decode where they
 // contradict themselves (cut or damaged), else null, which leaves the audio element's answer.
 import type { Limiter } from "../limiter";
+import { WHOLE_DECODE_BYTES } from "../measure-file";
 import { readFileLength } from "./read-length";
 
 export interface TrueLengthOptions {
@@ -18,7 +19,8 @@ export async function trueLength(file: File, options: TrueLengthOptions): Promis
     return null;
   }
   if (verdict.kind === "exact") return verdict.seconds;
-  if (verdict.kind === "unknown") return null;
+  // A decode holds the whole file and its sound: a large damaged file keeps the element's answer.
+  if (verdict.kind === "unknown" || file.size > WHOLE_DECODE_BYTES) return null;
   try {
     const seconds = await options.limit(() => options.decode(file));
     return Number.isFinite(seconds) && seconds > 0 ? seconds : null;
