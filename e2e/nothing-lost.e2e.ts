@@ -254,10 +254,12 @@ const storing = (text: RegExp): Moment => ({
     expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 2"]);
     const meta = await textsOf(browser, "[data-playlist-card] .card-meta");
     expect(meta[1]).toMatch(new RegExp(`^${cut.whole} tracks?\\b`));
-    const missing = cut.claimed - cut.whole;
+    // The tracks left out are named; the store may already have dropped them from the record.
+    const missing = long.length - cut.whole;
     const notice = (await notices(browser)).join(" ");
     if (missing > 0) expect(notice).toMatch(/^Audio no longer on this device, skipped: /);
     else expect(notice).toBe("");
+    expect(notice.match(/\(Playlist 2\)/g) ?? []).toHaveLength(missing);
   },
 });
 
