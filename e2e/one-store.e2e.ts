@@ -5,7 +5,7 @@ import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { newDataDir, playerEnvironment, STORAGE_PROBE_BINARY } from "./harness";
-import { exitStatus, launch, pressKey, pressUntilExit, run, waitForPixel } from "./desktop";
+import { launch, pressUntilExit, run, waitForPixel } from "./desktop";
 import { treePids } from "./process-tree";
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
@@ -21,6 +21,18 @@ async function windowOf(pid: number): Promise<string> {
     await sleep(100);
   }
   return "";
+}
+
+/** The probe's own process beneath `root` (itself, or under the bus session's daemon). */
+async function secondPlayer(root: number): Promise<number> {
+  for (let attempt = 0; attempt < 150; attempt++) {
+    const found = [root, ...treePids(root)].find((pid) =>
+      commandOf(pid).startsWith(STORAGE_PROBE_BINARY),
+    );
+    if (found) return found;
+    await sleep(100);
+  }
+  return 0;
 }
 
 describe("a second start on the same data folder", () => {
@@ -46,10 +58,9 @@ describe("a second start on the same data folder", () => {
           done(code);
         }),
       );
-      // The player itself: the bus session's daemon stands between when there is one.
-      const player = async () =>
-        (await run("pgrep", ["-n", "-f", `^${STORAGE_PROBE_BINARY}`])).split("\n")[0] ?? "";
-      const window = await windowOf(Number(await player()));
+      // The player itself: the bus session's daemon stands between when there is one, and the
+      // first player must not be taken for it while the second is still starting.
+      const window = await windowOf(await secondPlayer(second.pid ?? 0));
       expect(window).not.toBe("");
       for (let attempt = 0; attempt < 50 && !stderr.includes(SENTENCE); attempt++) await sleep(100);
       expect(stderr.split("\n")).toContain(`rivo-player: ${SENTENCE}`);
@@ -57,8 +68,8 @@ describe("a second start on the same data folder", () => {
       const helpers = treePids(second.pid ?? 0).filter((pid) => /WebKit/.test(commandOf(pid)));
       expect(helpers).toEqual([]);
 
-      await pressKey({ child: second, window, exited }, "Return");
-      expect(await exitStatus({ child: second, window, exited }), stderr).toBe(75);
+      // Return answers the message once its window has the focus.
+      expect(await pressUntilExit({ child: second, window, exited }, "Return"), stderr).toBe(75);
       expect(first.child.exitCode).toBeNull();
     } finally {
       expect(await pressUntilExit(first, "ctrl+q")).toBe(0);

@@ -26,10 +26,19 @@ function blobFiles(dataDir: string): string[] {
 
 /** Quits as the menu's Quit does (Ctrl+Q), in this player's own window. */
 async function quitFromKeyboard(driverPid: number): Promise<void> {
-  const window = await windowBeneath(driverPid);
-  if (window === "") throw new Error("no player window");
-  await run("xdotool", ["windowfocus", window]);
-  await run("xdotool", ["key", "--clearmodifiers", "ctrl+q"]);
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const window = await windowBeneath(driverPid);
+    if (window === "") {
+      if (attempt === 0) throw new Error("no player window");
+      return;
+    }
+    await run("xdotool", ["windowfocus", window]);
+    await run("xdotool", ["key", "--clearmodifiers", "ctrl+q"]);
+    // The keys reach the window once it has the focus; pressed again if it is still there.
+    for (let wait = 0; wait < 20 && (await windowBeneath(driverPid)) !== ""; wait++) {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
 }
 
 async function until(check: () => boolean, what: string): Promise<void> {
