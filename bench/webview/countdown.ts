@@ -138,9 +138,9 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
       resolve(performance.now());
     });
   });
-  await core.engine.startOrResume();
+  await core.engine.send({ type: "start" });
   const startedAt = await secondStarted;
-  core.engine.pausePlayback();
+  void core.engine.send({ type: "pause" });
   core.dispose();
   // Seconds on the audio clock from the end of the first play (taken when "ended" fired).
   return {

@@ -105,7 +105,7 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
   const stopSkips = state.skippedTrack.subscribe((track) => {
     if (!track) return;
     figures.skippedTracks++;
-    queueMicrotask(() => core.engine.dismissSkipNotice());
+    queueMicrotask(() => void core.engine.send({ type: "dismissSkipped" }));
   });
 
   const began = performance.now();
@@ -124,7 +124,7 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
   figures.seconds = Math.round((performance.now() - began) / 1000);
   clearInterval(sampler);
   stopSkips();
-  core.engine.pausePlayback();
+  void core.engine.send({ type: "pause" });
   core.dispose();
   return figures;
 }

@@ -17,8 +17,8 @@ afterEach(() => {
 /** Starts A, lets it end, and returns the monotonic time of the end. */
 async function endFirstPlay(gap: number): Promise<number> {
   h.store.setQueue(makeTracks("ABC"));
-  h.state.liveGapSeconds.value = gap;
-  await h.engine.startOrResume();
+  h.core.settings.setGap(gap);
+  await h.engine.send({ type: "start" });
   await vi.advanceTimersByTimeAsync(30_000);
   const endedAt = performance.now();
   h.element.end();
@@ -118,7 +118,7 @@ describe("beeps", () => {
     await vi.advanceTimersByTimeAsync(11_000);
     const context = h.contexts[0]!;
     context.suspendByTheSystem();
-    h.state.liveGapSeconds.value = 120;
+    h.core.settings.setGap(120);
     const secondEnd = performance.now();
     h.element.end();
     await vi.advanceTimersByTimeAsync(121_000);
@@ -156,7 +156,7 @@ describe("beeps", () => {
   it("readies the audio context at the start press, before any gap", async () => {
     h = setupPlayback();
     h.store.setQueue(makeTracks("AB"));
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(h.contexts.map((context) => context.resumeCalls)).toEqual([1]);
   });
 
@@ -174,7 +174,7 @@ describe("beeps", () => {
     h = setupPlayback();
     await endFirstPlay(10);
     await vi.advanceTimersByTimeAsync(8500);
-    h.engine.cancelCountdown();
+    h.engine.send({ type: "cancelCountdown" });
     expect(
       h
         .tones()

@@ -1,50 +1,56 @@
-// The engine's live state, in signals every screen reads. Only the playback folder writes them.
-import { computed, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
+// What the screens read of the engine: read-only views of the session's snapshot, the element's
+// facts, the countdown and the coach's settings. Nothing here can be written.
+import { computed, type ReadonlySignal } from "@preact/signals-core";
 import type { Track } from "../library/track";
+import type { MediaState } from "./element-driver";
+import type { GapCountdown } from "./gap-countdown";
+import { inCountdown, isActive, progressOf } from "./session-moves";
+import type {
+  PendingStep,
+  SessionSettings,
+  SessionSnapshot,
+  SessionState,
+} from "./session-snapshot";
 
-/** What runs when the gap countdown reaches zero; its target is fixed when the play ends. */
-export type PendingStep =
-  | { kind: "replay"; track: Track | null; index: number }
-  | { kind: "next"; track: Track | null; index: number }
-  | { kind: "round"; track: Track | null; index: number }
-  /** The countdown before a routine that the coach started: then the track plays from where it stands. */
-  | { kind: "start"; track: Track | null; index: number };
+export type { PendingStep } from "./session-snapshot";
 
 export type EnginePhase = "gap" | "playing" | "complete" | "paused" | "ready" | "empty";
 
 export interface EngineState {
+  /** The session as the machine holds it. */
+  session: ReadonlySignal<SessionState>;
   /** What the audio element last reported: playing, or about to. */
-  isPlaying: Signal<boolean>;
+  isPlaying: ReadonlySignal<boolean>;
   /** A start has waited a while for its sound (a large track still loading). */
-  loading: Signal<boolean>;
+  loading: ReadonlySignal<boolean>;
   /** The element is moving to a new position. */
-  seeking: Signal<boolean>;
-  playbackPosition: Signal<number>;
+  seeking: ReadonlySignal<boolean>;
+  playbackPosition: ReadonlySignal<number>;
   /**
    * The position in whole seconds, as the screens show it: it changes once a second, where the
    * element's time updates come several times a second, so a playing screen renders once a second.
    */
   shownSecond: ReadonlySignal<number>;
-  trackDuration: Signal<number>;
-  liveVolume: Signal<number>;
-  muted: Signal<boolean>;
+  trackDuration: ReadonlySignal<number>;
+  volume: ReadonlySignal<number>;
+  muted: ReadonlySignal<boolean>;
   /** The current track's loudness levelling, in dB; 0 plays it as it is. */
-  levelGainDb: Signal<number>;
+  levelGainDb: ReadonlySignal<number>;
   /** The routine's fade before its end point: 1 until it begins, 0 at the end point. */
-  routineLevel: Signal<number>;
-  liveGapSeconds: Signal<number>;
-  liveRepeats: Signal<number>;
-  liveBackToBack: Signal<boolean>;
-  currentRound: Signal<number>;
-  secondPlayDone: Signal<boolean>;
-  countdownActive: Signal<boolean>;
-  countdownRemaining: Signal<number>;
-  pendingStep: Signal<PendingStep | null>;
-  lastBeepValue: Signal<number>;
-  sessionActive: Signal<boolean>;
-  sessionComplete: Signal<boolean>;
+  routineLevel: ReadonlySignal<number>;
+  gapSeconds: ReadonlySignal<number>;
+  rounds: ReadonlySignal<number>;
+  backToBack: ReadonlySignal<boolean>;
+  currentRound: ReadonlySignal<number>;
+  secondPlayDone: ReadonlySignal<boolean>;
+  countdownActive: ReadonlySignal<boolean>;
+  countdownRemaining: ReadonlySignal<number>;
+  pendingStep: ReadonlySignal<PendingStep | null>;
+  lastBeepValue: ReadonlySignal<number>;
+  sessionActive: ReadonlySignal<boolean>;
+  sessionComplete: ReadonlySignal<boolean>;
   /** The track the session last gave up on and skipped, until the coach dismisses the notice. */
-  skippedTrack: Signal<Track | null>;
+  skippedTrack: ReadonlySignal<Track | null>;
   /** The countdown leads into a new round (the round counter has already moved on). */
   countdownIntoNewRound: ReadonlySignal<boolean>;
   phase: ReadonlySignal<EnginePhase>;
@@ -54,50 +60,69 @@ export const DEFAULT_VOLUME = 80;
 export const DEFAULT_GAP_SECONDS = 10;
 export const DEFAULT_REPEATS = 1;
 
-export function createEngineState(currentTrack: ReadonlySignal<Track | null>): EngineState {
-  const isPlaying = signal(false, { name: "isPlaying" });
-  const countdownActive = signal(false, { name: "countdownActive" });
-  const pendingStep = signal<PendingStep | null>(null, { name: "pendingStep" });
-  const sessionActive = signal(false, { name: "sessionActive" });
-  const sessionComplete = signal(false, { name: "sessionComplete" });
-  const playbackPosition = signal(0, { name: "playbackPosition" });
+export interface EngineViewSources {
+  snapshot: ReadonlySignal<SessionSnapshot>;
+  media: MediaState;
+  countdown: GapCountdown;
+  settings: ReadonlySignal<SessionSettings>;
+  volume: ReadonlySignal<number>;
+  muted: ReadonlySignal<boolean>;
+  levelGainDb: ReadonlySignal<number>;
+  currentTrack: ReadonlySignal<Track | null>;
+}
+
+/** The session a preview waits in front of counts as the session. */
+const sessionBehind = (session: SessionState): SessionState =>
+  session.kind === "preview" ? session.behind : session;
+
+export function createEngineViews(sources: EngineViewSources): EngineState {
+  const { snapshot, media, settings } = sources;
+  const session = computed(() => snapshot.value.session, { name: "session" });
+  const behind = computed(() => sessionBehind(session.value));
+  const progress = computed(() => progressOf(behind.value));
+  const countdownActive = computed(() => inCountdown(session.value), { name: "countdownActive" });
+  const pendingStep = computed(() => {
+    const now = session.value;
+    return now.kind === "gap" || now.kind === "leadIn" ? now.pending : null;
+  });
+  const sessionActive = computed(() => isActive(behind.value), { name: "sessionActive" });
+  const sessionComplete = computed(() => behind.value.kind === "complete");
+  const position = media.position;
   return {
-    isPlaying,
-    loading: signal(false, { name: "loading" }),
-    seeking: signal(false, { name: "seeking" }),
-    playbackPosition,
+    session,
+    isPlaying: media.isPlaying,
+    loading: media.loading,
+    seeking: media.seeking,
+    playbackPosition: position,
     shownSecond: computed(
-      () => (Number.isFinite(playbackPosition.value) ? Math.floor(playbackPosition.value) : 0),
+      () => (Number.isFinite(position.value) ? Math.floor(position.value) : 0),
       { name: "shownSecond" },
     ),
-    trackDuration: signal(0, { name: "trackDuration" }),
-    liveVolume: signal(DEFAULT_VOLUME, { name: "liveVolume" }),
-    muted: signal(false, { name: "muted" }),
-    levelGainDb: signal(0, { name: "levelGainDb" }),
-    routineLevel: signal(1, { name: "routineLevel" }),
-    liveGapSeconds: signal(DEFAULT_GAP_SECONDS, { name: "liveGapSeconds" }),
-    liveRepeats: signal(DEFAULT_REPEATS, { name: "liveRepeats" }),
-    liveBackToBack: signal(false, { name: "liveBackToBack" }),
-    currentRound: signal(1, { name: "currentRound" }),
-    secondPlayDone: signal(false, { name: "secondPlayDone" }),
+    trackDuration: media.duration,
+    volume: sources.volume,
+    muted: sources.muted,
+    levelGainDb: sources.levelGainDb,
+    routineLevel: media.routineLevel,
+    gapSeconds: computed(() => settings.value.gapSeconds),
+    rounds: computed(() => settings.value.rounds),
+    backToBack: computed(() => settings.value.backToBack),
+    currentRound: computed(() => progress.value.round, { name: "currentRound" }),
+    secondPlayDone: computed(() => progress.value.secondPlay),
     countdownActive,
-    countdownRemaining: signal(0, { name: "countdownRemaining" }),
+    countdownRemaining: sources.countdown.remaining,
     pendingStep,
-    lastBeepValue: signal(-1, { name: "lastBeepValue" }),
+    lastBeepValue: sources.countdown.lastBeep,
     sessionActive,
     sessionComplete,
-    skippedTrack: signal<Track | null>(null, { name: "skippedTrack" }),
-    countdownIntoNewRound: computed(
-      () => countdownActive.value && pendingStep.value?.kind === "round",
-      { name: "countdownIntoNewRound" },
-    ),
+    skippedTrack: computed(() => snapshot.value.skipped),
+    countdownIntoNewRound: computed(() => pendingStep.value?.kind === "round"),
     phase: computed<EnginePhase>(
       () => {
         if (countdownActive.value) return "gap";
-        if (isPlaying.value) return "playing";
+        if (media.isPlaying.value) return "playing";
         if (sessionComplete.value) return "complete";
         if (sessionActive.value) return "paused";
-        return currentTrack.value ? "ready" : "empty";
+        return sources.currentTrack.value ? "ready" : "empty";
       },
       { name: "enginePhase" },
     ),

@@ -1,4 +1,5 @@
 import { effect } from "@preact/signals-core";
+import { pressSpace } from "./space-key";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { hideTracks, makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 import { DOUBLE_TAP_MS } from "./press-guard";
@@ -29,9 +30,9 @@ function load(
 ) {
   h.store.setQueue(makeTracks(ids));
   hideTracks(h.store, options.hidden?.split("") ?? []);
-  h.state.liveGapSeconds.value = options.gap ?? 10;
-  h.state.liveBackToBack.value = options.backToBack ?? false;
-  h.state.liveRepeats.value = options.rounds ?? 1;
+  h.core.settings.setGap(options.gap ?? 10);
+  h.core.settings.setBackToBack(options.backToBack ?? false);
+  h.core.settings.setRepeats(options.rounds ?? 1);
 }
 
 const played = () => h.element.playedSources().map((src) => src.replace("blob:rivo/", ""));
@@ -49,10 +50,10 @@ async function runToCompletion(): Promise<{
       roundsSeenInGaps.push(h.state.currentRound.peek());
     }
   });
-  await h.engine.startOrResume();
+  await h.engine.send({ type: "start" });
   for (let guard = 0; guard < 20 && !h.state.sessionComplete.value; guard++) {
     h.element.end();
-    await vi.advanceTimersByTimeAsync(h.state.liveGapSeconds.value * 1000);
+    await vi.advanceTimersByTimeAsync(h.state.gapSeconds.value * 1000);
   }
   stop();
   return { countdowns, roundsSeenInGaps };
@@ -128,7 +129,7 @@ describe("a session from start to completion", () => {
 
   it("fixes the step when the play ends: a reorder during the gap still starts that track", async () => {
     load("ABC");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.state.pendingStep.value).toMatchObject({ kind: "next", index: 1 });
     h.store.reorder(
@@ -145,7 +146,7 @@ describe("a session from start to completion", () => {
   it("starts a fresh session in round 1 after completion", async () => {
     load("AB", { gap: 0, rounds: 2 });
     await runToCompletion();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(played().at(-1)).toBe("A");
     expect(h.state.sessionComplete.value).toBe(false);
     expect(h.store.playedTrackIds.value.size).toBe(0);
@@ -154,8 +155,16 @@ describe("a session from start to completion", () => {
   });
 
   it.each([
-    ["a preview", () => h.engine.playOutsideQueue(makeTrack("X")), ["X"]],
-    ["a list press", () => h.engine.playFromList(h.store.queue.value[1]!), ["B"]],
+    [
+      "a preview",
+      () => h.engine.send({ type: "playTrack", track: makeTrack("X"), inQueue: false }),
+      ["X"],
+    ],
+    [
+      "a list press",
+      () => h.engine.send({ type: "playTrack", track: h.store.queue.value[1]!, inQueue: true }),
+      ["B"],
+    ],
   ])("%s without a session stops at its end, with no gap", async (_name, play, plays) => {
     load("ABC", { gap: 5 });
     await play();
@@ -173,25 +182,25 @@ describe("a session from start to completion", () => {
 describe("controls during a session", () => {
   it("next loads the next active track paused; next on the last does nothing", async () => {
     load("ABC", { hidden: "B" });
-    await h.engine.startOrResume();
-    h.engine.nextTrack();
+    await h.engine.send({ type: "start" });
+    h.engine.send({ type: "next" });
     expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.element.src).toBe("blob:rivo/C");
     expect(h.element.paused).toBe(true);
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.sessionActive.value).toBe(true);
-    h.engine.nextTrack();
+    h.engine.send({ type: "next" });
     expect(h.store.currentIndex.value).toBe(2);
   });
 
   it("previous passes over hidden tracks; on the first it rewinds and keeps playing", async () => {
     load("ABC", { hidden: "B" });
     h.store.moveTo(2);
-    h.engine.previousTrack();
+    h.engine.send({ type: "previous" });
     expect(h.store.currentTrack.value?.id).toBe("A");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.currentTime = 42;
-    h.engine.previousTrack();
+    h.engine.send({ type: "previous" });
     expect(h.element.currentTime).toBe(0);
     expect(h.state.isPlaying.value).toBe(true);
     expect(h.element.paused).toBe(false);
@@ -199,10 +208,10 @@ describe("controls during a session", () => {
 
   it("a countdown survives skips and starts its own target at zero", async () => {
     load("ABCD");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
-    h.engine.nextTrack();
-    h.engine.nextTrack();
+    h.engine.send({ type: "next" });
+    h.engine.send({ type: "next" });
     expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.state.countdownActive.value).toBe(true);
     await vi.advanceTimersByTimeAsync(10_000);
@@ -212,11 +221,11 @@ describe("controls during a session", () => {
 
   it("a second play started by hand during the gap keeps playing at zero", async () => {
     load("AB", { backToBack: true });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.state.secondPlayDone.value).toBe(true);
     await vi.advanceTimersByTimeAsync(3000);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.currentTime = 7;
     await vi.advanceTimersByTimeAsync(7000);
     expect(h.element.currentTime).toBe(7);
@@ -228,9 +237,9 @@ describe("controls during a session", () => {
 
   it("cancelCountdown drops the step: nothing starts at zero", async () => {
     load("AB");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
-    h.engine.cancelCountdown();
+    h.engine.send({ type: "cancelCountdown" });
     await vi.advanceTimersByTimeAsync(20_000);
     expect(played()).toEqual(["A"]);
     expect(h.state.countdownRemaining.value).toBe(0);
@@ -239,11 +248,11 @@ describe("controls during a session", () => {
   it("pressing the playing track pauses it; pressing it again resumes where it was", async () => {
     load("AB");
     const [a] = h.store.queue.value;
-    await h.engine.playFromList(a!);
+    await h.engine.send({ type: "playTrack", track: a!, inQueue: true });
     h.element.currentTime = 12;
-    await h.engine.playFromList(a!);
+    await h.engine.send({ type: "playTrack", track: a!, inQueue: true });
     expect(h.state.isPlaying.value).toBe(false);
-    await h.engine.playFromList(a!);
+    await h.engine.send({ type: "playTrack", track: a!, inQueue: true });
     expect(h.element.currentTime).toBe(12);
     expect(h.state.isPlaying.value).toBe(true);
     expect(h.state.sessionActive.value).toBe(false);
@@ -251,7 +260,7 @@ describe("controls during a session", () => {
 
   it("a start while playing asks before pausing", async () => {
     load("AB");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     await h.core.controls.startOrResume();
     expect(h.core.controls.dialogs.pauseSession.value).toBe(true);
     expect(h.state.isPlaying.value).toBe(true);
@@ -262,23 +271,24 @@ describe("refused and late play answers", () => {
   it.each([
     {
       name: "start",
-      run: () => h.engine.startOrResume(),
+      run: () => h.engine.send({ type: "start" }),
       text: "Playback failed:",
     },
     {
       name: "list press",
-      run: () => h.engine.playFromList(h.store.queue.value[1]!),
+      run: () =>
+        h.engine.send({ type: "playTrack", track: h.store.queue.value[1]!, inQueue: true }),
       text: "Playback failed:",
     },
     {
       name: "preview",
-      run: () => h.engine.playOutsideQueue(makeTrack("X")),
+      run: () => h.engine.send({ type: "playTrack", track: makeTrack("X"), inQueue: false }),
       text: "Track play failed:",
     },
     {
       name: "Space",
       run: () =>
-        h.engine.toggleByKey({
+        pressSpace(h.engine, {
           code: "Space",
           target: null,
           preventDefault() {},
@@ -297,7 +307,7 @@ describe("refused and late play answers", () => {
 
   it("a refused next play after a gap clears the playing flag", async () => {
     load("AB", { gap: 5 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     h.element.answer = "refuse";
     await vi.advanceTimersByTimeAsync(5000);
@@ -307,11 +317,11 @@ describe("refused and late play answers", () => {
 
   it.each([
     { name: "the sound comes", settle: () => h.element.held[0]!.accept() },
-    { name: "the coach pauses", settle: () => h.engine.pausePlayback() },
+    { name: "the coach pauses", settle: () => h.engine.send({ type: "pause" }) },
   ])("a start silent for a while reads as loading until $name", async ({ settle }) => {
     load("AB");
     h.element.answer = "hold";
-    void h.engine.startOrResume();
+    void h.engine.send({ type: "start" });
     await vi.advanceTimersByTimeAsync(LOADING_AFTER_MS - 100);
     expect(h.state.loading.value).toBe(false);
     await vi.advanceTimersByTimeAsync(200);
@@ -323,8 +333,8 @@ describe("refused and late play answers", () => {
   it("an answer that arrives after a pause does not mark the music as playing", async () => {
     load("AB");
     h.element.answer = "hold";
-    const started = h.engine.startOrResume();
-    h.engine.pausePlayback();
+    const started = h.engine.send({ type: "start" });
+    h.engine.send({ type: "pause" });
     h.element.held[0]!.accept();
     await started;
     expect(h.state.isPlaying.value).toBe(false);
@@ -334,7 +344,7 @@ describe("refused and late play answers", () => {
 describe("Space key", () => {
   const press = (target: unknown, repeat = false) => {
     const event = { code: "Space", repeat, target, preventDefault: vi.fn() };
-    h.engine.toggleByKey(event);
+    pressSpace(h.engine, event);
     return event;
   };
 
@@ -392,10 +402,10 @@ describe("element listeners and volume", () => {
 describe("edges of a session", () => {
   it("completion stops a gap still running from an earlier play", async () => {
     load("AB");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
-    h.engine.nextTrack();
-    h.engine.toggleByKey({ code: "Space", target: null, preventDefault() {} });
+    h.engine.send({ type: "next" });
+    pressSpace(h.engine, { code: "Space", target: null, preventDefault() {} });
     await vi.advanceTimersByTimeAsync(3000);
     h.element.end();
     expect(h.state.sessionComplete.value).toBe(true);
@@ -405,7 +415,7 @@ describe("edges of a session", () => {
   });
 
   it("a preview ending with nothing queued stops without completing a session", async () => {
-    await h.engine.playOutsideQueue(makeTrack("X"));
+    await h.engine.send({ type: "playTrack", track: makeTrack("X"), inQueue: false });
     h.element.end();
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.sessionComplete.value).toBe(false);
@@ -416,10 +426,10 @@ describe("edges of a session", () => {
     "a press on a row the screen already made current loads it and plays it (A playing: %s)",
     async (aPlaying) => {
       load("AB");
-      await h.engine.startOrResume();
-      if (!aPlaying) h.engine.pausePlayback();
+      await h.engine.send({ type: "start" });
+      if (!aPlaying) h.engine.send({ type: "pause" });
       h.store.moveTo(1);
-      await h.engine.playFromList(h.store.queue.value[1]!);
+      await h.engine.send({ type: "playTrack", track: h.store.queue.value[1]!, inQueue: true });
       expect(played()).toEqual(["A", "B"]);
       expect(h.state.isPlaying.value).toBe(true);
     },
@@ -427,8 +437,8 @@ describe("edges of a session", () => {
 
   it("a track without a URL is never given to the element", async () => {
     h.store.setQueue([makeTrack("A", 60, ""), makeTrack("B")]);
-    await h.engine.startOrResume();
-    await h.engine.playFromList(h.store.queue.value[0]!);
+    await h.engine.send({ type: "start" });
+    await h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true });
     expect(h.element.plays).toEqual([]);
     expect(h.state.isPlaying.value).toBe(false);
   });
@@ -440,11 +450,11 @@ describe("phase", () => {
     const note = () => phases.push(h.state.phase.value);
     load("AB", { gap: 5 });
     note();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     note();
-    h.engine.pausePlayback();
+    h.engine.send({ type: "pause" });
     note();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     note();
     await vi.advanceTimersByTimeAsync(5000);
@@ -458,20 +468,20 @@ describe("phase", () => {
 describe("what the element reports", () => {
   it("a pause the engine did not ask for shows as paused, and the session waits", async () => {
     load("AB");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.stopByItself();
     expect([h.state.isPlaying.value, h.state.sessionActive.value, h.state.phase.value]).toEqual([
       false,
       true,
       "paused",
     ]);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect([h.state.isPlaying.value, h.element.playedSources().length]).toEqual([true, 2]);
   });
 
   it.each(["error", "emptied"])("%s leaves nothing playing", async (event) => {
     load("AB");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.emit(event);
     expect(h.state.isPlaying.value).toBe(false);
   });
@@ -484,8 +494,8 @@ describe("what the element reports", () => {
 
   it("moves through seeking to the new position", async () => {
     load("AB");
-    await h.engine.startOrResume();
-    h.engine.seekTo(30);
+    await h.engine.send({ type: "start" });
+    h.engine.send({ type: "seek", seconds: 30 });
     h.element.emit("seeking");
     expect(h.state.seeking.value).toBe(true);
     h.element.emit("seeked");
@@ -494,7 +504,7 @@ describe("what the element reports", () => {
 
   it("does not play during a gap", async () => {
     load("AB", { gap: 5 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     expect([h.state.countdownActive.value, h.state.isPlaying.value]).toEqual([true, false]);
   });

@@ -1,10 +1,9 @@
-// The gap between two plays: the countdown the screens show, the three rising beeps near its end,
-// and the pending step that runs at zero. Only cancel stops it before then.
-import { batch } from "@preact/signals-core";
+// The countdown between two plays as it sounds and shows: the seconds the screens show, the three
+// rising beeps near its end, and the call at zero. Only cancel stops it before then.
+import { batch, signal, type ReadonlySignal } from "@preact/signals-core";
 import { BEEP_LENGTH_MS, createBeeper, type BeepAudioContext } from "./beeps";
 import type { Clock } from "./clock";
 import { createCountdownTimer } from "./countdown";
-import type { EngineState, PendingStep } from "./engine-state";
 
 const BEEP_TONES = [
   { value: 3, frequency: 660 },
@@ -18,21 +17,20 @@ const BEEP_ARM_VALUE = 5;
 const ZERO_ALARM_EARLY_MS = 8;
 
 export interface GapCountdownOptions {
-  state: EngineState;
   clock: Clock;
   createAudioContext: () => BeepAudioContext | null;
-  /** Called as a gap begins; the music is no longer meant to be playing. */
-  onGapStart(): void;
-  runStep(step: PendingStep): void;
+  /** The countdown reached zero. */
+  onZero(): void;
 }
 
 export interface GapCountdown {
-  /**
-   * Runs the step after `seconds` (the live gap unless given), or at once after none, counted
-   * from `startedAt` on the clock (now unless given).
-   */
-  start(step: PendingStep, seconds?: number, startedAt?: number): void;
-  /** Stops the countdown and drops its step and its tones. */
+  /** Seconds left, as the screens show them; 0 while none runs. */
+  readonly remaining: ReadonlySignal<number>;
+  /** The last of 3, 2, 1 shown; -1 before them and while none runs. */
+  readonly lastBeep: ReadonlySignal<number>;
+  /** Counts `seconds` down from `startedAt` on the clock (now unless given). */
+  start(seconds: number, startedAt?: number): void;
+  /** Stops the countdown and its tones. */
   cancel(): void;
   /** Readies the beeps' audio context during a press. */
   prepareBeeps(): void;
@@ -41,9 +39,11 @@ export interface GapCountdown {
 }
 
 export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
-  const { state, clock } = options;
+  const { clock } = options;
   const countdown = createCountdownTimer(clock);
   const beeper = createBeeper(options.createAudioContext, clock);
+  const remaining = signal(0, { name: "countdownRemaining" });
+  const lastBeep = signal(-1, { name: "lastBeepValue" });
   let silenceBeeps: (() => void) | null = null;
   let cancelZeroAlarm: (() => void) | null = null;
 
@@ -60,7 +60,7 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
   }
 
   function show(value: number): void {
-    state.countdownRemaining.value = value;
+    remaining.value = value;
     if (value <= BEEP_ARM_VALUE && silenceBeeps === null) {
       const beeps = BEEP_TONES.filter((tone) => tone.value <= value).map((tone) => {
         const at = countdown.timeOfValue(tone.value) ?? clock.now();
@@ -68,48 +68,38 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
       });
       silenceBeeps = beeper.schedule(beeps, BEEP_LENGTH_MS);
     }
-    if (value >= 1 && value <= 3 && value !== state.lastBeepValue.value) {
-      state.lastBeepValue.value = value;
-    }
+    if (value >= 1 && value <= 3 && value !== lastBeep.value) lastBeep.value = value;
   }
 
-  function clearState(): void {
+  function clear(): void {
     batch(() => {
-      state.pendingStep.value = null;
-      state.countdownActive.value = false;
-      state.countdownRemaining.value = 0;
-      state.lastBeepValue.value = -1;
+      remaining.value = 0;
+      lastBeep.value = -1;
     });
   }
 
   function reachZero(): void {
-    const step = state.pendingStep.value;
     // The tones have all sounded by now.
     silenceBeeps = null;
     dropZeroAlarm();
-    clearState();
-    if (step) options.runStep(step);
+    // The screens see the countdown gone and its play begun at once.
+    batch(() => {
+      clear();
+      options.onZero();
+    });
   }
 
   return {
-    start(step, seconds, startedAt) {
-      // A new gap replaces one still running from an earlier play.
+    remaining,
+    lastBeep,
+    start(seconds, startedAt) {
+      // A new countdown replaces one still running from an earlier play.
       stop();
-      const raw = seconds ?? state.liveGapSeconds.value;
-      const gap = Number.isFinite(raw) && raw > 0 ? Math.floor(raw) : 0;
-      if (gap === 0) {
-        clearState();
-        options.runStep(step);
-        return;
-      }
       batch(() => {
-        options.onGapStart();
-        state.countdownActive.value = true;
-        state.countdownRemaining.value = gap;
-        state.lastBeepValue.value = -1;
-        state.pendingStep.value = step;
+        remaining.value = seconds;
+        lastBeep.value = -1;
       });
-      countdown.start(gap, { onValue: show, onZero: reachZero }, startedAt);
+      countdown.start(seconds, { onValue: show, onZero: reachZero }, startedAt);
       // A hidden window's timers may fire a second late; the next play must not.
       const zeroAt = countdown.timeOfValue(0);
       if (zeroAt !== null) {
@@ -118,7 +108,7 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
     },
     cancel() {
       stop();
-      clearState();
+      clear();
     },
     prepareBeeps: () => beeper.prepare(),
     setBeepLevel: (level) => beeper.setLevel(level),

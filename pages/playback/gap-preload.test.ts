@@ -18,8 +18,8 @@ afterEach(() => {
 /** Plays A (60 s) to its end with a gap of `gap` s; B is next, trimmed to start at 2 s. */
 async function endA(gap = 5): Promise<{ loadsSince: () => number }> {
   h.store.setQueue([makeTrack("A"), { ...makeTracks("B")[0]!, startSeconds: 2 }]);
-  h.state.liveGapSeconds.value = gap;
-  await h.engine.startOrResume();
+  h.core.settings.setGap(gap);
+  await h.engine.send({ type: "start" });
   h.element.duration = 60;
   h.element.emit("loadedmetadata");
   h.element.currentTime = 60;
@@ -58,7 +58,7 @@ describe("the next routine during its gap", () => {
 
   it("a seek during the gap moves the ended play, and the next still starts at its start point", async () => {
     await endA();
-    h.engine.seekTo(30);
+    h.engine.send({ type: "seek", seconds: 30 });
     expect(h.element.src).toBe("blob:rivo/A");
     expect(h.element.currentTime).toBe(30);
     await vi.advanceTimersByTimeAsync(5000);
@@ -69,8 +69,8 @@ describe("the next routine during its gap", () => {
 
   it("after a cancelled gap, a start plays the ended track again, not the preloaded one", async () => {
     await endA();
-    h.engine.cancelCountdown();
-    await h.engine.startOrResume();
+    h.engine.send({ type: "cancelCountdown" });
+    await h.engine.send({ type: "start" });
     expect(h.element.plays.map((play) => play.src)).toEqual(["blob:rivo/A", "blob:rivo/A"]);
     h.element.duration = 60;
     h.element.emit("loadedmetadata");
@@ -79,11 +79,11 @@ describe("the next routine during its gap", () => {
 
   it("a next pressed during the gap makes the next track current, and the screens show it", async () => {
     h.store.setQueue(makeTracks("ABC"));
-    h.state.liveGapSeconds.value = 5;
-    await h.engine.startOrResume();
+    h.core.settings.setGap(5);
+    await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.element.src).toBe("blob:rivo/B");
-    h.engine.nextTrack();
+    h.engine.send({ type: "next" });
     expect(h.store.currentTrack.value?.id).toBe("B");
     expect(h.element.src).toBe("blob:rivo/B");
     bReports();
@@ -131,9 +131,9 @@ describe("a wake-up from the audio clock just before zero", () => {
 describe("a session start answered late", () => {
   it("a track heard and ended before the start's answer still moves on to its gap", async () => {
     h.store.setQueue(makeTracks("AB"));
-    h.state.liveGapSeconds.value = 5;
+    h.core.settings.setGap(5);
     h.element.answer = "hold";
-    const starting = h.engine.startOrResume();
+    const starting = h.engine.send({ type: "start" });
     // A hidden window: the music is heard and ends before the start is answered.
     h.element.emit("playing");
     h.element.end();
@@ -149,7 +149,7 @@ describe("a session start answered late", () => {
   it("a refused start leaves no session", async () => {
     h.store.setQueue(makeTracks("AB"));
     h.element.answer = "refuse";
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(h.state.sessionActive.value).toBe(false);
   });
 });
@@ -159,8 +159,7 @@ describe("the countdown before a routine", () => {
     h.dispose();
     h = setupPlayback({ settings: { countdownSeconds: 3 } });
     h.store.setQueue(makeTracks("AB"));
-    h.engine.unloadElement();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(h.state.countdownActive.value).toBe(true);
     expect(h.element.src).toBe("blob:rivo/A");
     bReports();

@@ -96,10 +96,10 @@ describe("levelling the playing track", () => {
     core.queueStore.setQueue([measured("a", -29, -20)]);
     core.settings.updateSetting("countdownSeconds", 0);
     expect(boosters[0]!.running).toBe(false);
-    await core.engine.startOrResume();
+    await core.engine.send({ type: "start" });
     expect(core.engine.state.isPlaying.value).toBe(true);
     expect(boosters[0]!.running).toBe(true);
-    core.engine.pausePlayback();
+    core.engine.send({ type: "pause" });
     expect(boosters[0]!.running).toBe(false);
   });
 });

@@ -182,16 +182,18 @@ describe("the bridge over a real player core", () => {
     h.store.setQueue(makeTracks("AB"));
     expect(posted.at(-1)).toMatchObject({ status: "Paused", trackId: "A", canNext: true });
     const count = posted.length;
-    h.state.playbackPosition.value = 12;
-    h.state.playbackPosition.value = 13;
+    for (const second of [12, 13]) {
+      h.element.currentTime = second;
+      h.element.emit("timeupdate");
+    }
     expect(posted.length).toBe(count);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(posted.at(-1)).toMatchObject({ status: "Playing", trackId: "A" });
   });
 
   it("a desktop pause during a session asks Pause Session? and leaves the music playing", async () => {
     h.store.setQueue(makeTracks("AB"));
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(win.__rivoMediaCommand!("pause")).toBe("asked");
     expect(openDialogs()).toEqual(["pauseSession"]);
     expect(h.state.isPlaying.value).toBe(true);
@@ -203,8 +205,8 @@ describe("the bridge over a real player core", () => {
     h.store.setQueue(makeTracks("AB"));
     expect(win.__rivoMediaCommand!("next")).toBe("done");
     expect(h.store.currentTrack.value?.id).toBe("B");
-    h.engine.previousTrack();
-    await h.engine.startOrResume();
+    h.engine.send({ type: "previous" });
+    await h.engine.send({ type: "start" });
     expect(win.__rivoMediaCommand!("next")).toBe("asked");
     expect(openDialogs()).toEqual(["skipNext"]);
     expect(h.store.currentTrack.value?.id).toBe("A");

@@ -149,7 +149,7 @@ function factsOf(core: PlayerCore): MediaFacts {
     currentTrack: store.currentTrack.value,
     elementDuration: s.trackDuration.value,
     positionSeconds: s.playbackPosition.peek(),
-    volumePercent: s.liveVolume.value,
+    volumePercent: s.volume.value,
     muted: s.muted.value,
     queue: store.queue.value,
     hiddenTrackIds: store.hiddenTrackIds.value,

@@ -21,10 +21,11 @@ import {
 import {
   createSettingsStore,
   DEFAULT_SETTINGS,
+  sessionSettingsOf,
   type PlayerSettings,
   type SettingsStore,
 } from "./settings";
-import { effect } from "@preact/signals-core";
+import { computed } from "@preact/signals-core";
 import { levelGainDb } from "./levelling";
 import { createSessionTiming, type SessionTiming } from "./timing";
 
@@ -61,22 +62,7 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   const clock = options.clock ?? systemClock;
   const store = createQueueStore();
   const initial = options.settings ?? DEFAULT_SETTINGS;
-  // The engine reads the record only once the session asks, after the record exists.
-  let settings: SettingsStore | null = null;
-  const engine = createPlaybackEngine({
-    element: options.element,
-    store,
-    clock,
-    createAudioContext: options.createAudioContext,
-    stallAfterMs: options.stallAfterMs,
-    makeUrl: options.makeUrl,
-    revokeUrl: options.revokeUrl,
-    onPlayedToEnd: (track, seconds) => correctDuration(store, track, seconds),
-    sessionChoices: () => settings?.settings.value ?? initial,
-    createBooster: options.createBooster,
-  });
-  settings = createSettingsStore(engine, initial);
-  engine.setVolume(options.volume ?? initial.defaultVolume);
+  const settings = createSettingsStore(initial, (percent) => engine.setVolume(percent));
   const analyser =
     options.analyser ??
     createTrackAnalyser({
@@ -84,10 +70,24 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
       logError: () => {},
     });
   // The playing track's levelling follows its measurement and the coach's setting.
-  const stopLevelling = effect(() => {
+  const levelling = computed(() => {
     const { levelLoudness, levelTargetLufs } = settings.settings.value;
     const analysis = analyser.analysisOf(store.currentTrack.value);
-    engine.state.levelGainDb.value = levelGainDb(analysis, levelTargetLufs, levelLoudness);
+    return levelGainDb(analysis, levelTargetLufs, levelLoudness);
+  });
+  const engine = createPlaybackEngine({
+    element: options.element,
+    store,
+    settings: sessionSettingsOf(settings.settings),
+    clock,
+    createAudioContext: options.createAudioContext,
+    stallAfterMs: options.stallAfterMs,
+    makeUrl: options.makeUrl,
+    revokeUrl: options.revokeUrl,
+    onPlayedToEnd: (track, seconds) => correctDuration(store, track, seconds),
+    levelGainDb: levelling,
+    createBooster: options.createBooster,
+    volume: options.volume ?? initial.defaultVolume,
   });
   return {
     analyser,
@@ -97,7 +97,6 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     timing: createSessionTiming(engine.state, store),
     controls: createSessionControls({
       engine,
-      store,
       settings: settings.settings,
       dialogs: createSessionDialogs(),
       clock,
@@ -108,9 +107,6 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
       clearStoredQueue: options.clearStoredQueue,
       clearAllPlaylists: options.clearAllPlaylists,
     }),
-    dispose: () => {
-      stopLevelling();
-      engine.dispose();
-    },
+    dispose: () => engine.dispose(),
   };
 }

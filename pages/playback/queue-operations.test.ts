@@ -21,10 +21,10 @@ afterEach(() => {
 
 /** Starts the session and plays until `id` is current and playing. */
 async function playUntil(id: string) {
-  await h.engine.startOrResume();
+  await h.engine.send({ type: "start" });
   while (h.store.currentTrack.value?.id !== id) {
     h.element.end();
-    await vi.advanceTimersByTimeAsync(h.state.liveGapSeconds.value * 1000);
+    await vi.advanceTimersByTimeAsync(h.state.gapSeconds.value * 1000);
   }
 }
 
@@ -82,7 +82,7 @@ describe("hiding", () => {
     expect(h.element.src).toBe("blob:rivo/B");
     expect(h.state.sessionActive.value).toBe(true);
     // The next start loads the new current track.
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(h.element.src).toBe("blob:rivo/D");
   });
 
@@ -98,8 +98,8 @@ describe("hiding", () => {
   it("hiding the current track first makes the session start at the next one", async () => {
     h.store.setQueue(makeTracks("ABC"));
     ops().hideTrack("A");
-    h.state.liveGapSeconds.value = 0;
-    await h.engine.startOrResume();
+    h.core.settings.setGap(0);
+    await h.engine.send({ type: "start" });
     h.element.end();
     await vi.advanceTimersByTimeAsync(0);
     expect(h.element.playedSources()).toEqual(["blob:rivo/B", "blob:rivo/C"]);
@@ -107,7 +107,7 @@ describe("hiding", () => {
 
   it("a hide during the gap leaves the countdown and its target alone", async () => {
     h.store.setQueue(makeTracks("ABC"));
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     ops().hideTrack("B");
     await vi.advanceTimersByTimeAsync(10_000);
@@ -116,7 +116,7 @@ describe("hiding", () => {
 
   it("hides others without touching playback, ignores unknown ids, and restores all at once", async () => {
     h.store.setQueue(makeTracks("ABC"));
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     ops().hideTrack("B");
     ops().hideTrack("C");
     ops().hideTrack("Z");
@@ -163,7 +163,7 @@ describe("removing", () => {
     },
   ])("$name", async ({ remove, current, queue: after, index, playing }) => {
     h.store.setQueue(makeTracks("ABCD"));
-    h.state.liveGapSeconds.value = 0;
+    h.core.settings.setGap(0);
     await playUntil("C");
     ops().removeTrack(makeTrack(remove));
     expect(ids()).toBe(after);
@@ -181,7 +181,7 @@ describe("removing", () => {
 
   it("removing the only track while it plays pauses it and leaves nothing current", async () => {
     h.store.setQueue(makeTracks("A"));
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     ops().removeTrack(makeTrack("A"));
     expect(h.store.queue.value).toEqual([]);
     expect(h.store.currentTrack.value).toBeNull();
@@ -197,10 +197,10 @@ describe("reset and clear", () => {
     importList.value = [makeTrack("U")];
     savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: makeTracks("AB") }];
     h.store.setQueue(h.store.queue.value, "Warm-up");
-    h.state.liveBackToBack.value = true;
-    h.state.liveRepeats.value = 3;
+    h.core.settings.setBackToBack(true);
+    h.core.settings.setRepeats(3);
     h.engine.setVolume(35);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     ops().hideTrack("C");
     h.element.end();
     expect(h.state.countdownActive.value).toBe(true);
@@ -208,7 +208,6 @@ describe("reset and clear", () => {
 
   it("resetQueue empties the session, stops the gap and keeps playlists and settings", async () => {
     await runningSessionInAGap();
-    h.state.sessionComplete.value = true;
     await ops().resetQueue();
     await vi.advanceTimersByTimeAsync(20_000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
@@ -234,11 +233,7 @@ describe("reset and clear", () => {
       null,
     ]);
     expect(savedPlaylists.value).toHaveLength(1);
-    expect([s.liveBackToBack.value, s.liveRepeats.value, s.liveVolume.value]).toEqual([
-      true,
-      3,
-      35,
-    ]);
+    expect([s.backToBack.value, s.rounds.value, s.volume.value]).toEqual([true, 3, 35]);
     // A finished session is finished only until the queue changes under it.
     expect(s.sessionComplete.value).toBe(false);
     expect(h.storageCalls).toEqual(["clearStoredQueue"]);
@@ -282,12 +277,11 @@ describe("reset and clear", () => {
 describe("replacing the queue with a playlist", () => {
   it("stops the session and the gap; nothing starts when the gap would have ended", async () => {
     h.store.setQueue(makeTracks("ABC"));
-    h.state.liveBackToBack.value = true;
-    h.state.liveRepeats.value = 2;
-    await h.engine.startOrResume();
+    h.core.settings.setBackToBack(true);
+    h.core.settings.setRepeats(2);
+    await h.engine.send({ type: "start" });
     ops().hideTrack("B");
     h.element.end();
-    h.state.sessionComplete.value = true;
     importList.value = [makeTrack("U")];
     ops().replaceQueueWithPlaylist("Floor", makeTracks("XB"));
     await vi.advanceTimersByTimeAsync(20_000);
@@ -309,14 +303,14 @@ describe("replacing the queue with a playlist", () => {
     expect(s.sessionComplete.value).toBe(false);
     expect(importList.value).toHaveLength(1);
     // The element kept the old source; the next start loads the new current track.
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(h.element.playedSources().at(-1)).toBe("blob:rivo/X");
   });
 
   it("pauses the playing music, and a start still waiting for its answer stays silent", async () => {
     h.store.setQueue(makeTracks("AB"));
     h.element.answer = "hold";
-    const start = h.engine.startOrResume();
+    const start = h.engine.send({ type: "start" });
     ops().replaceQueueWithPlaylist("Beam", []);
     h.element.held[0]!.accept();
     await start;
@@ -329,8 +323,8 @@ describe("replacing the queue with a playlist", () => {
 describe("loading a playlist after a finished session", () => {
   it("ends the finished state: no complete cover or finished marks over new music", async () => {
     h.store.setQueue(makeTracks("AB"));
-    h.state.liveGapSeconds.value = 0;
-    await h.engine.startOrResume();
+    h.core.settings.setGap(0);
+    await h.engine.send({ type: "start" });
     h.element.end();
     h.element.end();
     expect(h.state.sessionComplete.value).toBe(true);

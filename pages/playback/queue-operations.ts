@@ -4,16 +4,11 @@ import { batch } from "@preact/signals-core";
 import { importList } from "../library/collections";
 import type { QueueStore } from "../library/queue-store";
 import { clearStoredQueue as clearStoredQueueInDatabase } from "../library/database";
-import {
-  clearAllPlaylists as clearAllSavedPlaylists,
-  loadPlaylist,
-} from "../library/saved-playlists";
+import { clearAllPlaylists as clearAllSavedPlaylists } from "../library/saved-playlists";
 import { moveEntry, type DropSide } from "../library/list-moves";
 import type { Track } from "../library/track";
 import type { PlaybackEngine } from "./engine";
-import { indexOfTrack } from "./queue-positions";
-import { replaceQueueWithPlaylist } from "./replace-queue";
-import { afterHide, afterRemoval } from "./session-steps";
+import type { QueueEdit } from "./session-snapshot";
 
 export type { DropSide };
 
@@ -60,18 +55,15 @@ export interface QueueOperations {
 
 export function createQueueOperations(options: QueueOperationsOptions): QueueOperations {
   const { engine, store } = options;
-  const { isPlaying, sessionActive } = engine.state;
   const clearStoredQueue = options.clearStoredQueue ?? clearStoredQueueInDatabase;
   const clearAllPlaylists = options.clearAllPlaylists ?? clearAllSavedPlaylists;
+  const edit = (change: QueueEdit) => void engine.send({ type: "queueEdited", edit: change });
 
   async function resetQueue(): Promise<void> {
-    engine.unloadElement();
     batch(() => {
-      store.clear();
+      edit({ kind: "clear" });
       importList.value = [];
-      engine.resetSession();
     });
-    engine.cancelCountdown();
     try {
       await clearStoredQueue();
     } catch {
@@ -84,64 +76,17 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
       const moved = reorderQueue(store.queue.value, store.currentIndex.value, from, row, side);
       if (moved) store.reorder(moved.queue, moved.currentIndex);
     },
-
-    hideTrack(id) {
-      if (indexOfTrack(store.queue.value, id) < 0) return;
-      const step = afterHide(
-        {
-          queue: store.queue.value,
-          hidden: store.hiddenTrackIds.value,
-          currentTrackId: store.currentTrack.value?.id ?? null,
-        },
-        id,
-      );
-      if (step.kind !== "stay") engine.pausePlayback();
-      batch(() => {
-        if (step.kind === "move") store.moveTo(step.index);
-        if (step.kind === "end") {
-          store.clearCurrent();
-          sessionActive.value = false;
-        }
-        store.hide(id);
-      });
-    },
-
+    hideTrack: (id) => edit({ kind: "hide", id }),
     restoreHiddenTracks() {
       store.restoreHidden();
     },
-
-    removeTrack(track) {
-      const list = store.queue.value;
-      const removed = indexOfTrack(list, track.id);
-      if (removed < 0) return;
-      const step = afterRemoval(list.length, store.currentIndex.value, removed, isPlaying.value);
-      if (step.pause) engine.pausePlayback();
-      batch(() => {
-        store.remove(removed, step.index);
-        // A session without a single track left has ended.
-        if (step.endsSession) sessionActive.value = false;
-      });
-    },
-
+    removeTrack: (track) => edit({ kind: "remove", track }),
     resetQueue,
-
     async clearEverything() {
       clearAllPlaylists();
       await resetQueue();
     },
-
-    replaceQueueWithPlaylist(name, tracks) {
-      replaceQueueWithPlaylist(engine, store, name, tracks);
-    },
-
-    loadPlaylist(name, tracks) {
-      batch(() => {
-        loadPlaylist(store, { id: "", name, tracks: [...tracks] });
-        if (engine.state.sessionComplete.value) {
-          engine.state.sessionComplete.value = false;
-          store.clearPlayed();
-        }
-      });
-    },
+    replaceQueueWithPlaylist: (name, tracks) => edit({ kind: "replace", name, tracks }),
+    loadPlaylist: (name, tracks) => edit({ kind: "load", name, tracks }),
   };
 }

@@ -19,16 +19,16 @@ function start(ids: string, options: { gap?: number; backToBack?: boolean; round
   vi.spyOn(console, "error").mockImplementation(() => {});
   h = setupPlayback({ stallAfterMs: 3000 });
   h.store.setQueue(makeTracks(ids));
-  h.state.liveGapSeconds.value = options.gap ?? 2;
-  h.state.liveBackToBack.value = options.backToBack ?? false;
-  h.state.liveRepeats.value = options.rounds ?? 1;
-  return h.engine.startOrResume();
+  h.core.settings.setGap(options.gap ?? 2);
+  h.core.settings.setBackToBack(options.backToBack ?? false);
+  h.core.settings.setRepeats(options.rounds ?? 1);
+  return h.engine.send({ type: "start" });
 }
 
 /** Lets the current play run to its end, then waits out the gap. */
 async function endPlay() {
   h.element.end();
-  await vi.advanceTimersByTimeAsync(h.state.liveGapSeconds.value * 1000);
+  await vi.advanceTimersByTimeAsync(h.state.gapSeconds.value * 1000);
 }
 
 describe("a start that is refused", () => {
@@ -63,7 +63,7 @@ describe("a start that is refused", () => {
     ]);
     await endPlay();
     expect(h.state.sessionComplete.value).toBe(true);
-    h.engine.dismissSkipNotice();
+    h.engine.send({ type: "dismissSkipped" });
     expect(h.state.skippedTrack.value).toBeNull();
   });
 
@@ -76,8 +76,8 @@ describe("a start that is refused", () => {
     expect(h.state.skippedTrack.value).toBeNull();
     // Paused and resumed, it goes on from its own URL where it stood, not from the start.
     h.element.currentTime = 12;
-    h.engine.pausePlayback();
-    await h.engine.startOrResume();
+    h.engine.send({ type: "pause" });
+    await h.engine.send({ type: "start" });
     expect([played(), h.element.currentTime]).toEqual([["A", "fresh-B.mp3", "fresh-B.mp3"], 12]);
   });
 
@@ -121,7 +121,7 @@ describe("a play that stops on its way", () => {
 
   it("is left alone once the coach pauses it", async () => {
     await start("AB");
-    h.engine.pausePlayback();
+    h.engine.send({ type: "pause" });
     await vi.advanceTimersByTimeAsync(30_000);
     expect([played(), h.state.isPlaying.value]).toEqual([["A"], false]);
   });

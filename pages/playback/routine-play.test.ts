@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { pressSpace } from "./space-key";
 import type { RoutineFields } from "../library/routine";
 import { fadeOutLevel, PANIC_FADE_MS } from "./fade";
 import { makeTrack, setupPlayback, type PlaybackHarness } from "./fakes";
@@ -95,17 +96,20 @@ function at(position: number) {
 describe("a routine's start and end", () => {
   beforeEach(() => {
     h.store.setQueue([withRoutine("A", { startSeconds: 2, endSeconds: 5 }), makeTrack("B")]);
-    h.state.liveGapSeconds.value = 3;
+    h.core.settings.setGap(3);
   });
 
   it.each([
-    ["a session start", () => h.engine.startOrResume()],
-    ["a list press", () => h.engine.playFromList(h.store.queue.value[0]!)],
+    ["a session start", () => h.engine.send({ type: "start" })],
+    [
+      "a list press",
+      () => h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true }),
+    ],
     [
       "a skip back onto it",
       async () => {
         h.store.moveTo(1);
-        h.engine.previousTrack();
+        h.engine.send({ type: "previous" });
       },
     ],
   ])("%s starts it at its start point", async (_case, run) => {
@@ -115,7 +119,7 @@ describe("a routine's start and end", () => {
   });
 
   it("its end point starts the gap as if the track had ended, without changing its length", async () => {
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     metadata();
     at(4.9);
     expect(h.state.countdownActive.value).toBe(false);
@@ -128,11 +132,11 @@ describe("a routine's start and end", () => {
 
   it("a press after it stopped at its end point plays it from its start again", async () => {
     h.store.setQueue([withRoutine("A", { startSeconds: 2, endSeconds: 5 })]);
-    await h.engine.playFromList(h.store.queue.value[0]!);
+    await h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true });
     metadata();
     at(5);
     expect(h.element.paused).toBe(true);
-    await h.engine.playFromList(h.store.queue.value[0]!);
+    await h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true });
     expect(h.element.currentTime).toBe(2);
     expect(h.element.paused).toBe(false);
   });
@@ -141,8 +145,7 @@ describe("a routine's start and end", () => {
 describe("tempo, gain and fades on the element", () => {
   it("plays at its tempo with the pitch kept, and its gain offset adds to the levelling", async () => {
     h.store.setQueue([withRoutine("A", { tempoPercent: 10, gainOffsetDb: -6 })]);
-    h.state.levelGainDb.value = 0;
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(h.element.playbackRate).toBeCloseTo(1.1, 9);
     expect(h.element.preservesPitch).toBe(true);
     expect(h.element.volume).toBeCloseTo(0.8 * Math.pow(10, -6 / 20), 9);
@@ -150,7 +153,7 @@ describe("tempo, gain and fades on the element", () => {
 
   it("an edit saved while it plays reaches the element at once", async () => {
     h.store.setQueue([makeTrack("A")]);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(h.element.playbackRate).toBe(1);
     h.store.replaceTrack({ ...h.store.queue.value[0]!, tempoPercent: -15 });
     expect(h.element.playbackRate).toBeCloseTo(0.85, 9);
@@ -158,7 +161,7 @@ describe("tempo, gain and fades on the element", () => {
 
   it("fades out over its fade length before its end point", async () => {
     h.store.setQueue([withRoutine("A", { endSeconds: 8, fadeOutSeconds: 2 })]);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     metadata();
     const volumes = [5, 6, 7, 7.5].map((position) => {
       at(position);
@@ -174,7 +177,7 @@ describe("tempo, gain and fades on the element", () => {
     ["skipNext" as const, () => h.store.currentTrack.value?.id === "B"],
   ])("a confirmed %s waits for the routine's fade", async (dialog, done) => {
     h.store.setQueue([withRoutine("A", { fadeOutSeconds: 2 }, 60), makeTrack("B")]);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     metadata(60);
     h.core.controls.confirm(dialog);
     await vi.advanceTimersByTimeAsync(1050);
@@ -189,8 +192,8 @@ describe("tempo, gain and fades on the element", () => {
 describe("panic stop", () => {
   it("fades the music out over a second, then pauses the session", async () => {
     h.store.setQueue([makeTrack("A"), makeTrack("B")]);
-    await h.engine.startOrResume();
-    h.engine.panicStop();
+    await h.engine.send({ type: "start" });
+    h.engine.send({ type: "panicStop" });
     await vi.advanceTimersByTimeAsync(PANIC_FADE_MS / 2);
     expect(h.element.paused).toBe(false);
     // Half way, a quarter of the level, to within one tick of the fade.
@@ -203,11 +206,11 @@ describe("panic stop", () => {
 
   it("in a gap, drops the countdown and leaves the next routine ready for the coach", async () => {
     h.store.setQueue([makeTrack("A"), makeTrack("B")]);
-    h.state.liveGapSeconds.value = 2;
-    await h.engine.startOrResume();
+    h.core.settings.setGap(2);
+    await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.state.countdownActive.value).toBe(true);
-    h.engine.panicStop();
+    h.engine.send({ type: "panicStop" });
     // The countdown runs out during the fade: nothing starts.
     await vi.advanceTimersByTimeAsync(3000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
@@ -218,12 +221,12 @@ describe("panic stop", () => {
 
   it("a start during the fade brings the sound back and no pause follows", async () => {
     h.store.setQueue([makeTrack("A")]);
-    await h.engine.startOrResume();
-    h.engine.panicStop();
+    await h.engine.send({ type: "start" });
+    h.engine.send({ type: "panicStop" });
     await vi.advanceTimersByTimeAsync(400);
-    await h.engine.playFromList(h.store.queue.value[0]!);
+    await h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true });
     h.element.pause();
-    await h.engine.playFromList(h.store.queue.value[0]!);
+    await h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true });
     await vi.advanceTimersByTimeAsync(2000);
     expect(h.element.paused).toBe(false);
     expect(h.element.volume).toBeCloseTo(0.8, 9);
@@ -232,7 +235,7 @@ describe("panic stop", () => {
 
 describe("a double tap on start", () => {
   const press = () =>
-    h.engine.toggleByKey({ code: "Space", target: null, preventDefault: () => {} });
+    pressSpace(h.engine, { code: "Space", target: null, preventDefault: () => {} });
   it.each([
     ["Space, Space", press, press],
     ["start button, Space", () => h.core.controls.tapStartOrResume(), press],

@@ -5,7 +5,7 @@ import { computed, signal, type ReadonlySignal, type Signal } from "@preact/sign
 import { playbackRateOf, routineSettings } from "../library/routine";
 import type { Track } from "../library/track";
 import type { Clock } from "./clock";
-import type { PlaybackElement } from "./engine";
+import type { PlaybackElement } from "./playback-element";
 import { createRoutineWatch, END_SLACK_SECONDS, routineBounds } from "./routine-watch";
 
 export interface RoutinePlayerOptions {

@@ -66,12 +66,12 @@ describe("the session's live figures", () => {
       routine("A", 10, { startSeconds: 2, endSeconds: 5, tempoPercent: 0 }),
       routine("B", 20, { tempoPercent: -20 }),
     ]);
-    h.state.liveGapSeconds.value = 4;
+    h.core.settings.setGap(4);
     const timing = h.core.timing;
     // 3 s + 4 s gap + 25 s.
     expect(timing.sessionTotal.value).toBe(32);
     expect(timing.activeTotal.value).toBe(28);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(timing.sessionRemaining.value).toBe(32);
     h.element.currentTime = 4;
     h.element.emit("timeupdate");

@@ -1,5 +1,6 @@
 // The coach's session choices: waiting for the coach after each play, and the countdown before a
 // routine, through the real engine over the fake element and audio context.
+import { pressSpace } from "./space-key";
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
@@ -25,9 +26,9 @@ function start(
 ) {
   h = setupPlayback({ settings });
   h.store.setQueue(makeTracks(ids));
-  h.state.liveGapSeconds.value = live.gap ?? 10;
-  h.state.liveBackToBack.value = live.backToBack ?? false;
-  h.state.liveRepeats.value = live.rounds ?? 1;
+  h.core.settings.setGap(live.gap ?? 10);
+  h.core.settings.setBackToBack(live.backToBack ?? false);
+  h.core.settings.setRepeats(live.rounds ?? 1);
 }
 
 const played = () => h.element.playedSources().map((src) => src.replace("blob:rivo/", ""));
@@ -63,12 +64,12 @@ describe("without autoplay the session waits for the coach after each play", () 
       { gap: 5, backToBack: row.backToBack, rounds: row.rounds },
     );
     const countdowns = watchCountdowns();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     for (let end = 0; end < row.ends; end++) {
       h.element.end();
       // Long past any gap: nothing may start by itself.
       await vi.advanceTimersByTimeAsync(60_000);
-      if (end < row.ends - 1) await h.engine.startOrResume();
+      if (end < row.ends - 1) await h.engine.send({ type: "start" });
     }
     countdowns.stop();
     expect(countdowns.lengths).toEqual([]);
@@ -82,16 +83,16 @@ describe("without autoplay the session waits for the coach after each play", () 
     expect(h.state.sessionActive.value).toBe(true);
     expect(h.state.phase.value).toBe("paused");
     expect(h.state.currentRound.value).toBe(row.round);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(played().join("")).toBe(row.plays);
     expect(h.state.isPlaying.value).toBe(true);
   });
 
   it("still completes the session after its last play", async () => {
     start("AB", { autoplayNext: false }, { gap: 5 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.state.sessionComplete.value).toBe(true);
     expect([...h.store.playedTrackIds.value].sort().join("")).toBe("AB");
@@ -99,13 +100,13 @@ describe("without autoplay the session waits for the coach after each play", () 
 
   it("follows the switch as it stands when a play ends", async () => {
     start("ABC", {}, { gap: 2 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.core.settings.toggleSetting("autoplayNext");
     h.element.end();
     await vi.advanceTimersByTimeAsync(10_000);
     expect(played().join("")).toBe("A");
     h.core.settings.toggleSetting("autoplayNext");
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     await vi.advanceTimersByTimeAsync(2_000);
     expect(played().join("")).toBe("ABC");
@@ -121,7 +122,7 @@ describe("the countdown before a routine", () => {
     { seconds: 15, beeps: [660, 880, 1100] },
   ])("$seconds s before the session's first play", async ({ seconds, beeps }) => {
     start("AB", { countdownSeconds: seconds }, { gap: 10 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     if (seconds > 0) {
       expect(h.state.countdownActive.value).toBe(true);
       expect(h.state.countdownRemaining.value).toBe(seconds);
@@ -146,7 +147,7 @@ describe("the countdown before a routine", () => {
     { gap: 5, seconds: 0, length: 5 },
   ])("gap $gap, countdown $seconds: the new round waits $length s", async (row) => {
     start("AB", { countdownSeconds: row.seconds }, { gap: row.gap, rounds: 2 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     await vi.advanceTimersByTimeAsync(row.seconds * 1000);
     h.element.end();
     await vi.advanceTimersByTimeAsync(row.gap * 1000);
@@ -162,19 +163,19 @@ describe("the countdown before a routine", () => {
 
   it("does not come back on a resume within the session", async () => {
     start("AB", { countdownSeconds: 3 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     await vi.advanceTimersByTimeAsync(3000);
-    h.engine.pausePlayback();
-    await h.engine.startOrResume();
+    h.engine.send({ type: "pause" });
+    await h.engine.send({ type: "start" });
     expect(h.state.countdownActive.value).toBe(false);
     expect(played()).toEqual(["A", "A"]);
   });
 
   it("a press during it starts the routine at once, and only once", async () => {
     start("AB", { countdownSeconds: 5 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     await vi.advanceTimersByTimeAsync(1000);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(played()).toEqual(["A"]);
     expect(h.state.countdownActive.value).toBe(false);
     await vi.advanceTimersByTimeAsync(10_000);
@@ -183,13 +184,13 @@ describe("the countdown before a routine", () => {
 
   it("runs when the coach starts a waiting round, not a waiting track", async () => {
     start("AB", { countdownSeconds: 2, autoplayNext: false }, { gap: 5, rounds: 2 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     await vi.advanceTimersByTimeAsync(2000);
     h.element.end();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(played().join("")).toBe("AB");
     h.element.end();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     expect(h.state.countdownRemaining.value).toBe(2);
     expect(played().join("")).toBe("AB");
     await vi.advanceTimersByTimeAsync(2000);
@@ -198,23 +199,23 @@ describe("the countdown before a routine", () => {
 
   it("is not owed once the waiting round's track was played another way", async () => {
     start("AB", { countdownSeconds: 2, autoplayNext: false }, { gap: 5, rounds: 2 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     await vi.advanceTimersByTimeAsync(2000);
     h.element.end();
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     h.element.end();
     // Space on the waiting first track of the new round, then a pause and a resume.
-    h.engine.toggleByKey({ code: "Space", repeat: false, target: null, preventDefault() {} });
+    pressSpace(h.engine, { code: "Space", repeat: false, target: null, preventDefault() {} });
     await vi.advanceTimersByTimeAsync(0);
-    h.engine.pausePlayback();
-    await h.engine.startOrResume();
+    h.engine.send({ type: "pause" });
+    await h.engine.send({ type: "start" });
     expect(h.state.countdownActive.value).toBe(false);
     expect(played().join("")).toBe("ABAA");
   });
 
   it("is dropped with the queue", async () => {
     start("AB", { countdownSeconds: 3 });
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     await h.core.queueOperations.resetQueue();
     await vi.advanceTimersByTimeAsync(5000);
     expect(played()).toEqual([]);

@@ -22,10 +22,10 @@ afterEach(() => {
 
 /** Music playing outside a gap, or restarted by hand during one. */
 async function playing(inGap: boolean) {
-  await h.engine.startOrResume();
+  await h.engine.send({ type: "start" });
   if (!inGap) return;
   h.element.end();
-  await h.engine.startOrResume();
+  await h.engine.send({ type: "start" });
   expect(h.state.countdownActive.value).toBe(true);
 }
 
@@ -161,7 +161,7 @@ describe("a new session after completion", () => {
     h.store.moveTo(1);
     h.core.settings.setGap(0);
     h.core.settings.setRepeats(2);
-    await h.engine.startOrResume();
+    await h.engine.send({ type: "start" });
     while (!h.state.sessionComplete.value) {
       h.element.end();
       await vi.advanceTimersByTimeAsync(0);

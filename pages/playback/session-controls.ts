@@ -1,10 +1,8 @@
 // The guarded session controls: a stray tap must not stop a routine, so pausing or skipping while
 // music plays asks first. The four dialog flags live here; the screens show them.
-import { batch, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
-import type { QueueStore } from "../library/queue-store";
+import { signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
 import { systemClock, type Clock } from "./clock";
-import type { PlaybackEngine } from "./engine";
-import { firstActiveIndex } from "./queue-positions";
+import type { PlaybackEngine, SessionCommand } from "./engine";
 import type { PlayerSettings } from "./settings";
 
 export type SessionDialog = "pausePlayback" | "pauseSession" | "skipPrevious" | "skipNext";
@@ -25,8 +23,7 @@ export function createSessionDialogs(): SessionDialogs {
 export const SKIP_DELAY_MS = 50;
 
 export interface SessionControlsOptions {
-  engine: PlaybackEngine;
-  store: QueueStore;
+  engine: Pick<PlaybackEngine, "send" | "state" | "pressGuard">;
   settings: ReadonlySignal<PlayerSettings>;
   dialogs: SessionDialogs;
   clock?: Clock;
@@ -51,34 +48,35 @@ export interface SessionControls {
 }
 
 export function createSessionControls(options: SessionControlsOptions): SessionControls {
-  const { engine, store, settings, dialogs } = options;
+  const { engine, settings, dialogs } = options;
   const clock = options.clock ?? systemClock;
-  const { isPlaying, countdownActive, sessionComplete } = engine.state;
+  const { isPlaying, countdownActive } = engine.state;
+  const send = (command: SessionCommand) => void engine.send(command);
 
   const playingOutsideGap = () => isPlaying.value && !countdownActive.value;
 
-  function guarded(warn: boolean, dialog: SessionDialog, act: () => void): void {
+  function guarded(warn: boolean, dialog: SessionDialog, command: SessionCommand): void {
     if (warn && playingOutsideGap()) dialogs[dialog].value = true;
-    else act();
+    else send(command);
   }
 
   // A confirmed pause or skip lets the routine fade out first, as its end would.
   const confirmations: Record<SessionDialog, () => void> = {
     pausePlayback() {
       dialogs.pausePlayback.value = false;
-      engine.fadeOutThen(engine.pausePlayback);
+      send({ type: "pause", fade: true });
     },
     pauseSession() {
-      engine.fadeOutThen(engine.pausePlayback);
+      send({ type: "pause", fade: true });
       dialogs.pauseSession.value = false;
     },
     skipPrevious() {
       dialogs.skipPrevious.value = false;
-      clock.setTimeout(() => engine.fadeOutThen(engine.previousTrack), SKIP_DELAY_MS);
+      clock.setTimeout(() => send({ type: "previous", fade: true }), SKIP_DELAY_MS);
     },
     skipNext() {
       dialogs.skipNext.value = false;
-      clock.setTimeout(() => engine.fadeOutThen(engine.nextTrack), SKIP_DELAY_MS);
+      clock.setTimeout(() => send({ type: "next", fade: true }), SKIP_DELAY_MS);
     },
   };
 
@@ -88,7 +86,7 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
       return;
     }
     engine.pressGuard.started();
-    await engine.startOrResume();
+    await engine.send({ type: "start" });
   }
 
   return {
@@ -107,10 +105,10 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
       await startOrResume();
     },
     guardedPrevious() {
-      guarded(settings.value.showSkipWarning, "skipPrevious", engine.previousTrack);
+      guarded(settings.value.showSkipWarning, "skipPrevious", { type: "previous" });
     },
     guardedNext() {
-      guarded(settings.value.showSkipWarning, "skipNext", engine.nextTrack);
+      guarded(settings.value.showSkipWarning, "skipNext", { type: "next" });
     },
     dismiss(dialog) {
       dialogs[dialog].value = false;
@@ -118,13 +116,6 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
     confirm(dialog) {
       confirmations[dialog]();
     },
-    startNewSession() {
-      batch(() => {
-        sessionComplete.value = false;
-        store.clearPlayed();
-        const first = firstActiveIndex(store.queue.value, store.hiddenTrackIds.value);
-        if (first !== null) store.moveTo(first);
-      });
-    },
+    startNewSession: () => send({ type: "newSession" }),
   };
 }

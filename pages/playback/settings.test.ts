@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setupPlayback, type PlaybackHarness } from "./fakes";
-import { createSettingsStore, type NumericSetting, type SettingsStore } from "./settings";
+import { DEFAULT_SETTINGS, type NumericSetting, type SettingsStore } from "./settings";
 
 let h: PlaybackHarness;
 let store: SettingsStore;
 
 beforeEach(() => {
-  h = setupPlayback();
-  store = createSettingsStore(h.engine);
+  h = setupPlayback({ settings: { countdownSeconds: DEFAULT_SETTINGS.countdownSeconds } });
+  store = h.core.settings;
 });
 
 afterEach(() => h.dispose());
@@ -27,13 +27,13 @@ describe("settings record", () => {
       levelLoudness: true,
       levelTargetLufs: -16,
     });
-    const { liveVolume, liveGapSeconds, liveRepeats, liveBackToBack } = h.state;
-    expect([
-      liveVolume.value,
-      liveGapSeconds.value,
-      liveRepeats.value,
-      liveBackToBack.value,
-    ]).toEqual([80, 10, 1, false]);
+    const { volume, gapSeconds, rounds, backToBack } = h.state;
+    expect([volume.value, gapSeconds.value, rounds.value, backToBack.value]).toEqual([
+      80,
+      10,
+      1,
+      false,
+    ]);
   });
 
   it.each<{
@@ -61,13 +61,13 @@ describe("settings record", () => {
   });
 
   it.each([
-    { key: "defaultVolume", value: 70, live: () => h.state.liveVolume.value },
-    { key: "gapSeconds", value: 25, live: () => h.state.liveGapSeconds.value },
-    { key: "playlistRepeats", value: 4, live: () => h.state.liveRepeats.value },
+    { key: "defaultVolume", value: 70, live: () => h.state.volume.value },
+    { key: "gapSeconds", value: 25, live: () => h.state.gapSeconds.value },
+    { key: "playlistRepeats", value: 4, live: () => h.state.rounds.value },
     {
       key: "backToBack",
       value: true,
-      live: () => h.state.liveBackToBack.value,
+      live: () => h.state.backToBack.value,
     },
   ] as const)("$key writes through to the live value", ({ key, value, live }) => {
     store.updateSetting(key, value);
@@ -81,7 +81,7 @@ describe("settings record", () => {
     expect(store.settings.value.defaultVolume).toBe(80);
     store.stepSetting("defaultVolume", 1);
     expect(store.settings.value.defaultVolume).toBe(85);
-    expect(h.state.liveVolume.value).toBe(85);
+    expect(h.state.volume.value).toBe(85);
     expect(h.state.muted.value).toBe(true);
   });
 
@@ -94,7 +94,7 @@ describe("settings record", () => {
       autoplayNext: false,
       showCountdown: false,
     });
-    expect(h.state.liveGapSeconds.value).toBe(10);
+    expect(h.state.gapSeconds.value).toBe(10);
   });
 });
 
@@ -108,11 +108,11 @@ describe("quick setters", () => {
       playlistRepeats: 99,
       backToBack: true,
     });
-    expect([
-      h.state.liveGapSeconds.value,
-      h.state.liveRepeats.value,
-      h.state.liveBackToBack.value,
-    ]).toEqual([15, 99, true]);
+    expect([h.state.gapSeconds.value, h.state.rounds.value, h.state.backToBack.value]).toEqual([
+      15,
+      99,
+      true,
+    ]);
   });
 
   it.each([
@@ -126,7 +126,7 @@ describe("quick setters", () => {
     { name: "no rounds", run: () => store.setRepeats(0), gap: 10, repeats: 1 },
   ])("$name is never written as it stands", ({ run, gap, repeats }) => {
     run();
-    expect([h.state.liveGapSeconds.value, h.state.liveRepeats.value]).toEqual([gap, repeats]);
+    expect([h.state.gapSeconds.value, h.state.rounds.value]).toEqual([gap, repeats]);
     expect([store.settings.value.gapSeconds, store.settings.value.playlistRepeats]).toEqual([
       gap,
       repeats,

@@ -1,7 +1,7 @@
 // The player's settings record. It starts from the defaults or from the record an earlier start
-// left; four fields write through to the engine's live values, and the quick controls write both.
-import { signal, type ReadonlySignal } from "@preact/signals-core";
-import type { PlaybackEngine } from "./engine";
+// left; the session reads it at the moment it matters, and a new default volume sets the volume.
+import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
+import type { SessionSettings } from "./session-snapshot";
 import { DEFAULT_TARGET_LUFS } from "./levelling";
 import { DEFAULT_GAP_SECONDS, DEFAULT_REPEATS, DEFAULT_VOLUME } from "./engine-state";
 
@@ -62,18 +62,28 @@ export interface SettingsStore {
   setBackToBack(update: Update<boolean>): void;
 }
 
-type LiveTarget = Pick<PlaybackEngine, "state" | "setVolume">;
+/** What of the record the session follows. */
+export function sessionSettingsOf(
+  settings: ReadonlySignal<PlayerSettings>,
+): ReadonlySignal<SessionSettings> {
+  return computed(() => {
+    const record = settings.value;
+    return {
+      gapSeconds: record.gapSeconds,
+      rounds: record.playlistRepeats,
+      backToBack: record.backToBack,
+      autoplayNext: record.autoplayNext,
+      countdownSeconds: record.countdownSeconds,
+    };
+  });
+}
 
 export function createSettingsStore(
-  engine: LiveTarget,
   initial: Readonly<PlayerSettings> = DEFAULT_SETTINGS,
+  /** A new default volume is the volume from then on. */
+  setVolume: (percent: number) => void = () => {},
 ): SettingsStore {
   const settings = signal<PlayerSettings>({ ...initial }, { name: "playerSettings" });
-  const { liveGapSeconds, liveRepeats, liveBackToBack } = engine.state;
-  // The live values start from the record, as its writers keep them.
-  liveGapSeconds.value = initial.gapSeconds;
-  liveRepeats.value = initial.playlistRepeats;
-  liveBackToBack.value = initial.backToBack;
 
   function write<K extends keyof PlayerSettings>(key: K, value: PlayerSettings[K]): void {
     settings.value = { ...settings.value, [key]: value };
@@ -90,29 +100,26 @@ export function createSettingsStore(
     }
     if (key === "defaultVolume" && !Number.isFinite(value as number)) return;
     write(key, value);
-    if (key === "defaultVolume") engine.setVolume(value as number);
+    if (key === "defaultVolume") setVolume(value as number);
   }
 
   // Live values that cannot be played (a negative or fractional gap, no rounds) are never written.
   function setGap(update: Update<number>): void {
-    const next = typeof update === "function" ? update(liveGapSeconds.value) : update;
+    const next = typeof update === "function" ? update(settings.value.gapSeconds) : update;
     if (!Number.isFinite(next)) return;
     const gap = Math.max(0, Math.round(next));
-    liveGapSeconds.value = gap;
     write("gapSeconds", gap);
   }
 
   function setRepeats(update: Update<number>): void {
-    const next = typeof update === "function" ? update(liveRepeats.value) : update;
+    const next = typeof update === "function" ? update(settings.value.playlistRepeats) : update;
     if (!Number.isFinite(next)) return;
     const repeats = Math.max(1, Math.round(next));
-    liveRepeats.value = repeats;
     write("playlistRepeats", repeats);
   }
 
   function setBackToBack(update: Update<boolean>): void {
-    const next = typeof update === "function" ? update(liveBackToBack.value) : update;
-    liveBackToBack.value = next;
+    const next = typeof update === "function" ? update(settings.value.backToBack) : update;
     write("backToBack", next);
   }
 

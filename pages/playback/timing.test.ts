@@ -202,8 +202,8 @@ describe("computed over the live state", () => {
     h = setupPlayback();
     const timing = createSessionTiming(h.state, h.store);
     h.store.setQueue(threeTracks);
-    h.state.liveRepeats.value = 2;
-    await h.engine.startOrResume();
+    h.core.settings.setRepeats(2);
+    await h.engine.send({ type: "start" });
     expect(timing.sessionRemaining.value).toBe(410);
     const leftDuringGaps: number[] = [];
     for (const track of threeTracks) {
@@ -224,8 +224,9 @@ describe("computed over the live state", () => {
     h = setupPlayback();
     const timing = createSessionTiming(h.state, h.store);
     h.store.setQueue(threeTracks);
-    await h.engine.startOrResume();
-    h.state.trackDuration.value = 100;
+    await h.engine.send({ type: "start" });
+    h.element.duration = 100;
+    h.element.emit("loadedmetadata");
     const seen: number[] = [];
     const stop = effect(() => void seen.push(timing.trackProgress.value));
     for (const time of [0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 2.25]) {
@@ -245,7 +246,7 @@ describe("computed over the live state", () => {
     h.store.makeCurrent(threeTracks[1]!);
     expect(timing.sessionTotal.value).toBe(200);
     expect(timing.positionLine.value).toBe("Track 2 of 3");
-    h.state.liveGapSeconds.value = 15;
+    h.core.settings.setGap(15);
     expect(timing.sessionTotal.value).toBe(210);
     h.store.clearCurrent();
     expect(timing.positionLine.value).toBeNull();

@@ -141,9 +141,9 @@ export function createSessionTiming(
   const plan = computed<SessionPlan>(
     () => ({
       active: activeQueue.value,
-      repeats: state.liveRepeats.value,
-      backToBack: state.liveBackToBack.value,
-      gapSeconds: state.liveGapSeconds.value,
+      repeats: state.rounds.value,
+      backToBack: state.backToBack.value,
+      gapSeconds: state.gapSeconds.value,
     }),
     { name: "sessionPlan" },
   );

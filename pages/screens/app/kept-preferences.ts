@@ -48,7 +48,7 @@ export function keepPreferences(
   return effect(() => {
     const text = serialisePreferences({
       settings: core.settings.settings.value,
-      volume: core.engine.state.liveVolume.value,
+      volume: core.engine.state.volume.value,
       page: activePage.value,
       section: compactSection.value,
     });

@@ -75,7 +75,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(
     listenForDialogKeys(win, {
       sounding: () => core.engine.state.isPlaying.value || core.engine.state.countdownActive.value,
-      stop: core.engine.panicStop,
+      stop: () => void core.engine.send({ type: "panicStop" }),
     }),
   );
   stops.push(startMediaBridge(core, win));

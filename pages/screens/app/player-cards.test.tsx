@@ -37,20 +37,27 @@ describe("now-playing card", () => {
     expect(text(render(<NowPlayingCard />))).toContain("No Track Selected Upload tracks to begin");
   });
 
-  it("shows the completion cover with the queue's length", () => {
+  it("shows the completion cover with the queue's length", async () => {
     player.store.setQueue(makeTracks("abc"));
-    player.state.sessionComplete.value = true;
+    player.core.settings.setGap(0);
+    await player.engine.send({ type: "start" });
+    for (let play = 0; play < 3; play++) {
+      player.element.end();
+      await new Promise((settle) => setTimeout(settle, 0));
+    }
+    expect(player.state.sessionComplete.value).toBe(true);
     expect(text(render(<NowPlayingCard />))).toContain("SESSION COMPLETE 3 tracks completed");
   });
 });
 
 describe("session card", () => {
-  it("counts progress among the active tracks", () => {
+  it("counts progress among the active tracks", async () => {
     const tracks = makeTracks("abcde", 60);
     player.store.setQueue(tracks);
     hideTracks(player.store, ["a", "b", "c"]);
     player.store.moveTo(3);
-    player.state.sessionActive.value = true;
+    await player.engine.send({ type: "start" });
+    await player.engine.send({ type: "pause" });
     const shown = text(render(<SessionCard />));
     expect(shown).toContain("2 tracks • 2:00 total (3 hidden)");
     expect(shown).toContain("In Progress");
@@ -80,11 +87,13 @@ describe("a gap on screen", () => {
   it.each([
     { shown: true, clock: "7", cover: true },
     { shown: false, clock: "00:00", cover: false },
-  ])("Show Countdown Timer $shown: clock $clock, cover $cover", ({ shown, clock, cover }) => {
+  ])("Show Countdown Timer $shown: clock $clock, cover $cover", async ({ shown, clock, cover }) => {
     player.store.setQueue(makeTracks("ab"));
     if (!shown) player.core.settings.toggleSetting("showCountdown");
-    player.state.countdownActive.value = true;
-    player.state.countdownRemaining.value = 7;
+    player.core.settings.setGap(7);
+    await player.engine.send({ type: "start" });
+    player.element.end();
+    expect(player.state.countdownRemaining.value).toBe(7);
     openCoachView();
     try {
       const card = render(<NowPlayingCard />);

@@ -179,13 +179,13 @@ describe("keeping the record across a start", () => {
     const second = startWith(storage);
     expect(second.core.settings.settings.value).toEqual(before);
     expect(before).toMatchObject({ autoplayNext: false, gapSeconds: 15, playlistRepeats: 30 });
-    const { liveGapSeconds, liveRepeats, liveBackToBack, liveVolume } = second.state;
-    expect([
-      liveGapSeconds.value,
-      liveRepeats.value,
-      liveBackToBack.value,
-      liveVolume.value,
-    ]).toEqual([15, 30, true, 35]);
+    const { gapSeconds, rounds, backToBack, volume } = second.state;
+    expect([gapSeconds.value, rounds.value, backToBack.value, volume.value]).toEqual([
+      15,
+      30,
+      true,
+      35,
+    ]);
     expect([activePage.value, compactSection.value]).toEqual(["settings", "playlists"]);
   });
 
@@ -193,8 +193,8 @@ describe("keeping the record across a start", () => {
     const storage = new MemoryStorage();
     const player = startWith(storage);
     const afterStart = storage.writes;
-    player.state.isPlaying.value = true;
-    player.state.playbackPosition.value = 12;
+    player.element.currentTime = 12;
+    player.element.emit("timeupdate");
     expect(storage.writes).toBe(afterStart);
     player.engine.setVolume(50);
     expect(storage.writes).toBe(afterStart + 1);

@@ -1,7 +1,5 @@
-import { signal } from "@preact/signals-core";
 import { describe, expect, it } from "vitest";
 import { createSettingsStore } from "../../playback/settings";
-import { createEngineState } from "../../playback/engine-state";
 import {
   NARROW_REPEAT_STEPPER,
   WIDE_REPEAT_STEPPER,
@@ -12,9 +10,7 @@ import {
 } from "./bottom-bar-model";
 
 function store() {
-  const state = createEngineState(signal(null));
-  const settings = createSettingsStore({ state, setVolume: () => {} });
-  return { state, settings };
+  return { settings: createSettingsStore() };
 }
 
 describe("session button", () => {
@@ -49,29 +45,29 @@ describe("session button", () => {
 
 describe("quick steppers", () => {
   it("gap stays within 0 to 120 and writes the settings too", () => {
-    const { state, settings } = store();
-    state.liveGapSeconds.value = 120;
+    const { settings } = store();
+    settings.setGap(120);
     stepGap(settings, 1);
-    expect(state.liveGapSeconds.value).toBe(120);
-    state.liveGapSeconds.value = 0;
+    expect(settings.settings.value.gapSeconds).toBe(120);
+    settings.setGap(0);
     stepGap(settings, -1);
-    expect(state.liveGapSeconds.value).toBe(0);
+    expect(settings.settings.value.gapSeconds).toBe(0);
     stepGap(settings, 1);
     expect(settings.settings.value.gapSeconds).toBe(5);
   });
 
   it("wide repeats reach 99; the narrow plus then sets 20 and minus lowers by one", () => {
-    const { state, settings } = store();
-    state.liveRepeats.value = 98;
+    const { settings } = store();
+    settings.setRepeats(98);
     stepRepeats(settings, WIDE_REPEAT_STEPPER, 1);
     stepRepeats(settings, WIDE_REPEAT_STEPPER, 1);
-    expect(state.liveRepeats.value).toBe(99);
-    state.liveRepeats.value = 45;
+    expect(settings.settings.value.playlistRepeats).toBe(99);
+    settings.setRepeats(45);
     stepRepeats(settings, NARROW_REPEAT_STEPPER, 1);
-    expect(state.liveRepeats.value).toBe(20);
-    state.liveRepeats.value = 45;
+    expect(settings.settings.value.playlistRepeats).toBe(20);
+    settings.setRepeats(45);
     stepRepeats(settings, NARROW_REPEAT_STEPPER, -1);
-    expect(state.liveRepeats.value).toBe(44);
+    expect(settings.settings.value.playlistRepeats).toBe(44);
     expect(settings.settings.value.playlistRepeats).toBe(44);
   });
 

@@ -31,7 +31,7 @@ export function BottomBar() {
   );
   const disabled = nothingToPlay(currentTrack.value !== null, queue.value.length);
   const total = sessionFormat(timing.sessionTotal.value);
-  const b2b = s.liveBackToBack.value;
+  const b2b = s.backToBack.value;
   const toggleB2b = () => settings.setBackToBack((on) => !on);
 
   return (
@@ -51,7 +51,7 @@ export function BottomBar() {
               <span class="bar-caption small-caps">GAP BETWEEN ROUTINES</span>
               <Stepper
                 label="Gap"
-                value={`${s.liveGapSeconds.value} sec`}
+                value={`${s.gapSeconds.value} sec`}
                 onMinus={() => stepGap(settings, -1)}
                 onPlus={() => stepGap(settings, 1)}
               />
@@ -88,7 +88,7 @@ export function BottomBar() {
               <span class="bar-caption small-caps">REPEAT PLAYLIST</span>
               <Stepper
                 label="Repeat"
-                value={wideRepeatText(s.liveRepeats.value)}
+                value={wideRepeatText(s.rounds.value)}
                 onMinus={() => stepRepeats(settings, WIDE_REPEAT_STEPPER, -1)}
                 onPlus={() => stepRepeats(settings, WIDE_REPEAT_STEPPER, 1)}
               />
@@ -112,7 +112,7 @@ export function BottomBar() {
               <Stepper
                 label="Gap"
                 glyphs="icons"
-                value={`${s.liveGapSeconds.value}s`}
+                value={`${s.gapSeconds.value}s`}
                 onMinus={() => stepGap(settings, -1)}
                 onPlus={() => stepGap(settings, 1)}
               />
@@ -136,7 +136,7 @@ export function BottomBar() {
               <Stepper
                 label="Reps"
                 glyphs="icons"
-                value={`${s.liveRepeats.value}x`}
+                value={`${s.rounds.value}x`}
                 onMinus={() => stepRepeats(settings, NARROW_REPEAT_STEPPER, -1)}
                 onPlus={() => stepRepeats(settings, NARROW_REPEAT_STEPPER, 1)}
               />

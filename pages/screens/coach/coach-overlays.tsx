@@ -30,11 +30,7 @@ export function CompletePanel() {
   const { engine, timing, controls, queueStore } = usePlayer();
   const { queue } = queueStore;
   const s = engine.state;
-  const summary = completeFigures(
-    queue.value.length,
-    s.liveRepeats.value,
-    timing.sessionTotal.value,
-  );
+  const summary = completeFigures(queue.value.length, s.rounds.value, timing.sessionTotal.value);
   return (
     <div class="coach-complete" data-coach-complete>
       <span class="coach-glow coach-glow-pink" aria-hidden="true" />

@@ -40,7 +40,9 @@ export function CoachQueue() {
               key={row.track.id}
               class={`coach-row ${row.current ? "is-current" : ""} ${row.finished ? "is-finished" : ""}`}
               data-coach-row={row.track.id}
-              onClick={() => void engine.playFromList(row.track)}
+              onClick={() =>
+                void engine.send({ type: "playTrack", track: row.track, inQueue: true })
+              }
             >
               <span class="coach-row-number">{row.number}</span>
               <span class="coach-row-title ellipsis">{row.track.title}</span>

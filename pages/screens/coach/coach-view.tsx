@@ -111,7 +111,7 @@ function Transport() {
 
 function VolumeRow() {
   const { engine } = usePlayer();
-  const value = sliderValue(engine.state.muted.value, engine.state.liveVolume.value);
+  const value = sliderValue(engine.state.muted.value, engine.state.volume.value);
   return (
     <div class="coach-volume">
       <Volume2 size={20} />
@@ -141,7 +141,7 @@ function Content() {
     countdownRemaining: s.countdownRemaining.value,
     sessionRemaining: timing.sessionRemaining.value,
     activeCount: activeQueue.value.length,
-    gapSeconds: s.liveGapSeconds.value,
+    gapSeconds: s.gapSeconds.value,
     track: currentTrack.value,
     upNext: timing.upNext.value,
     positionLine: timing.positionLine.value,

@@ -57,7 +57,9 @@ export function UpNextPanel() {
               key={row.track.id}
               class={`up-next-row ${row.current ? "is-current" : ""} ${row.played ? "is-played" : ""}`}
               data-up-next-row={row.track.id}
-              onClick={() => void engine.playFromList(row.track)}
+              onClick={() =>
+                void engine.send({ type: "playTrack", track: row.track, inQueue: true })
+              }
             >
               <span
                 class="up-next-number"

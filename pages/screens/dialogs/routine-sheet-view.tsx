@@ -179,7 +179,7 @@ export function RoutineSheet() {
           data-routine-preview
           onClick={() => {
             const preview = draftTrack.value;
-            if (preview) void engine.previewRoutine(preview);
+            if (preview) void engine.send({ type: "preview", track: preview });
           }}
         >
           <Play size={16} />

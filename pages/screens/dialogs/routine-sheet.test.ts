@@ -18,7 +18,7 @@ import {
 } from "./routine-sheet";
 import { pointText } from "./routine-entry-text";
 
-const engine = { endPreview: () => {} };
+const engine = { send: async () => {} };
 beforeEach(() => {
   resetCollections();
   openRoutineSheet(makeTrack("A", 10));

@@ -130,18 +130,18 @@ export function moveHandle(handle: Handle, seconds: number): void {
 /** Saves the last good values; refused (nothing kept, the sheet stays) while a field is refused. */
 export function saveRoutineSheet(
   store: Pick<QueueStore, "queue" | "currentTrack" | "replaceTrack">,
-  engine: Pick<PlaybackEngine, "endPreview">,
+  engine: Pick<PlaybackEngine, "send">,
 ): boolean {
   const draft = routineDraft.value;
   if (!draft || !canSaveRoutine.value) return false;
-  engine.endPreview();
+  void engine.send({ type: "endPreview" });
   saveRoutine(store, draft.track.id, routineRecord(draft.settings));
   routineDraft.value = null;
   return true;
 }
 
-export function cancelRoutineSheet(engine: Pick<PlaybackEngine, "endPreview">): void {
-  engine.endPreview();
+export function cancelRoutineSheet(engine: Pick<PlaybackEngine, "send">): void {
+  void engine.send({ type: "endPreview" });
   routineDraft.value = null;
 }
 

@@ -23,7 +23,7 @@ const ENTRIES: ReadonlyArray<{
 
 export function NavRail() {
   const { engine } = usePlayer();
-  const signOut = useSignOut(engine.stopAll);
+  const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
   return (
     <nav class="nav-rail">
       {ENTRIES.map(({ page, Icon }) => (

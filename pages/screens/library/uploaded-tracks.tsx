@@ -44,7 +44,7 @@ export function UploadedTracks() {
                 <button
                   type="button"
                   class={`preview-button ${sounding ? "is-pause" : "is-play"}`}
-                  onClick={() => void engine.playOutsideQueue(track)}
+                  onClick={() => void engine.send({ type: "playTrack", track, inQueue: false })}
                 >
                   {sounding ? <Pause size={12} /> : <Play size={12} />}
                   {sounding ? "Pause" : "Play"}

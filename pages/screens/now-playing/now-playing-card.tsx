@@ -88,7 +88,7 @@ export function NowPlayingCard() {
           type="button"
           class="icon-button transport-step"
           aria-label="Previous"
-          onClick={engine.previousTrack}
+          onClick={() => void engine.send({ type: "previous" })}
         >
           <StepBack size={22} />
         </button>
@@ -112,7 +112,7 @@ export function NowPlayingCard() {
           type="button"
           class="icon-button transport-step"
           aria-label="Next"
-          onClick={engine.nextTrack}
+          onClick={() => void engine.send({ type: "next" })}
         >
           <StepForward size={22} />
         </button>

@@ -50,14 +50,12 @@ export function WideSeekStrip() {
   const plain = useMemo(() => wideBarHeights(track?.id ?? null), [track?.id]);
   const heights = measured ?? plain;
   const progress = timing.trackProgress.value;
-  const { playbackPosition, shownSecond, trackDuration } = engine.state;
+  const { shownSecond, trackDuration } = engine.state;
 
   const seekAt = (x: number, strip: Element) => {
     const target = wideSeekTarget(x, boxOf(strip), trackDuration.value);
     if (target === null) return;
-    // Shown at once, before the element reports the new time.
-    playbackPosition.value = target;
-    engine.seekTo(target);
+    void engine.send({ type: "seek", seconds: target });
   };
 
   return (
@@ -111,7 +109,7 @@ export function CompactSeekStrip() {
             boxOf(event.currentTarget),
             trackDuration.value,
           );
-          if (target !== null) engine.seekTo(target);
+          if (target !== null) void engine.send({ type: "seek", seconds: target });
         }}
       >
         {heights.map((height, i) => (

@@ -4,8 +4,8 @@ import { applyVolumeBox } from "./volume";
 
 export function VolumeBox() {
   const { engine } = usePlayer();
-  const { liveVolume, muted } = engine.state;
-  const shown = muted.value ? 0 : liveVolume.value;
+  const { volume, muted } = engine.state;
+  const shown = muted.value ? 0 : volume.value;
   return (
     <div
       class="volume-box"

@@ -56,7 +56,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
         drag.end();
       }}
       onDragEnd={drag.end}
-      onClick={() => void engine.playFromList(row.track)}
+      onClick={() => void engine.send({ type: "playTrack", track: row.track, inQueue: true })}
     >
       <span class="queue-handle" aria-hidden="true">
         <GripVertical size={18} />
@@ -107,7 +107,7 @@ export function QueueColumn() {
     countdownRemaining: s.countdownRemaining.value,
     countdownShown: settings.settings.value.showCountdown,
     currentRound: s.currentRound.value,
-    liveRepeats: s.liveRepeats.value,
+    rounds: s.rounds.value,
   });
   const hiddenCount = hiddenTrackIds.value.size;
   return (

@@ -17,7 +17,7 @@ function input(over: Partial<QueueRowsInput> = {}): QueueRowsInput {
     countdownActive: false,
     countdownRemaining: 0,
     currentRound: 1,
-    liveRepeats: 1,
+    rounds: 1,
     ...over,
   };
 }
@@ -39,17 +39,17 @@ describe("queue column rows", () => {
     ],
     [
       "first of three rounds",
-      { currentRound: 1, liveRepeats: 3 },
+      { currentRound: 1, rounds: 3 },
       ["Round 1 of 3", "Round 1 of 3", "1:05", "1:05"],
     ],
     [
       "last of three rounds",
-      { currentRound: 3, liveRepeats: 3 },
+      { currentRound: 3, rounds: 3 },
       ["Finished", "Finished", "1:05", "1:05"],
     ],
     [
       "played wins over the round",
-      { currentRound: 1, liveRepeats: 3, played: new Set(["A", "D"]) },
+      { currentRound: 1, rounds: 3, played: new Set(["A", "D"]) },
       ["Finished", "Round 1 of 3", "1:05", "Finished"],
     ],
     [

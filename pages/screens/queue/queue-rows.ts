@@ -26,7 +26,7 @@ export interface QueueRowsInput extends GapInput {
   played: ReadonlySet<string>;
   isPlaying: boolean;
   currentRound: number;
-  liveRepeats: number;
+  rounds: number;
 }
 
 function statusLine(input: QueueRowsInput, row: Omit<QueueRow, "status" | "numberColour">) {
@@ -35,8 +35,8 @@ function statusLine(input: QueueRowsInput, row: Omit<QueueRow, "status" | "numbe
   if (row.played) return "Finished";
   if (row.queuePosition < input.currentIndex) {
     // Tracks behind the current one come round again while rounds remain.
-    return input.currentRound < input.liveRepeats
-      ? `Round ${input.currentRound} of ${input.liveRepeats}`
+    return input.currentRound < input.rounds
+      ? `Round ${input.currentRound} of ${input.rounds}`
       : "Finished";
   }
   // How long the routine plays: trimmed and at its tempo.

@@ -54,7 +54,7 @@ export function SessionCard() {
         <Tile
           icon={<Clock size={16} />}
           tone="orange"
-          value={`${engine.state.liveGapSeconds.value} sec`}
+          value={`${engine.state.gapSeconds.value} sec`}
           lines={["GAP BETWEEN", "ROUTINES"]}
         />
         <Tile

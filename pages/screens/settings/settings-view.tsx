@@ -106,7 +106,7 @@ export function SettingsPage() {
 
 export function SettingsPanel() {
   const { engine } = usePlayer();
-  const signOut = useSignOut(engine.stopAll);
+  const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
   return (
     <div class="settings-panel">
       <p class="small-caps cyan">Settings</p>

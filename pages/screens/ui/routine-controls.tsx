@@ -51,7 +51,7 @@ export function StopAllButton() {
       data-stop-all
       title="Stop all sound (Esc)"
       disabled={!isPlaying.value && !countdownActive.value}
-      onClick={engine.panicStop}
+      onClick={() => void engine.send({ type: "panicStop" })}
     >
       <OctagonX size={16} />
       Stop All

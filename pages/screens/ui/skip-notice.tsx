@@ -13,7 +13,7 @@ export function SkipNotice() {
         type="button"
         class="skip-notice-dismiss"
         aria-label="Dismiss"
-        onClick={() => engine.dismissSkipNotice()}
+        onClick={() => void engine.send({ type: "dismissSkipped" })}
       >
         <X size={14} aria-hidden="true" />
       </button>

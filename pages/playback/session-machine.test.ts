@@ -1,0 +1,226 @@
+// The session machine on its own: (snapshot, event) in, (snapshot, effects) out, no timers.
+import { describe, expect, it } from "vitest";
+import type { Track } from "../library/track";
+import { makeTracks } from "./fakes";
+import { transition } from "./session-machine";
+import {
+  INITIAL_SNAPSHOT,
+  type SessionContext,
+  type SessionEffect,
+  type SessionEvent,
+  type SessionState,
+} from "./session-snapshot";
+
+const queue = makeTracks("ABC");
+const [A, B, C] = queue as [Track, Track, Track];
+
+function context(changes: Partial<SessionContext> = {}): SessionContext {
+  return {
+    queue,
+    hidden: new Set(),
+    played: new Set(),
+    currentIndex: 0,
+    currentTrack: A,
+    settings: {
+      gapSeconds: 10,
+      rounds: 1,
+      backToBack: false,
+      autoplayNext: true,
+      countdownSeconds: 0,
+    },
+    playing: false,
+    heldUrl: A.url,
+    fading: false,
+    routineFadeSeconds: 0,
+    ...changes,
+  };
+}
+
+const at = (index: number) => ({
+  currentIndex: index,
+  currentTrack: queue[index]!,
+  heldUrl: queue[index]!.url,
+});
+const playing = (round = 1, secondPlay = false): SessionState => ({
+  kind: "playing",
+  round,
+  secondPlay,
+});
+
+function run(session: SessionState, event: SessionEvent, changes: Partial<SessionContext> = {}) {
+  const [next, effects] = transition({ ...INITIAL_SNAPSHOT, session }, event, context(changes));
+  return {
+    session: next.session,
+    snapshot: next,
+    types: effects.map((effect) => effect.type),
+    effects,
+  };
+}
+
+const find = <T extends SessionEffect["type"]>(effects: SessionEffect[], type: T) =>
+  effects.find((effect) => effect.type === type) as Extract<SessionEffect, { type: T }> | undefined;
+
+describe("the end of a play", () => {
+  it.each([
+    {
+      name: "the next track follows after the gap",
+      session: playing(),
+      changes: at(0),
+      expected: {
+        kind: "gap",
+        round: 1,
+        secondPlay: false,
+        pending: { kind: "next", track: B, index: 1 },
+      },
+      countdown: 10,
+    },
+    {
+      name: "a back-to-back pair plays the same track again",
+      session: playing(),
+      changes: { ...at(1), settings: { ...context().settings, backToBack: true } },
+      expected: {
+        kind: "gap",
+        round: 1,
+        secondPlay: true,
+        pending: { kind: "replay", track: B, index: 1 },
+      },
+      countdown: 10,
+    },
+    {
+      name: "a new round gets at least the countdown before a routine",
+      session: playing(1),
+      changes: { ...at(2), settings: { ...context().settings, rounds: 2, countdownSeconds: 15 } },
+      expected: {
+        kind: "gap",
+        round: 2,
+        secondPlay: false,
+        pending: { kind: "round", track: A, index: 0 },
+      },
+      countdown: 15,
+    },
+  ])("$name", ({ session, changes, expected, countdown }) => {
+    const result = run(session, { type: "ended", at: 500 }, changes);
+    expect(result.session).toEqual(expected);
+    expect(find(result.effects, "countdown")).toEqual({
+      type: "countdown",
+      seconds: countdown,
+      startedAt: 500,
+    });
+  });
+
+  it("the last play of the last round completes the session and marks everything played", () => {
+    const result = run(playing(), { type: "ended" }, at(2));
+    expect(result.session).toEqual({ kind: "complete" });
+    expect(result.effects).toContainEqual({ type: "store", change: { kind: "markAllPlayed" } });
+    expect(result.types).not.toContain("play");
+  });
+
+  it("without autoplay the next play is made ready and waits for the coach", () => {
+    const result = run(
+      playing(),
+      { type: "ended" },
+      { settings: { ...context().settings, autoplayNext: false } },
+    );
+    expect(result.session).toEqual({ kind: "cued", leadInDue: false, round: 1, secondPlay: false });
+    expect(result.types).toEqual(["cancelCountdown", "pause", "store", "load"]);
+  });
+
+  it("a track the watch gave up on takes its back-to-back second play with it", () => {
+    const b2b = { ...at(0), settings: { ...context().settings, backToBack: true } };
+    const result = run(playing(), { type: "gaveUp", track: A }, b2b);
+    expect(result.snapshot.skipped).toBe(A);
+    expect(result.session).toMatchObject({ kind: "gap", pending: { kind: "next", track: B } });
+  });
+
+  it("a preview's end leaves the session behind it where it was", () => {
+    const behind: SessionState = { kind: "paused", round: 2, secondPlay: false };
+    const result = run({ kind: "preview", behind }, { type: "ended" });
+    expect(result.session).toEqual({ kind: "preview", behind });
+    expect(result.types).toEqual([]);
+  });
+});
+
+describe("the coach's commands", () => {
+  it.each([
+    {
+      name: "a start with a lead-in counts down before the current track",
+      session: { kind: "idle" } as SessionState,
+      changes: { settings: { ...context().settings, countdownSeconds: 3 } },
+      kind: "leadIn",
+      types: ["prepareBeeps", "countdown", "load"],
+    },
+    {
+      name: "a start without one asks the element to play and waits for its answer",
+      session: { kind: "idle" } as SessionState,
+      changes: {},
+      kind: "starting",
+      types: ["prepareBeeps", "load", "play"],
+    },
+    {
+      name: "a start while music plays does nothing",
+      session: playing(),
+      changes: { playing: true },
+      kind: "playing",
+      types: [],
+    },
+    {
+      name: "a pause before the start was taken leaves no session",
+      session: { kind: "starting", round: 1, secondPlay: false } as SessionState,
+      changes: {},
+      kind: "idle",
+      types: [],
+    },
+  ])("$name", ({ session, changes, kind, types }) => {
+    const event: SessionEvent = kind === "idle" ? { type: "pause" } : { type: "start" };
+    const result = run(session, event, changes);
+    expect(result.session.kind).toBe(kind);
+    if (kind !== "idle") expect(result.types).toEqual(types);
+  });
+
+  it("a confirmed skip waits for the routine's fade-out, then moves on", () => {
+    const fading = run(
+      playing(),
+      { type: "next", fade: true },
+      { playing: true, routineFadeSeconds: 4 },
+    );
+    expect(fading.effects).toEqual([{ type: "fade", ms: 4000 }]);
+    expect(fading.snapshot.afterFade).toBe("next");
+    const [done, effects] = transition(
+      fading.snapshot,
+      { type: "fadeDone" },
+      context({ playing: true }),
+    );
+    expect(done.afterFade).toBeNull();
+    expect(effects).toContainEqual({ type: "store", change: { kind: "moveTo", index: 1 } });
+    expect(effects.at(-1)).toEqual({ type: "fadeReset" });
+  });
+
+  it("a countdown that runs out during the panic stop's fade cues its play instead", () => {
+    const gap: SessionState = {
+      kind: "gap",
+      round: 1,
+      secondPlay: false,
+      pending: { kind: "next", track: C, index: 2 },
+    };
+    const result = run(gap, { type: "countdownZero" }, { fading: true });
+    expect(result.session).toEqual({ kind: "cued", leadInDue: false, round: 1, secondPlay: false });
+    expect(result.types).not.toContain("play");
+  });
+
+  it("hiding the last visible track during a gap ends the session and its countdown", () => {
+    const gap: SessionState = {
+      kind: "gap",
+      round: 1,
+      secondPlay: false,
+      pending: { kind: "next", track: C, index: 2 },
+    };
+    const hidden = new Set(["A", "B"]);
+    const result = run(
+      gap,
+      { type: "queueEdited", edit: { kind: "hide", id: "C" } },
+      { ...at(2), hidden },
+    );
+    expect(result.session).toEqual({ kind: "idle" });
+    expect(result.types).toContain("cancelCountdown");
+  });
+});

@@ -1,0 +1,85 @@
+// What an edit of the queue does to the session: hiding or removing the current track moves the
+// position on or ends the session; a reset or a replacing playlist ends it. Pure, like the machine.
+import { indexOfTrack } from "./queue-positions";
+import { isActive, pause, resetSession, setSession, type Step } from "./session-moves";
+import type { QueueEdit } from "./session-snapshot";
+import { afterHide, afterRemoval } from "./session-steps";
+
+/** The session is over with nothing left to play; a countdown must not start the next play. */
+function endSession(step: Step): void {
+  const session = step.snapshot.session;
+  if (!isActive(session) && session.kind !== "starting") return;
+  step.effects.push({ type: "cancelCountdown" });
+  setSession(step, { kind: "idle" });
+}
+
+export function applyQueueEdit(step: Step, edit: QueueEdit): void {
+  const { context } = step;
+  switch (edit.kind) {
+    case "hide": {
+      if (indexOfTrack(context.queue, edit.id) < 0) return;
+      const next = afterHide(
+        {
+          queue: context.queue,
+          hidden: context.hidden,
+          currentTrackId: context.currentTrack?.id ?? null,
+        },
+        edit.id,
+      );
+      if (next.kind !== "stay") pause(step);
+      if (next.kind === "move") {
+        step.effects.push({ type: "store", change: { kind: "moveTo", index: next.index } });
+      }
+      if (next.kind === "end") {
+        step.effects.push({ type: "store", change: { kind: "clearCurrent" } });
+        endSession(step);
+      }
+      step.effects.push({ type: "store", change: { kind: "hide", id: edit.id } });
+      return;
+    }
+    case "remove": {
+      const removed = indexOfTrack(context.queue, edit.track.id);
+      if (removed < 0) return;
+      const next = afterRemoval(
+        context.queue.length,
+        context.currentIndex,
+        removed,
+        context.playing,
+      );
+      if (next.pause) pause(step);
+      step.effects.push({
+        type: "store",
+        change: { kind: "remove", index: removed, nextIndex: next.index },
+      });
+      // A session without a single track left has ended.
+      if (next.endsSession) endSession(step);
+      return;
+    }
+    case "clear":
+      step.effects.push(
+        { type: "unload" },
+        { type: "store", change: { kind: "clear" } },
+        { type: "cancelCountdown" },
+      );
+      return resetSession(step);
+    case "replace":
+      // Paused even with nothing playing, so a start still waiting for its answer cannot sound.
+      step.effects.push(
+        { type: "pause" },
+        { type: "cancelCountdown" },
+        { type: "store", change: { kind: "setQueue", tracks: edit.tracks, name: edit.name } },
+        { type: "store", change: { kind: "restoreHidden" } },
+      );
+      return resetSession(step);
+    case "load":
+      step.effects.push({
+        type: "store",
+        change: { kind: "setQueue", tracks: edit.tracks, name: edit.name },
+      });
+      if (step.snapshot.session.kind === "complete") {
+        setSession(step, { kind: "idle" });
+        step.effects.push({ type: "store", change: { kind: "clearPlayed" } });
+      }
+      return;
+  }
+}
