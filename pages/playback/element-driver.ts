@@ -1,7 +1,7 @@
 // The page's one audio element behind one driver: its sources, the routine loaded on it, the
 // preload of the next routine, the play watch and its recovery, fades and the gain chain. It does
 // what it is asked and reports what the element did; it knows nothing of sessions.
-import { batch, computed, effect, signal, type ReadonlySignal } from "@preact/signals-core";
+import { batch, effect, signal, type ReadonlySignal } from "@preact/signals-core";
 import type { Track } from "../library/track";
 import { createElementBooster, existingBooster, type Booster } from "./booster";
 import type { Clock } from "./clock";

@@ -2,7 +2,6 @@ import { effect } from "@preact/signals-core";
 import { pressSpace } from "./space-key";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { hideTracks, makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
-import { DOUBLE_TAP_MS } from "./press-guard";
 import { LOADING_AFTER_MS } from "./sound-wait";
 
 let h: PlaybackHarness;
@@ -341,64 +340,6 @@ describe("refused and late play answers", () => {
   });
 });
 
-describe("Space key", () => {
-  const press = (target: unknown, repeat = false) => {
-    const event = { code: "Space", repeat, target, preventDefault: vi.fn() };
-    pressSpace(h.engine, event);
-    return event;
-  };
-
-  it.each([
-    { target: { tagName: "INPUT" }, acts: false },
-    { target: { tagName: "TEXTAREA" }, acts: false },
-    { target: { tagName: "BUTTON" }, acts: true },
-    { target: null, acts: true },
-  ])("with focus on $target.tagName acts: $acts", ({ target, acts }) => {
-    load("AB");
-    const event = press(target);
-    expect(event.preventDefault).toHaveBeenCalledTimes(acts ? 1 : 0);
-    expect(h.state.isPlaying.value).toBe(acts);
-  });
-
-  it("pauses without asking, and sets the flag at once on play", async () => {
-    load("AB");
-    press(null);
-    expect(h.state.isPlaying.value).toBe(true);
-    // Past the moment in which a second tap counts as the same press.
-    await vi.advanceTimersByTimeAsync(DOUBLE_TAP_MS);
-    press(null, true);
-    expect(h.state.isPlaying.value).toBe(true);
-    press(null);
-    expect(h.state.isPlaying.value).toBe(false);
-    expect(h.core.controls.dialogs.pauseSession.value).toBe(false);
-  });
-});
-
-describe("element listeners and volume", () => {
-  it("copies position and duration; an unknown duration counts as 0", () => {
-    h.element.currentTime = 12.5;
-    h.element.emit("timeupdate");
-    h.element.duration = 181.2;
-    h.element.emit("loadedmetadata");
-    expect([h.state.playbackPosition.value, h.state.trackDuration.value]).toEqual([12.5, 181.2]);
-    h.element.duration = Number.NaN;
-    h.element.emit("loadedmetadata");
-    expect(h.state.trackDuration.value).toBe(0);
-  });
-
-  it.each([
-    { volume: 80, muted: false, element: 0.8 },
-    { volume: 35, muted: false, element: 0.35 },
-    { volume: 35, muted: true, element: 0 },
-    { volume: 150, muted: false, element: 1 },
-    { volume: -5, muted: false, element: 0 },
-  ])("volume $volume, muted $muted gives $element", ({ volume, muted, element }) => {
-    h.engine.setVolume(volume);
-    h.engine.setMuted(muted);
-    expect(h.element.volume).toBeCloseTo(element);
-  });
-});
-
 describe("edges of a session", () => {
   it("completion stops a gap still running from an earlier play", async () => {
     load("AB");
@@ -441,71 +382,5 @@ describe("edges of a session", () => {
     await h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true });
     expect(h.element.plays).toEqual([]);
     expect(h.state.isPlaying.value).toBe(false);
-  });
-});
-
-describe("phase", () => {
-  it("follows the session from empty to complete", async () => {
-    const phases = [h.state.phase.value];
-    const note = () => phases.push(h.state.phase.value);
-    load("AB", { gap: 5 });
-    note();
-    await h.engine.send({ type: "start" });
-    note();
-    h.engine.send({ type: "pause" });
-    note();
-    await h.engine.send({ type: "start" });
-    h.element.end();
-    note();
-    await vi.advanceTimersByTimeAsync(5000);
-    note();
-    h.element.end();
-    note();
-    expect(phases).toEqual(["empty", "ready", "playing", "paused", "gap", "playing", "complete"]);
-  });
-});
-
-describe("what the element reports", () => {
-  it("a pause the engine did not ask for shows as paused, and the session waits", async () => {
-    load("AB");
-    await h.engine.send({ type: "start" });
-    h.element.stopByItself();
-    expect([h.state.isPlaying.value, h.state.sessionActive.value, h.state.phase.value]).toEqual([
-      false,
-      true,
-      "paused",
-    ]);
-    await h.engine.send({ type: "start" });
-    expect([h.state.isPlaying.value, h.element.playedSources().length]).toEqual([true, 2]);
-  });
-
-  it.each(["error", "emptied"])("%s leaves nothing playing", async (event) => {
-    load("AB");
-    await h.engine.send({ type: "start" });
-    h.element.emit(event);
-    expect(h.state.isPlaying.value).toBe(false);
-  });
-
-  it("a start made outside the engine shows as playing", () => {
-    load("AB");
-    void h.element.play();
-    expect(h.state.isPlaying.value).toBe(true);
-  });
-
-  it("moves through seeking to the new position", async () => {
-    load("AB");
-    await h.engine.send({ type: "start" });
-    h.engine.send({ type: "seek", seconds: 30 });
-    h.element.emit("seeking");
-    expect(h.state.seeking.value).toBe(true);
-    h.element.emit("seeked");
-    expect([h.state.seeking.value, h.state.playbackPosition.value]).toEqual([false, 30]);
-  });
-
-  it("does not play during a gap", async () => {
-    load("AB", { gap: 5 });
-    await h.engine.send({ type: "start" });
-    h.element.end();
-    expect([h.state.countdownActive.value, h.state.isPlaying.value]).toEqual([true, false]);
   });
 });

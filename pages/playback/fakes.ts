@@ -6,7 +6,7 @@ import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
 import type { BeepAudioContext, BeepGain, BeepOscillator } from "./beeps";
 import type { Clock } from "./clock";
-import { createPlaybackEngine, type PlaybackElement, type PlaybackEngine } from "./engine";
+import type { PlaybackElement, PlaybackEngine } from "./engine";
 import type { EngineState } from "./engine-state";
 import { createPlayerCore, type PlayerCore } from "./player-core";
 import { DEFAULT_SETTINGS, type PlayerSettings } from "./settings";

@@ -1,0 +1,103 @@
+// What the element reports, as the screens read it: position, length, playing, volume.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+
+let h: PlaybackHarness;
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  h = setupPlayback();
+});
+
+afterEach(() => {
+  h.dispose();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+function load(
+  ids: string,
+  options: {
+    hidden?: string;
+    gap?: number;
+    backToBack?: boolean;
+    rounds?: number;
+  } = {},
+) {
+  h.store.setQueue(makeTracks(ids));
+  hideTracks(h.store, options.hidden?.split("") ?? []);
+  h.core.settings.setGap(options.gap ?? 10);
+  h.core.settings.setBackToBack(options.backToBack ?? false);
+  h.core.settings.setRepeats(options.rounds ?? 1);
+}
+
+describe("element listeners and volume", () => {
+  it("copies position and duration; an unknown duration counts as 0", () => {
+    h.element.currentTime = 12.5;
+    h.element.emit("timeupdate");
+    h.element.duration = 181.2;
+    h.element.emit("loadedmetadata");
+    expect([h.state.playbackPosition.value, h.state.trackDuration.value]).toEqual([12.5, 181.2]);
+    h.element.duration = Number.NaN;
+    h.element.emit("loadedmetadata");
+    expect(h.state.trackDuration.value).toBe(0);
+  });
+
+  it.each([
+    { volume: 80, muted: false, element: 0.8 },
+    { volume: 35, muted: false, element: 0.35 },
+    { volume: 35, muted: true, element: 0 },
+    { volume: 150, muted: false, element: 1 },
+    { volume: -5, muted: false, element: 0 },
+  ])("volume $volume, muted $muted gives $element", ({ volume, muted, element }) => {
+    h.engine.setVolume(volume);
+    h.engine.setMuted(muted);
+    expect(h.element.volume).toBeCloseTo(element);
+  });
+});
+
+describe("what the element reports", () => {
+  it("a pause the engine did not ask for shows as paused, and the session waits", async () => {
+    load("AB");
+    await h.engine.send({ type: "start" });
+    h.element.stopByItself();
+    expect([h.state.isPlaying.value, h.state.sessionActive.value, h.state.phase.value]).toEqual([
+      false,
+      true,
+      "paused",
+    ]);
+    await h.engine.send({ type: "start" });
+    expect([h.state.isPlaying.value, h.element.playedSources().length]).toEqual([true, 2]);
+  });
+
+  it.each(["error", "emptied"])("%s leaves nothing playing", async (event) => {
+    load("AB");
+    await h.engine.send({ type: "start" });
+    h.element.emit(event);
+    expect(h.state.isPlaying.value).toBe(false);
+  });
+
+  it("a start made outside the engine shows as playing", () => {
+    load("AB");
+    void h.element.play();
+    expect(h.state.isPlaying.value).toBe(true);
+  });
+
+  it("moves through seeking to the new position", async () => {
+    load("AB");
+    await h.engine.send({ type: "start" });
+    h.engine.send({ type: "seek", seconds: 30 });
+    h.element.emit("seeking");
+    expect(h.state.seeking.value).toBe(true);
+    h.element.emit("seeked");
+    expect([h.state.seeking.value, h.state.playbackPosition.value]).toEqual([false, 30]);
+  });
+
+  it("does not play during a gap", async () => {
+    load("AB", { gap: 5 });
+    await h.engine.send({ type: "start" });
+    h.element.end();
+    expect([h.state.countdownActive.value, h.state.isPlaying.value]).toEqual([true, false]);
+  });
+});
