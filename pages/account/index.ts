@@ -16,6 +16,7 @@ export {
   useSignOut,
   type CloudLayout,
 } from "./cloud-components";
+export { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 export {
   deleteCloudPlaylist,
   downloadCloudPlaylist,
