@@ -203,8 +203,5 @@ export async function sendCloudPlaylistToSession(
   if (playlist) raise(playlist);
 }
 
-/** Uploading a local playlist is not offered yet: the button does nothing. */
-export function uploadPlaylistToCloud(_playlistId: string): void {}
-
 /** Deleting a cloud playlist is not offered yet: confirming does nothing to the cloud. */
 export function deleteCloudPlaylist(_playlistId: string): void {}

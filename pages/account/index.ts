@@ -12,8 +12,10 @@ export {
   CloudHeader,
   CloudPlaylistsSection,
   CloudUploadButton,
+  CloudUploadStatus,
   SyncedMark,
   useSignOut,
+  WideCloudUploadButton,
   type CloudLayout,
 } from "./cloud-components";
 export { cloudNotices, dismissCloudNotices } from "./cloud-notices";
@@ -23,8 +25,14 @@ export {
   downloadingPlaylistId,
   listCloudPlaylists,
   sendCloudPlaylistToSession,
-  uploadPlaylistToCloud,
 } from "./cloud-playlists";
+export { uploadPlaylistToCloud } from "./cloud-upload";
+export {
+  confirmCloudReplace,
+  dismissCloudReplace,
+  requestCloudUpload,
+  uploadReplaceRequest,
+} from "./cloud-upload-request";
 export { handleSignOut, previewUser, signedInUser } from "./session";
 export { LoginPage } from "./login-page";
 export { SignupPage } from "./signup-page";

@@ -1,5 +1,6 @@
 // The saved playlists' dialogs. Names are user text and always rendered as text.
-import { ListMusic, Trash2 } from "lucide-preact";
+import { CloudUpload, ListMusic, Trash2 } from "lucide-preact";
+import { confirmCloudReplace, dismissCloudReplace, uploadReplaceRequest } from "../../account";
 import { useEffect, useRef } from "preact/hooks";
 import { usePlayer } from "../app/app-context";
 import { Confirmation } from "./confirmation";
@@ -95,6 +96,26 @@ export function DeletePlaylistDialog() {
       onConfirm={confirmDelete}
     >
       {`Delete "${request.name}"? This will remove the playlist and all its tracks permanently.`}
+    </Confirmation>
+  );
+}
+
+/** Uploading a playlist the cloud already holds replaces that copy; the coach says so first. */
+export function ReplaceCloudPlaylistDialog() {
+  const request = uploadReplaceRequest.value;
+  if (!request) return null;
+  return (
+    <Confirmation
+      name="replace-cloud-playlist"
+      accent="cyan"
+      icon={<CloudUpload size={28} class="tone-cyan" />}
+      heading="Replace Cloud Playlist?"
+      dismissLabel="Cancel"
+      confirmLabel="Yes, Replace"
+      onDismiss={dismissCloudReplace}
+      onConfirm={() => confirmCloudReplace()}
+    >
+      {`Uploading "${request.name}" will replace the copy of it in the cloud.`}
     </Confirmation>
   );
 }
