@@ -14,6 +14,7 @@ import {
   SyncedMark,
   useSignOut,
 } from "./cloud-components";
+import { deleteCloudPlaylist } from "./cloud-delete";
 import { cloudNotices } from "./cloud-notices";
 import { downloadCloudPlaylist, downloadingPlaylistId } from "./cloud-playlists";
 import { uploadPlaylistToCloud, uploadProgress } from "./cloud-upload";
@@ -82,6 +83,8 @@ export function createAutomationProbe() {
     download: (id: string) => downloadCloudPlaylist(id),
     /** Straight up, without the replace confirmation; resolves to { ok } or { ok, reason }. */
     upload: (id: string) => uploadPlaylistToCloud(id),
+    /** The cloud copy only; the saved playlist stays. */
+    deleteCloud: (id: string) => deleteCloudPlaylist(id),
     state() {
       return {
         signedIn: signedInUser.value !== null,

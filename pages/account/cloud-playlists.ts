@@ -202,6 +202,3 @@ export async function sendCloudPlaylistToSession(
   const playlist = await downloadAndMerge(id, makeUrl);
   if (playlist) raise(playlist);
 }
-
-/** Deleting a cloud playlist is not offered yet: confirming does nothing to the cloud. */
-export function deleteCloudPlaylist(_playlistId: string): void {}

@@ -18,9 +18,9 @@ export {
   WideCloudUploadButton,
   type CloudLayout,
 } from "./cloud-components";
+export { deleteCloudPlaylist } from "./cloud-delete";
 export { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 export {
-  deleteCloudPlaylist,
   downloadCloudPlaylist,
   downloadingPlaylistId,
   listCloudPlaylists,

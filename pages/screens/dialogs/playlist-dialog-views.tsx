@@ -11,6 +11,8 @@ import {
   confirmReplace,
   createDialogOpen,
   createDialogText,
+  deleteCloudCopy,
+  deleteOffersCloud,
   deleteRequest,
   dismissDelete,
   dismissReplace,
@@ -93,7 +95,22 @@ export function DeletePlaylistDialog() {
       accent="danger"
       note={request.trackCount === 1 ? "1 track" : `${request.trackCount} tracks`}
       onDismiss={dismissDelete}
-      onConfirm={confirmDelete}
+      onConfirm={() => confirmDelete()}
+      choice={
+        deleteOffersCloud.value && (
+          <label class="cloud-delete-copy">
+            <input
+              type="checkbox"
+              data-delete-cloud-copy
+              checked={deleteCloudCopy.value}
+              onChange={(event) => {
+                deleteCloudCopy.value = event.currentTarget.checked;
+              }}
+            />
+            Also delete it from the cloud
+          </label>
+        )
+      }
     >
       {`Delete "${request.name}"? This will remove the playlist and all its tracks permanently.`}
     </Confirmation>
