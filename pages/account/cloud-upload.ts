@@ -10,7 +10,7 @@ import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./
 import { AUDIO_BUCKET } from "./cloud-playlists";
 import { routineColumns, type CloudRoutineColumns } from "./cloud-routine";
 import { DEFAULT_FILE_TYPE } from "./cloud-rows";
-import { resumableUpload, type ResumableUpload } from "./cloud-tus";
+import type { ResumableUpload } from "./cloud-tus";
 import { buildConfig } from "./config";
 
 /** Above this the service wants the resumable upload; below it one request is enough. */
@@ -101,10 +101,15 @@ export interface UploadDeps {
   refresh(): Promise<void>;
 }
 
+// Loaded on the first large file only; a build without backend keys leaves it out of the pages.
+const buildResumable: ResumableUpload = import.meta.env.NEXT_PUBLIC_SUPABASE_URL
+  ? (target) => import("./cloud-tus").then(({ resumableUpload }) => resumableUpload(target))
+  : () => Promise.reject(new Error("no cloud address is set up"));
+
 const defaultDeps: UploadDeps = {
   client: createClient,
   backendUrl: () => buildConfig.url,
-  resumable: resumableUpload,
+  resumable: buildResumable,
   refresh: refreshCloudPlaylists,
 };
 
