@@ -2,6 +2,9 @@
 // element shows, and both forms answer with the missing-configuration message.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { fill, openPath, submitForm, textOf, waitForText } from "./backend/page-actions";
+import { click, clickButton, pickFiles } from "./fixtures/page";
+import { wavFile } from "./fixtures/wav";
+import { resizeInner } from "./fixtures/window";
 import { startPlayer, type PlayerSession } from "./harness";
 
 const MISSING =
@@ -39,6 +42,39 @@ describe("shipped build without backend keys", () => {
     expect(await browser.execute(() => !!document.querySelector('[aria-label="Log out"]'))).toBe(
       false,
     );
+  });
+
+  it("keeps the playlist cards local: no upload on the wide card, no cloud copy to delete", async () => {
+    await resizeInner(browser, 1280, 800);
+    await click(browser, '[data-nav="playlists"]');
+    await pickFiles(browser, "playlists", [wavFile("Vault.wav", 2)]);
+    await browser.waitUntil(
+      () => browser.execute(() => document.querySelectorAll("[data-playlist-card]").length === 1),
+      { timeout: 15000, interval: 50, timeoutMsg: "no playlist card" },
+    );
+    const cloudControls = () =>
+      browser.execute(() =>
+        [
+          "[data-playlist-card] [data-cloud-upload]",
+          "[data-cloud-upload-status]",
+          "[data-cloud-notice]",
+          '[data-dialog="replace-cloud-playlist"]',
+          "[data-delete-cloud-copy]",
+        ].map((selector) => document.querySelectorAll(selector).length),
+      );
+    expect(await cloudControls()).toEqual([0, 0, 0, 0, 0]);
+
+    // The compact card keeps its cloud button; without a backend it does nothing.
+    await resizeInner(browser, 900, 800);
+    await click(browser, '[data-tab="playlists"]');
+    await click(browser, "[data-playlist-card] [data-cloud-upload]");
+    await click(browser, "[data-playlist-card] .card-trash");
+    await browser.waitUntil(
+      () => browser.execute(() => !!document.querySelector('[data-dialog="delete-playlist"]')),
+      { timeout: 10000, interval: 50, timeoutMsg: "no delete dialog" },
+    );
+    expect(await cloudControls()).toEqual([1, 0, 0, 0, 0]);
+    await clickButton(browser, "Cancel");
   });
 
   it.each([

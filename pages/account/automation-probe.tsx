@@ -2,6 +2,7 @@
 // cloud elements, mounted in a panel of their own until the playlists screen hosts them.
 import { render } from "preact";
 import { savedPlaylists } from "../library/collections";
+import { routineFields } from "../library/routine";
 import { upsertPlaylist } from "../library/saved-playlists";
 import type { Playlist } from "../library/track";
 import { startAccount } from "./account";
@@ -13,7 +14,10 @@ import {
   SyncedMark,
   useSignOut,
 } from "./cloud-components";
+import { deleteCloudPlaylist } from "./cloud-delete";
+import { cloudNotices } from "./cloud-notices";
 import { downloadCloudPlaylist, downloadingPlaylistId } from "./cloud-playlists";
+import { uploadPlaylistToCloud, uploadProgress } from "./cloud-upload";
 import { signedInUser } from "./session";
 
 function SignOutButton() {
@@ -36,7 +40,7 @@ function ProbePanel({ onSend }: { onSend: (playlist: Playlist) => void }) {
             <span class="probe-name">{playlist.name}</span>
             <SyncedMark playlistId={playlist.id} layout="wide" />
             <SyncedMark playlistId={playlist.id} layout="compact" />
-            <CloudUploadButton playlistId={playlist.id} />
+            <CloudUploadButton playlist={playlist} />
           </li>
         ))}
       </ul>
@@ -77,11 +81,17 @@ export function createAutomationProbe() {
       upsertPlaylist({ id, name, tracks: [] });
     },
     download: (id: string) => downloadCloudPlaylist(id),
+    /** Straight up, without the replace confirmation; resolves to { ok } or { ok, reason }. */
+    upload: (id: string) => uploadPlaylistToCloud(id),
+    /** The cloud copy only; the saved playlist stays. */
+    deleteCloud: (id: string) => deleteCloudPlaylist(id),
     state() {
       return {
         signedIn: signedInUser.value !== null,
         cloud: cloudPlaylists.value.map((row) => row.name),
         downloading: downloadingPlaylistId.value,
+        uploading: [...uploadProgress.value.keys()],
+        notices: cloudNotices.value,
         raised,
         saved: savedPlaylists.value.map((playlist) => ({
           id: playlist.id,
@@ -93,6 +103,7 @@ export function createAutomationProbe() {
             size: track.file.size,
             sub: track.sub,
             url: track.url.startsWith("blob:"),
+            routine: routineFields(track),
           })),
         })),
       };

@@ -2,7 +2,15 @@ import { renderToString } from "preact-render-to-string";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { resetCollections, savedPlaylists } from "../library/collections";
 import { replaceClientSource, type BackendClient } from "./client";
-import { CloudHeader, CloudPlaylistsSection, SyncedMark } from "./cloud-components";
+import {
+  CloudHeader,
+  CloudPlaylistsSection,
+  CloudUploadButton,
+  CloudUploadStatus,
+  SyncedMark,
+  WideCloudUploadButton,
+} from "./cloud-components";
+import { uploadProgress } from "./cloud-upload";
 import { cloudPlaylists } from "./cloud-list";
 import { downloadingPlaylistId } from "./cloud-playlists";
 import type { CloudPlaylistRow } from "./cloud-rows";
@@ -85,5 +93,28 @@ describe("cloud cards", () => {
     expect(renderToString(<CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />)).toBe(
       "",
     );
+  });
+});
+
+describe("upload on a local card", () => {
+  const mine = { id: "mine", name: "Mine" };
+  afterEach(() => {
+    uploadProgress.value = new Map();
+  });
+
+  it("shows the file going up and holds the button until done", () => {
+    uploadProgress.value = new Map([["mine", { done: 1, total: 5, saving: false }]]);
+    expect(text(renderToString(<CloudUploadStatus playlistId="mine" />))).toBe("Uploading 2 of 5");
+    const button = renderToString(<CloudUploadButton playlist={mine} />);
+    expect(button).toContain("disabled");
+    expect(button).toContain('aria-label="Upload to cloud"');
+    expect(renderToString(<CloudUploadStatus playlistId="other" />)).toBe("");
+  });
+
+  it("offers the wide card's button only to a signed-in coach", () => {
+    signedInUser.value = null;
+    expect(renderToString(<WideCloudUploadButton playlist={mine} />)).toBe("");
+    signedInUser.value = previewUser;
+    expect(renderToString(<WideCloudUploadButton playlist={mine} />)).toContain("Upload to cloud");
   });
 });

@@ -15,8 +15,9 @@ import {
   downloadCloudPlaylist,
   downloadingPlaylistId,
   sendCloudPlaylistToSession,
-  uploadPlaylistToCloud,
 } from "./cloud-playlists";
+import { requestCloudUpload } from "./cloud-upload-request";
+import { uploadProgress, uploadProgressText } from "./cloud-upload";
 import { cloudCardSummary, type CloudPlaylistRow } from "./cloud-rows";
 import { handleSignOut } from "./session";
 
@@ -50,19 +51,41 @@ export function SyncedMark({ playlistId, layout }: { playlistId: string; layout:
   );
 }
 
-/** The cloud button of a compact local card: cyan when synced; uploading is not offered yet. */
-export function CloudUploadButton({ playlistId }: { playlistId: string }) {
-  const synced = isSynced(playlistId);
+/** "Upload to cloud" on a local card: cyan when synced, a spinner while its upload runs. */
+export function CloudUploadButton({ playlist }: { playlist: { id: string; name: string } }) {
+  const synced = isSynced(playlist.id);
+  const busy = uploadProgress.value.has(playlist.id);
   return (
     <button
       type="button"
       class={`cloud-upload${synced ? " cloud-upload-synced" : ""}`}
       aria-label="Upload to cloud"
-      onClick={() => uploadPlaylistToCloud(playlistId)}
+      title="Upload to cloud"
+      data-cloud-upload={playlist.id}
+      disabled={busy}
+      aria-busy={busy}
+      onClick={() => requestCloudUpload(playlist)}
     >
-      <Cloud size={14} />
+      {busy ? <Loader2 size={14} class="cloud-spin" /> : <Cloud size={14} />}
     </button>
   );
+}
+
+/** "Uploading 2 of 5" on a local card while its upload runs; nothing otherwise. */
+export function CloudUploadStatus({ playlistId }: { playlistId: string }) {
+  const progress = uploadProgress.value.get(playlistId);
+  if (!progress) return null;
+  return (
+    <p class="cloud-upload-status" role="status" data-cloud-upload-status={playlistId}>
+      {uploadProgressText(progress)}
+    </p>
+  );
+}
+
+/** The wide card's upload button, shown only where uploading can work. */
+export function WideCloudUploadButton(props: { playlist: { id: string; name: string } }) {
+  if (!cloudFeaturesShown.value) return null;
+  return <CloudUploadButton {...props} />;
 }
 
 /** The rail's log-out button and "Sign Out" call this; without a backend it does nothing. */

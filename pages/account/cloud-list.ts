@@ -1,24 +1,20 @@
 // The cloud playlist list of the player page: fetched whenever a new user is known, and on
 // "Sync" / "Refresh".
-import { computed, effect, signal, untracked } from "@preact/signals-core";
+import { computed, effect, untracked } from "@preact/signals-core";
 import { savedPlaylists } from "../library/collections";
 import { isBackendConfigured } from "./client";
+import { cloudText, failureReason, showCloudNotice } from "./cloud-notices";
 import { listCloudPlaylists } from "./cloud-playlists";
-import type { CloudPlaylistRow } from "./cloud-rows";
+import { cloudPlaylists } from "./cloud-state";
 import { signedInUser } from "./session";
 
-/** Rows of the last list query, in the order received. */
-export const cloudPlaylists = signal<readonly CloudPlaylistRow[]>([], {
-  name: "cloudPlaylists",
-});
+export { cloudPlaylists, isSynced } from "./cloud-state";
 
 /** Whether the cloud header shows: a signed-in user with a configured backend. */
 export const cloudFeaturesShown = computed(
   () => signedInUser.value !== null && isBackendConfigured(),
   { name: "cloudFeaturesShown" },
 );
-
-const cloudIds = computed(() => new Set(cloudPlaylists.value.map((row) => row.id)));
 
 /** Cloud rows not yet among the saved playlists: the "Cloud Playlists" cards. */
 export const cloudOnlyPlaylists = computed(
@@ -28,11 +24,6 @@ export const cloudOnlyPlaylists = computed(
   },
   { name: "cloudOnlyPlaylists" },
 );
-
-/** A saved playlist whose id is also a cloud playlist's carries the synced mark. */
-export function isSynced(playlistId: string): boolean {
-  return cloudIds.value.has(playlistId);
-}
 
 // Only the latest list request may write: an older answer arriving late is dropped.
 let latestRequest = 0;
@@ -44,6 +35,7 @@ async function loadCloudList(): Promise<void> {
     if (ticket === latestRequest) cloudPlaylists.value = rows;
   } catch (error) {
     console.error("Failed to load cloud playlists:", error);
+    showCloudNotice(cloudText.listFailed(failureReason(error)));
   }
 }
 

@@ -1,5 +1,6 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
 import { signal } from "@preact/signals-core";
+import { routineFields } from "../library/routine";
 import { upsertPlaylist } from "../library/saved-playlists";
 import {
   formatDuration,
@@ -15,6 +16,9 @@ import {
   type CloudPlaylistRow,
   type CloudTrackRow,
 } from "./cloud-rows";
+import { cloudText, failureReason, showCloudNotice } from "./cloud-notices";
+import { routineFromColumns } from "./cloud-routine";
+import { cloudPlaylistName } from "./cloud-state";
 
 export const AUDIO_BUCKET = "audio-tracks";
 export const CLOUD_TRACK_LABEL = "Cloud Track";
@@ -36,6 +40,7 @@ export async function listCloudPlaylists(): Promise<CloudPlaylistRow[]> {
     .order("created_at", { ascending: false });
   if (error) {
     console.error("Error fetching playlists:", error);
+    showCloudNotice(cloudText.listFailed(failureReason(error)));
     return [];
   }
   return (data as CloudPlaylistRow[] | null) ?? [];
@@ -93,6 +98,8 @@ export interface CloudPlaylistRecord {
   id: string;
   name: string;
   tracks: CloudTrackRecord[];
+  /** Titles of the tracks whose audio could not be downloaded, in query order. */
+  missingTitles: string[];
 }
 
 /** Downloads a cloud playlist's files one after another and puts them in playing order. */
@@ -101,10 +108,14 @@ export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecor
   const { playlist, tracks } = await fetchCloudPlaylist(id);
   if (!playlist) return null;
   const kept: CloudTrackRecord[] = [];
+  const missingTitles: string[] = [];
   for (const row of tracks) {
     // One at a time: a playlist's audio is held in memory until it is merged.
     const file = await downloadCloudTrack(row.storage_path);
-    if (!file) continue;
+    if (!file) {
+      missingTitles.push(row.title);
+      continue;
+    }
     kept.push({
       id: row.id,
       title: row.title,
@@ -112,12 +123,14 @@ export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecor
       durationSeconds: row.duration,
       uploadedAt: row.created_at,
       file,
+      ...routineFromColumns(row),
     });
   }
   return {
     id: playlist.id,
     name: playlist.name,
     tracks: orderByTrackOrder(kept, playlist.track_order),
+    missingTitles,
   };
 }
 
@@ -135,6 +148,7 @@ export function toPlaylist(
     durationSeconds: track.durationSeconds,
     uploadedAt: track.uploadedAt,
     file: track.file,
+    ...routineFields(track),
   }));
   return { id: record.id, name: record.name, tracks };
 }
@@ -145,14 +159,22 @@ async function downloadAndMerge(
   makeUrl?: (file: File) => string,
 ): Promise<Playlist | null> {
   downloadingPlaylistId.value = id;
+  const name = () => cloudPlaylistName(id) ?? "the playlist";
   try {
     const record = await buildCloudPlaylist(id);
-    if (!record) return null;
+    if (!record) {
+      if (createClient()) showCloudNotice(cloudText.downloadGone(name()));
+      return null;
+    }
     const playlist = toPlaylist(record, makeUrl);
     upsertPlaylist(playlist);
+    if (record.missingTitles.length > 0) {
+      showCloudNotice(cloudText.downloadPartial(record.name, record.missingTitles));
+    }
     return playlist;
   } catch (error) {
     console.error("Download failed:", error);
+    showCloudNotice(cloudText.downloadFailed(name(), failureReason(error)));
     return null;
   } finally {
     // Shared by overlapping downloads: the first to end clears it for all.
@@ -180,9 +202,3 @@ export async function sendCloudPlaylistToSession(
   const playlist = await downloadAndMerge(id, makeUrl);
   if (playlist) raise(playlist);
 }
-
-/** Uploading a local playlist is not offered yet: the button does nothing. */
-export function uploadPlaylistToCloud(_playlistId: string): void {}
-
-/** Deleting a cloud playlist is not offered yet: confirming does nothing to the cloud. */
-export function deleteCloudPlaylist(_playlistId: string): void {}

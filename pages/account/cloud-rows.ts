@@ -1,5 +1,6 @@
 // Rows of the backend tables as the player reads them, and the pure rules applied to them.
 import { formatDuration } from "../library/track";
+import type { CloudRoutineColumns } from "./cloud-routine";
 
 /** A track as the playlist list query embeds it: enough for a card's summary. */
 export interface CloudTrackSummary {
@@ -18,7 +19,8 @@ export interface CloudPlaylistRow {
   tracks?: CloudTrackSummary[];
 }
 
-export interface CloudTrackRow {
+/** The routine columns may be missing on rows of an older backend; null plays the track as it is. */
+export interface CloudTrackRow extends Partial<CloudRoutineColumns> {
   id: string;
   title: string;
   duration: number;

@@ -12,18 +12,27 @@ export {
   CloudHeader,
   CloudPlaylistsSection,
   CloudUploadButton,
+  CloudUploadStatus,
   SyncedMark,
   useSignOut,
+  WideCloudUploadButton,
   type CloudLayout,
 } from "./cloud-components";
+export { deleteCloudPlaylist } from "./cloud-delete";
+export { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 export {
-  deleteCloudPlaylist,
   downloadCloudPlaylist,
   downloadingPlaylistId,
   listCloudPlaylists,
   sendCloudPlaylistToSession,
-  uploadPlaylistToCloud,
 } from "./cloud-playlists";
+export { uploadPlaylistToCloud } from "./cloud-upload";
+export {
+  confirmCloudReplace,
+  dismissCloudReplace,
+  requestCloudUpload,
+  uploadReplaceRequest,
+} from "./cloud-upload-request";
 export { handleSignOut, previewUser, signedInUser } from "./session";
 export { LoginPage } from "./login-page";
 export { SignupPage } from "./signup-page";

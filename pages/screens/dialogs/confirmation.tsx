@@ -16,6 +16,8 @@ interface ConfirmationProps {
   accent: Accent;
   /** A line under the message, apart from its fixed words (a count, a consequence). */
   note?: ComponentChildren;
+  /** A choice that goes with the answer (a checkbox), under the message and note. */
+  choice?: ComponentChildren;
   /** The icon in a disc beside the heading over a blurred backdrop, instead of all centred. */
   beside?: boolean;
   onDismiss(): void;
@@ -50,6 +52,7 @@ export function Confirmation(props: ConfirmationProps) {
         )}
         <div class="dialog-text">{props.children}</div>
         {props.note && <p class="confirmation-note dialog-note">{props.note}</p>}
+        {props.choice}
         <div class="dialog-buttons">
           {/* The safe answer is the default: Enter or Space on a fresh dialog dismisses it. */}
           <button

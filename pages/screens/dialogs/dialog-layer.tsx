@@ -12,6 +12,7 @@ import {
 import {
   CreatePlaylistDialog,
   DeletePlaylistDialog,
+  ReplaceCloudPlaylistDialog,
   ReplacePlaylistDialog,
 } from "./playlist-dialog-views";
 import { NameDialog } from "./name-dialog-view";
@@ -41,6 +42,7 @@ export const SESSION_CONFIRMATIONS: readonly ComponentType[] = [
 export const PLAYLIST_CONFIRMATIONS: readonly ComponentType[] = [
   ReplacePlaylistDialog,
   DeletePlaylistDialog,
+  ReplaceCloudPlaylistDialog,
 ];
 export const QUEUE_CONFIRMATIONS: readonly ComponentType[] = [RemoveTrackDialog];
 

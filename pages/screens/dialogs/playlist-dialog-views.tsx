@@ -1,5 +1,6 @@
 // The saved playlists' dialogs. Names are user text and always rendered as text.
-import { ListMusic, Trash2 } from "lucide-preact";
+import { CloudUpload, ListMusic, Trash2 } from "lucide-preact";
+import { confirmCloudReplace, dismissCloudReplace, uploadReplaceRequest } from "../../account";
 import { useEffect, useRef } from "preact/hooks";
 import { usePlayer } from "../app/app-context";
 import { Confirmation } from "./confirmation";
@@ -10,6 +11,8 @@ import {
   confirmReplace,
   createDialogOpen,
   createDialogText,
+  deleteCloudCopy,
+  deleteOffersCloud,
   deleteRequest,
   dismissDelete,
   dismissReplace,
@@ -92,9 +95,44 @@ export function DeletePlaylistDialog() {
       accent="danger"
       note={request.trackCount === 1 ? "1 track" : `${request.trackCount} tracks`}
       onDismiss={dismissDelete}
-      onConfirm={confirmDelete}
+      onConfirm={() => confirmDelete()}
+      choice={
+        deleteOffersCloud.value && (
+          <label class="cloud-delete-copy">
+            <input
+              type="checkbox"
+              data-delete-cloud-copy
+              checked={deleteCloudCopy.value}
+              onChange={(event) => {
+                deleteCloudCopy.value = event.currentTarget.checked;
+              }}
+            />
+            Also delete it from the cloud
+          </label>
+        )
+      }
     >
       {`Delete "${request.name}"? This will remove the playlist and all its tracks permanently.`}
+    </Confirmation>
+  );
+}
+
+/** Uploading a playlist the cloud already holds replaces that copy; the coach says so first. */
+export function ReplaceCloudPlaylistDialog() {
+  const request = uploadReplaceRequest.value;
+  if (!request) return null;
+  return (
+    <Confirmation
+      name="replace-cloud-playlist"
+      accent="cyan"
+      icon={<CloudUpload size={28} class="tone-cyan" />}
+      heading="Replace Cloud Playlist?"
+      dismissLabel="Cancel"
+      confirmLabel="Yes, Replace"
+      onDismiss={dismissCloudReplace}
+      onConfirm={() => confirmCloudReplace()}
+    >
+      {`Uploading "${request.name}" will replace the copy of it in the cloud.`}
     </Confirmation>
   );
 }

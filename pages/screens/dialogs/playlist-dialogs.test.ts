@@ -1,5 +1,6 @@
 import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { cloudPlaylists } from "../../account/cloud-state";
 import { resetCollections, savedPlaylists } from "../../library/collections";
 import { createQueueStore, type QueueStore } from "../../library/queue-store";
 import type { Playlist, Track } from "../../library/track";
@@ -12,7 +13,10 @@ import {
   confirmReplace,
   createDialogOpen,
   createDialogText,
+  deleteCloudCopy,
+  deleteOffersCloud,
   deleteRequest,
+  dismissDelete,
   dismissReplace,
   loadOrAsk,
   openCreateDialog,
@@ -128,5 +132,43 @@ describe("Delete Playlist?", () => {
     expect(savedPlaylists.value).toEqual([first]);
     expect(store.queue.value).toEqual(second.tracks);
     expect(deleteRequest.value).toBeNull();
+  });
+});
+
+describe("Delete Playlist? for a playlist also in the cloud", () => {
+  it.each([
+    {
+      case: "in the cloud, box left alone",
+      inCloud: true,
+      ticked: false,
+      offered: true,
+      cloud: [],
+    },
+    { case: "in the cloud, box ticked", inCloud: true, ticked: true, offered: true, cloud: ["p"] },
+    { case: "only on this device", inCloud: false, ticked: true, offered: false, cloud: [] },
+  ])("$case", ({ inCloud, ticked, offered, cloud }) => {
+    const list = playlist("p");
+    savedPlaylists.value = [list];
+    cloudPlaylists.value = inCloud
+      ? [{ id: "p", name: list.name, track_order: [], created_at: "" }]
+      : [];
+    askDelete(list);
+    expect(deleteCloudCopy.value).toBe(false);
+    expect(deleteOffersCloud.value).toBe(offered);
+    deleteCloudCopy.value = ticked;
+    const fromCloud = vi.fn();
+    confirmDelete(fromCloud);
+    expect(savedPlaylists.value).toEqual([]);
+    expect(fromCloud.mock.calls.map(([id]) => id)).toEqual(cloud);
+    if (cloud.length > 0) expect(fromCloud).toHaveBeenCalledWith("p", "List p");
+    cloudPlaylists.value = [];
+  });
+
+  it("starts unticked the next time it opens", () => {
+    askDelete(playlist("p"));
+    deleteCloudCopy.value = true;
+    dismissDelete();
+    askDelete(playlist("q"));
+    expect(deleteCloudCopy.value).toBe(false);
   });
 });

@@ -2,8 +2,8 @@
 // awaiting "Replace Current Playlist?" and "Delete Playlist?". Framework-free; the dialog layer
 // shows whichever is open.
 import { computed, signal } from "@preact/signals-core";
-import { isSynced } from "../../account/cloud-list";
-import { deleteCloudPlaylist } from "../../account/cloud-playlists";
+import { deleteCloudPlaylist } from "../../account/cloud-delete";
+import { isSynced } from "../../account/cloud-state";
 import { createPlaylist, deletePlaylist } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 import type { EngineState } from "../../playback/engine-state";
@@ -28,6 +28,14 @@ export const replaceRequest = signal<ReplaceRequest | null>(null, {
 });
 export const deleteRequest = signal<DeleteRequest | null>(null, {
   name: "deleteRequest",
+});
+/** "Also delete it from the cloud": off each time the dialog opens, so the cloud copy is kept
+ * unless the coach asks. */
+export const deleteCloudCopy = signal(false, { name: "deleteCloudCopy" });
+/** The dialog offers the cloud copy only for a playlist the cloud holds. */
+export const deleteOffersCloud = computed(() => {
+  const request = deleteRequest.value;
+  return request !== null && isSynced(request.id);
 });
 
 export function openCreateDialog(): void {
@@ -74,6 +82,7 @@ export function loadOrAsk(
 }
 
 export function askDelete(playlist: Playlist): void {
+  deleteCloudCopy.value = false;
   deleteRequest.value = {
     id: playlist.id,
     name: playlist.name,
@@ -85,13 +94,17 @@ export function dismissDelete(): void {
   deleteRequest.value = null;
 }
 
-export function confirmDelete(): void {
+export function confirmDelete(
+  deleteFromCloud: (id: string, name: string) => unknown = deleteCloudPlaylist,
+): void {
   const request = deleteRequest.value;
   if (request) {
+    const fromCloud = deleteOffersCloud.value && deleteCloudCopy.value;
     deletePlaylist(request.id);
-    if (isSynced(request.id)) deleteCloudPlaylist(request.id);
+    if (fromCloud) void deleteFromCloud(request.id, request.name);
   }
   deleteRequest.value = null;
+  deleteCloudCopy.value = false;
 }
 
 export function resetPlaylistDialogs(): void {
@@ -99,4 +112,5 @@ export function resetPlaylistDialogs(): void {
   createDialogText.value = "";
   replaceRequest.value = null;
   deleteRequest.value = null;
+  deleteCloudCopy.value = false;
 }

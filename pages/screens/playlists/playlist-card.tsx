@@ -1,6 +1,11 @@
 // A local playlist's card on the Playlists screen, in its wide and compact forms.
 import { ListMusic, Pencil, Trash2 } from "lucide-preact";
-import { CloudUploadButton, SyncedMark } from "../../account";
+import {
+  CloudUploadButton,
+  CloudUploadStatus,
+  SyncedMark,
+  WideCloudUploadButton,
+} from "../../account";
 import type { Playlist } from "../../library/track";
 import { askDelete, askReplace } from "../dialogs/playlist-dialogs";
 import { cardSummary } from "./card-summary";
@@ -37,12 +42,18 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
             {summary.count} <span class="dim-bar">|</span> {summary.total}
           </p>
           <SyncedMark playlistId={playlist.id} layout={compact ? "compact" : "wide"} />
+          <CloudUploadStatus playlistId={playlist.id} />
         </div>
-        {!compact && <div class="card-tools">{edit}</div>}
+        {!compact && (
+          <div class="card-tools">
+            {edit}
+            <WideCloudUploadButton playlist={playlist} />
+          </div>
+        )}
         {compact && (
           <div class="card-tools">
             {edit}
-            <CloudUploadButton playlistId={playlist.id} />
+            <CloudUploadButton playlist={playlist} />
             <button
               type="button"
               class="icon-button card-trash"

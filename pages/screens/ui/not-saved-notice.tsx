@@ -1,3 +1,4 @@
+import { cloudNotices, dismissCloudNotices } from "../../account";
 import { notSaved } from "../../library/persistence";
 import {
   dismissStorageNotices,
@@ -6,12 +7,19 @@ import {
   storageProgressText,
 } from "../../library/storage-notices";
 
+function dismissNotices(): void {
+  dismissStorageNotices();
+  dismissCloudNotices();
+}
+
 // Quiet and out of the way: the coach keeps working; it goes with the next good write.
 export function NotSavedNotice() {
   const lines = storageNotices.value;
+  const cloudLines = cloudNotices.value;
   const progress = storageProgressText.value;
-  if (lines.length === 0 && !progress && !notSaved.value) return null;
-  const dismissable = lines.some((line) => !line.startsWith(NOT_SAVED_TEXT));
+  if (lines.length === 0 && cloudLines.length === 0 && !progress && !notSaved.value) return null;
+  const dismissable =
+    cloudLines.length > 0 || lines.some((line) => !line.startsWith(NOT_SAVED_TEXT));
   return (
     <div class="not-saved-notice" role="status">
       {lines.map((line) => (
@@ -19,9 +27,14 @@ export function NotSavedNotice() {
           {line}
         </div>
       ))}
+      {cloudLines.map((line) => (
+        <div key={`cloud:${line}`} data-cloud-notice>
+          {line}
+        </div>
+      ))}
       {progress && <div data-storage-progress>{progress}</div>}
       {dismissable && (
-        <button type="button" class="not-saved-dismiss" onClick={dismissStorageNotices}>
+        <button type="button" class="not-saved-dismiss" onClick={dismissNotices}>
           Dismiss
         </button>
       )}

@@ -1,0 +1,71 @@
+// Taking a playlist out of the cloud: its row first (its track rows go with it), then the audio
+// files the tracks named. A delete that removed no row did nothing the coach asked for, so it is
+// reported as a failure, never as done.
+import { createClient, type BackendClient } from "./client";
+import { refreshCloudPlaylists } from "./cloud-list";
+import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./cloud-notices";
+import { AUDIO_BUCKET } from "./cloud-playlists";
+import { cloudPlaylistName } from "./cloud-state";
+
+export interface DeleteDeps {
+  client(): BackendClient | null;
+  refresh(): Promise<void>;
+}
+
+const defaultDeps: DeleteDeps = { client: createClient, refresh: refreshCloudPlaylists };
+
+/** Raised for a delete that found nothing of the caller's to remove. */
+export const NOT_REMOVED_REASON = "it is not among your cloud playlists";
+
+async function audioPaths(client: BackendClient, playlistId: string): Promise<string[]> {
+  const { data, error } = await client
+    .from("tracks")
+    .select("storage_path")
+    .eq("playlist_id", playlistId);
+  if (error) throw error;
+  return ((data as { storage_path: string }[] | null) ?? []).map((row) => row.storage_path);
+}
+
+async function deleteRow(client: BackendClient, playlistId: string): Promise<number> {
+  const { data, error } = await client.from("playlists").delete().eq("id", playlistId).select();
+  if (error) throw error;
+  return (data as unknown[] | null)?.length ?? 0;
+}
+
+/** Deletes the cloud copy of a playlist; `name` is the one the coach knows it by. */
+export async function deleteCloudPlaylist(
+  playlistId: string,
+  name: string = cloudPlaylistName(playlistId) ?? "the playlist",
+  deps: DeleteDeps = defaultDeps,
+): Promise<CloudOutcome> {
+  const client = deps.client();
+  let paths: string[];
+  try {
+    if (!client) throw new Error("no cloud account is set up");
+    // Read before the rows go: afterwards nothing names the files any more.
+    paths = await audioPaths(client, playlistId);
+    const removed = await deleteRow(client, playlistId);
+    if (removed === 0) {
+      showCloudNotice(cloudText.deleteFailed(name, NOT_REMOVED_REASON));
+      await deps.refresh();
+      return { ok: false, reason: NOT_REMOVED_REASON };
+    }
+  } catch (error) {
+    console.error("Cloud delete failed:", error);
+    const reason = failureReason(error);
+    showCloudNotice(cloudText.deleteFailed(name, reason));
+    return { ok: false, reason };
+  }
+  await deps.refresh();
+  if (paths.length === 0) return { ok: true };
+  try {
+    const { error } = await client.storage.from(AUDIO_BUCKET).remove(paths);
+    if (error) throw error;
+  } catch (error) {
+    console.error("Cloud delete failed:", error);
+    const reason = failureReason(error);
+    showCloudNotice(cloudText.deleteFilesLeft(name, reason));
+    return { ok: false, reason };
+  }
+  return { ok: true };
+}

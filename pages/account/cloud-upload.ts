@@ -1,0 +1,224 @@
+// Putting a local playlist into the cloud: its audio first, one file after another, then the
+// playlist and its tracks in one call, so the cloud never lists a track without its audio. Ids are
+// the local ones, so uploading again replaces the cloud copy instead of adding a second.
+import { signal } from "@preact/signals-core";
+import { savedPlaylists } from "../library/collections";
+import { roundDuration, type Playlist } from "../library/track";
+import { createClient, type BackendClient } from "./client";
+import { refreshCloudPlaylists } from "./cloud-list";
+import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./cloud-notices";
+import { AUDIO_BUCKET } from "./cloud-playlists";
+import { routineColumns, type CloudRoutineColumns } from "./cloud-routine";
+import { DEFAULT_FILE_TYPE } from "./cloud-rows";
+import type { ResumableUpload } from "./cloud-tus";
+import { buildConfig } from "./config";
+
+/** Above this the service wants the resumable upload; below it one request is enough. */
+export const SINGLE_REQUEST_LIMIT_BYTES = 6 * 1024 * 1024;
+
+export function needsResumableUpload(bytes: number): boolean {
+  return bytes > SINGLE_REQUEST_LIMIT_BYTES;
+}
+
+export interface CloudObject {
+  path: string;
+  file: File;
+  contentType: string;
+}
+
+export interface SavedTrackRow extends CloudRoutineColumns {
+  id: string;
+  title: string;
+  duration: number;
+  storage_path: string;
+}
+
+export interface UploadPlan {
+  objects: CloudObject[];
+  playlist: { id: string; name: string; track_order: string[] };
+  tracks: SavedTrackRow[];
+}
+
+/** The files and rows of one playlist; a track listed twice is one file and one row. */
+export function uploadPlan(playlist: Playlist, userId: string): UploadPlan {
+  const objects: CloudObject[] = [];
+  const tracks: SavedTrackRow[] = [];
+  const seen = new Set<string>();
+  for (const track of playlist.tracks) {
+    if (seen.has(track.id)) continue;
+    seen.add(track.id);
+    const path = `${userId}/${playlist.id}/${track.id}`;
+    objects.push({ path, file: track.file, contentType: track.file.type || DEFAULT_FILE_TYPE });
+    tracks.push({
+      id: track.id,
+      title: track.title,
+      duration: roundDuration(track.durationSeconds),
+      storage_path: path,
+      ...routineColumns(track),
+    });
+  }
+  return {
+    objects,
+    playlist: {
+      id: playlist.id,
+      name: playlist.name,
+      track_order: playlist.tracks.map((track) => track.id),
+    },
+    tracks,
+  };
+}
+
+export interface UploadProgress {
+  /** Files already in the cloud. */
+  done: number;
+  total: number;
+  /** The files are up; the playlist itself is being saved. */
+  saving: boolean;
+}
+
+/** Uploads under way, by playlist id. */
+export const uploadProgress = signal<ReadonlyMap<string, UploadProgress>>(new Map(), {
+  name: "uploadProgress",
+});
+
+/** "Uploading 2 of 5" while the second file goes up; "Saving to cloud…" once all are up. */
+export function uploadProgressText(progress: UploadProgress): string {
+  if (progress.saving || progress.total === 0) return "Saving to cloud…";
+  return `Uploading ${Math.min(progress.done + 1, progress.total)} of ${progress.total}`;
+}
+
+function setProgress(id: string, progress: UploadProgress | null): void {
+  const next = new Map(uploadProgress.value);
+  if (progress) next.set(id, progress);
+  else next.delete(id);
+  uploadProgress.value = next;
+}
+
+export interface UploadDeps {
+  client(): BackendClient | null;
+  backendUrl(): string | null;
+  resumable: ResumableUpload;
+  refresh(): Promise<void>;
+}
+
+// Loaded on the first large file only; a build without backend keys leaves it out of the pages.
+const buildResumable: ResumableUpload = import.meta.env.NEXT_PUBLIC_SUPABASE_URL
+  ? (target) => import("./cloud-tus").then(({ resumableUpload }) => resumableUpload(target))
+  : () => Promise.reject(new Error("no cloud address is set up"));
+
+const defaultDeps: UploadDeps = {
+  client: createClient,
+  backendUrl: () => buildConfig.url,
+  resumable: buildResumable,
+  refresh: refreshCloudPlaylists,
+};
+
+async function signedInSession(client: BackendClient) {
+  const { data, error } = await client.auth.getSession();
+  if (error) throw error;
+  if (!data.session) throw new Error("you are not logged in");
+  return data.session;
+}
+
+/** The audio paths the cloud copy holds now: a failed upload must not take these away. */
+async function storedPaths(client: BackendClient, playlistId: string): Promise<string[]> {
+  const { data, error } = await client
+    .from("tracks")
+    .select("storage_path")
+    .eq("playlist_id", playlistId);
+  if (error) throw error;
+  return ((data as { storage_path: string }[] | null) ?? []).map((row) => row.storage_path);
+}
+
+async function removeObjects(client: BackendClient, paths: readonly string[]): Promise<void> {
+  if (paths.length === 0) return;
+  try {
+    const { error } = await client.storage.from(AUDIO_BUCKET).remove([...paths]);
+    if (error) throw error;
+  } catch (error) {
+    // Files nobody lists cost room in the cloud but hide nothing from the coach.
+    console.error("Could not remove cloud audio:", error);
+  }
+}
+
+/** Makes the upload operation; tests hand in their own client and resumable uploader. */
+export function createCloudUploader(
+  deps: UploadDeps,
+): (playlistId: string) => Promise<CloudOutcome> {
+  const running = new Map<string, Promise<CloudOutcome>>();
+
+  async function putObject(
+    client: BackendClient,
+    accessToken: string,
+    object: CloudObject,
+  ): Promise<void> {
+    if (needsResumableUpload(object.file.size)) {
+      const backendUrl = deps.backendUrl();
+      if (!backendUrl) throw new Error("no cloud address is set up");
+      await deps.resumable({ backendUrl, accessToken, bucket: AUDIO_BUCKET, ...object });
+      return;
+    }
+    const { error } = await client.storage
+      .from(AUDIO_BUCKET)
+      .upload(object.path, object.file, { upsert: true, contentType: object.contentType });
+    if (error) throw error;
+  }
+
+  async function run(playlist: Playlist): Promise<CloudOutcome> {
+    const attempted: string[] = [];
+    let kept = new Set<string>();
+    const client = deps.client();
+    try {
+      if (!client) throw new Error("no cloud account is set up");
+      const session = await signedInSession(client);
+      const plan = uploadPlan(playlist, session.user.id);
+      const total = plan.objects.length;
+      setProgress(playlist.id, { done: 0, total, saving: false });
+      kept = new Set(await storedPaths(client, playlist.id));
+      for (const [done, object] of plan.objects.entries()) {
+        setProgress(playlist.id, { done, total, saving: false });
+        attempted.push(object.path);
+        await putObject(client, session.access_token, object);
+      }
+      setProgress(playlist.id, { done: total, total, saving: true });
+      const { error } = await client.rpc("save_playlist", {
+        playlist: plan.playlist,
+        tracks: plan.tracks,
+      });
+      if (error) throw error;
+      // Tracks taken out of the playlist since the last upload leave their audio behind.
+      const current = new Set(attempted);
+      await removeObjects(
+        client,
+        [...kept].filter((path) => !current.has(path)),
+      );
+      await deps.refresh();
+      return { ok: true };
+    } catch (error) {
+      console.error("Upload failed:", error);
+      if (client)
+        await removeObjects(
+          client,
+          attempted.filter((path) => !kept.has(path)),
+        );
+      const reason = failureReason(error);
+      showCloudNotice(cloudText.uploadFailed(playlist.name, reason));
+      return { ok: false, reason };
+    } finally {
+      setProgress(playlist.id, null);
+    }
+  }
+
+  return (playlistId) => {
+    const already = running.get(playlistId);
+    if (already) return already;
+    const playlist = savedPlaylists.value.find((candidate) => candidate.id === playlistId);
+    if (!playlist) return Promise.resolve({ ok: false, reason: "the playlist is not here" });
+    const job = run(playlist).finally(() => running.delete(playlistId));
+    running.set(playlistId, job);
+    return job;
+  };
+}
+
+/** "Upload to cloud" once confirmed: files first, then the playlist in one call. */
+export const uploadPlaylistToCloud = createCloudUploader(defaultDeps);
