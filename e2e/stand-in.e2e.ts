@@ -100,8 +100,13 @@ describe("tables", () => {
     expect(left).toEqual([]);
   });
 
-  it("refuses a row claiming another coach", async () => {
+  it("owns a new row by the coach, and refuses a row claiming another coach", async () => {
     const coach = await signedIn(COACH);
+    const { data: added } = await coach
+      .from("playlists")
+      .insert([{ id: crypto.randomUUID(), name: "Bars" }])
+      .select("name, user_id");
+    expect(added).toEqual([{ name: "Bars", user_id: COACH_ID }]);
     const { error, status } = await coach
       .from("playlists")
       .insert({ id: crypto.randomUUID(), name: "Planted", user_id: OTHER_COACH_ID });

@@ -33,7 +33,11 @@ const refuse = (code: string, message: string, status = 400): never => {
 /** A name already checked against the database's own list. */
 const quoted = (name: string) => `"${name}"`;
 
-export function checkedColumn(columns: TableColumns, table: string, column: string): string {
+/** A column as the client may send it: bare, or in double quotes. */
+export const unquoted = (name: string) => name.trim().replace(/^"(.*)"$/s, "$1");
+
+export function checkedColumn(columns: TableColumns, table: string, sent: string): string {
+  const column = unquoted(sent);
   if (!columns.get(table)?.includes(column))
     refuse("42703", `column ${table}.${column} does not exist`);
   return quoted(column);

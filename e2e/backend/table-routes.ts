@@ -11,6 +11,7 @@ import {
   rangeClause,
   selectList,
   whereClause,
+  unquoted,
   type TableColumns,
 } from "./table-query";
 
@@ -82,7 +83,8 @@ function writtenColumns(
   query: URLSearchParams,
   rows: Record<string, unknown>[],
 ): string[] {
-  const names = query.get("columns")?.split(",") ?? Object.keys(rows[0] ?? {});
+  // Array inserts name their columns, each in double quotes.
+  const names = (query.get("columns")?.split(",") ?? Object.keys(rows[0] ?? {})).map(unquoted);
   for (const name of names) {
     if (!columns.get(table)?.includes(name))
       throw new QueryRefused(
