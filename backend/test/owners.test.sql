@@ -2,7 +2,7 @@
 begin;
 create extension if not exists pgtap;
 \ir seed-two-coaches.sql
-select plan(15);
+select plan(20);
 
 set local role authenticated;
 set local request.jwt.claims to :'claims_b';
@@ -30,6 +30,20 @@ select throws_ok(
 select lives_ok(
   format('insert into public.playlists (id, name) values (gen_random_uuid(), %L)', 'Beam B'),
   'B adds a playlist of their own, owned by default');
+select throws_ok(
+  format('insert into public.playlists (id, name, track_order) values (gen_random_uuid(), %L, %L)',
+    name, track_order),
+  '23514', null, 'a playlist with ' || label || ' is refused')
+from (values
+  ('an empty name', '', '[]'),
+  ('a name of 201 characters', repeat('n', 201), '[]'),
+  ('a track order that is no list', 'Beam', '"a,b"'),
+  ('a track order that is an object', 'Beam', '{"a": 1}')
+) as cases (label, name, track_order);
+select lives_ok(
+  format('insert into public.playlists (id, name) values (gen_random_uuid(), %L), (gen_random_uuid(), %L)',
+    'n', repeat('n', 200)),
+  'names of 1 and of 200 characters are taken');
 
 set local role anon;
 set local request.jwt.claims to '{"role": "anon"}';
