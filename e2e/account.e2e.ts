@@ -1,6 +1,6 @@
 // Accounts and cloud playlists in the test build, against the local stand-in backend.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { BEAM_ID, COACH, FLOOR_ID } from "./backend/fixtures";
+import { ALPHA_ID, BEAM_ID, BETA_ID, COACH, ECHO_ID, FLOOR_ID, GAMMA_ID } from "./backend/fixtures";
 import {
   BACKEND_BINARY,
   click,
@@ -190,7 +190,7 @@ describe("login and cloud playlists", () => {
       (s) => s.saved.length === 2 && !s.downloading,
     );
     expect(state.saved.map((p) => p.name)).toEqual(["Beam (local)", "Floor Routines"]);
-    expect(state.saved[1]!.tracks.map((t) => t.id)).toEqual(["beta", "alpha", "gamma"]);
+    expect(state.saved[1]!.tracks.map((t) => t.id)).toEqual([BETA_ID, ALPHA_ID, GAMMA_ID]);
     expect(state.saved[1]!.tracks[0]).toMatchObject({
       fileName: "beta-leap.wav",
       type: "audio/wav",
@@ -208,7 +208,7 @@ describe("login and cloud playlists", () => {
     state = await probeState(browser);
     expect(state.saved.map((p) => p.name)).toEqual(["Beam Warm-up", "Floor Routines"]);
     expect(state.saved[0]!.tracks).toMatchObject([
-      { id: "echo", fileName: "track.mp3", type: "audio/mpeg" },
+      { id: ECHO_ID, fileName: "track.mp3", type: "audio/mpeg" },
     ]);
 
     const sessionKeys = () =>

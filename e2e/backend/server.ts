@@ -1,9 +1,27 @@
-// A stand-in for the backend's HTTP API on the loopback address: the auth, table and storage
-// calls the player makes, answered from in-memory fixtures, with CORS for the page origin.
-import { randomUUID } from "node:crypto";
+// A stand-in for the backend's HTTP API on the loopback address, running on a real PostgreSQL
+// with the backend's migrations: the auth calls the player makes, the table API and the save
+// function as SQL under the caller's role and claims, and the storage API (plain and resumable
+// uploads, downloads, deletes) with each object recorded under the bucket's policies.
+import { mkdtempSync, rmSync } from "node:fs";
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { objectNotFound, storageError } from "./api-errors";
+import { authService, userRecord } from "./auth-service";
+import { backendDatabase } from "./cluster";
+import { createStandInDatabase } from "./database";
 import { defaultFixtures, type BackendFixtures } from "./fixtures";
+import { RESUMABLE_PATH, resumableUploads } from "./resumable";
+import { seedFixtures } from "./seed";
+import {
+  answerDownload,
+  answerRemove,
+  answerUpload,
+  type NewObject,
+  type ObjectBytes,
+} from "./storage-routes";
+import { answerFunction, answerTable, readColumns, type ApiAnswer } from "./table-routes";
 
 export const STAND_IN_PORT = 54321;
 export const STAND_IN_KEY = "rivo-test-anon-key";
@@ -18,8 +36,11 @@ export interface RecordedRequest {
 
 export interface StandIn {
   url: string;
+  /** What the backend was seeded with. */
   fixtures: BackendFixtures;
   requests: RecordedRequest[];
+  /** Cuts the next resumable upload request once half its bytes have arrived. */
+  dropNextResumableUpload(): void;
   close(): Promise<void>;
 }
 
@@ -29,122 +50,120 @@ export interface StandInOptions {
   fixtures?: BackendFixtures;
 }
 
-type User = BackendFixtures["users"][number];
+const TABLES = ["playlists", "tracks"];
 
-const base64url = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
-
-function userRecord(user: User) {
-  return {
-    id: user.id,
-    aud: "authenticated",
-    role: "authenticated",
-    email: user.email,
-    email_confirmed_at: "2024-01-01T00:00:00Z",
-    app_metadata: { provider: "email", providers: ["email"] },
-    user_metadata: { full_name: user.fullName },
-    created_at: "2024-01-01T00:00:00Z",
-    updated_at: "2024-01-01T00:00:00Z",
-  };
-}
-
-function json(response: ServerResponse, status: number, body: unknown): void {
-  response.writeHead(status, { "Content-Type": "application/json" });
-  response.end(JSON.stringify(body));
-}
-
-async function readJson(request: IncomingMessage): Promise<Record<string, unknown>> {
-  const chunks: Buffer[] = [];
-  for await (const chunk of request) chunks.push(chunk as Buffer);
-  const text = Buffer.concat(chunks).toString("utf8");
-  if (!text) return {};
-  try {
-    return JSON.parse(text) as Record<string, unknown>;
-  } catch {
-    return {};
+function send(response: ServerResponse, answer: ApiAnswer & { bytes?: Uint8Array }): void {
+  if (answer.bytes) {
+    response.writeHead(answer.status, answer.headers ?? {});
+    response.end(Buffer.from(answer.bytes));
+  } else if (answer.body === undefined) {
+    response.writeHead(answer.status, answer.headers ?? {});
+    response.end();
+  } else {
+    response.writeHead(answer.status, {
+      ...answer.headers,
+      "Content-Type": "application/json; charset=utf-8",
+    });
+    response.end(JSON.stringify(answer.body));
   }
 }
 
-/** Columns of a select parameter, with the embedded "tracks(...)" list apart. */
-function parseSelect(select: string): { embedTracks: string[] | null } {
-  const match = /tracks\(([^)]*)\)/.exec(select);
+const json = (response: ServerResponse, status: number, body: unknown) =>
+  send(response, { status, body });
+
+async function readBody(request: IncomingMessage): Promise<Buffer> {
+  const chunks: Buffer[] = [];
+  for await (const chunk of request) chunks.push(chunk as Buffer);
+  return Buffer.concat(chunks);
+}
+
+function parseJson(bytes: Buffer): unknown {
+  if (!bytes.length) return undefined;
+  try {
+    return JSON.parse(bytes.toString("utf8")) as unknown;
+  } catch {
+    return undefined;
+  }
+}
+
+/** The file of an upload: a multipart form's file part, or the raw body with its type. */
+async function uploadedFile(
+  request: IncomingMessage,
+  body: Buffer,
+): Promise<Pick<NewObject, "bytes" | "type" | "cacheControl">> {
+  const type = String(request.headers["content-type"] ?? "");
+  if (type.startsWith("multipart/form-data")) {
+    const form = await new Response(new Uint8Array(body), {
+      headers: { "content-type": type },
+    }).formData();
+    let file: Blob | undefined;
+    form.forEach((value) => {
+      if (typeof value !== "string") file ??= value;
+    });
+    const cacheControl = form.get("cacheControl");
+    return {
+      bytes: new Uint8Array(await (file?.arrayBuffer() ?? new ArrayBuffer(0))),
+      type: file?.type.split(";")[0] || "application/octet-stream",
+      cacheControl: typeof cacheControl === "string" ? `max-age=${cacheControl}` : undefined,
+    };
+  }
   return {
-    embedTracks: match ? match[1]!.split(",").map((column) => column.trim()) : null,
+    bytes: new Uint8Array(body),
+    type: type.split(";")[0]?.trim() || "application/octet-stream",
+    cacheControl: request.headers["cache-control"] as string | undefined,
   };
-}
-
-function pick(row: Record<string, unknown>, columns: string[]): Record<string, unknown> {
-  if (columns.includes("*")) return { ...row };
-  return Object.fromEntries(columns.map((column) => [column, row[column]]));
-}
-
-/** "eq.value" filters of the query string; other parameters are select/order. */
-function filtersOf(query: Record<string, string>): [string, string][] {
-  return Object.entries(query)
-    .filter(([key, value]) => !["select", "order"].includes(key) && value.startsWith("eq."))
-    .map(([key, value]) => [key, value.slice(3)]);
 }
 
 export async function startStandIn(options: StandInOptions = {}): Promise<StandIn> {
   const fixtures = options.fixtures ?? defaultFixtures();
   const requests: RecordedRequest[] = [];
-  const tokens = new Map<string, User>();
-  const refreshTokens = new Map<string, User>();
-
-  function session(user: User) {
-    const now = Math.floor(Date.now() / 1000);
-    const claims = {
-      sub: user.id,
-      email: user.email,
-      role: "authenticated",
-      aud: "authenticated",
-    };
-    const access = [
-      base64url({ alg: "HS256", typ: "JWT" }),
-      base64url({
-        ...claims,
-        exp: now + 3600,
-        iat: now,
-        session_id: randomUUID(),
-      }),
-      "stand-in-signature",
-    ].join(".");
-    const refresh = randomUUID();
-    tokens.set(access, user);
-    refreshTokens.set(refresh, user);
-    return {
-      access_token: access,
-      token_type: "bearer",
-      expires_in: 3600,
-      expires_at: now + 3600,
-      refresh_token: refresh,
-      user: userRecord(user),
-    };
-  }
-
-  const bearerUser = (request: IncomingMessage) =>
-    tokens.get((request.headers.authorization ?? "").replace(/^Bearer /, ""));
+  const cluster = await backendDatabase();
+  const database = await createStandInDatabase(cluster.url);
+  const { pool } = database;
+  const bytes: ObjectBytes = new Map();
+  await seedFixtures(pool, fixtures, bytes);
+  const columns = await readColumns(pool, TABLES);
+  const auth = authService(pool, STAND_IN_KEY);
+  const uploadFolder = mkdtempSync(
+    join(process.env.RIVO_E2E_RUN_FOLDER ?? tmpdir(), "rivo-stand-in-uploads-"),
+  );
+  const resumable = resumableUploads(pool, uploadFolder, bytes, (authorization) =>
+    authorization ? auth.callerOf(authorization) : null,
+  );
 
   async function handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
     const url = new URL(request.url ?? "/", "http://stand-in");
     const query = Object.fromEntries(url.searchParams);
     const path = decodeURIComponent(url.pathname);
-    if (request.method === "OPTIONS") {
+    const preflight =
+      request.method === "OPTIONS" && request.headers["access-control-request-method"];
+    if (preflight) {
       response.writeHead(204, {
-        "Access-Control-Allow-Methods": "GET, POST, PUT, PATCH, DELETE, OPTIONS",
+        "Access-Control-Allow-Methods": "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS",
         "Access-Control-Allow-Headers": request.headers["access-control-request-headers"] ?? "*",
         "Access-Control-Max-Age": "600",
       });
       response.end();
       return;
     }
-    const body = request.method === "POST" ? await readJson(request) : undefined;
-    const { password: _password, ...loggable } = body ?? {};
-    requests.push({
-      method: request.method ?? "",
-      path,
-      query,
-      body: body && loggable,
-    });
+    // Resumable uploads carry only the bearer token, and their bodies go to the upload store.
+    if (path === RESUMABLE_PATH || path.startsWith(`${RESUMABLE_PATH}/`)) {
+      requests.push({ method: request.method ?? "", path, query });
+      await resumable.handle(request, response);
+      return;
+    }
+
+    const raw = ["GET", "HEAD"].includes(request.method ?? "")
+      ? Buffer.alloc(0)
+      : await readBody(request);
+    const isJson = !String(request.headers["content-type"] ?? "").startsWith("multipart/");
+    const body = isJson ? parseJson(raw) : undefined;
+    const recordable =
+      body && typeof body === "object" && !Array.isArray(body)
+        ? (({ password: _password, ...rest }) => rest)(body as Record<string, unknown>)
+        : undefined;
+    requests.push({ method: request.method ?? "", path, query, body: recordable });
+    const fields = (recordable ?? {}) as Record<string, unknown>;
 
     if (request.headers.apikey !== STAND_IN_KEY) {
       json(response, 401, { message: "Invalid API key" });
@@ -152,112 +171,111 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
     }
 
     if (path === "/auth/v1/token" && query.grant_type === "password") {
-      const user = fixtures.users.find(
-        (candidate) => candidate.email === body?.email && candidate.password === body?.password,
+      const user = await auth.signIn(
+        String(fields.email),
+        String((body as { password?: unknown })?.password),
       );
       if (!user)
-        json(response, 400, {
-          code: "invalid_credentials",
-          msg: "Invalid login credentials",
-        });
-      else json(response, 200, session(user));
+        json(response, 400, { code: "invalid_credentials", msg: "Invalid login credentials" });
+      else json(response, 200, auth.session(user));
       return;
     }
     if (path === "/auth/v1/token" && query.grant_type === "refresh_token") {
-      const user = refreshTokens.get(String(body?.refresh_token));
+      const user = auth.refresh(String(fields.refresh_token));
       if (!user)
-        json(response, 400, {
-          code: "refresh_token_not_found",
-          msg: "Invalid Refresh Token",
-        });
-      else json(response, 200, session(user));
+        json(response, 400, { code: "refresh_token_not_found", msg: "Invalid Refresh Token" });
+      else json(response, 200, auth.session(user));
       return;
     }
     if (path === "/auth/v1/signup") {
-      const email = String(body?.email ?? "");
-      if (fixtures.users.some((user) => user.email === email)) {
-        json(response, 422, {
-          code: "user_already_exists",
-          msg: "User already registered",
-        });
-        return;
-      }
-      const data = (body?.data ?? {}) as { full_name?: string };
-      const user = {
-        id: randomUUID(),
-        email,
-        password: String(body?.password),
-        fullName: data.full_name ?? "",
-      };
-      fixtures.users.push(user);
+      const data = (fields.data ?? {}) as { full_name?: string };
+      const user = await auth.signUp(
+        String(fields.email ?? ""),
+        String((body as { password?: unknown })?.password),
+        data.full_name ?? "",
+      );
+      if (!user)
+        json(response, 422, { code: "user_already_exists", msg: "User already registered" });
       // Confirmation by e-mail: a user without a session.
-      json(response, 200, { ...userRecord(user), email_confirmed_at: null });
+      else json(response, 200, { ...userRecord(user), email_confirmed_at: null });
       return;
     }
     if (path === "/auth/v1/user") {
-      const user = bearerUser(request);
+      const user = auth.userOf(request.headers.authorization);
       if (!user) json(response, 401, { code: "bad_jwt", msg: "invalid JWT" });
       else json(response, 200, userRecord(user));
       return;
     }
     if (path === "/auth/v1/logout") {
-      tokens.delete((request.headers.authorization ?? "").replace(/^Bearer /, ""));
+      auth.signOut(request.headers.authorization);
       response.writeHead(204);
       response.end();
       return;
     }
 
-    const table = /^\/rest\/v1\/(playlists|tracks)$/.exec(path)?.[1];
-    if (table && request.method === "GET") {
-      let rows = table === "playlists" ? fixtures.playlists : fixtures.tracks;
-      for (const [column, value] of filtersOf(query)) {
-        rows = rows.filter((row) => String(row[column]) === value);
-      }
-      if (query.order === "created_at.desc") {
-        rows = [...rows].sort((a, b) => String(b.created_at).localeCompare(String(a.created_at)));
-      }
-      const { embedTracks } = parseSelect(query.select ?? "*");
-      const shaped = rows.map((row) => {
-        const own = { ...row };
-        if (table !== "playlists" || !embedTracks) return own;
-        const tracks = fixtures.tracks.filter((track) => track.playlist_id === row.id);
-        return {
-          ...own,
-          tracks: tracks.map((track) => pick(track, embedTracks)),
-        };
+    const caller = auth.callerOf(request.headers.authorization);
+    const table = /^\/rest\/v1\/(\w+)$/.exec(path)?.[1];
+    const rpc = /^\/rest\/v1\/rpc\/(\w+)$/.exec(path)?.[1];
+    if ((table || rpc) && !caller) {
+      json(response, 401, {
+        code: "PGRST301",
+        message: "JWT could not be decoded",
+        details: null,
+        hint: null,
       });
-      const single = (request.headers.accept ?? "").includes("vnd.pgrst.object+json");
-      if (!single) json(response, 200, shaped);
-      else if (shaped.length !== 1)
-        json(response, 406, {
-          code: "PGRST116",
-          message: "JSON object requested, multiple (or no) rows returned",
-          details: `The result contains ${shaped.length} rows`,
-          hint: null,
-        });
-      else json(response, 200, shaped[0]);
+      return;
+    }
+    if (table && TABLES.includes(table)) {
+      const method = request.method ?? "GET";
+      send(
+        response,
+        await answerTable(
+          pool,
+          columns,
+          caller!,
+          table,
+          method,
+          url.searchParams,
+          request.headers,
+          body,
+        ),
+      );
+      return;
+    }
+    if (rpc && request.method === "POST") {
+      send(response, await answerFunction(pool, caller!, rpc, body));
       return;
     }
 
-    const objectPath = /^\/storage\/v1\/object\/audio-tracks\/(.*)$/.exec(path)?.[1];
-    if (objectPath !== undefined && request.method === "GET") {
-      const object = fixtures.objects.get(objectPath);
-      if (!object) {
-        json(response, 400, {
-          statusCode: "404",
-          error: "not_found",
-          message: "Object not found",
-        });
+    const object = /^\/storage\/v1\/object\/(?:(authenticated)\/)?([^/]+)(?:\/(.*))?$/.exec(path);
+    if (object) {
+      if (!caller) {
+        send(response, storageError(401, "Unauthorized", "invalid signature"));
         return;
       }
-      response.writeHead(200, object.type ? { "Content-Type": object.type } : {});
-      response.end(Buffer.from(object.bytes));
+      const bucket = object[2]!;
+      const name = object[3];
+      const method = request.method ?? "GET";
+      if (name && method === "GET") {
+        send(response, await answerDownload(pool, caller, bytes, bucket, name));
+      } else if (name && (method === "POST" || method === "PUT")) {
+        const file = await uploadedFile(request, raw);
+        const upsert = request.headers["x-upsert"] === "true";
+        const mode = method === "PUT" ? "replace" : upsert ? "upsert" : "create";
+        send(response, await answerUpload(pool, caller, bytes, { bucket, name, ...file }, mode));
+      } else if (name && method === "DELETE") {
+        const removed = await answerRemove(pool, caller, bytes, bucket, [name]);
+        if (removed.status !== 200) send(response, removed);
+        else if (!(removed.body as unknown[]).length) send(response, objectNotFound());
+        else json(response, 200, { message: "Successfully deleted" });
+      } else if (!name && method === "DELETE") {
+        const prefixes = (fields.prefixes ?? []) as unknown[];
+        send(response, await answerRemove(pool, caller, bytes, bucket, prefixes.map(String)));
+      } else json(response, 404, { message: `no stand-in for ${method} ${path}` });
       return;
     }
 
-    json(response, 404, {
-      message: `no stand-in for ${request.method} ${path}`,
-    });
+    json(response, 404, { message: `no stand-in for ${request.method} ${path}` });
   }
 
   const server = createServer((request, response) => {
@@ -271,16 +289,25 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
   await new Promise<void>((ready, fail) => {
     server.once("error", fail);
     server.listen(options.port ?? STAND_IN_PORT, "127.0.0.1", () => ready());
+  }).catch(async (error: unknown) => {
+    await database.drop();
+    await cluster.release();
+    throw error;
   });
   const { port } = server.address() as AddressInfo;
   return {
     url: `http://127.0.0.1:${port}`,
     fixtures,
     requests,
-    close: () =>
-      new Promise<void>((done) => {
+    dropNextResumableUpload: () => resumable.dropNextUpload(),
+    close: async () => {
+      await new Promise<void>((done) => {
         server.closeAllConnections();
         server.close(() => done());
-      }),
+      });
+      await database.drop();
+      await cluster.release();
+      rmSync(uploadFolder, { recursive: true, force: true });
+    },
   };
 }
