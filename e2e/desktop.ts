@@ -11,6 +11,12 @@ export interface DesktopPlayer {
   exited: Promise<number | null>;
 }
 
+/** A player this module started, whose output it keeps. */
+export interface LaunchedPlayer extends DesktopPlayer {
+  /** What the process has written to its standard output and error so far (the last 16 KB). */
+  output(): string;
+}
+
 /** Runs a helper program; one that hangs (an X call waiting on a window) is stopped after 5 s. */
 export function run(command: string, args: string[]): Promise<string> {
   return new Promise((done) => {
@@ -80,17 +86,29 @@ async function stopApplicationOwner(): Promise<void> {
 /**
  * Starts `binary` and waits for its window named "RIVO Player". The product is one player per
  * session: a start while an earlier test's player is still leaving would hand over to it, so this
- * one waits until the name is free.
+ * one waits until the name is free. `env` adds variables (undefined removes one).
  */
-export async function launch(binary: string, dataDir: string): Promise<DesktopPlayer> {
+export async function launch(
+  binary: string,
+  dataDir: string,
+  env: NodeJS.ProcessEnv = {},
+): Promise<LaunchedPlayer> {
   for (let attempt = 0; attempt < 100 && (await applicationRunning()); attempt++) await sleep(100);
   // One left behind by a test that failed half-way would take every later start: it goes.
   if (await applicationRunning()) await stopApplicationOwner();
-  const child = spawn(binary, [], { env: playerEnvironment(dataDir), stdio: "ignore" });
+  const child = spawn(binary, [], {
+    env: playerEnvironment(dataDir, env),
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let written = "";
+  const keep = (chunk: Buffer) => (written = (written + chunk.toString()).slice(-16384));
+  child.stdout?.on("data", keep);
+  child.stderr?.on("data", keep);
+  const output = () => written;
   const exited = new Promise<number | null>((done) => child.once("exit", (code) => done(code)));
   for (let attempt = 0; attempt < 150; attempt++) {
     const window = await windowOf(child.pid);
-    if (window) return { child, window, exited };
+    if (window) return { child, window, exited, output };
     await sleep(100);
   }
   child.kill("SIGKILL");

@@ -44,6 +44,8 @@ export interface StartOptions {
   dataDir?: string;
   /** The executable to drive; the automation build unless a test says otherwise. */
   binary?: string;
+  /** Variables added to the player's environment (undefined removes one). */
+  env?: NodeJS.ProcessEnv;
 }
 
 /** Names the folder that holds this run's temporary folders (set up once per run). */
@@ -82,20 +84,26 @@ export function outerTempDir(dataDir: string): string {
 }
 
 /**
- * The environment the toolkit and WebKit read: storage folders, a temporary folder inside the
- * player's own (so whatever a player leaves there goes with this run's folder) and a renderer
- * Xvfb can draw.
+ * The environment the toolkit and WebKit read: storage folders and a temporary folder inside the
+ * player's own (so whatever a player leaves there goes with this run's folder). The renderer is
+ * left to the player, as `make run` starts it; `extra` adds variables, and one given as
+ * undefined is removed.
  */
-export function playerEnvironment(dataDir: string): NodeJS.ProcessEnv {
+export function playerEnvironment(
+  dataDir: string,
+  extra: NodeJS.ProcessEnv = {},
+): NodeJS.ProcessEnv {
   mkdirSync(outerTempDir(dataDir), { recursive: true });
-  return {
+  const env: NodeJS.ProcessEnv = {
     ...process.env,
     TMPDIR: outerTempDir(dataDir),
     XDG_DATA_HOME: join(dataDir, "data"),
     XDG_CACHE_HOME: join(dataDir, "cache"),
     XDG_CONFIG_HOME: join(dataDir, "config"),
-    GSK_RENDERER: "cairo",
+    ...extra,
   };
+  for (const [name, value] of Object.entries(extra)) if (value === undefined) delete env[name];
+  return env;
 }
 
 function freePort(): Promise<number> {
@@ -128,7 +136,7 @@ export async function startPlayer(options: StartOptions = {}): Promise<PlayerSes
   const dataDir = options.dataDir ?? newDataDir();
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: playerEnvironment(dataDir),
+    env: playerEnvironment(dataDir, options.env),
     stdio: ["ignore", "ignore", "pipe"],
   });
   let driverLog = "";

@@ -14,4 +14,10 @@ bool gl_runs_in_software(std::string_view renderer) {
   return false;
 }
 
+Drawing choose_drawing(std::string_view gl_renderer, std::string_view user_renderer) {
+  if (!gl_runs_in_software(gl_renderer)) return {};
+  // GTK's GL renderer would upload and blend every frame of the page through software GL.
+  return {.flat = true, .toolkit_renderer = user_renderer.empty() ? "cairo" : ""};
+}
+
 } // namespace rivo::app

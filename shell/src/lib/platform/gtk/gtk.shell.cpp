@@ -166,6 +166,7 @@ void GtkShell::install_actions_impl() { install_app_actions(m_app_target); }
 void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
                                 const std::string &address) {
   const bool automation = settings().allow_automation;
+  const app::Drawing drawing = choose_window_drawing(gdk_display_get_default());
   const Built built = build_window(m_application.get(), m_web_context.get(), m_session.get(),
                                    window_settings, automation);
   install_window_actions(built.window);
@@ -182,7 +183,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   // restarts.
   if (automation) webkit_web_context_set_automation_allowed(m_web_context.get(), TRUE);
   follow_page_fullscreen(built.window, built.view);
-  draw_flat_where_gl_is_software(built.view);
+  apply_drawing(drawing, built.window, built.view);
   const bool restored =
       settings().remember_window &&
       remember_window(m_application.get(), built.window, context().config.identifier);

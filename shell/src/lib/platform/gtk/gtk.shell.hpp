@@ -1,6 +1,7 @@
 #pragma once
 // GTK 4 + WebKitGTK 6.0 window shell.
 
+#include "app/drawing.hpp"
 #include "app/store_folders.hpp"
 #include "app/store_lock.hpp"
 #include "platform/gtk/gtk.compat.hpp"
@@ -77,8 +78,13 @@ void accept_automation(WebKitWebContext *context, WebKitWebView *view,
 /// full screen and take it back out.
 void follow_page_fullscreen(GtkWindow *window, WebKitWebView *view);
 
-// Where GL runs in software, draws the view without compositing and marks the page so.
-void draw_flat_where_gl_is_software(WebKitWebView *view);
+/// gtk.drawing.cpp: how the window will reach the screen, from the GL renderer of `display`. Where
+/// GL runs in software it asks GTK for its cairo renderer (unless the user named one), so it must
+/// run before the first window is realized.
+app::Drawing choose_window_drawing(GdkDisplay *display);
+/// gtk.drawing.cpp: draws `view` (the child of `window`) as `drawing` says and marks a flat page
+/// so; logs GTK's renderer once the window is realized.
+void apply_drawing(const app::Drawing &drawing, GtkWindow *window, WebKitWebView *view);
 /// gtk.fullscreen.cpp: Toggle Full Screen; while the page has its own full screen, the page
 /// leaves it.
 void toggle_fullscreen(GtkWindow *window);
