@@ -112,6 +112,22 @@ describe("tables", () => {
       .insert({ id: crypto.randomUUID(), name: "Planted", user_id: OTHER_COACH_ID });
     expect([status, error?.code]).toEqual([403, "42501"]);
   });
+  it.each([
+    ["an order with a statement", "select=*&order=created_at;drop table public.tracks", 400],
+    ["a column list that closes itself", "select=name),(select 1", 400],
+    ["a filter on no column", "select=*&id;drop=eq.1", 400],
+    ["an embedded list with a query", "select=tracks(id,(select 1))", 400],
+    ["a value with a statement", "select=*&name=eq.x'); drop table public.tracks;--", 200],
+  ])("reads %s only as data", async (_case, search, status) => {
+    const coach = await signedIn(COACH);
+    const token = (await coach.auth.getSession()).data.session!.access_token;
+    const answer = await fetch(`${backend.url}/rest/v1/playlists?${search}`, {
+      headers: { apikey: STAND_IN_KEY, authorization: `Bearer ${token}` },
+    });
+    expect(answer.status).toBe(status);
+    const { data } = await coach.from("tracks").select("id");
+    expect(data).toHaveLength(5);
+  });
 });
 
 describe("storage", () => {
