@@ -9,6 +9,7 @@ import type { RouteTable } from "./route-table";
 /** Runs the native-wrapper start-up once per document load, after the first rendering. */
 export function NativeWrapperInit({ env }: { env?: () => WrapperEnv }) {
   useEffect(() => {
+    // Start-up warns about missing plug-ins itself.
     void initNativeWrapper((env ?? browserWrapperEnv)());
   }, []);
   return null;

@@ -33,6 +33,7 @@ export async function startClient(routes: RouteTable): Promise<void> {
     env: browserRouterEnv(),
     loadRoute: routes.load,
   });
+  // A route change that fails falls back to loading the page.
   addEventListener("popstate", () => void router.restore(here()));
 
   let shown = router.current.peek();

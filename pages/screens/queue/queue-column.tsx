@@ -56,6 +56,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
         drag.end();
       }}
       onDragEnd={drag.end}
+      // The engine reports a refused play itself.
       onClick={() => void engine.playFromList(row.track)}
     >
       <span class="queue-handle" aria-hidden="true">
