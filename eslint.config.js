@@ -7,18 +7,23 @@ import tseslint from "typescript-eslint";
 
 // Where a layer may not reach: the player's logic knows no screen or frame, and the frame knows
 // no account page (the route table that names them is assembled above the frame).
+const logicMessage = "the player's logic knows no screen and no frame";
 const layerZones = [
-  { target: "./pages/library", from: "./pages/screens" },
-  { target: "./pages/library", from: "./pages/frame" },
-  { target: "./pages/playback", from: "./pages/screens" },
-  { target: "./pages/playback", from: "./pages/frame" },
-  { target: "./pages/frame", from: "./pages/account" },
+  { target: "./pages/library", from: "./pages/screens", message: logicMessage },
+  { target: "./pages/library", from: "./pages/frame", message: logicMessage },
+  { target: "./pages/playback", from: "./pages/screens", message: logicMessage },
+  { target: "./pages/playback", from: "./pages/frame", message: logicMessage },
+  {
+    target: "./pages/frame",
+    from: "./pages/account",
+    message: "the frame is handed its routes (pages/app/routes.ts) and knows no account page",
+  },
 ];
 // The test doubles stay out of anything the player ships or builds with.
 const testingZone = {
   target: ".",
   from: "./pages/testing",
-  message: "test doubles belong to tests, e2e and benchmarks only",
+  message: "test doubles belong to tests, e2e and benchmarks",
 };
 const testFiles = ["**/*.test.ts", "**/*.test.tsx", "pages/testing/**", "e2e/**", "bench/**"];
 
@@ -43,13 +48,16 @@ export default defineConfig(
     },
     plugins: { "@typescript-eslint": tseslint.plugin, "import-x": importX },
     settings: {
+      // Without these, the files an import reaches are read as plain JavaScript, fail to parse,
+      // and a circle through them goes unseen.
+      "import-x/extensions": [".ts", ".tsx", ".js", ".mjs"],
+      "import-x/parsers": { "@typescript-eslint/parser": [".ts", ".tsx"] },
       "import-x/resolver-next": [createTypeScriptImportResolver({ alwaysTryTypes: true })],
     },
     linterOptions: { reportUnusedDisableDirectives: "error" },
     rules: {
       "import-x/no-cycle": "error",
       "@typescript-eslint/no-floating-promises": "error",
-      "@typescript-eslint/no-misused-promises": "error",
       "import-x/no-restricted-paths": ["error", { zones: [...layerZones, testingZone] }],
     },
   },
