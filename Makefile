@@ -4,11 +4,17 @@ BUILD_DIR := build/cmake
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build deps pages native unit e2e bench fuzz install package clean
+.PHONY: run check test build deps pages native gates unit e2e bench fuzz install package clean
 
 run: build
 	./build/rivo-player
 
+# Before every commit: the gates and the unit tests, a few minutes.
+check: build
+	scripts/gates
+	scripts/unit
+
+# Before landing: the gates, then every test.
 test: build
 	scripts/test
 
@@ -24,9 +30,11 @@ native:
 	cmake -S shell -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD_DIR) -j$$(nproc)
 
+gates: deps
+	scripts/gates
+
 unit: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure
-	npx vitest run
+	scripts/unit
 
 e2e: build
 	scripts/e2e

@@ -12,7 +12,7 @@ const RENDER_DIR = process.env.RIVO_PAGE_OUT
   : "node_modules/.cache/rivo-page-render";
 
 // The client build writes out/; the post-build step (scripts/build-pages.mjs) adds the page files
-// and payloads, rendering each route with a server build of pages/frame/prerender.tsx.
+// and payloads, rendering each route with a server build of pages/app/prerender.tsx.
 export default defineConfig(({ isSsrBuild }) => ({
   plugins: [preact()],
   publicDir: "pages/public",
@@ -28,7 +28,7 @@ export default defineConfig(({ isSsrBuild }) => ({
         outDir: RENDER_DIR,
         emptyOutDir: true,
         copyPublicDir: false,
-        rollupOptions: { input: "pages/frame/prerender.tsx" },
+        rollupOptions: { input: "pages/app/prerender.tsx" },
       }
     : {
         outDir: OUT,
@@ -38,7 +38,7 @@ export default defineConfig(({ isSsrBuild }) => ({
         manifest: true,
         modulePreload: { polyfill: false },
         rollupOptions: {
-          input: { frame: "pages/frame/client.tsx" },
+          input: { frame: "pages/app/client.tsx" },
           output: {
             entryFileNames: `${STATIC}/[name]-[hash].js`,
             chunkFileNames: `${STATIC}/[name]-[hash].js`,

@@ -17,7 +17,7 @@ const renderDir = join(
     : "node_modules/.cache/rivo-page-render",
 );
 
-const CLIENT_ENTRY = "pages/frame/client.tsx";
+const CLIENT_ENTRY = "pages/app/client.tsx";
 const LATIN_FONTS = [
   "node_modules/@fontsource-variable/geist/files/geist-latin-wght-normal.woff2",
   "node_modules/@fontsource-variable/geist-mono/files/geist-mono-latin-wght-normal.woff2",

@@ -5,7 +5,9 @@ export function installAutomationHooks(): void {
   if (import.meta.env.VITE_RIVO_AUTOMATION_HOOKS !== "true") return;
   const target = window as unknown as { rivoAccount?: unknown };
   if (target.rivoAccount) return;
-  void import("./automation-probe").then((probe) => {
-    target.rivoAccount ??= probe.createAutomationProbe();
-  });
+  import("./automation-probe")
+    .then((probe) => {
+      target.rivoAccount ??= probe.createAutomationProbe();
+    })
+    .catch((error: unknown) => console.error("The account test hooks could not load:", error));
 }

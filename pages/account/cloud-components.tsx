@@ -32,7 +32,12 @@ export function CloudHeader({ layout }: { layout: CloudLayout }) {
         <Cloud size={16} />
         {`${cloudPlaylists.value.length} cloud`}
       </span>
-      <button type="button" class="cloud-refresh" onClick={() => void refreshCloudPlaylists()}>
+      <button
+        type="button"
+        class="cloud-refresh"
+        // The list reports a failed fetch itself.
+        onClick={() => void refreshCloudPlaylists()}
+      >
         <RefreshCw size={14} />
         {layout === "wide" ? "Sync" : "Refresh"}
       </button>
@@ -94,6 +99,7 @@ export function useSignOut(stopMusic: () => void = () => {}): () => void {
   const navigator = useNavigator();
   return () => {
     stopMusic();
+    // Sign-out ends on the login page whatever the backend answers.
     void handleSignOut(navigator);
   };
 }
@@ -107,6 +113,7 @@ function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudL
       title="Download to device"
       aria-label="Download to device"
       disabled={busy}
+      // A failed download is reported where it happens.
       onClick={() => void downloadCloudPlaylist(row.id)}
     >
       {busy ? <Loader2 size={16} class="cloud-spin" /> : <Download size={16} />}
@@ -124,6 +131,7 @@ function SendButton({ row, onSendToSession }: CardProps) {
     <button
       type="button"
       class="cloud-send"
+      // A failed download is reported where it happens.
       onClick={() => void sendCloudPlaylistToSession(row.id, onSendToSession)}
     >
       Send to Session

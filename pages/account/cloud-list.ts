@@ -50,6 +50,7 @@ export function startCloudListFetching(): () => void {
   cloudPlaylists.value = [];
   const stop = effect(() => {
     if (signedInUser.value === null || !isBackendConfigured()) return;
+    // A failed fetch is reported inside.
     untracked(() => void loadCloudList());
   });
   return () => {

@@ -18,6 +18,7 @@ export function LoginPage() {
 
   useEffect(() => {
     installAutomationHooks();
+    // A route change that fails falls back to loading the page.
     if (buildConfig.preview) void navigator.navigate("/", { replace: true });
   }, []);
 
@@ -29,6 +30,7 @@ export function LoginPage() {
       submitting={form.submitting.value}
       submitLabel="Login"
       busyLabel="Logging in..."
+      // The form shows a refused login as its error.
       onSubmit={() => void form.submit()}
       footer={
         <>

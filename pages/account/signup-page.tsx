@@ -29,6 +29,7 @@ export function SignupPage() {
       submitting={form.submitting.value}
       submitLabel="Create Account"
       busyLabel="Creating account..."
+      // The form shows a refused sign-up as its error.
       onSubmit={() => void form.submit()}
       footer={
         <>

@@ -17,6 +17,7 @@ export function fakeShellRelay(answerRoom: () => Promise<string> = () => new Pro
       event.preventDefault();
       taken[request].push((event as CustomEvent<unknown>).detail);
       if (request !== "storageRoom") return;
+      // A test's answer that fails surfaces as that test's unhandled rejection.
       void answerRoom().then((detail) =>
         target.dispatchEvent(new CustomEvent(STORAGE_ROOM_ANSWER, { detail })),
       );

@@ -95,6 +95,16 @@ describe("native wrapper", () => {
     expect(plugins.app.minimizeApp).toHaveBeenCalledTimes(minimises);
   });
 
+  it("warns when minimising on the back button fails", async () => {
+    const { plugins, fire } = fakePlugins();
+    plugins.app.minimizeApp.mockRejectedValue(new Error("no minimise"));
+    const { env } = setup({ native: true, plugins: async () => plugins });
+    await initNativeWrapper(env);
+    fire("backButton", { canGoBack: false });
+    await vi.waitFor(() => expect(env.console.warn).toHaveBeenCalledOnce());
+    expect(env.console.warn.mock.calls[0]?.[0]).toMatch(/could not be minimised:$/);
+  });
+
   it.each([
     ["the modules cannot be loaded", () => Promise.reject(new Error("no module"))],
     [

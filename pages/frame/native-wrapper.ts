@@ -55,7 +55,10 @@ export async function initNativeWrapper(env: WrapperEnv): Promise<void> {
     });
     await app.addListener("backButton", ({ canGoBack }) => {
       if (canGoBack) env.history.back();
-      else void app.minimizeApp();
+      else
+        Promise.resolve(app.minimizeApp()).catch((error: unknown) =>
+          env.console.warn("The app could not be minimised:", error),
+        );
     });
   } catch (error) {
     env.console.warn("Native wrapper plug-ins are not available:", error);

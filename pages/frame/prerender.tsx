@@ -1,10 +1,10 @@
-// Build-time entry: renders every route inside the frame, for the page files and payloads.
+// Build-time rendering: every route of a table inside the frame, for the page files and payloads.
 import { signal } from "@preact/signals";
 import { renderToString } from "preact-render-to-string";
 import { Frame } from "./frame";
 import type { PageAssets } from "./document";
 import { pageSetFiles, type PageFile } from "./page-set";
-import { loadRoute, payloadFileOf, ROUTES } from "./routes";
+import { payloadFileOf, type RouteTable } from "./route-table";
 import type { Navigator } from "./router";
 
 export interface BuildRoute {
@@ -18,31 +18,33 @@ const buildNavigator: Navigator = {
   prefetch: () => Promise.resolve(),
 };
 
-export const buildRoutes: readonly BuildRoute[] = ROUTES.map(({ key, module, preloadFonts }) => ({
-  key,
-  module,
-  preloadFonts,
-}));
+export function buildRoutesOf(table: RouteTable): readonly BuildRoute[] {
+  return table.routes.map(({ key, module, preloadFonts }) => ({ key, module, preloadFonts }));
+}
 
 /** The first rendering of each route, keyed by route. */
-export async function renderRoutes(): Promise<Map<string, string>> {
+export async function renderRoutesOf(table: RouteTable): Promise<Map<string, string>> {
   const rendered = new Map<string, string>();
-  for (const route of ROUTES) {
-    await loadRoute(route.key);
+  for (const route of table.routes) {
+    await table.load(route.key);
     const view = signal({ route: route.key, path: route.key, head: route.head });
-    rendered.set(route.key, renderToString(<Frame view={view} navigator={buildNavigator} />));
+    rendered.set(
+      route.key,
+      renderToString(<Frame view={view} navigator={buildNavigator} routes={table} />),
+    );
   }
   return rendered;
 }
 
-export function pageFiles(
+export function pageFilesOf(
+  table: RouteTable,
   buildId: string,
   rendered: ReadonlyMap<string, string>,
   assetsOf: (route: BuildRoute) => PageAssets,
 ): PageFile[] {
   return pageSetFiles(
     buildId,
-    ROUTES.map((route) => ({
+    table.routes.map((route) => ({
       key: route.key,
       pageFiles: route.pageFiles,
       payloadFile: payloadFileOf(route),

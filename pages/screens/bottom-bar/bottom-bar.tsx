@@ -99,6 +99,7 @@ export function BottomBar() {
             class={`session-button wide look-${button.look}`}
             data-session-button
             disabled={disabled}
+            // The engine reports a refused play itself.
             onClick={() => void controls.tapStartOrResume()}
           >
             <span class={button.look === "countdown" ? "countdown-flash" : ""}>{button.label}</span>
@@ -147,6 +148,7 @@ export function BottomBar() {
             class={`session-button narrow look-${button.look}`}
             data-session-button
             disabled={disabled}
+            // The engine reports a refused play itself.
             onClick={() => void controls.guardedStartOrPause()}
           >
             {button.label}

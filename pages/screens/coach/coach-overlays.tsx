@@ -56,6 +56,7 @@ export function CompletePanel() {
           class="gradient-button coach-big-button"
           onClick={() => {
             controls.startNewSession();
+            // The engine reports a refused play itself.
             void controls.startOrResume();
           }}
         >

@@ -40,6 +40,7 @@ export function CoachQueue() {
               key={row.track.id}
               class={`coach-row ${row.current ? "is-current" : ""} ${row.finished ? "is-finished" : ""}`}
               data-coach-row={row.track.id}
+              // The engine reports a refused play itself.
               onClick={() =>
                 void engine.send({ type: "playTrack", track: row.track, inQueue: true })
               }

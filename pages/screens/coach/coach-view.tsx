@@ -84,6 +84,7 @@ function Transport() {
         data-coach-main
         aria-label={s.isPlaying.value ? "Pause" : "Play"}
         disabled={currentTrack.value === null && queue.value.length === 0}
+        // The engine reports a refused play itself.
         onClick={() => void controls.guardedStartOrPause()}
       >
         {gap ? (

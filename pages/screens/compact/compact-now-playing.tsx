@@ -52,6 +52,7 @@ export function CompactNowPlaying() {
             type="button"
             class="compact-main-button"
             aria-label={s.isPlaying.value ? "Pause" : "Play"}
+            // The engine reports a refused play itself.
             onClick={() => void controls.guardedStartOrPause()}
           >
             {s.isPlaying.value ? <Pause size={20} /> : <Play size={20} />}

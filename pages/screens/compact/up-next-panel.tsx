@@ -57,6 +57,7 @@ export function UpNextPanel() {
               key={row.track.id}
               class={`up-next-row ${row.current ? "is-current" : ""} ${row.played ? "is-played" : ""}`}
               data-up-next-row={row.track.id}
+              // The engine reports a refused play itself.
               onClick={() =>
                 void engine.send({ type: "playTrack", track: row.track, inQueue: true })
               }

@@ -179,6 +179,7 @@ export function RoutineSheet() {
           data-routine-preview
           onClick={() => {
             const preview = draftTrack.value;
+            // The engine reports a refused play itself.
             if (preview) void engine.send({ type: "preview", track: preview });
           }}
         >

@@ -10,6 +10,7 @@ export function UploadPanel() {
       <DropZone
         name="player"
         class="upload-zone"
+        // The import names what it could not take in its own report.
         onDrop={(event) => void handlePlayerZoneDrop(event)}
         onPick={(files) => void importPickedLooseFiles(files)}
       >

@@ -44,6 +44,7 @@ export function UploadedTracks() {
                 <button
                   type="button"
                   class={`preview-button ${sounding ? "is-pause" : "is-play"}`}
+                  // The engine reports a refused play itself.
                   onClick={() => void engine.send({ type: "playTrack", track, inQueue: false })}
                 >
                   {sounding ? <Pause size={12} /> : <Play size={12} />}

@@ -98,6 +98,7 @@ export function NowPlayingCard() {
           data-main-button
           aria-label={face.kind === "pause" ? "Pause" : "Play"}
           disabled={nothingToPlay(track !== null, queue.value.length)}
+          // The engine reports a refused play itself.
           onClick={() => void controls.tapStartOrResume()}
         >
           {face.kind === "countdown" ? (

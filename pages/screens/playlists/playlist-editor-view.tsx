@@ -138,6 +138,7 @@ export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
           accept={PICKER_ACCEPT}
           hidden
           data-picker={`playlist-${playlist.id}`}
+          // The import names what it could not take in its own report.
           onChange={(event) =>
             void importFilesIntoPlaylist(playlist.id, takePickedFiles(event.currentTarget))
           }

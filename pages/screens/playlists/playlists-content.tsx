@@ -13,6 +13,7 @@ export function PlaylistsDropZone({ compact }: { compact: boolean }) {
     <DropZone
       name="playlists"
       class="playlists-zone"
+      // The import names what it could not take in its own report.
       onDrop={(event) => void handlePlaylistsZoneDrop(event)}
       onPick={(files) => void importPickedPlaylistFiles(files)}
     >

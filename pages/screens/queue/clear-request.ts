@@ -23,6 +23,7 @@ export function clearOrAsk(
     clearRequest.value = what;
     return;
   }
+  // Clearing reports a store that refuses it; the queue on screen is empty either way.
   void operations.resetQueue();
 }
 

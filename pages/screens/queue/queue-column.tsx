@@ -56,6 +56,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
         drag.end();
       }}
       onDragEnd={drag.end}
+      // The engine reports a refused play itself.
       onClick={() => void engine.send({ type: "playTrack", track: row.track, inQueue: true })}
     >
       <span class="queue-handle" aria-hidden="true">

@@ -22,6 +22,7 @@ export function ClearPlaylistDialog() {
         confirmLabel="Yes, Delete"
         accent="danger"
         onDismiss={dismissClear}
+        // Clearing reports a store that refuses it; the queue on screen is empty either way.
         onConfirm={() => void confirmClear(queueOperations)}
       >
         Every saved playlist and its audio will be removed from this device.
@@ -38,6 +39,7 @@ export function ClearPlaylistDialog() {
       confirmLabel="Yes, Clear"
       accent="orange"
       onDismiss={dismissClear}
+      // Clearing reports a store that refuses it; the queue on screen is empty either way.
       onConfirm={() => void confirmClear(queueOperations)}
     >
       This will remove all tracks from your current session. The session will stop playing.

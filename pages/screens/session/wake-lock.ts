@@ -50,6 +50,7 @@ export function keepAwakeWhileRunning(
   }
 
   const stopEffect = effect(() => {
+    // A refused wake lock is only warned about: the session runs on without it.
     if (running.value) void acquire();
     else release();
   });

@@ -17,7 +17,7 @@ struct Keeper {
   std::string path;
   // The surface's size less the default size, from its first layout: the toolkit's own frame
   // (resize borders, shadows), which the default size leaves out.
-  std::optional<std::pair<int, int>> frame;
+  std::optional<std::pair<int, int>> frame = std::nullopt;
   // The last size the window had while neither maximised nor full screen, in default-size terms.
   int width = 0;
   int height = 0;

@@ -1,11 +1,11 @@
 import { options } from "preact";
 import { renderToString } from "preact-render-to-string";
 import { beforeAll, describe, expect, it, vi } from "vitest";
-import { RouteErrorBoundary } from "./error-boundary";
-import type { PageFile } from "./page-set";
-import { parsePayload, parseSegment, PAYLOAD_ELEMENT_ID } from "./payload";
+import { RouteErrorBoundary } from "../frame/error-boundary";
+import type { PageFile } from "../frame/page-set";
+import { parsePayload, parseSegment, PAYLOAD_ELEMENT_ID } from "../frame/payload";
 import { pageFiles, renderRoutes } from "./prerender";
-import { NOT_FOUND_TITLE, SITE_DESCRIPTION, SITE_TITLE } from "./routes";
+import { NOT_FOUND_TITLE, SITE_DESCRIPTION, SITE_TITLE } from "../frame/route-table";
 
 const FONTS = ["/_app/static/media/geist-latin.woff2", "/_app/static/media/geist-mono-latin.woff2"];
 

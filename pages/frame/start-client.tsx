@@ -5,7 +5,7 @@ import { Frame } from "./frame";
 import { applyHead } from "./head";
 import { parsePayload, PAYLOAD_ELEMENT_ID } from "./payload";
 import { createRouter, type RouterEnv } from "./router";
-import { loadRoute } from "./routes";
+import type { RouteTable } from "./route-table";
 
 const here = () => location.pathname + location.search + location.hash;
 
@@ -18,11 +18,12 @@ function browserRouterEnv(): RouterEnv {
   };
 }
 
-async function start(): Promise<void> {
+/** Hydrates the page's first rendering and takes over its route changes. */
+export async function startClient(routes: RouteTable): Promise<void> {
   const embedded = document.getElementById(PAYLOAD_ELEMENT_ID)?.textContent ?? "";
   const payload = parsePayload(embedded);
   const mount = document.getElementById("app");
-  if (!payload || !mount || !(await loadRoute(payload.route))) {
+  if (!payload || !mount || !(await routes.load(payload.route))) {
     throw new Error("the page file holds no payload of a known route");
   }
 
@@ -30,8 +31,9 @@ async function start(): Promise<void> {
     buildId: payload.buildId,
     initial: { route: payload.route, path: here(), head: payload.head },
     env: browserRouterEnv(),
-    loadRoute,
+    loadRoute: routes.load,
   });
+  // A route change that fails falls back to loading the page.
   addEventListener("popstate", () => void router.restore(here()));
 
   let shown = router.current.peek();
@@ -42,8 +44,5 @@ async function start(): Promise<void> {
     shown = view;
   });
 
-  hydrate(<Frame view={router.current} navigator={router} />, mount);
+  hydrate(<Frame view={router.current} navigator={router} routes={routes} />, mount);
 }
-
-// On failure the page's first rendering stays in place; it just does not become interactive.
-start().catch((error: unknown) => console.error("Page frame could not start:", error));
