@@ -1,5 +1,15 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { BEAM_ID, FLOOR_ID } from "../../e2e/backend/fixtures";
+import {
+  ALPHA_ID,
+  BEAM_ID,
+  BETA_ID,
+  COACH,
+  coachPath,
+  ECHO_ID,
+  FLOOR_ID,
+  GAMMA_ID,
+  OTHER_LIST_ID,
+} from "../../e2e/backend/fixtures";
 import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/server";
 import { resetCollections, savedPlaylists } from "../library/collections";
 import type { Playlist } from "../library/track";
@@ -13,6 +23,7 @@ import {
   listCloudPlaylists,
   sendCloudPlaylistToSession,
 } from "./cloud-playlists";
+import { fakeCloud } from "./fake-cloud-client";
 import { testClient } from "./test-client";
 
 let backend: StandIn;
@@ -24,8 +35,11 @@ beforeAll(async () => {
 });
 afterAll(() => backend.close());
 
-beforeEach(() => {
+beforeEach(async () => {
+  // The cloud shows a coach only their own playlists and audio.
   const client = testClient(backend.url, STAND_IN_KEY);
+  const { error } = await client.auth.signInWithPassword(COACH);
+  expect(error).toBeNull();
   restoreClient = replaceClientSource(() => client);
   resetCollections();
   errors = [];
@@ -60,7 +74,7 @@ describe("list", () => {
     const before = backend.requests.length;
     expect(await listCloudPlaylists()).toEqual([]);
     expect(await buildCloudPlaylist(FLOOR_ID)).toBeNull();
-    expect(await downloadCloudTrack("floor/alpha-tumble.wav")).toBeNull();
+    expect(await downloadCloudTrack(coachPath("floor/alpha-tumble.wav"))).toBeNull();
     expect(backend.requests.length).toBe(before);
   });
 
@@ -74,12 +88,15 @@ describe("list", () => {
 });
 
 describe("fetch and download", () => {
-  it("reads a missing playlist as none without a message", async () => {
-    expect(await fetchCloudPlaylist("no-such-id")).toEqual({
+  it.each([
+    ["a missing playlist", "no-such-id"],
+    ["another coach's playlist", OTHER_LIST_ID],
+  ])("reads %s as none without a message", async (_case, id) => {
+    expect(await fetchCloudPlaylist(id)).toEqual({
       playlist: null,
       tracks: [],
     });
-    expect(await buildCloudPlaylist("no-such-id")).toBeNull();
+    expect(await buildCloudPlaylist(id)).toBeNull();
     expect(errors).toEqual([]);
   });
 
@@ -87,26 +104,26 @@ describe("fetch and download", () => {
     ["floor/alpha-tumble.wav", "alpha-tumble.wav", "audio/wav"],
     ["beam/", "track.mp3", "audio/mpeg"],
   ])("names the file of %s %s with type %s", async (path, name, type) => {
-    const file = await downloadCloudTrack(path);
+    const file = await downloadCloudTrack(coachPath(path));
     expect(file?.name).toBe(name);
     expect(file?.type).toBe(type);
     expect(file?.size).toBeGreaterThan(44);
   });
 
   it("logs a failed file download and gives none", async () => {
-    expect(await downloadCloudTrack("floor/delta-missing.wav")).toBeNull();
+    expect(await downloadCloudTrack(coachPath("floor/delta-missing.wav"))).toBeNull();
     expect(errors.map((args) => args[0])).toEqual(["Error downloading track:"]);
   });
 
   it("builds in track_order order, skipping unknown ids and failed files", async () => {
     const playlist = await buildCloudPlaylist(FLOOR_ID);
     expect(playlist?.name).toBe("Floor Routines");
-    expect(playlist?.tracks.map((track) => track.id)).toEqual(["beta", "alpha", "gamma"]);
+    expect(playlist?.tracks.map((track) => track.id)).toEqual([BETA_ID, ALPHA_ID, GAMMA_ID]);
     expect(playlist?.tracks[0]).toMatchObject({
       title: "Beta Leap",
       fileName: "beta-leap.wav",
       durationSeconds: 3,
-      uploadedAt: "2024-03-01T10:00:00.000Z",
+      uploadedAt: "2024-03-01T10:00:00+00:00",
     });
   });
 
@@ -138,7 +155,7 @@ describe("downloadCloudPlaylist", () => {
     expect(downloadingPlaylistId.value).toBeNull();
     expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual(["Mine", "Beam Warm-up"]);
     expect(savedPlaylists.value[1]!.tracks[0]).toMatchObject({
-      id: "echo",
+      id: ECHO_ID,
       sub: "Cloud Track",
       duration: "0:02",
       fileName: "track.mp3",
@@ -158,14 +175,15 @@ describe("downloadCloudPlaylist", () => {
   });
 
   it("merges nothing and logs when track_order is not a list", async () => {
-    const floor = backend.fixtures.playlists.find((row) => row.id === FLOOR_ID)!;
-    const order = floor.track_order;
-    floor.track_order = "beta,alpha";
-    try {
-      await downloadCloudPlaylist(FLOOR_ID, urls);
-    } finally {
-      floor.track_order = order;
-    }
+    // The cloud's table refuses such a row, so a fake cloud serves it.
+    const cloud = fakeCloud();
+    cloud.playlists.set(FLOOR_ID, { id: FLOOR_ID, name: "Floor Routines", track_order: "beta" });
+    cloud.tracks.push({ id: "beta", playlist_id: FLOOR_ID, storage_path: "floor/beta-leap.wav" });
+    cloud.objects.set("floor/beta-leap.wav", new File(["RIFF"], "beta-leap.wav"));
+    restoreClient();
+    restoreClient = replaceClientSource(() => cloud.client);
+    await downloadCloudPlaylist(FLOOR_ID, urls);
+    expect(cloud.calls).toContain("download floor/beta-leap.wav");
     expect(savedPlaylists.value).toEqual([]);
     expect(downloadingPlaylistId.value).toBeNull();
     expect(errors.map((args) => args[0])).toContain("Download failed:");
@@ -176,7 +194,7 @@ describe("downloadCloudPlaylist", () => {
     await sendCloudPlaylistToSession(FLOOR_ID, (playlist) => raised.push(playlist), urls);
     await sendCloudPlaylistToSession("no-such-id", (playlist) => raised.push(playlist), urls);
     expect(raised.map((playlist) => playlist.tracks.map((track) => track.id))).toEqual([
-      ["beta", "alpha", "gamma"],
+      [BETA_ID, ALPHA_ID, GAMMA_ID],
     ]);
     expect(raised[0]!.tracks.every((track) => track.url.startsWith("blob:"))).toBe(true);
   });
