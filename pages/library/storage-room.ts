@@ -2,7 +2,7 @@
 // answers (its web view has no storage estimate), through its relay; in a browser the storage
 // estimate does. Never throws: whatever cannot be known is null, and the caller decides what null
 // means.
-import { STORAGE_ROOM_ANSWER, sendToShell } from "../frame/shell-channel";
+import { STORAGE_ROOM_ANSWER, sendToShell } from "../desktop/shell-channel";
 
 /** Where the answer may come from; the page's own window and navigator unless a test says. */
 export interface RoomSources {

@@ -174,7 +174,7 @@ describe("beeps", () => {
     h = setupPlayback();
     await endFirstPlay(10);
     await vi.advanceTimersByTimeAsync(8500);
-    h.engine.send({ type: "cancelCountdown" });
+    void h.engine.send({ type: "cancelCountdown" });
     expect(
       h
         .tones()

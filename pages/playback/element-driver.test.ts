@@ -87,7 +87,7 @@ describe("what the element reports", () => {
   it("moves through seeking to the new position", async () => {
     load("AB");
     await h.engine.send({ type: "start" });
-    h.engine.send({ type: "seek", seconds: 30 });
+    void h.engine.send({ type: "seek", seconds: 30 });
     h.element.emit("seeking");
     expect(h.state.seeking.value).toBe(true);
     h.element.emit("seeked");

@@ -182,24 +182,24 @@ describe("controls during a session", () => {
   it("next loads the next active track paused; next on the last does nothing", async () => {
     load("ABC", { hidden: "B" });
     await h.engine.send({ type: "start" });
-    h.engine.send({ type: "next" });
+    void h.engine.send({ type: "next" });
     expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.element.src).toBe("blob:rivo/C");
     expect(h.element.paused).toBe(true);
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.sessionActive.value).toBe(true);
-    h.engine.send({ type: "next" });
+    void h.engine.send({ type: "next" });
     expect(h.store.currentIndex.value).toBe(2);
   });
 
   it("previous passes over hidden tracks; on the first it rewinds and keeps playing", async () => {
     load("ABC", { hidden: "B" });
     h.store.moveTo(2);
-    h.engine.send({ type: "previous" });
+    void h.engine.send({ type: "previous" });
     expect(h.store.currentTrack.value?.id).toBe("A");
     await h.engine.send({ type: "start" });
     h.element.currentTime = 42;
-    h.engine.send({ type: "previous" });
+    void h.engine.send({ type: "previous" });
     expect(h.element.currentTime).toBe(0);
     expect(h.state.isPlaying.value).toBe(true);
     expect(h.element.paused).toBe(false);
@@ -209,8 +209,8 @@ describe("controls during a session", () => {
     load("ABCD");
     await h.engine.send({ type: "start" });
     h.element.end();
-    h.engine.send({ type: "next" });
-    h.engine.send({ type: "next" });
+    void h.engine.send({ type: "next" });
+    void h.engine.send({ type: "next" });
     expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.state.countdownActive.value).toBe(true);
     await vi.advanceTimersByTimeAsync(10_000);
@@ -238,7 +238,7 @@ describe("controls during a session", () => {
     load("AB");
     await h.engine.send({ type: "start" });
     h.element.end();
-    h.engine.send({ type: "cancelCountdown" });
+    void h.engine.send({ type: "cancelCountdown" });
     await vi.advanceTimersByTimeAsync(20_000);
     expect(played()).toEqual(["A"]);
     expect(h.state.countdownRemaining.value).toBe(0);
@@ -333,7 +333,7 @@ describe("refused and late play answers", () => {
     load("AB");
     h.element.answer = "hold";
     const started = h.engine.send({ type: "start" });
-    h.engine.send({ type: "pause" });
+    void h.engine.send({ type: "pause" });
     h.element.held[0]!.accept();
     await started;
     expect(h.state.isPlaying.value).toBe(false);
@@ -345,7 +345,7 @@ describe("edges of a session", () => {
     load("AB");
     await h.engine.send({ type: "start" });
     h.element.end();
-    h.engine.send({ type: "next" });
+    void h.engine.send({ type: "next" });
     pressSpace(h.engine, { code: "Space", target: null, preventDefault() {} });
     await vi.advanceTimersByTimeAsync(3000);
     h.element.end();
@@ -368,7 +368,7 @@ describe("edges of a session", () => {
     async (aPlaying) => {
       load("AB");
       await h.engine.send({ type: "start" });
-      if (!aPlaying) h.engine.send({ type: "pause" });
+      if (!aPlaying) void h.engine.send({ type: "pause" });
       h.store.moveTo(1);
       await h.engine.send({ type: "playTrack", track: h.store.queue.value[1]!, inQueue: true });
       expect(played()).toEqual(["A", "B"]);

@@ -58,7 +58,7 @@ describe("the next routine during its gap", () => {
 
   it("a seek during the gap moves the ended play, and the next still starts at its start point", async () => {
     await endA();
-    h.engine.send({ type: "seek", seconds: 30 });
+    void h.engine.send({ type: "seek", seconds: 30 });
     expect(h.element.src).toBe("blob:rivo/A");
     expect(h.element.currentTime).toBe(30);
     await vi.advanceTimersByTimeAsync(5000);
@@ -69,7 +69,7 @@ describe("the next routine during its gap", () => {
 
   it("after a cancelled gap, a start plays the ended track again, not the preloaded one", async () => {
     await endA();
-    h.engine.send({ type: "cancelCountdown" });
+    void h.engine.send({ type: "cancelCountdown" });
     await h.engine.send({ type: "start" });
     expect(h.element.plays.map((play) => play.src)).toEqual(["blob:rivo/A", "blob:rivo/A"]);
     h.element.duration = 60;
@@ -83,7 +83,7 @@ describe("the next routine during its gap", () => {
     await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.element.src).toBe("blob:rivo/B");
-    h.engine.send({ type: "next" });
+    void h.engine.send({ type: "next" });
     expect(h.store.currentTrack.value?.id).toBe("B");
     expect(h.element.src).toBe("blob:rivo/B");
     bReports();

@@ -99,7 +99,7 @@ describe("levelling the playing track", () => {
     await core.engine.send({ type: "start" });
     expect(core.engine.state.isPlaying.value).toBe(true);
     expect(boosters[0]!.running).toBe(true);
-    core.engine.send({ type: "pause" });
+    void core.engine.send({ type: "pause" });
     expect(boosters[0]!.running).toBe(false);
   });
 });

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeShellRelay } from "../frame/fake-shell-relay";
+import { fakeShellRelay } from "../testing/fake-shell-relay";
 import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 import {
   MEDIA_COMMANDS,
@@ -205,7 +205,7 @@ describe("the bridge over a real player core", () => {
     h.store.setQueue(makeTracks("AB"));
     expect(win.__rivoMediaCommand!("next")).toBe("done");
     expect(h.store.currentTrack.value?.id).toBe("B");
-    h.engine.send({ type: "previous" });
+    void h.engine.send({ type: "previous" });
     await h.engine.send({ type: "start" });
     expect(win.__rivoMediaCommand!("next")).toBe("asked");
     expect(openDialogs()).toEqual(["skipNext"]);

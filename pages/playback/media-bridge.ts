@@ -3,7 +3,7 @@
 // one dispatcher on the window, which acts through the same guarded controls as the screen's
 // buttons, so a pause during a session still asks first.
 import { effect } from "@preact/signals-core";
-import { sendToShell, shellListens } from "../frame/shell-channel";
+import { sendToShell, shellListens } from "../desktop/shell-channel";
 import type { Track } from "../library/track";
 import { nextActiveIndex } from "./queue-positions";
 import type { PlayerCore } from "./player-core";

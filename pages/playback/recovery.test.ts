@@ -63,7 +63,7 @@ describe("a start that is refused", () => {
     ]);
     await endPlay();
     expect(h.state.sessionComplete.value).toBe(true);
-    h.engine.send({ type: "dismissSkipped" });
+    void h.engine.send({ type: "dismissSkipped" });
     expect(h.state.skippedTrack.value).toBeNull();
   });
 
@@ -76,7 +76,7 @@ describe("a start that is refused", () => {
     expect(h.state.skippedTrack.value).toBeNull();
     // Paused and resumed, it goes on from its own URL where it stood, not from the start.
     h.element.currentTime = 12;
-    h.engine.send({ type: "pause" });
+    void h.engine.send({ type: "pause" });
     await h.engine.send({ type: "start" });
     expect([played(), h.element.currentTime]).toEqual([["A", "fresh-B.mp3", "fresh-B.mp3"], 12]);
   });
@@ -121,7 +121,7 @@ describe("a play that stops on its way", () => {
 
   it("is left alone once the coach pauses it", async () => {
     await start("AB");
-    h.engine.send({ type: "pause" });
+    void h.engine.send({ type: "pause" });
     await vi.advanceTimersByTimeAsync(30_000);
     expect([played(), h.state.isPlaying.value]).toEqual([["A"], false]);
   });

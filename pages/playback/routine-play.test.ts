@@ -109,7 +109,7 @@ describe("a routine's start and end", () => {
       "a skip back onto it",
       async () => {
         h.store.moveTo(1);
-        h.engine.send({ type: "previous" });
+        void h.engine.send({ type: "previous" });
       },
     ],
   ])("%s starts it at its start point", async (_case, run) => {
@@ -193,7 +193,7 @@ describe("panic stop", () => {
   it("fades the music out over a second, then pauses the session", async () => {
     h.store.setQueue([makeTrack("A"), makeTrack("B")]);
     await h.engine.send({ type: "start" });
-    h.engine.send({ type: "panicStop" });
+    void h.engine.send({ type: "panicStop" });
     await vi.advanceTimersByTimeAsync(PANIC_FADE_MS / 2);
     expect(h.element.paused).toBe(false);
     // Half way, a quarter of the level, to within one tick of the fade.
@@ -210,7 +210,7 @@ describe("panic stop", () => {
     await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.state.countdownActive.value).toBe(true);
-    h.engine.send({ type: "panicStop" });
+    void h.engine.send({ type: "panicStop" });
     // The countdown runs out during the fade: nothing starts.
     await vi.advanceTimersByTimeAsync(3000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
@@ -222,7 +222,7 @@ describe("panic stop", () => {
   it("a start during the fade brings the sound back and no pause follows", async () => {
     h.store.setQueue([makeTrack("A")]);
     await h.engine.send({ type: "start" });
-    h.engine.send({ type: "panicStop" });
+    void h.engine.send({ type: "panicStop" });
     await vi.advanceTimersByTimeAsync(400);
     await h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true });
     h.element.pause();

@@ -165,7 +165,7 @@ describe("the countdown before a routine", () => {
     start("AB", { countdownSeconds: 3 });
     await h.engine.send({ type: "start" });
     await vi.advanceTimersByTimeAsync(3000);
-    h.engine.send({ type: "pause" });
+    void h.engine.send({ type: "pause" });
     await h.engine.send({ type: "start" });
     expect(h.state.countdownActive.value).toBe(false);
     expect(played()).toEqual(["A", "A"]);
@@ -207,7 +207,7 @@ describe("the countdown before a routine", () => {
     // Space on the waiting first track of the new round, then a pause and a resume.
     pressSpace(h.engine, { code: "Space", repeat: false, target: null, preventDefault() {} });
     await vi.advanceTimersByTimeAsync(0);
-    h.engine.send({ type: "pause" });
+    void h.engine.send({ type: "pause" });
     await h.engine.send({ type: "start" });
     expect(h.state.countdownActive.value).toBe(false);
     expect(played().join("")).toBe("ABAA");

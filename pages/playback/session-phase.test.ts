@@ -40,7 +40,7 @@ describe("phase", () => {
     note();
     await h.engine.send({ type: "start" });
     note();
-    h.engine.send({ type: "pause" });
+    void h.engine.send({ type: "pause" });
     note();
     await h.engine.send({ type: "start" });
     h.element.end();

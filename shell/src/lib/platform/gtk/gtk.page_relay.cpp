@@ -12,7 +12,7 @@ const char *const k_shell_world = "rivo-shell";
 
 namespace {
 
-// The event names are the page's too (pages/frame/shell-channel.ts). A media report is a few
+// The event names are the page's too (pages/desktop/shell-channel.ts). A media report is a few
 // hundred characters of JSON; 16 Ki is far above any real one and the shell's own limit.
 // Every request is marked taken (preventDefault), which tells the page the relay is there.
 constexpr const char *k_relay = R"JS((() => {
