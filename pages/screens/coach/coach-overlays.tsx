@@ -65,7 +65,7 @@ export function CompletePanel() {
         <button
           type="button"
           class="coach-outline-button"
-          onClick={() => exitCompletedSession(s.sessionComplete)}
+          onClick={() => exitCompletedSession(engine)}
         >
           Exit Fullscreen
         </button>

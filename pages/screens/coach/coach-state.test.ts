@@ -51,7 +51,8 @@ describe("fullscreen mode and the Coach View", () => {
     ["the close button", (s: Awaited<ReturnType<typeof freshState>>) => s.state.closeCoachView()],
     [
       '"Exit Fullscreen" on the complete panel',
-      (s: Awaited<ReturnType<typeof freshState>>) => s.state.exitCompletedSession({ value: true }),
+      (s: Awaited<ReturnType<typeof freshState>>) =>
+        s.state.exitCompletedSession({ send: async () => {} }),
     ],
   ])("leaving by %s closes the view and the full screen", async (_how, leave) => {
     const fresh = await freshState();

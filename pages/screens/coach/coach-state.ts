@@ -2,6 +2,7 @@
 // reads the flag and closes itself. Opened as "fullscreen mode", it also fills the screen, and
 // leaving full screen (Escape, F11) closes it.
 import { signal } from "@preact/signals-core";
+import type { PlaybackEngine } from "../../playback/engine";
 import { createFullscreenMode, type FullscreenDocument } from "./fullscreen-mode";
 
 export const coachViewShown = signal(false, { name: "coachViewShown" });
@@ -33,7 +34,7 @@ export function toggleFullscreenMode(): void {
 }
 
 /** "Exit Fullscreen" on the complete panel: the panel goes and the view closes. */
-export function exitCompletedSession(sessionComplete: { value: boolean }): void {
-  sessionComplete.value = false;
+export function exitCompletedSession(engine: Pick<PlaybackEngine, "send">): void {
+  void engine.send({ type: "dismissComplete" });
   closeCoachView();
 }
