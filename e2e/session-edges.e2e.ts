@@ -65,6 +65,26 @@ describe("outside a session", () => {
 });
 
 describe("a finished session", () => {
+  it("Exit Fullscreen on the Coach View's complete panel closes the view and ends the completion", async () => {
+    const browser = await openWithQueue([wavFile("A.wav", 1, 440)]);
+    await click(browser, '[aria-label="Enter fullscreen mode"]');
+    await browser.waitUntil(() => present(browser, "[data-coach-view]"), { timeout: 5000 });
+    await click(browser, "[data-coach-main]");
+    await browser.waitUntil(() => present(browser, "[data-coach-complete]"), {
+      timeout: 20000,
+      interval: 50,
+      timeoutMsg: "the session never completed",
+    });
+    await clickButton(browser, "Exit Fullscreen", "[data-coach-complete]");
+    await browser.waitUntil(async () => !(await present(browser, "[data-coach-view]")), {
+      timeout: 5000,
+      timeoutMsg: "the Coach View stayed open",
+    });
+    // The main screen shows the queue ready again, not the completion cover.
+    expect(await present(browser, "[data-complete-cover]")).toBe(false);
+    expect(await textsOf(browser, "[data-session-button]")).toEqual(["Start Session"]);
+  });
+
   it("gives way to the next playlist: no complete cover over new music", async () => {
     const browser = await openWithQueue([wavFile("A.wav", 1, 440)]);
     await click(browser, "[data-session-button]");
