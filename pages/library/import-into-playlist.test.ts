@@ -3,7 +3,7 @@ import { resetCollections, savedPlaylists } from "./collections";
 import { importFilesIntoPlaylist, importRefusal } from "./import";
 import { importSkippedText, resetImportReport } from "./import-report";
 import { deletePlaylist } from "./saved-playlists";
-import { audioFile, controlledProbe, flush, instantServices, track } from "./test-fakes";
+import { audioFile, controlledProbe, flush, instantServices, track } from "../testing/library-fakes";
 
 beforeEach(() => {
   resetCollections();

@@ -20,7 +20,7 @@ import {
   takeDrop,
 } from "./import";
 import { importProgressText, importSkippedText, resetImportReport } from "./import-report";
-import { audioFile, controlledProbe, flush, instantServices } from "./test-fakes";
+import { audioFile, controlledProbe, flush, instantServices } from "../testing/library-fakes";
 
 beforeEach(() => {
   resetCollections();

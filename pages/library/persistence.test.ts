@@ -5,7 +5,7 @@ import { useDatabase, type LocalDatabase } from "./database";
 import { notSaved, queueLoaded, savedPlaylistsLoaded, startPersistence } from "./persistence";
 import { createQueueStore, type QueueStore } from "./queue-store";
 import { hideTracks } from "../playback/fakes";
-import { audioFile, flush, testDatabase, track, unreadableFile } from "./test-fakes";
+import { audioFile, flush, testDatabase, track, unreadableFile } from "../testing/library-fakes";
 import type { Playlist } from "./track";
 
 let stop = () => {};

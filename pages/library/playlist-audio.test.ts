@@ -11,7 +11,7 @@ import {
   renamePlaylist,
   stepTrackInPlaylist,
 } from "./saved-playlists";
-import { testDatabase, track } from "./test-fakes";
+import { testDatabase, track } from "../testing/library-fakes";
 import type { Track } from "./track";
 
 const audioKeys = async (db: IDBDatabase) =>

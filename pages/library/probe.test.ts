@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { importFolderAsPlaylist } from "./import";
 import { PROBE_TIMEOUT_MS, probeDuration, type ProbeElement } from "./probe";
 import { resetCollections, savedPlaylists } from "./collections";
-import { audioFile } from "./test-fakes";
+import { audioFile } from "../testing/library-fakes";
 
 type Reaction = { kind: "metadata"; duration: number } | { kind: "error" } | { kind: "silent" };
 

@@ -11,7 +11,7 @@ import {
   saveQueueAsPlaylist,
   stepTrackInPlaylist,
 } from "./saved-playlists";
-import { track } from "./test-fakes";
+import { track } from "../testing/library-fakes";
 import type { Playlist } from "./track";
 
 const tracks = (ids: string) => [...ids].map((id) => track(id));

@@ -10,7 +10,7 @@ import {
 } from "./saved-playlists";
 import { hideTracks } from "../playback/fakes";
 import { createQueueStore, type QueueStore } from "./queue-store";
-import { track } from "./test-fakes";
+import { track } from "../testing/library-fakes";
 import type { Playlist } from "./track";
 
 let store: QueueStore;

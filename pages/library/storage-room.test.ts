@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fakeShellRelay } from "../frame/fake-shell-relay";
+import { fakeShellRelay } from "../testing/fake-shell-relay";
 import { availableBytes, type RoomSources } from "./storage-room";
 
 // The shell's answer comes first: a browser's estimate must never be asked beside it.

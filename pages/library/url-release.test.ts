@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { importList, resetCollections, savedPlaylists } from "./collections";
 import { addTrackToPlaylist, deletePlaylist, loadPlaylist } from "./saved-playlists";
-import { track } from "./test-fakes";
+import { track } from "../testing/library-fakes";
 import type { Track } from "./track";
 import { createQueueStore, type QueueStore } from "./queue-store";
 import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "./url-release";

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeShellRelay } from "../frame/fake-shell-relay";
+import { fakeShellRelay } from "../testing/fake-shell-relay";
 import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 import {
   MEDIA_COMMANDS,

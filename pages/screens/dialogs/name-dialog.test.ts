@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { resetCollections, savedPlaylists } from "../../library/collections";
 import { BLANK_NAME_MESSAGE } from "../../library/saved-playlists";
-import { track } from "../../library/test-fakes";
+import { track } from "../../testing/library-fakes";
 import {
   askRename,
   askSaveQueue,

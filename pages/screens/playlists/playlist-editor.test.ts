@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { resetCollections, savedPlaylists } from "../../library/collections";
-import { track } from "../../library/test-fakes";
+import { track } from "../../testing/library-fakes";
 import { dropOnPlaylistRow, editRows, playlistDrag } from "./playlist-editor";
 
 beforeEach(() => {

@@ -1,7 +1,7 @@
 // Small fakes shared by the library's tests: audio files, a fresh database, a controllable probe.
 import { IDBFactory } from "fake-indexeddb";
-import { createLocalDatabase, type LocalDatabase } from "./database";
-import type { Track } from "./track";
+import { createLocalDatabase, type LocalDatabase } from "../library/database";
+import type { Track } from "../library/track";
 
 export function audioFile(name: string, type = "audio/mpeg", bytes = name): File {
   return new File([bytes], name, { type });

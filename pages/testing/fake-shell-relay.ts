@@ -1,6 +1,6 @@
 // The shell's relay as the page meets it, for tests in Node: it takes the page's requests on an
 // event target and records their text; storage room questions get the answer a test gives.
-import { SHELL_REQUESTS, STORAGE_ROOM_ANSWER, type ShellRequest } from "./shell-channel";
+import { SHELL_REQUESTS, STORAGE_ROOM_ANSWER, type ShellRequest } from "../frame/shell-channel";
 
 export interface FakeRelay {
   target: EventTarget;
