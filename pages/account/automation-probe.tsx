@@ -1,9 +1,10 @@
 // What the end-to-end tests drive in the test build: the player page's account start-up and the
 // cloud elements, mounted in a panel of their own until the playlists screen hosts them.
 import { render } from "preact";
-import { savedPlaylists } from "../library/collections";
-import { upsertPlaylist } from "../library/saved-playlists";
+import { createLocalDatabase } from "../library/database";
+import { createLibrary, type Library } from "../library/library";
 import type { Playlist } from "../library/track";
+import { LibraryContext } from "../screens/app/app-context";
 import { startAccount } from "./account";
 import { cloudPlaylists } from "./cloud-list";
 import {
@@ -25,13 +26,19 @@ function SignOutButton() {
   );
 }
 
-function ProbePanel({ onSend }: { onSend: (playlist: Playlist) => void }) {
+function ProbePanel({
+  library,
+  onSend,
+}: {
+  library: Library;
+  onSend: (playlist: Playlist) => void;
+}) {
   return (
     <div>
       <CloudHeader layout="wide" />
       <CloudHeader layout="compact" />
       <ul id="probe-local">
-        {savedPlaylists.value.map((playlist) => (
+        {library.savedPlaylists.value.map((playlist) => (
           <li key={playlist.id} data-local-id={playlist.id}>
             <span class="probe-name">{playlist.name}</span>
             <SyncedMark playlistId={playlist.id} layout="wide" />
@@ -52,6 +59,8 @@ function ProbePanel({ onSend }: { onSend: (playlist: Playlist) => void }) {
 }
 
 export function createAutomationProbe() {
+  // The login pages keep no playlists of their own: a library in memory stands in for the player's.
+  const library = createLibrary({ database: createLocalDatabase() });
   let stop: (() => void) | null = null;
   const raised: string[][] = [];
   return {
@@ -69,21 +78,26 @@ export function createAutomationProbe() {
         "position:fixed;inset:0;z-index:100;overflow:auto;padding:16px;background:#050814";
       document.body.append(host);
       render(
-        <ProbePanel onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))} />,
+        <LibraryContext.Provider value={library}>
+          <ProbePanel
+            library={library}
+            onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))}
+          />
+        </LibraryContext.Provider>,
         host,
       );
     },
     addLocal(id: string, name: string) {
-      upsertPlaylist({ id, name, tracks: [] });
+      library.playlists.upsertPlaylist({ id, name, tracks: [] });
     },
-    download: (id: string) => downloadCloudPlaylist(id),
+    download: (id: string) => downloadCloudPlaylist(library.playlists, id),
     state() {
       return {
         signedIn: signedInUser.value !== null,
         cloud: cloudPlaylists.value.map((row) => row.name),
         downloading: downloadingPlaylistId.value,
         raised,
-        saved: savedPlaylists.value.map((playlist) => ({
+        saved: library.savedPlaylists.value.map((playlist) => ({
           id: playlist.id,
           name: playlist.name,
           tracks: playlist.tracks.map((track) => ({

@@ -4,6 +4,7 @@ import "./cloud.css";
 import { Cloud, Download, Loader2, RefreshCw } from "lucide-preact";
 import type { Playlist } from "../library/track";
 import { useNavigator } from "../frame/navigator-context";
+import { useLibrary } from "../screens/app/app-context";
 import {
   cloudFeaturesShown,
   cloudOnlyPlaylists,
@@ -76,6 +77,7 @@ export function useSignOut(stopMusic: () => void = () => {}): () => void {
 }
 
 function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudLayout }) {
+  const { playlists } = useLibrary();
   const busy = downloadingPlaylistId.value === row.id;
   return (
     <button
@@ -84,7 +86,7 @@ function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudL
       title="Download to device"
       aria-label="Download to device"
       disabled={busy}
-      onClick={() => void downloadCloudPlaylist(row.id)}
+      onClick={() => void downloadCloudPlaylist(playlists, row.id)}
     >
       {busy ? <Loader2 size={16} class="cloud-spin" /> : <Download size={16} />}
     </button>
@@ -97,11 +99,12 @@ interface CardProps {
 }
 
 function SendButton({ row, onSendToSession }: CardProps) {
+  const { playlists } = useLibrary();
   return (
     <button
       type="button"
       class="cloud-send"
-      onClick={() => void sendCloudPlaylistToSession(row.id, onSendToSession)}
+      onClick={() => void sendCloudPlaylistToSession(playlists, row.id, onSendToSession)}
     >
       Send to Session
     </button>
@@ -165,7 +168,7 @@ export function CloudPlaylistsSection({
   layout: CloudLayout;
   onSendToSession: (playlist: Playlist) => void;
 }) {
-  const rows = cloudOnlyPlaylists.value;
+  const rows = cloudOnlyPlaylists(useLibrary().savedPlaylists.value);
   if (rows.length === 0) return null;
   const Card = layout === "wide" ? WideCard : CompactCard;
   return (

@@ -1,7 +1,7 @@
 // The cloud playlist list of the player page: fetched whenever a new user is known, and on
 // "Sync" / "Refresh".
 import { computed, effect, signal, untracked } from "@preact/signals-core";
-import { savedPlaylists } from "../library/collections";
+import type { Playlist } from "../library/track";
 import { isBackendConfigured } from "./client";
 import { listCloudPlaylists } from "./cloud-playlists";
 import type { CloudPlaylistRow } from "./cloud-rows";
@@ -20,14 +20,11 @@ export const cloudFeaturesShown = computed(
 
 const cloudIds = computed(() => new Set(cloudPlaylists.value.map((row) => row.id)));
 
-/** Cloud rows not yet among the saved playlists: the "Cloud Playlists" cards. */
-export const cloudOnlyPlaylists = computed(
-  () => {
-    const local = new Set(savedPlaylists.value.map((playlist) => playlist.id));
-    return cloudPlaylists.value.filter((row) => !local.has(row.id));
-  },
-  { name: "cloudOnlyPlaylists" },
-);
+/** Cloud rows not yet among these saved playlists: the "Cloud Playlists" cards. */
+export function cloudOnlyPlaylists(saved: readonly Playlist[]): CloudPlaylistRow[] {
+  const local = new Set(saved.map((playlist) => playlist.id));
+  return cloudPlaylists.value.filter((row) => !local.has(row.id));
+}
 
 /** A saved playlist whose id is also a cloud playlist's carries the synced mark. */
 export function isSynced(playlistId: string): boolean {

@@ -1,7 +1,7 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { BEAM_ID, FLOOR_ID } from "../../e2e/backend/fixtures";
 import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/server";
-import { resetCollections, savedPlaylists } from "../library/collections";
+import type { Library } from "../library/library";
 import type { Playlist } from "../library/track";
 import { replaceClientSource } from "./client";
 import {
@@ -13,11 +13,13 @@ import {
   listCloudPlaylists,
   sendCloudPlaylistToSession,
 } from "./cloud-playlists";
+import { testLibrary } from "../testing/library-fakes";
 import { testClient } from "./test-client";
 
 let backend: StandIn;
 let restoreClient: () => void;
 let errors: unknown[][];
+let library: Library;
 
 beforeAll(async () => {
   backend = await startStandIn({ port: 0 });
@@ -27,7 +29,7 @@ afterAll(() => backend.close());
 beforeEach(() => {
   const client = testClient(backend.url, STAND_IN_KEY);
   restoreClient = replaceClientSource(() => client);
-  resetCollections();
+  library = testLibrary();
   errors = [];
   vi.spyOn(console, "error").mockImplementation((...args: unknown[]) => void errors.push(args));
 });
@@ -131,13 +133,16 @@ describe("downloadCloudPlaylist", () => {
   const urls = (file: File) => `blob:${file.name}`;
 
   it("appends a new playlist of cloud tracks and clears the spinner", async () => {
-    savedPlaylists.value = [local("mine", "Mine")];
-    const running = downloadCloudPlaylist(BEAM_ID, urls);
+    library.savedPlaylists.value = [local("mine", "Mine")];
+    const running = downloadCloudPlaylist(library.playlists, BEAM_ID, urls);
     expect(downloadingPlaylistId.value).toBe(BEAM_ID);
     await running;
     expect(downloadingPlaylistId.value).toBeNull();
-    expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual(["Mine", "Beam Warm-up"]);
-    expect(savedPlaylists.value[1]!.tracks[0]).toMatchObject({
+    expect(library.savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
+      "Mine",
+      "Beam Warm-up",
+    ]);
+    expect(library.savedPlaylists.value[1]!.tracks[0]).toMatchObject({
       id: "echo",
       sub: "Cloud Track",
       duration: "0:02",
@@ -147,14 +152,14 @@ describe("downloadCloudPlaylist", () => {
   });
 
   it("replaces a saved playlist with the same id in its place", async () => {
-    savedPlaylists.value = [local("a", "A"), local(FLOOR_ID, "Old Floor"), local("b", "B")];
-    await downloadCloudPlaylist(FLOOR_ID, urls);
-    expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
+    library.savedPlaylists.value = [local("a", "A"), local(FLOOR_ID, "Old Floor"), local("b", "B")];
+    await downloadCloudPlaylist(library.playlists, FLOOR_ID, urls);
+    expect(library.savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
       "A",
       "Floor Routines",
       "B",
     ]);
-    expect(savedPlaylists.value[1]!.tracks).toHaveLength(3);
+    expect(library.savedPlaylists.value[1]!.tracks).toHaveLength(3);
   });
 
   it("merges nothing and logs when track_order is not a list", async () => {
@@ -162,19 +167,29 @@ describe("downloadCloudPlaylist", () => {
     const order = floor.track_order;
     floor.track_order = "beta,alpha";
     try {
-      await downloadCloudPlaylist(FLOOR_ID, urls);
+      await downloadCloudPlaylist(library.playlists, FLOOR_ID, urls);
     } finally {
       floor.track_order = order;
     }
-    expect(savedPlaylists.value).toEqual([]);
+    expect(library.savedPlaylists.value).toEqual([]);
     expect(downloadingPlaylistId.value).toBeNull();
     expect(errors.map((args) => args[0])).toContain("Download failed:");
   });
 
   it("sends to the session only what was downloaded", async () => {
     const raised: Playlist[] = [];
-    await sendCloudPlaylistToSession(FLOOR_ID, (playlist) => raised.push(playlist), urls);
-    await sendCloudPlaylistToSession("no-such-id", (playlist) => raised.push(playlist), urls);
+    await sendCloudPlaylistToSession(
+      library.playlists,
+      FLOOR_ID,
+      (playlist) => raised.push(playlist),
+      urls,
+    );
+    await sendCloudPlaylistToSession(
+      library.playlists,
+      "no-such-id",
+      (playlist) => raised.push(playlist),
+      urls,
+    );
     expect(raised.map((playlist) => playlist.tracks.map((track) => track.id))).toEqual([
       ["beta", "alpha", "gamma"],
     ]);

@@ -1,6 +1,6 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
 import { signal } from "@preact/signals-core";
-import { upsertPlaylist } from "../library/saved-playlists";
+import type { SavedPlaylistOperations } from "../library/saved-playlists";
 import {
   formatDuration,
   type Playlist,
@@ -139,8 +139,12 @@ export function toPlaylist(
   return { id: record.id, name: record.name, tracks };
 }
 
+/** The saved playlists a downloaded playlist joins (the library's). */
+type SavedPlaylistsTarget = Pick<SavedPlaylistOperations, "upsertPlaylist">;
+
 /** Downloads and merges; the merged playlist, or null when nothing was merged. */
 async function downloadAndMerge(
+  saved: SavedPlaylistsTarget,
   id: string,
   makeUrl?: (file: File) => string,
 ): Promise<Playlist | null> {
@@ -149,7 +153,7 @@ async function downloadAndMerge(
     const record = await buildCloudPlaylist(id);
     if (!record) return null;
     const playlist = toPlaylist(record, makeUrl);
-    upsertPlaylist(playlist);
+    saved.upsertPlaylist(playlist);
     return playlist;
   } catch (error) {
     console.error("Download failed:", error);
@@ -162,10 +166,11 @@ async function downloadAndMerge(
 
 /** The download button of a cloud card: the playlist lands in the saved playlists. */
 export async function downloadCloudPlaylist(
+  saved: SavedPlaylistsTarget,
   id: string,
   makeUrl?: (file: File) => string,
 ): Promise<void> {
-  await downloadAndMerge(id, makeUrl);
+  await downloadAndMerge(saved, id, makeUrl);
 }
 
 /**
@@ -173,11 +178,12 @@ export async function downloadCloudPlaylist(
  * first and the confirmation is raised with the downloaded tracks.
  */
 export async function sendCloudPlaylistToSession(
+  saved: SavedPlaylistsTarget,
   id: string,
   raise: (playlist: Playlist) => void,
   makeUrl?: (file: File) => string,
 ): Promise<void> {
-  const playlist = await downloadAndMerge(id, makeUrl);
+  const playlist = await downloadAndMerge(saved, id, makeUrl);
   if (playlist) raise(playlist);
 }
 

@@ -1,13 +1,9 @@
 // The queue operations behind the queue editor and the clear controls: reorder, hide, restore,
 // remove, reset, and clearing everything. Positions are positions in the full queue.
 import { batch } from "@preact/signals-core";
-import { importList } from "../library/collections";
+import type { Collections } from "../library/collections";
 import type { QueueStore } from "../library/queue-store";
-import { clearStoredQueue as clearStoredQueueInDatabase } from "../library/database";
-import {
-  clearAllPlaylists as clearAllSavedPlaylists,
-  loadPlaylist,
-} from "../library/saved-playlists";
+import { loadPlaylist } from "../library/saved-playlists";
 import { moveEntry, type DropSide } from "../library/list-moves";
 import type { Track } from "../library/track";
 import type { PlaybackEngine } from "./engine";
@@ -41,8 +37,9 @@ export function reorderQueue(
 export interface QueueOperationsOptions {
   engine: PlaybackEngine;
   store: QueueStore;
-  clearStoredQueue?: () => Promise<void>;
-  clearAllPlaylists?: () => void;
+  importList: Collections["importList"];
+  clearStoredQueue: () => Promise<void>;
+  clearAllPlaylists: () => void;
 }
 
 export interface QueueOperations {
@@ -59,10 +56,8 @@ export interface QueueOperations {
 }
 
 export function createQueueOperations(options: QueueOperationsOptions): QueueOperations {
-  const { engine, store } = options;
+  const { engine, store, importList, clearStoredQueue, clearAllPlaylists } = options;
   const { isPlaying, sessionActive } = engine.state;
-  const clearStoredQueue = options.clearStoredQueue ?? clearStoredQueueInDatabase;
-  const clearAllPlaylists = options.clearAllPlaylists ?? clearAllSavedPlaylists;
 
   async function resetQueue(): Promise<void> {
     engine.unloadElement();

@@ -1,7 +1,7 @@
 // The saved playlists' dialogs. Names are user text and always rendered as text.
 import { ListMusic, Trash2 } from "lucide-preact";
 import { useEffect, useRef } from "preact/hooks";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import { Confirmation } from "./confirmation";
 import {
   canCreate,
@@ -18,6 +18,7 @@ import {
 } from "./playlist-dialogs";
 
 export function CreatePlaylistDialog() {
+  const { playlists } = useLibrary();
   const field = useRef<HTMLInputElement>(null);
   const open = createDialogOpen.value;
   useEffect(() => {
@@ -38,7 +39,7 @@ export function CreatePlaylistDialog() {
             createDialogText.value = event.currentTarget.value;
           }}
           onKeyDown={(event) => {
-            if (event.key === "Enter") submitCreateDialog();
+            if (event.key === "Enter") submitCreateDialog(playlists);
           }}
         />
         <div class="dialog-buttons">
@@ -49,7 +50,7 @@ export function CreatePlaylistDialog() {
             type="button"
             class="dialog-button confirm"
             disabled={!canCreate.value}
-            onClick={submitCreateDialog}
+            onClick={() => submitCreateDialog(playlists)}
           >
             Create Playlist
           </button>
@@ -80,6 +81,7 @@ export function ReplacePlaylistDialog() {
 }
 
 export function DeletePlaylistDialog() {
+  const { playlists } = useLibrary();
   const request = deleteRequest.value;
   if (!request) return null;
   return (
@@ -92,7 +94,7 @@ export function DeletePlaylistDialog() {
       accent="danger"
       note={request.trackCount === 1 ? "1 track" : `${request.trackCount} tracks`}
       onDismiss={dismissDelete}
-      onConfirm={confirmDelete}
+      onConfirm={() => confirmDelete(playlists)}
     >
       {`Delete "${request.name}"? This will remove the playlist and all its tracks permanently.`}
     </Confirmation>

@@ -1,6 +1,10 @@
 import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { resetCollections, savedPlaylists } from "../../library/collections";
+import { createCollections, type Collections } from "../../library/collections";
+import {
+  createSavedPlaylistOperations,
+  type SavedPlaylistOperations,
+} from "../../library/saved-playlists";
 import { createQueueStore, type QueueStore } from "../../library/queue-store";
 import type { Playlist, Track } from "../../library/track";
 import { makeTracks } from "../../playback/fakes";
@@ -32,8 +36,12 @@ const loading = {
   loadPlaylist: (name: string, tracks: readonly Track[]) => store.setQueue(tracks, name),
 };
 
+let savedPlaylists: Collections["savedPlaylists"];
+let playlists: SavedPlaylistOperations;
 beforeEach(() => {
-  resetCollections();
+  const collections = createCollections();
+  savedPlaylists = collections.savedPlaylists;
+  playlists = createSavedPlaylistOperations(collections);
   resetPlaylistDialogs();
   store = createQueueStore();
 });
@@ -42,7 +50,7 @@ describe("Create New Playlist", () => {
   it("creates a trimmed name, then empties the field and closes", () => {
     openCreateDialog();
     createDialogText.value = "  Warm-up  ";
-    submitCreateDialog();
+    submitCreateDialog(playlists);
     expect(savedPlaylists.value.map((p) => p.name)).toEqual(["Warm-up"]);
     expect(createDialogText.value).toBe("");
     expect(createDialogOpen.value).toBe(false);
@@ -51,7 +59,7 @@ describe("Create New Playlist", () => {
   it("refuses a blank name and stays open", () => {
     openCreateDialog();
     createDialogText.value = "   ";
-    submitCreateDialog();
+    submitCreateDialog(playlists);
     expect(savedPlaylists.value).toEqual([]);
     expect(createDialogOpen.value).toBe(true);
   });
@@ -124,7 +132,7 @@ describe("Delete Playlist?", () => {
     savedPlaylists.value = [first, second];
     store.setQueue(second.tracks);
     askDelete(second);
-    confirmDelete();
+    confirmDelete(playlists);
     expect(savedPlaylists.value).toEqual([first]);
     expect(store.queue.value).toEqual(second.tracks);
     expect(deleteRequest.value).toBeNull();

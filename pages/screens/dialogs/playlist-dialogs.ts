@@ -4,7 +4,7 @@
 import { computed, signal } from "@preact/signals-core";
 import { isSynced } from "../../account/cloud-list";
 import { deleteCloudPlaylist } from "../../account/cloud-playlists";
-import { createPlaylist, deletePlaylist } from "../../library/saved-playlists";
+import type { SavedPlaylistOperations } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 import type { EngineState } from "../../playback/engine-state";
 import type { QueueOperations } from "../../playback/queue-operations";
@@ -39,8 +39,10 @@ export function cancelCreateDialog(): void {
   createDialogOpen.value = false;
 }
 
-export function submitCreateDialog(): void {
-  if (!createPlaylist(createDialogText.value)) return;
+export function submitCreateDialog(
+  playlists: Pick<SavedPlaylistOperations, "createPlaylist">,
+): void {
+  if (!playlists.createPlaylist(createDialogText.value)) return;
   createDialogText.value = "";
   createDialogOpen.value = false;
 }
@@ -85,10 +87,10 @@ export function dismissDelete(): void {
   deleteRequest.value = null;
 }
 
-export function confirmDelete(): void {
+export function confirmDelete(playlists: Pick<SavedPlaylistOperations, "deletePlaylist">): void {
   const request = deleteRequest.value;
   if (request) {
-    deletePlaylist(request.id);
+    playlists.deletePlaylist(request.id);
     if (isSynced(request.id)) deleteCloudPlaylist(request.id);
   }
   deleteRequest.value = null;

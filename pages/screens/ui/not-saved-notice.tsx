@@ -1,16 +1,12 @@
-import { notSaved } from "../../library/persistence";
-import {
-  dismissStorageNotices,
-  NOT_SAVED_TEXT,
-  storageNotices,
-  storageProgressText,
-} from "../../library/storage-notices";
+import { NOT_SAVED_TEXT } from "../../library/storage-notices";
+import { useLibrary } from "../app/app-context";
 
 // Quiet and out of the way: the coach keeps working; it goes with the next good write.
 export function NotSavedNotice() {
-  const lines = storageNotices.value;
-  const progress = storageProgressText.value;
-  if (lines.length === 0 && !progress && !notSaved.value) return null;
+  const { notices, persistence } = useLibrary();
+  const lines = notices.lines.value;
+  const progress = notices.progressText.value;
+  if (lines.length === 0 && !progress && !persistence.notSaved.value) return null;
   const dismissable = lines.some((line) => !line.startsWith(NOT_SAVED_TEXT));
   return (
     <div class="not-saved-notice" role="status">
@@ -21,7 +17,7 @@ export function NotSavedNotice() {
       ))}
       {progress && <div data-storage-progress>{progress}</div>}
       {dismissable && (
-        <button type="button" class="not-saved-dismiss" onClick={dismissStorageNotices}>
+        <button type="button" class="not-saved-dismiss" onClick={notices.dismiss}>
           Dismiss
         </button>
       )}
