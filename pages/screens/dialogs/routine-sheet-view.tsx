@@ -132,7 +132,7 @@ function Field({ draft, name, label, unit, note }: FieldProps) {
 }
 
 export function RoutineSheet() {
-  const { engine, queueStore } = usePlayer();
+  const { engine } = usePlayer();
   const library = useLibrary();
   const draft = routineDraft.value;
   if (!draft) return null;
