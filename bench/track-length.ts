@@ -3,7 +3,7 @@
 // a decode would start from). Run: npx jiti bench/track-length.ts
 import { performance } from "node:perf_hooks";
 import { blobSource, readLength, type ByteSource } from "../pages/library/length/read-length";
-import { m4aTone, soxTone } from "../pages/library/length/test-files";
+import { m4aTone, soxTone } from "../pages/testing/made-audio-files";
 
 const SECONDS = 240;
 const STEREO = ["-r", "44100", "-c", "2"];

@@ -6,7 +6,7 @@ import { queueAsPlaylist, textOf, textsOf } from "./fixtures/page";
 import { fieldProblems, fieldTexts, openSheet, typeIntoField } from "./fixtures/routine-sheet";
 import { resizeInner } from "./fixtures/window";
 import type { PageFile } from "./fixtures/wav";
-import { cut, m4aTone, soxTone } from "../pages/library/length/test-files";
+import { cut, m4aTone, soxTone } from "../pages/testing/made-audio-files";
 
 let session: PlayerSession | null = null;
 

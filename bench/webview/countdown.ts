@@ -1,5 +1,7 @@
 // Gap precision of the real engine in the real web view: the time from one play's end to the
 // next play's start, against the gap setting, and where the three beeps land on the audio clock.
+import { createLocalDatabase } from "../../pages/library/database";
+import { createLibrary } from "../../pages/library/library";
 import { makeImportedTrack } from "../../pages/library/track";
 import type { BeepAudioContext } from "../../pages/playback/beeps";
 import type { EngineState } from "../../pages/playback/engine-state";
@@ -104,6 +106,8 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   });
   const core = createPlayerCore({
     element,
+    // Never started: nothing is stored.
+    library: createLibrary({ database: createLocalDatabase() }),
     createAudioContext: recordingContext(beeps, audioClock),
     // Only the gap's beeps are measured: no countdown before the first play.
     settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0 },

@@ -1,7 +1,8 @@
 // A folder of many tones imported in the real web view: probes a few at a time, as the player
 // does, beside all at once. The driver (run.mjs) reads the processes' peak memory afterwards.
-import { savedPlaylists } from "../../pages/library/collections";
-import { defaultImportServices, importFolderAsPlaylist } from "../../pages/library/import";
+import { createLocalDatabase } from "../../pages/library/database";
+import { createBrowserImportServices } from "../../pages/library/import";
+import { createLibrary } from "../../pages/library/library";
 import { createLimiter } from "../../pages/library/limiter";
 import { toneFile } from "./wav";
 
@@ -18,8 +19,9 @@ export async function importBench(options: {
   if (options.atOnce === 0) return { ms: 0, rawBytes, landed: 0, mostAtOnce: 0, inOrder: true };
   let running = 0;
   let mostAtOnce = 0;
+  const browser = createBrowserImportServices();
   const services = {
-    ...defaultImportServices,
+    ...browser,
     // Room is not what this measures.
     room: undefined,
     limit: createLimiter(options.atOnce),
@@ -27,15 +29,16 @@ export async function importBench(options: {
       running += 1;
       mostAtOnce = Math.max(mostAtOnce, running);
       try {
-        return await defaultImportServices.probe(url);
+        return await browser.probe(url);
       } finally {
         running -= 1;
       }
     },
   };
-  savedPlaylists.value = [];
+  // Never started: nothing is stored.
+  const library = createLibrary({ database: createLocalDatabase(), importServices: services });
   const start = performance.now();
-  const playlist = await importFolderAsPlaylist("Folder", files, null, services);
+  const playlist = await library.imports.importFolderAsPlaylist("Folder", files, null);
   const names = playlist?.tracks.map((track) => track.fileName) ?? [];
   return {
     ms: performance.now() - start,

@@ -1,6 +1,8 @@
 // A long session of the real engine in the real web view, left to run by itself: how many plays
 // were refused, how often the clock stood still while music should play, and how far each next
 // start landed from the end of the gap.
+import { createLocalDatabase } from "../../pages/library/database";
+import { createLibrary } from "../../pages/library/library";
 import { makeImportedTrack } from "../../pages/library/track";
 import { createPlayerCore } from "../../pages/playback/player-core";
 import { DEFAULT_SETTINGS } from "../../pages/playback/settings";
@@ -59,6 +61,8 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
   // The session starts at once, as the plan's timing assumes.
   const core = createPlayerCore({
     element,
+    // Never started: nothing is stored.
+    library: createLibrary({ database: createLocalDatabase() }),
     settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0 },
   });
   const tracks = Array.from({ length: plan.tracks }, (_, i) => {

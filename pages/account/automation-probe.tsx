@@ -1,10 +1,11 @@
 // What the end-to-end tests drive in the test build: the player page's account start-up and the
 // cloud elements, mounted in a panel of their own until the playlists screen hosts them.
 import { render } from "preact";
-import { savedPlaylists } from "../library/collections";
+import { createLocalDatabase } from "../library/database";
+import { createLibrary, type Library } from "../library/library";
 import { routineFields } from "../library/routine";
-import { upsertPlaylist } from "../library/saved-playlists";
 import type { Playlist } from "../library/track";
+import { LibraryContext } from "../screens/app/app-context";
 import { startAccount } from "./account";
 import { cloudPlaylists } from "./cloud-list";
 import {
@@ -29,13 +30,19 @@ function SignOutButton() {
   );
 }
 
-function ProbePanel({ onSend }: { onSend: (playlist: Playlist) => void }) {
+function ProbePanel({
+  library,
+  onSend,
+}: {
+  library: Library;
+  onSend: (playlist: Playlist) => void;
+}) {
   return (
     <div>
       <CloudHeader layout="wide" />
       <CloudHeader layout="compact" />
       <ul id="probe-local">
-        {savedPlaylists.value.map((playlist) => (
+        {library.savedPlaylists.value.map((playlist) => (
           <li key={playlist.id} data-local-id={playlist.id}>
             <span class="probe-name">{playlist.name}</span>
             <SyncedMark playlistId={playlist.id} layout="wide" />
@@ -56,6 +63,8 @@ function ProbePanel({ onSend }: { onSend: (playlist: Playlist) => void }) {
 }
 
 export function createAutomationProbe() {
+  // The login pages keep no playlists of their own: a library in memory stands in for the player's.
+  const library = createLibrary({ database: createLocalDatabase() });
   let stop: (() => void) | null = null;
   const raised: string[][] = [];
   return {
@@ -73,16 +82,21 @@ export function createAutomationProbe() {
         "position:fixed;inset:0;z-index:100;overflow:auto;padding:16px;background:#050814";
       document.body.append(host);
       render(
-        <ProbePanel onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))} />,
+        <LibraryContext.Provider value={library}>
+          <ProbePanel
+            library={library}
+            onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))}
+          />
+        </LibraryContext.Provider>,
         host,
       );
     },
     addLocal(id: string, name: string) {
-      upsertPlaylist({ id, name, tracks: [] });
+      library.playlists.upsertPlaylist({ id, name, tracks: [] });
     },
-    download: (id: string) => downloadCloudPlaylist(id),
+    download: (id: string) => downloadCloudPlaylist(library.playlists, id),
     /** Straight up, without the replace confirmation; resolves to { ok } or { ok, reason }. */
-    upload: (id: string) => uploadPlaylistToCloud(id),
+    upload: (id: string) => uploadPlaylistToCloud(library.savedPlaylists, id),
     /** The cloud copy only; the saved playlist stays. */
     deleteCloud: (id: string) => deleteCloudPlaylist(id),
     state() {
@@ -93,7 +107,7 @@ export function createAutomationProbe() {
         uploading: [...uploadProgress.value.keys()],
         notices: cloudNotices.value,
         raised,
-        saved: savedPlaylists.value.map((playlist) => ({
+        saved: library.savedPlaylists.value.map((playlist) => ({
           id: playlist.id,
           name: playlist.name,
           tracks: playlist.tracks.map((track) => ({

@@ -1,6 +1,9 @@
 import { renderToString } from "preact-render-to-string";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { resetCollections, savedPlaylists } from "../library/collections";
+import type { ComponentChildren } from "preact";
+import type { Library } from "../library/library";
+import { LibraryContext } from "../screens/app/app-context";
+import { testLibrary } from "../testing/library-fakes";
 import { replaceClientSource, type BackendClient } from "./client";
 import {
   CloudHeader,
@@ -29,14 +32,19 @@ const row = (id: string, name: string): CloudPlaylistRow => ({
 });
 
 let restore: () => void;
+let library: Library;
 beforeEach(() => {
-  resetCollections();
+  library = testLibrary();
   restore = replaceClientSource(() => ({}) as BackendClient);
   signedInUser.value = previewUser;
   cloudPlaylists.value = [row("a", "Floor"), row("b", "Beam")];
   downloadingPlaylistId.value = null;
 });
 afterEach(() => restore());
+
+/** Drawn as the player screen draws it: inside the page's library. */
+const render = (children: ComponentChildren) =>
+  renderToString(<LibraryContext.Provider value={library}>{children}</LibraryContext.Provider>);
 
 const text = (html: string) =>
   html
@@ -59,10 +67,8 @@ describe("cloud header", () => {
 
 describe("cloud cards", () => {
   it("list only cloud playlists not saved locally; the local one is marked synced", () => {
-    savedPlaylists.value = [{ id: "b", name: "Beam", tracks: [] }];
-    const html = renderToString(
-      <CloudPlaylistsSection layout="compact" onSendToSession={() => {}} />,
-    );
+    library.savedPlaylists.value = [{ id: "b", name: "Beam", tracks: [] }];
+    const html = render(<CloudPlaylistsSection layout="compact" onSendToSession={() => {}} />);
     expect(text(html)).toBe(
       "Cloud Playlists Floor 3 tracks | 1:45 1. One 1:00 2. Two 0:30 +1 more tracks Send to Session",
     );
@@ -74,7 +80,7 @@ describe("cloud cards", () => {
 
   it("spin and disable the download button of the playlist being downloaded only", () => {
     downloadingPlaylistId.value = "b";
-    const html = renderToString(<CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />);
+    const html = render(<CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />);
     const buttons = html.match(/<button[^>]*cloud-download[^>]*>.*?<\/button>/g) ?? [];
     expect(buttons).toHaveLength(2);
     expect(
@@ -86,13 +92,11 @@ describe("cloud cards", () => {
   });
 
   it("render nothing when every cloud playlist is saved", () => {
-    savedPlaylists.value = [
+    library.savedPlaylists.value = [
       { id: "a", name: "Floor", tracks: [] },
       { id: "b", name: "Beam", tracks: [] },
     ];
-    expect(renderToString(<CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />)).toBe(
-      "",
-    );
+    expect(render(<CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />)).toBe("");
   });
 });
 

@@ -4,6 +4,7 @@ import "./cloud.css";
 import { Cloud, Download, Loader2, RefreshCw } from "lucide-preact";
 import type { Playlist } from "../library/track";
 import { useNavigator } from "../frame/navigator-context";
+import { useLibrary } from "../screens/app/app-context";
 import {
   cloudFeaturesShown,
   cloudOnlyPlaylists,
@@ -16,6 +17,7 @@ import {
   downloadingPlaylistId,
   sendCloudPlaylistToSession,
 } from "./cloud-playlists";
+import { uploadPlaylistToCloud } from "./cloud-upload";
 import { requestCloudUpload } from "./cloud-upload-request";
 import { uploadProgress, uploadProgressText } from "./cloud-upload";
 import { cloudCardSummary, type CloudPlaylistRow } from "./cloud-rows";
@@ -58,6 +60,7 @@ export function SyncedMark({ playlistId, layout }: { playlistId: string; layout:
 
 /** "Upload to cloud" on a local card: cyan when synced, a spinner while its upload runs. */
 export function CloudUploadButton({ playlist }: { playlist: { id: string; name: string } }) {
+  const { savedPlaylists } = useLibrary();
   const synced = isSynced(playlist.id);
   const busy = uploadProgress.value.has(playlist.id);
   return (
@@ -69,7 +72,9 @@ export function CloudUploadButton({ playlist }: { playlist: { id: string; name: 
       data-cloud-upload={playlist.id}
       disabled={busy}
       aria-busy={busy}
-      onClick={() => requestCloudUpload(playlist)}
+      onClick={() =>
+        requestCloudUpload(playlist, (id) => uploadPlaylistToCloud(savedPlaylists, id))
+      }
     >
       {busy ? <Loader2 size={14} class="cloud-spin" /> : <Cloud size={14} />}
     </button>
@@ -105,6 +110,7 @@ export function useSignOut(stopMusic: () => void = () => {}): () => void {
 }
 
 function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudLayout }) {
+  const { playlists } = useLibrary();
   const busy = downloadingPlaylistId.value === row.id;
   return (
     <button
@@ -114,7 +120,7 @@ function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudL
       aria-label="Download to device"
       disabled={busy}
       // A failed download is reported where it happens.
-      onClick={() => void downloadCloudPlaylist(row.id)}
+      onClick={() => void downloadCloudPlaylist(playlists, row.id)}
     >
       {busy ? <Loader2 size={16} class="cloud-spin" /> : <Download size={16} />}
     </button>
@@ -127,12 +133,13 @@ interface CardProps {
 }
 
 function SendButton({ row, onSendToSession }: CardProps) {
+  const { playlists } = useLibrary();
   return (
     <button
       type="button"
       class="cloud-send"
       // A failed download is reported where it happens.
-      onClick={() => void sendCloudPlaylistToSession(row.id, onSendToSession)}
+      onClick={() => void sendCloudPlaylistToSession(playlists, row.id, onSendToSession)}
     >
       Send to Session
     </button>
@@ -196,7 +203,7 @@ export function CloudPlaylistsSection({
   layout: CloudLayout;
   onSendToSession: (playlist: Playlist) => void;
 }) {
-  const rows = cloudOnlyPlaylists.value;
+  const rows = cloudOnlyPlaylists(useLibrary().savedPlaylists.value);
   if (rows.length === 0) return null;
   const Card = layout === "wide" ? WideCard : CompactCard;
   return (

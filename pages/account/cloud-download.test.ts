@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetCollections, savedPlaylists } from "../library/collections";
+import type { Library } from "../library/library";
+import { testLibrary } from "../testing/library-fakes";
 import { replaceClientSource } from "./client";
 import { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 import { downloadCloudPlaylist, listCloudPlaylists } from "./cloud-playlists";
@@ -10,9 +11,10 @@ const ID = "p1";
 let cloud: FakeCloud;
 let restore: () => void;
 let logged: unknown[];
+let library: Library;
 
 beforeEach(() => {
-  resetCollections();
+  library = testLibrary();
   dismissCloudNotices();
   cloud = fakeCloud();
   restore = replaceClientSource(() => cloud.client);
@@ -47,8 +49,8 @@ const urls = (file: File) => `blob:${file.name}`;
 
 describe("downloading with routine settings and notices", () => {
   it("brings each track's settings back and names the tracks that came without audio", async () => {
-    await downloadCloudPlaylist(ID, urls);
-    const [playlist] = savedPlaylists.value;
+    await downloadCloudPlaylist(library.playlists, ID, urls);
+    const [playlist] = library.savedPlaylists.value;
     expect(playlist!.tracks.map((track) => track.id)).toEqual(["b", "a"]);
     expect(playlist!.tracks[1]).toMatchObject({ startSeconds: 2, tempoPercent: -5 });
     expect(Object.keys(playlist!.tracks[0]!)).not.toContain("startSeconds");
@@ -72,8 +74,8 @@ describe("downloading with routine settings and notices", () => {
     },
   ])("$case merges nothing and says so", async ({ arrange, notice, log }) => {
     arrange(cloud);
-    await downloadCloudPlaylist(ID, urls);
-    expect(savedPlaylists.value).toEqual([]);
+    await downloadCloudPlaylist(library.playlists, ID, urls);
+    expect(library.savedPlaylists.value).toEqual([]);
     expect(cloudNotices.value).toEqual([notice]);
     expect(logged).toEqual(log);
   });

@@ -1,7 +1,8 @@
 // The cloud playlist list of the player page: fetched whenever a new user is known, and on
 // "Sync" / "Refresh".
 import { computed, effect, untracked } from "@preact/signals-core";
-import { savedPlaylists } from "../library/collections";
+import type { Playlist } from "../library/track";
+import type { CloudPlaylistRow } from "./cloud-rows";
 import { isBackendConfigured } from "./client";
 import { cloudText, failureReason, showCloudNotice } from "./cloud-notices";
 import { listCloudPlaylists } from "./cloud-playlists";
@@ -16,14 +17,11 @@ export const cloudFeaturesShown = computed(
   { name: "cloudFeaturesShown" },
 );
 
-/** Cloud rows not yet among the saved playlists: the "Cloud Playlists" cards. */
-export const cloudOnlyPlaylists = computed(
-  () => {
-    const local = new Set(savedPlaylists.value.map((playlist) => playlist.id));
-    return cloudPlaylists.value.filter((row) => !local.has(row.id));
-  },
-  { name: "cloudOnlyPlaylists" },
-);
+/** Cloud rows not yet among these saved playlists: the "Cloud Playlists" cards. */
+export function cloudOnlyPlaylists(saved: readonly Playlist[]): CloudPlaylistRow[] {
+  const local = new Set(saved.map((playlist) => playlist.id));
+  return cloudPlaylists.value.filter((row) => !local.has(row.id));
+}
 
 // Only the latest list request may write: an older answer arriving late is dropped.
 let latestRequest = 0;

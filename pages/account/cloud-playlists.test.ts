@@ -11,7 +11,7 @@ import {
   OTHER_LIST_ID,
 } from "../../e2e/backend/fixtures";
 import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/server";
-import { resetCollections, savedPlaylists } from "../library/collections";
+import type { Library } from "../library/library";
 import type { Playlist } from "../library/track";
 import { replaceClientSource } from "./client";
 import {
@@ -24,11 +24,13 @@ import {
   sendCloudPlaylistToSession,
 } from "./cloud-playlists";
 import { fakeCloud } from "./fake-cloud-client";
+import { testLibrary } from "../testing/library-fakes";
 import { testClient } from "./test-client";
 
 let backend: StandIn;
 let restoreClient: () => void;
 let errors: unknown[][];
+let library: Library;
 
 beforeAll(async () => {
   backend = await startStandIn({ port: 0 });
@@ -41,7 +43,7 @@ beforeEach(async () => {
   const { error } = await client.auth.signInWithPassword(COACH);
   expect(error).toBeNull();
   restoreClient = replaceClientSource(() => client);
-  resetCollections();
+  library = testLibrary();
   errors = [];
   vi.spyOn(console, "error").mockImplementation((...args: unknown[]) => void errors.push(args));
 });
@@ -148,13 +150,16 @@ describe("downloadCloudPlaylist", () => {
   const urls = (file: File) => `blob:${file.name}`;
 
   it("appends a new playlist of cloud tracks and clears the spinner", async () => {
-    savedPlaylists.value = [local("mine", "Mine")];
-    const running = downloadCloudPlaylist(BEAM_ID, urls);
+    library.savedPlaylists.value = [local("mine", "Mine")];
+    const running = downloadCloudPlaylist(library.playlists, BEAM_ID, urls);
     expect(downloadingPlaylistId.value).toBe(BEAM_ID);
     await running;
     expect(downloadingPlaylistId.value).toBeNull();
-    expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual(["Mine", "Beam Warm-up"]);
-    expect(savedPlaylists.value[1]!.tracks[0]).toMatchObject({
+    expect(library.savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
+      "Mine",
+      "Beam Warm-up",
+    ]);
+    expect(library.savedPlaylists.value[1]!.tracks[0]).toMatchObject({
       id: ECHO_ID,
       sub: "Cloud Track",
       duration: "0:02",
@@ -164,14 +169,14 @@ describe("downloadCloudPlaylist", () => {
   });
 
   it("replaces a saved playlist with the same id in its place", async () => {
-    savedPlaylists.value = [local("a", "A"), local(FLOOR_ID, "Old Floor"), local("b", "B")];
-    await downloadCloudPlaylist(FLOOR_ID, urls);
-    expect(savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
+    library.savedPlaylists.value = [local("a", "A"), local(FLOOR_ID, "Old Floor"), local("b", "B")];
+    await downloadCloudPlaylist(library.playlists, FLOOR_ID, urls);
+    expect(library.savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
       "A",
       "Floor Routines",
       "B",
     ]);
-    expect(savedPlaylists.value[1]!.tracks).toHaveLength(3);
+    expect(library.savedPlaylists.value[1]!.tracks).toHaveLength(3);
   });
 
   it("merges nothing and logs when track_order is not a list", async () => {
@@ -182,17 +187,27 @@ describe("downloadCloudPlaylist", () => {
     cloud.objects.set("floor/beta-leap.wav", new File(["RIFF"], "beta-leap.wav"));
     restoreClient();
     restoreClient = replaceClientSource(() => cloud.client);
-    await downloadCloudPlaylist(FLOOR_ID, urls);
+    await downloadCloudPlaylist(library.playlists, FLOOR_ID, urls);
     expect(cloud.calls).toContain("download floor/beta-leap.wav");
-    expect(savedPlaylists.value).toEqual([]);
+    expect(library.savedPlaylists.value).toEqual([]);
     expect(downloadingPlaylistId.value).toBeNull();
     expect(errors.map((args) => args[0])).toContain("Download failed:");
   });
 
   it("sends to the session only what was downloaded", async () => {
     const raised: Playlist[] = [];
-    await sendCloudPlaylistToSession(FLOOR_ID, (playlist) => raised.push(playlist), urls);
-    await sendCloudPlaylistToSession("no-such-id", (playlist) => raised.push(playlist), urls);
+    await sendCloudPlaylistToSession(
+      library.playlists,
+      FLOOR_ID,
+      (playlist) => raised.push(playlist),
+      urls,
+    );
+    await sendCloudPlaylistToSession(
+      library.playlists,
+      "no-such-id",
+      (playlist) => raised.push(playlist),
+      urls,
+    );
     expect(raised.map((playlist) => playlist.tracks.map((track) => track.id))).toEqual([
       [BETA_ID, ALPHA_ID, GAMMA_ID],
     ]);

@@ -1,7 +1,7 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
 import { signal } from "@preact/signals-core";
 import { routineFields } from "../library/routine";
-import { upsertPlaylist } from "../library/saved-playlists";
+import type { SavedPlaylistOperations } from "../library/saved-playlists";
 import {
   formatDuration,
   type Playlist,
@@ -153,8 +153,12 @@ export function toPlaylist(
   return { id: record.id, name: record.name, tracks };
 }
 
+/** The saved playlists a downloaded playlist joins (the library's). */
+type SavedPlaylistsTarget = Pick<SavedPlaylistOperations, "upsertPlaylist">;
+
 /** Downloads and merges; the merged playlist, or null when nothing was merged. */
 async function downloadAndMerge(
+  saved: SavedPlaylistsTarget,
   id: string,
   makeUrl?: (file: File) => string,
 ): Promise<Playlist | null> {
@@ -167,7 +171,7 @@ async function downloadAndMerge(
       return null;
     }
     const playlist = toPlaylist(record, makeUrl);
-    upsertPlaylist(playlist);
+    saved.upsertPlaylist(playlist);
     if (record.missingTitles.length > 0) {
       showCloudNotice(cloudText.downloadPartial(record.name, record.missingTitles));
     }
@@ -184,10 +188,11 @@ async function downloadAndMerge(
 
 /** The download button of a cloud card: the playlist lands in the saved playlists. */
 export async function downloadCloudPlaylist(
+  saved: SavedPlaylistsTarget,
   id: string,
   makeUrl?: (file: File) => string,
 ): Promise<void> {
-  await downloadAndMerge(id, makeUrl);
+  await downloadAndMerge(saved, id, makeUrl);
 }
 
 /**
@@ -195,10 +200,11 @@ export async function downloadCloudPlaylist(
  * first and the confirmation is raised with the downloaded tracks.
  */
 export async function sendCloudPlaylistToSession(
+  saved: SavedPlaylistsTarget,
   id: string,
   raise: (playlist: Playlist) => void,
   makeUrl?: (file: File) => string,
 ): Promise<void> {
-  const playlist = await downloadAndMerge(id, makeUrl);
+  const playlist = await downloadAndMerge(saved, id, makeUrl);
   if (playlist) raise(playlist);
 }

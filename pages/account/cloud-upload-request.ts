@@ -5,7 +5,6 @@ import { isBackendConfigured } from "./client";
 import { cloudFeaturesShown } from "./cloud-list";
 import { cloudText, showCloudNotice, type CloudOutcome } from "./cloud-notices";
 import { isSynced } from "./cloud-state";
-import { uploadPlaylistToCloud } from "./cloud-upload";
 
 export interface UploadReplaceRequest {
   id: string;
@@ -17,12 +16,9 @@ export const uploadReplaceRequest = signal<UploadReplaceRequest | null>(null, {
   name: "uploadReplaceRequest",
 });
 
-type Upload = (playlistId: string) => Promise<CloudOutcome>;
+export type Upload = (playlistId: string) => Promise<CloudOutcome>;
 
-export function requestCloudUpload(
-  playlist: { id: string; name: string },
-  upload: Upload = uploadPlaylistToCloud,
-): void {
+export function requestCloudUpload(playlist: { id: string; name: string }, upload: Upload): void {
   if (!cloudFeaturesShown.value) {
     // Without a backend the player is purely local and the button does nothing.
     if (isBackendConfigured()) showCloudNotice(cloudText.uploadNeedsLogin);
@@ -35,7 +31,7 @@ export function requestCloudUpload(
   void upload(playlist.id);
 }
 
-export function confirmCloudReplace(upload: Upload = uploadPlaylistToCloud): void {
+export function confirmCloudReplace(upload: Upload): void {
   const request = uploadReplaceRequest.value;
   uploadReplaceRequest.value = null;
   if (request) void upload(request.id);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetCollections, savedPlaylists } from "../library/collections";
+import { signal } from "@preact/signals-core";
 import type { Playlist, Track } from "../library/track";
 import { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 import type { ResumableTarget } from "./cloud-tus";
@@ -27,6 +27,8 @@ function track(id: string, bytes = 8, extra: Partial<Track> = {}): Track {
   };
 }
 
+const savedPlaylists = signal<readonly Playlist[]>([]);
+
 function keep(tracks: Track[], name = "Floor"): Playlist {
   const playlist = { id: PLAYLIST, name, tracks };
   savedPlaylists.value = [playlist];
@@ -39,12 +41,13 @@ let refreshed: number;
 let upload: ReturnType<typeof createCloudUploader>;
 
 beforeEach(() => {
-  resetCollections();
+  savedPlaylists.value = [];
   dismissCloudNotices();
   cloud = fakeCloud();
   resumed = [];
   refreshed = 0;
   upload = createCloudUploader({
+    playlists: () => savedPlaylists.value,
     client: () => cloud.client,
     backendUrl: () => "http://cloud.test",
     resumable: async (target) => {

@@ -1,8 +1,7 @@
 // Putting a local playlist into the cloud: its audio first, one file after another, then the
 // playlist and its tracks in one call, so the cloud never lists a track without its audio. Ids are
 // the local ones, so uploading again replaces the cloud copy instead of adding a second.
-import { signal } from "@preact/signals-core";
-import { savedPlaylists } from "../library/collections";
+import { signal, type ReadonlySignal } from "@preact/signals-core";
 import { roundDuration, type Playlist } from "../library/track";
 import { createClient, type BackendClient } from "./client";
 import { refreshCloudPlaylists } from "./cloud-list";
@@ -95,6 +94,8 @@ function setProgress(id: string, progress: UploadProgress | null): void {
 }
 
 export interface UploadDeps {
+  /** The saved playlists an upload is looked up in. */
+  playlists(): readonly Playlist[];
   client(): BackendClient | null;
   backendUrl(): string | null;
   resumable: ResumableUpload;
@@ -106,7 +107,7 @@ const buildResumable: ResumableUpload = import.meta.env.NEXT_PUBLIC_SUPABASE_URL
   ? (target) => import("./cloud-tus").then(({ resumableUpload }) => resumableUpload(target))
   : () => Promise.reject(new Error("no cloud address is set up"));
 
-const defaultDeps: UploadDeps = {
+const defaultDeps: Omit<UploadDeps, "playlists"> = {
   client: createClient,
   backendUrl: () => buildConfig.url,
   resumable: buildResumable,
@@ -212,7 +213,7 @@ export function createCloudUploader(
   return (playlistId) => {
     const already = running.get(playlistId);
     if (already) return already;
-    const playlist = savedPlaylists.value.find((candidate) => candidate.id === playlistId);
+    const playlist = deps.playlists().find((candidate) => candidate.id === playlistId);
     if (!playlist) return Promise.resolve({ ok: false, reason: "the playlist is not here" });
     const job = run(playlist).finally(() => running.delete(playlistId));
     running.set(playlistId, job);
@@ -220,5 +221,18 @@ export function createCloudUploader(
   };
 }
 
+// One uploader for each page's saved playlists, so a second press joins the upload under way.
+const uploaders = new WeakMap<object, (playlistId: string) => Promise<CloudOutcome>>();
+
 /** "Upload to cloud" once confirmed: files first, then the playlist in one call. */
-export const uploadPlaylistToCloud = createCloudUploader(defaultDeps);
+export function uploadPlaylistToCloud(
+  saved: ReadonlySignal<readonly Playlist[]>,
+  playlistId: string,
+): Promise<CloudOutcome> {
+  let upload = uploaders.get(saved);
+  if (!upload) {
+    upload = createCloudUploader({ ...defaultDeps, playlists: () => saved.value });
+    uploaders.set(saved, upload);
+  }
+  return upload(playlistId);
+}

@@ -1,7 +1,6 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { COACH } from "../../e2e/backend/fixtures";
 import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/server";
-import { resetCollections } from "../library/collections";
 import { replaceClientSource, sharedClientOf, type BackendClient } from "./client";
 import { cloudPlaylists, startCloudListFetching } from "./cloud-list";
 import { readBackendConfig } from "./config";
@@ -54,7 +53,6 @@ describe("user tracking against the stand-in", () => {
     client = testClient(backend.url, STAND_IN_KEY);
     restore = replaceClientSource(() => client);
     signedInUser.value = null;
-    resetCollections();
   });
   afterEach(() => {
     stops.splice(0).forEach((stop) => stop());

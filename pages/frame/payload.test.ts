@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { answer } from "./fake-response";
+import { answer } from "../testing/fake-response";
 import {
   encodePayload,
   parsePayload,

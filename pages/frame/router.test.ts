@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { answer } from "./fake-response";
+import { answer } from "../testing/fake-response";
 import { encodePayload, encodeSegment, type FetchedResponse, type RouteHead } from "./payload";
 import { createRouter, isRouteClick, type RouteView } from "./router";
 

@@ -1,7 +1,8 @@
-import { afterEach, beforeEach, expect, it } from "vitest";
-import { importList, resetCollections, savedPlaylists } from "./collections";
+import { afterEach, expect, it } from "vitest";
+import { signal } from "@preact/signals-core";
+import { createCollections } from "./collections";
 import { startAnalysisSync } from "./analysis-sync";
-import { queueLoaded, savedPlaylistsLoaded, toQueueRecord } from "./persistence";
+import { toQueueRecord } from "./persistence";
 import { createQueueStore } from "./queue-store";
 import { createTrackAnalyser } from "./track-analyser";
 import type { Track } from "./track";
@@ -18,11 +19,6 @@ const track = (id: string, extra: Partial<Track> = {}): Track => ({
 });
 
 let stop = () => {};
-beforeEach(() => {
-  resetCollections();
-  queueLoaded.value = false;
-  savedPlaylistsLoaded.value = false;
-});
 afterEach(() => stop());
 
 it("measures stored tracks only once both lists have loaded, and writes each result into every list", async () => {
@@ -34,11 +30,22 @@ it("measures stored tracks only once both lists have loaded, and writes each res
     },
   });
   const store = createQueueStore();
+  const { importList, savedPlaylists } = createCollections();
+  const queueLoaded = signal(false);
+  const savedPlaylistsLoaded = signal(false);
   const old = track("old");
   const known = track("known", { loudnessLufs: -9, truePeakDbtp: -1, peaks: [1] });
   store.setQueue([old, known]);
   savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [old] }];
-  stop = startAnalysisSync(store, analyser);
+  stop = startAnalysisSync(
+    {
+      queue: store,
+      importList,
+      savedPlaylists,
+      persistence: { queueLoaded, savedPlaylistsLoaded },
+    },
+    analyser,
+  );
 
   queueLoaded.value = true;
   await analyser.idle();

@@ -2,15 +2,19 @@
 // lists have loaded (so a stored measurement is never redone), and each result is written into
 // those lists, which carries it into the stored records.
 import { effect } from "@preact/signals-core";
-import { importList, savedPlaylists } from "./collections";
-import { queueLoaded, savedPlaylistsLoaded } from "./persistence";
+import type { Collections } from "./collections";
+import type { Persistence } from "./persistence";
 import type { QueueStore } from "./queue-store";
 import { withAnalysis, type TrackAnalyser } from "./track-analyser";
 
-export function startAnalysisSync(
-  store: Pick<QueueStore, "queue" | "replaceTracks">,
-  analyser: TrackAnalyser,
-): () => void {
+export interface SyncedLists extends Collections {
+  queue: Pick<QueueStore, "queue" | "replaceTracks">;
+  persistence: Pick<Persistence, "queueLoaded" | "savedPlaylistsLoaded">;
+}
+
+export function startAnalysisSync(library: SyncedLists, analyser: TrackAnalyser): () => void {
+  const { queue: store, importList, savedPlaylists } = library;
+  const { queueLoaded, savedPlaylistsLoaded } = library.persistence;
   const request = effect(() => {
     if (!queueLoaded.value || !savedPlaylistsLoaded.value) return;
     analyser.request([

@@ -1,13 +1,36 @@
-// The library's player-wide collections: one of each for the life of the start page. The session
-// queue and the position in it belong to the queue store.
-import { signal } from "@preact/signals-core";
+// The library's player-wide collections besides the queue: the uploads not yet in a playlist and
+// the saved playlists. One of each per library; the session queue belongs to the queue store.
+import { signal, type Signal } from "@preact/signals-core";
 import type { Playlist, Track } from "./track";
 
-export const importList = signal<readonly Track[]>([], { name: "importList" });
-export const savedPlaylists = signal<readonly Playlist[]>([], { name: "savedPlaylists" });
+export interface Collections {
+  readonly importList: Signal<readonly Track[]>;
+  readonly savedPlaylists: Signal<readonly Playlist[]>;
+}
 
-/** Back to the initial values (tests, and a fresh start page). */
-export function resetCollections(): void {
-  importList.value = [];
-  savedPlaylists.value = [];
+export function createCollections(): Collections {
+  return {
+    importList: signal<readonly Track[]>([], { name: "importList" }),
+    savedPlaylists: signal<readonly Playlist[]>([], { name: "savedPlaylists" }),
+  };
+}
+
+/**
+ * Puts `swap` of the track with this id in its place in every saved playlist and in the uploads.
+ * Lists that do not hold it stay the same values, so nothing is written for them.
+ */
+export function swapTrackInCollections(
+  collections: Collections,
+  trackId: string,
+  swap: (entry: Track) => Track,
+): void {
+  const { importList, savedPlaylists } = collections;
+  const each = (entry: Track) => (entry.id === trackId ? swap(entry) : entry);
+  const holds = (tracks: readonly Track[]) => tracks.some((entry) => entry.id === trackId);
+  if (savedPlaylists.value.some((list) => holds(list.tracks))) {
+    savedPlaylists.value = savedPlaylists.value.map((list) =>
+      holds(list.tracks) ? { ...list, tracks: list.tracks.map(each) } : list,
+    );
+  }
+  if (holds(importList.value)) importList.value = importList.value.map(each);
 }

@@ -9,7 +9,7 @@ import {
   type StorageProgress,
 } from "./database";
 import { requestResult } from "./idb-requests";
-import { audioFile, slowFile, testDatabase, unreadableFile } from "./test-fakes";
+import { audioFile, slowFile, testDatabase, unreadableFile } from "../testing/library-fakes";
 import type { StoredPlaylist, StoredTrack } from "./track";
 
 afterEach(() => vi.restoreAllMocks());

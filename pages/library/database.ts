@@ -600,23 +600,3 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     },
   };
 }
-
-const defaultDatabase = createLocalDatabase();
-const inUse = signal<LocalDatabase>(defaultDatabase, { name: "databaseInUse" });
-
-/** The database the player's operations use. */
-export const databaseInUse: ReadonlySignal<LocalDatabase> = inUse;
-
-/** Points the player's operations at another database (tests); none restores the page's own. */
-export function useDatabase(database: LocalDatabase | null): void {
-  inUse.value = database ?? defaultDatabase;
-}
-
-export const openDatabase = (): Promise<IDBDatabase> => inUse.value.open();
-export const loadQueue = (): Promise<QueueTrackRecord[]> => inUse.value.loadQueue();
-export const saveQueue = (tracks: readonly QueueTrackRecord[]): Promise<void> =>
-  inUse.value.saveQueue(tracks);
-export const clearStoredQueue = (): Promise<void> => inUse.value.clearStoredQueue();
-export const loadSavedPlaylists = (): Promise<StoredPlaylist[]> => inUse.value.loadSavedPlaylists();
-export const saveSavedPlaylists = (playlists: readonly StoredPlaylist[]): Promise<void> =>
-  inUse.value.saveSavedPlaylists(playlists);

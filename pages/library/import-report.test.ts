@@ -1,18 +1,17 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import {
-  beginProgress,
-  dismissImportReport,
+  createImportReport,
   HANDFUL,
-  importProgressText,
-  importSkippedText,
   progressText,
-  reportSkipped,
-  resetImportReport,
   skippedText,
+  type ImportReport,
   type Skipped,
 } from "./import-report";
 
-beforeEach(() => resetImportReport());
+let report: ImportReport;
+beforeEach(() => {
+  report = createImportReport();
+});
 
 const notAudio = (name: string): Skipped => ({ name, reason: "not audio" });
 const unread = (name: string): Skipped => ({ name, reason: "could not be read" });
@@ -80,33 +79,33 @@ describe("the progress line", () => {
 
 describe("the report as imports run", () => {
   it("adds imports running side by side and clears once the last one ends", () => {
-    const folder = beginProgress(10);
+    const folder = report.beginProgress(10);
     folder.advance();
-    const loose = beginProgress(4);
-    expect(importProgressText.value).toBe("Importing 2 of 14…");
+    const loose = report.beginProgress(4);
+    expect(report.progressText.value).toBe("Importing 2 of 14…");
     loose.advance();
     folder.end();
     // An ended import stays counted while another still runs.
-    expect(importProgressText.value).toBe("Importing 3 of 14…");
+    expect(report.progressText.value).toBe("Importing 3 of 14…");
     folder.advance();
     folder.end();
-    expect(importProgressText.value).toBe("Importing 3 of 14…");
+    expect(report.progressText.value).toBe("Importing 3 of 14…");
     loose.end();
-    expect(importProgressText.value).toBeNull();
-    const next = beginProgress(6);
-    expect(importProgressText.value).toBe("Importing 1 of 6…");
+    expect(report.progressText.value).toBeNull();
+    const next = report.beginProgress(6);
+    expect(report.progressText.value).toBe("Importing 1 of 6…");
     next.end();
   });
 
   it("gathers what gestures skip until the coach dismisses it", () => {
-    reportSkipped([]);
-    expect(importSkippedText.value).toBeNull();
-    reportSkipped([notAudio("notes.txt")]);
-    reportSkipped([unread("broken.wav")]);
-    expect(importSkippedText.value).toBe(
+    report.reportSkipped([]);
+    expect(report.skippedText.value).toBeNull();
+    report.reportSkipped([notAudio("notes.txt")]);
+    report.reportSkipped([unread("broken.wav")]);
+    expect(report.skippedText.value).toBe(
       "2 files skipped: notes.txt (not audio), broken.wav (could not be read)",
     );
-    dismissImportReport();
-    expect(importSkippedText.value).toBeNull();
+    report.dismiss();
+    expect(report.skippedText.value).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 // What an import tells the coach: the files it left out and why, and how far a long import has
 // got. Every file of a pick or a drop either lands or is named here.
-import { computed, signal } from "@preact/signals-core";
+import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import { compareNaturally } from "./natural-order";
 
 /** Why a file or folder of a gesture did not land, in the order they are listed. */
@@ -59,57 +59,56 @@ export function progressText(progress: ImportProgress | null): string | null {
   return `Importing ${Math.min(progress.done + 1, progress.total)} of ${progress.total}…`;
 }
 
-/** The files left out since the coach last dismissed the notice. */
-export const importSkipped = signal<readonly Skipped[]>([], { name: "importSkipped" });
-
-export const importSkippedText = computed(() => skippedText(importSkipped.value), {
-  name: "importSkippedText",
-});
-
-/** Every import under way counted together; null when none runs. */
-export const importProgress = signal<ImportProgress | null>(null, { name: "importProgress" });
-
-export const importProgressText = computed(() => progressText(importProgress.value), {
-  name: "importProgressText",
-});
-
-export function reportSkipped(skipped: readonly Skipped[]): void {
-  if (skipped.length > 0) importSkipped.value = [...importSkipped.value, ...skipped];
+export interface ImportReport {
+  /** The files left out since the coach last dismissed the notice. */
+  readonly skipped: ReadonlySignal<readonly Skipped[]>;
+  readonly skippedText: ReadonlySignal<string | null>;
+  /** Every import under way counted together; null when none runs. */
+  readonly progress: ReadonlySignal<ImportProgress | null>;
+  readonly progressText: ReadonlySignal<string | null>;
+  reportSkipped(skipped: readonly Skipped[]): void;
+  /**
+   * Counts `total` files into the progress; the answer counts each one done and ends the count.
+   * Imports running side by side add up, and the count goes when the last of them ends.
+   */
+  beginProgress(total: number): { advance(): void; end(): void };
+  dismiss(): void;
 }
 
-export function dismissImportReport(): void {
-  importSkipped.value = [];
-}
+export function createImportReport(): ImportReport {
+  const skipped = signal<readonly Skipped[]>([], { name: "importSkipped" });
+  const progress = signal<ImportProgress | null>(null, { name: "importProgress" });
+  let running = 0;
 
-let running = 0;
-
-/**
- * Counts `total` files into the progress; the answer counts each one done and ends the count.
- * Imports running side by side add up, and the count goes when the last of them ends.
- */
-export function beginProgress(total: number): { advance(): void; end(): void } {
-  running += 1;
-  const now = importProgress.value ?? { done: 0, total: 0 };
-  importProgress.value = { done: now.done, total: now.total + total };
-  let ended = false;
   return {
-    advance() {
-      const current = importProgress.value;
-      if (ended || !current) return;
-      importProgress.value = { done: current.done + 1, total: current.total };
+    skipped,
+    skippedText: computed(() => skippedText(skipped.value), { name: "importSkippedText" }),
+    progress,
+    progressText: computed(() => progressText(progress.value), { name: "importProgressText" }),
+    reportSkipped(list) {
+      if (list.length > 0) skipped.value = [...skipped.value, ...list];
     },
-    end() {
-      if (ended) return;
-      ended = true;
-      running -= 1;
-      if (running === 0) importProgress.value = null;
+    beginProgress(total) {
+      running += 1;
+      const now = progress.value ?? { done: 0, total: 0 };
+      progress.value = { done: now.done, total: now.total + total };
+      let ended = false;
+      return {
+        advance() {
+          const current = progress.value;
+          if (ended || !current) return;
+          progress.value = { done: current.done + 1, total: current.total };
+        },
+        end() {
+          if (ended) return;
+          ended = true;
+          running -= 1;
+          if (running === 0) progress.value = null;
+        },
+      };
+    },
+    dismiss() {
+      skipped.value = [];
     },
   };
-}
-
-/** A fresh start, for tests. */
-export function resetImportReport(): void {
-  running = 0;
-  importSkipped.value = [];
-  importProgress.value = null;
 }

@@ -1,30 +1,25 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { importList, resetCollections, savedPlaylists } from "./collections";
+import type { Library } from "./library";
 import type { DirectoryEntryLike, EntryLike, FileEntryLike } from "./entries";
 import {
-  dragHighlight,
-  handlePlayerZoneDrop,
-  handlePlaylistsZoneDrop,
-  importFilesAsPlaylist,
-  importPickedLooseFiles,
-  importPickedPlaylistFiles,
-  importFolderAsPlaylist,
-  importLooseFiles,
-  importPlayerDrop,
-  importPlaylistsDrop,
-  importRefusal,
   isAudioFile,
   PROBES_AT_ONCE,
   isPickedPlaylistFile,
   readFolderRecursively,
   takeDrop,
 } from "./import";
-import { importProgressText, importSkippedText, resetImportReport } from "./import-report";
-import { audioFile, controlledProbe, flush, instantServices } from "./test-fakes";
+import {
+  audioFile,
+  controlledProbe,
+  flush,
+  instantServices,
+  testLibrary,
+} from "../testing/library-fakes";
+
+let library: Library;
 
 beforeEach(() => {
-  resetCollections();
-  resetImportReport();
+  library = testLibrary();
 });
 
 function fileEntry(file: File | Error): FileEntryLike {
@@ -69,7 +64,10 @@ const unlistable: DirectoryEntryLike = {
 
 const names = (files: readonly File[]) => files.map((file) => file.name);
 const playlistSummary = () =>
-  savedPlaylists.value.map((playlist) => [playlist.name, playlist.tracks.map((t) => t.fileName)]);
+  library.savedPlaylists.value.map((playlist) => [
+    playlist.name,
+    playlist.tracks.map((t) => t.fileName),
+  ]);
 
 describe("which files count as audio", () => {
   it.each([
@@ -120,8 +118,8 @@ describe("readFolderRecursively", () => {
 describe("importLooseFiles", () => {
   it("appends tracks in file-name order whatever order the probes finish in, and lets failed files go", async () => {
     const probe = controlledProbe();
-    importList.value = [];
-    const done = importLooseFiles(
+    library.importList.value = [];
+    const done = library.imports.importLooseFiles(
       ["c.mp3", "a.mp3", "b.mp3"].map((name) => audioFile(name)),
       probe.services,
     );
@@ -129,18 +127,18 @@ describe("importLooseFiles", () => {
     probe.succeed("c.mp3", 12.5);
     await flush();
     // "c" waits for the files named before it.
-    expect(importList.value).toEqual([]);
+    expect(library.importList.value).toEqual([]);
     probe.succeed("a.mp3");
     await flush();
-    expect(importList.value.map((t) => t.fileName)).toEqual(["a.mp3"]);
+    expect(library.importList.value.map((t) => t.fileName)).toEqual(["a.mp3"]);
     probe.fail("b.mp3");
     await done;
-    expect(importList.value.map((t) => [t.fileName, t.sub, t.durationSeconds])).toEqual([
+    expect(library.importList.value.map((t) => [t.fileName, t.sub, t.durationSeconds])).toEqual([
       ["a.mp3", "Uploaded Track", 60],
       ["c.mp3", "Uploaded Track", 13],
     ]);
     expect(probe.revoked).toEqual(["blob:test/b.mp3/2"]);
-    expect(importList.value[1]!.url).toBe("blob:test/c.mp3/3");
+    expect(library.importList.value[1]!.url).toBe("blob:test/c.mp3/3");
   });
 });
 
@@ -151,7 +149,7 @@ describe("the length a track lands with", () => {
       "2 Beam.mp3": null,
       "3 Floor.mp3": new Error("unreadable"),
     };
-    await importLooseFiles(
+    await library.imports.importLooseFiles(
       Object.keys(measured).map((name) => audioFile(name)),
       {
         ...instantServices,
@@ -163,7 +161,9 @@ describe("the length a track lands with", () => {
         },
       },
     );
-    expect(importList.value.map((t) => [t.fileName, t.durationSeconds, t.duration])).toEqual([
+    expect(
+      library.importList.value.map((t) => [t.fileName, t.durationSeconds, t.duration]),
+    ).toEqual([
       ["1 Vault.ogg", 30, "0:30"],
       ["2 Beam.mp3", 6, "0:06"],
       ["3 Floor.mp3", 6, "0:06"],
@@ -176,24 +176,34 @@ describe("importFolderAsPlaylist", () => {
     const files = ["b.mp3", "2 Beam.mp3", "bad.mp3", "10 Floor.mp3", "a.mp3"].map((name) =>
       audioFile(name),
     );
-    await importFolderAsPlaylist("Level 5", files, "Level 5", instantServices);
+    await library.imports.importFolderAsPlaylist("Level 5", files, "Level 5", instantServices);
     expect(playlistSummary()).toEqual([
       ["Level 5", ["2 Beam.mp3", "10 Floor.mp3", "a.mp3", "b.mp3"]],
     ]);
-    expect(savedPlaylists.value[0]!.tracks[0]).toMatchObject({
+    expect(library.savedPlaylists.value[0]!.tracks[0]).toMatchObject({
       sub: "Level 5",
       duration: "1:00",
     });
   });
 
   it("adds nothing when no file could be probed", async () => {
-    await importFolderAsPlaylist("Broken", [audioFile("bad.mp3")], "Broken", instantServices);
-    expect(savedPlaylists.value).toEqual([]);
+    await library.imports.importFolderAsPlaylist(
+      "Broken",
+      [audioFile("bad.mp3")],
+      "Broken",
+      instantServices,
+    );
+    expect(library.savedPlaylists.value).toEqual([]);
   });
 
   it("leaves label and duration text out for the Playlists screen", async () => {
-    await importFolderAsPlaylist("Plain", [audioFile("x.mp3")], null, instantServices);
-    const made = savedPlaylists.value[0]!.tracks[0]!;
+    await library.imports.importFolderAsPlaylist(
+      "Plain",
+      [audioFile("x.mp3")],
+      null,
+      instantServices,
+    );
+    const made = library.savedPlaylists.value[0]!.tracks[0]!;
     expect("sub" in made || "duration" in made).toBe(false);
     expect(made.durationSeconds).toBe(60);
   });
@@ -201,16 +211,20 @@ describe("importFolderAsPlaylist", () => {
 
 describe("importFilesAsPlaylist", () => {
   it("names the playlist after the count at the moment of the gesture", async () => {
-    savedPlaylists.value = [
+    library.savedPlaylists.value = [
       { id: "1", name: "One", tracks: [] },
       { id: "2", name: "Two", tracks: [] },
     ];
     const files = ["a.mp3", "b.mp3", "c.mp3"].map((name) => audioFile(name));
-    const made = importFilesAsPlaylist(files, instantServices);
-    savedPlaylists.value = savedPlaylists.value.slice(1);
+    const made = library.imports.importFilesAsPlaylist(files, instantServices);
+    library.savedPlaylists.value = library.savedPlaylists.value.slice(1);
     await made;
-    await importFilesAsPlaylist(files, instantServices);
-    expect(savedPlaylists.value.map((p) => p.name)).toEqual(["Two", "Playlist 3", "Playlist 3"]);
+    await library.imports.importFilesAsPlaylist(files, instantServices);
+    expect(library.savedPlaylists.value.map((p) => p.name)).toEqual([
+      "Two",
+      "Playlist 3",
+      "Playlist 3",
+    ]);
   });
 });
 
@@ -253,8 +267,8 @@ describe("the player screen's drop", () => {
       [],
     ],
   ])("%s", async (_case, entries, loose, playlists) => {
-    await importPlayerDrop({ entries, files: [] }, instantServices);
-    expect(importList.value.map((t) => t.fileName)).toEqual(loose);
+    await library.imports.importPlayerDrop({ entries, files: [] }, instantServices);
+    expect(library.importList.value.map((t) => t.fileName)).toEqual(loose);
     expect(playlistSummary()).toEqual(playlists);
   });
 });
@@ -281,9 +295,9 @@ describe("the Playlists screen's drop", () => {
     ],
     ["a drop of only an untyped file changes nothing", [fileEntry(untyped)], [untyped], []],
   ])("%s", async (_case, entries, files, playlists) => {
-    await importPlaylistsDrop({ entries, files }, instantServices);
+    await library.imports.importPlaylistsDrop({ entries, files }, instantServices);
     expect(playlistSummary()).toEqual(playlists);
-    expect(importList.value).toEqual([]);
+    expect(library.importList.value).toEqual([]);
   });
 });
 
@@ -325,10 +339,10 @@ describe("a drop on a zone", () => {
   }
 
   it.each([
-    ["player screen", handlePlayerZoneDrop, [["Routine", ["r.mp3"]]], ["loose.mp3"]],
+    ["player screen", "handlePlayerZoneDrop" as const, [["Routine", ["r.mp3"]]], ["loose.mp3"]],
     [
       "Playlists screen",
-      handlePlaylistsZoneDrop,
+      "handlePlaylistsZoneDrop" as const,
       [
         ["Routine", ["r.mp3"]],
         ["Playlist 2", ["loose.mp3"]],
@@ -343,14 +357,12 @@ describe("a drop on a zone", () => {
         [folder("Routine", [audioFile("r.mp3")]), fileEntry(looseFile)],
         [looseFile],
       );
-      dragHighlight.value = true;
-      const done = handle(event, instantServices);
+      const done = library.imports[handle](event, instantServices);
       end();
       await done;
       expect(calls).toEqual(["preventDefault", "stopPropagation"]);
-      expect(dragHighlight.value).toBe(false);
       expect(playlistSummary()).toEqual(lists);
-      expect(importList.value.map((t) => t.fileName)).toEqual(loose);
+      expect(library.importList.value.map((t) => t.fileName)).toEqual(loose);
     },
   );
 });
@@ -364,13 +376,16 @@ describe("the pickers", () => {
   ];
 
   it("of the player screen keep files with an audio type", async () => {
-    await importPickedLooseFiles(picked, instantServices);
-    expect(importList.value.map((t) => t.fileName)).toEqual(["a.mp3"]);
+    await library.imports.importPickedLooseFiles(picked, instantServices);
+    expect(library.importList.value.map((t) => t.fileName)).toEqual(["a.mp3"]);
   });
 
   it("of the Playlists screen also keep lower-case known extensions", async () => {
-    await importPickedPlaylistFiles(picked, instantServices);
-    await importPickedPlaylistFiles([audioFile("c.txt", "text/plain")], instantServices);
+    await library.imports.importPickedPlaylistFiles(picked, instantServices);
+    await library.imports.importPickedPlaylistFiles(
+      [audioFile("c.txt", "text/plain")],
+      instantServices,
+    );
     expect(playlistSummary()).toEqual([["Playlist 1", ["a.mp3", "b.wav"]]]);
   });
 });
@@ -387,21 +402,21 @@ describe("room for a playlist's audio", () => {
     [
       "folder",
       (s: typeof instantServices) =>
-        importFolderAsPlaylist("Meet", [big("a.wav"), big("b.wav")], null, s),
+        library.imports.importFolderAsPlaylist("Meet", [big("a.wav"), big("b.wav")], null, s),
       "Meet",
     ],
     [
       "picked files",
-      (s: typeof instantServices) => importFilesAsPlaylist([big("a.wav"), big("b.wav")], s),
+      (s: typeof instantServices) =>
+        library.imports.importFilesAsPlaylist([big("a.wav"), big("b.wav")], s),
       "Playlist 1",
     ],
   ])(
     "a %s that cannot fit is refused up front, naming it and the space",
     async (_kind, run, name) => {
-      importRefusal.value = null;
       expect(await run(withRoom(10 * 1024 * 1024, 5 * 1024 * 1024))).toBeNull();
-      expect(savedPlaylists.value).toEqual([]);
-      expect(importRefusal.value).toBe(
+      expect(library.savedPlaylists.value).toEqual([]);
+      expect(library.imports.refusal.value).toBe(
         `Not enough space on this device to keep "${name}": 10 MB needed, 5 MB free. Nothing was imported.`,
       );
     },
@@ -412,10 +427,12 @@ describe("room for a playlist's audio", () => {
     ["cannot tell its room", instantServices],
     ["fails to tell its room", { ...instantServices, room: () => Promise.reject(new Error("no")) }],
   ])("goes ahead when the web view %s", async (_case, services) => {
-    importRefusal.value = null;
-    const made = await importFilesAsPlaylist([big("a.wav"), big("b.wav")], services);
+    const made = await library.imports.importFilesAsPlaylist(
+      [big("a.wav"), big("b.wav")],
+      services,
+    );
     expect(made?.tracks).toHaveLength(2);
-    expect(importRefusal.value).toBeNull();
+    expect(library.imports.refusal.value).toBeNull();
   });
 });
 
@@ -426,7 +443,7 @@ describe("what a gesture reports", () => {
     [
       "the player's picker: text and a damaged file among good ones",
       () =>
-        importPickedLooseFiles(
+        library.imports.importPickedLooseFiles(
           [audioFile("a.mp3"), notes, audioFile("bad.wav", "audio/wav"), untyped],
           instantServices,
         ),
@@ -435,7 +452,7 @@ describe("what a gesture reports", () => {
     [
       "the Playlists picker",
       () =>
-        importPickedPlaylistFiles(
+        library.imports.importPickedPlaylistFiles(
           [notes, audioFile("bad.mp3"), audioFile("a.mp3")],
           instantServices,
         ),
@@ -443,13 +460,17 @@ describe("what a gesture reports", () => {
     ],
     [
       "a pick where every file lands",
-      () => importPickedLooseFiles([audioFile("a.mp3"), audioFile("b.mp3")], instantServices),
+      () =>
+        library.imports.importPickedLooseFiles(
+          [audioFile("a.mp3"), audioFile("b.mp3")],
+          instantServices,
+        ),
       null,
     ],
     [
       "the player's drop: loose text, and a folder's picture and damaged file",
       () =>
-        importPlayerDrop(
+        library.imports.importPlayerDrop(
           {
             entries: [
               fileEntry(notes),
@@ -468,7 +489,7 @@ describe("what a gesture reports", () => {
     [
       "the player's drop ended by an unreadable file",
       () =>
-        importPlayerDrop(
+        library.imports.importPlayerDrop(
           {
             entries: [
               fileEntry(audioFile("a.mp3")),
@@ -485,7 +506,7 @@ describe("what a gesture reports", () => {
     [
       "the player's drop ended by an unlistable folder",
       () =>
-        importPlayerDrop(
+        library.imports.importPlayerDrop(
           {
             entries: [
               folder("First", [audioFile("a.mp3")]),
@@ -501,7 +522,7 @@ describe("what a gesture reports", () => {
     [
       "the Playlists drop: untyped and text loose files, and a folder after the first loose file",
       () =>
-        importPlaylistsDrop(
+        library.imports.importPlaylistsDrop(
           {
             entries: [
               fileEntry(audioFile("a.mp3")),
@@ -518,7 +539,7 @@ describe("what a gesture reports", () => {
     [
       "the Playlists drop: a folder's stand-in in the drop's files is not a loose file",
       () =>
-        importPlaylistsDrop(
+        library.imports.importPlaylistsDrop(
           {
             entries: [folder("Bars", [audioFile("1.mp3")]), fileEntry(audioFile("a.mp3"))],
             files: [audioFile("Bars", ""), audioFile("a.mp3")],
@@ -530,7 +551,7 @@ describe("what a gesture reports", () => {
     [
       "the Playlists drop ended by an unlistable folder",
       () =>
-        importPlaylistsDrop(
+        library.imports.importPlaylistsDrop(
           { entries: [unlistable, fileEntry(audioFile("a.mp3"))], files: [audioFile("a.mp3")] },
           instantServices,
         ),
@@ -539,7 +560,7 @@ describe("what a gesture reports", () => {
     [
       "a playlist refused for space: the refusal says it, not this report",
       () =>
-        importFilesAsPlaylist([audioFile("a.wav", "audio/wav", "x".repeat(2048))], {
+        library.imports.importFilesAsPlaylist([audioFile("a.wav", "audio/wav", "x".repeat(2048))], {
           ...instantServices,
           room: () => Promise.resolve(1024),
         }),
@@ -547,7 +568,7 @@ describe("what a gesture reports", () => {
     ],
   ])("%s", async (_case, gesture, text) => {
     await gesture();
-    expect(importSkippedText.value).toBe(text);
+    expect(library.report.skippedText.value).toBe(text);
   });
 });
 
@@ -555,17 +576,17 @@ describe("a long import", () => {
   it("probes a few files at a time, counts its progress, and lands them in name order", async () => {
     const probe = controlledProbe();
     const names = Array.from({ length: 10 }, (_, i) => `${10 - i} Tone.wav`);
-    const done = importLooseFiles(
+    const done = library.imports.importLooseFiles(
       names.map((name) => audioFile(name, "audio/wav")),
       probe.services,
     );
     await flush();
     expect(probe.pending()).toEqual(["1 Tone.wav", "2 Tone.wav", "3 Tone.wav", "4 Tone.wav"]);
-    expect(importProgressText.value).toBe("Importing 1 of 10…");
+    expect(library.report.progressText.value).toBe("Importing 1 of 10…");
     probe.succeed("3 Tone.wav");
     await flush();
     expect(probe.pending()).toHaveLength(PROBES_AT_ONCE + 1);
-    expect(importProgressText.value).toBe("Importing 2 of 10…");
+    expect(library.report.progressText.value).toBe("Importing 2 of 10…");
     let settled = 1;
     for (let next = 1; next <= 10; next++) {
       if (next === 3) continue;
@@ -577,10 +598,10 @@ describe("a long import", () => {
       expect(probe.pending().length - settled).toBe(Math.min(PROBES_AT_ONCE, 10 - settled));
     }
     await done;
-    expect(importList.value.map((t) => t.fileName)).toEqual(
+    expect(library.importList.value.map((t) => t.fileName)).toEqual(
       [1, 2, 3, 4, 5, 6, 8, 9, 10].map((n) => `${n} Tone.wav`),
     );
-    expect(importProgressText.value).toBeNull();
-    expect(importSkippedText.value).toBe("1 file skipped: 7 Tone.wav (could not be read)");
+    expect(library.report.progressText.value).toBeNull();
+    expect(library.report.skippedText.value).toBe("1 file skipped: 7 Tone.wav (could not be read)");
   });
 });

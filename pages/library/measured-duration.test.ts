@@ -1,10 +1,13 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { makeTrack } from "../playback/fakes";
-import { importList, resetCollections, savedPlaylists } from "./collections";
+import { createCollections, type Collections } from "./collections";
 import { correctDuration, withMeasuredDuration } from "./measured-duration";
-import { createQueueStore } from "./queue-store";
+import { createQueueStore, type QueueStore } from "./queue-store";
 
-beforeEach(() => resetCollections());
+let library: Collections & { queue: QueueStore };
+beforeEach(() => {
+  library = { ...createCollections(), queue: createQueueStore() };
+});
 
 describe("a length heard to the end", () => {
   it.each([
@@ -26,7 +29,7 @@ describe("a length heard to the end", () => {
   });
 
   it("replaces the track in the queue, every playlist and the uploads, by id", () => {
-    const store = createQueueStore();
+    const { queue: store, importList, savedPlaylists } = library;
     const damaged = makeTrack("D", 60);
     const other = makeTrack("O", 30);
     store.setQueue([other, damaged]);
@@ -36,7 +39,7 @@ describe("a length heard to the end", () => {
       { id: "q", name: "Floor", tracks: [other] },
     ];
     importList.value = [damaged];
-    correctDuration(store, damaged, 1.5);
+    correctDuration(library, damaged, 1.5);
     const lengths = (tracks: readonly { id: string; durationSeconds: number }[]) =>
       tracks.map((track) => `${track.id}${track.durationSeconds}`);
     expect(lengths(store.queue.value)).toEqual(["O30", "D2"]);

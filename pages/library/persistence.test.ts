@@ -1,20 +1,33 @@
 import { IDBObjectStore as FakeObjectStore } from "fake-indexeddb";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetCollections, savedPlaylists } from "./collections";
-import { useDatabase, type LocalDatabase } from "./database";
-import { notSaved, queueLoaded, savedPlaylistsLoaded, startPersistence } from "./persistence";
-import { createQueueStore, type QueueStore } from "./queue-store";
+import type { LocalDatabase } from "./database";
+import type { Library } from "./library";
+import type { QueueStore } from "./queue-store";
 import { hideTracks } from "../playback/fakes";
-import { audioFile, flush, testDatabase, track, unreadableFile } from "./test-fakes";
+import {
+  audioFile,
+  flush,
+  testDatabase,
+  testLibrary,
+  track,
+  unreadableFile,
+} from "../testing/library-fakes";
 import type { Playlist } from "./track";
 
 let stop = () => {};
+let library: Library;
 let store: QueueStore;
 const errors: Array<[string, unknown]> = [];
 
+/** A fresh page's library over `database`, not started. */
+function page(database: LocalDatabase): void {
+  library = testLibrary({ database });
+  store = library.queue;
+}
+
 function start(database: LocalDatabase): Promise<void> {
-  useDatabase(database);
-  stop = startPersistence(store, {
+  page(database);
+  stop = library.persistence.start({
     makeUrl: (file) => `blob:restored/${file.name}`,
     logError: (text, error) => errors.push([text, error]),
   });
@@ -22,6 +35,7 @@ function start(database: LocalDatabase): Promise<void> {
 }
 
 async function waitForLoads(): Promise<void> {
+  const { queueLoaded, savedPlaylistsLoaded } = library.persistence;
   while (!queueLoaded.value || !savedPlaylistsLoaded.value) await flush();
 }
 
@@ -29,8 +43,6 @@ async function waitForLoads(): Promise<void> {
 async function restart(stored: ReturnType<typeof testDatabase>): Promise<LocalDatabase> {
   await stored.database.settled();
   stop();
-  resetCollections();
-  store = createQueueStore();
   const database = stored.reopen();
   await start(database);
   return database;
@@ -44,24 +56,20 @@ async function closedWithStoredLists(playlistTracks: Playlist["tracks"]) {
   const stored = testDatabase();
   await start(stored.database);
   store.setQueue([track("a"), track("b")]);
-  savedPlaylists.value = [{ id: "p", name: "Kept", tracks: playlistTracks }];
+  library.savedPlaylists.value = [{ id: "p", name: "Kept", tracks: playlistTracks }];
   await stored.database.settled();
   stop();
-  resetCollections();
-  store = createQueueStore();
   return stored;
 }
 
 beforeEach(() => {
-  resetCollections();
-  store = createQueueStore();
+  page(testDatabase().database);
   errors.length = 0;
 });
 
 afterEach(() => {
   vi.restoreAllMocks();
   stop();
-  useDatabase(null);
 });
 
 const ids = (list: ReadonlyArray<{ id: string }>) => list.map((item) => item.id);
@@ -92,37 +100,37 @@ describe("a restart brings back", () => {
   it("the saved playlists with names, tracks and audio", async () => {
     const stored = testDatabase();
     await start(stored.database);
-    savedPlaylists.value = [
+    library.savedPlaylists.value = [
       { id: "p2", name: "Vault", tracks: [track("v2"), track("v1")] },
       { id: "p1", name: "Empty", tracks: [] },
     ];
     await restart(stored);
-    expect(savedPlaylists.value.map((p) => [p.id, p.name, ids(p.tracks)])).toEqual([
+    expect(library.savedPlaylists.value.map((p) => [p.id, p.name, ids(p.tracks)])).toEqual([
       ["p2", "Vault", ["v2", "v1"]],
       ["p1", "Empty", []],
     ]);
-    expect(await savedPlaylists.value[0]!.tracks[0]!.file.text()).toBe("v2.mp3");
+    expect(await library.savedPlaylists.value[0]!.tracks[0]!.file.text()).toBe("v2.mp3");
   });
 
   it.each([
     ["a cleared queue as empty", () => void store.setQueue([])],
-    ["no playlists after the last one was deleted", () => void (savedPlaylists.value = [])],
+    ["no playlists after the last one was deleted", () => void (library.savedPlaylists.value = [])],
   ])("%s", async (_case, empty) => {
     const stored = testDatabase();
     await start(stored.database);
     store.setQueue([track("a")]);
-    savedPlaylists.value = [{ id: "p", name: "Only", tracks: [track("t")] }];
+    library.savedPlaylists.value = [{ id: "p", name: "Only", tracks: [track("t")] }];
     await stored.database.settled();
     empty();
     await restart(stored);
-    expect(store.queue.value.length + savedPlaylists.value.length).toBe(1);
+    expect(store.queue.value.length + library.savedPlaylists.value.length).toBe(1);
   });
 
   it("without writing the loaded lists back", async () => {
     const stored = testDatabase();
     await start(stored.database);
     store.setQueue([track("a"), track("b")]);
-    savedPlaylists.value = [{ id: "p", name: "P", tracks: [track("t")] }];
+    library.savedPlaylists.value = [{ id: "p", name: "P", tracks: [track("t")] }];
     await stored.database.settled();
     const puts = vi.spyOn(FakeObjectStore.prototype, "put");
     const reads = vi.spyOn(File.prototype, "arrayBuffer");
@@ -171,7 +179,7 @@ describe("a failed start-up load", () => {
     expect(ids(await untouched.loadSavedPlaylists())).toEqual(["p"]);
 
     store.setQueue([track("z")]);
-    savedPlaylists.value = [];
+    library.savedPlaylists.value = [];
     await broken.settled();
     const changed = stored.reopen();
     expect(ids(await changed.loadQueue())).toEqual(["z", "a", "b"]);
@@ -231,12 +239,12 @@ describe("not saved", () => {
     const unreadable = unreadableFile("gone.mp3");
     store.setQueue([{ ...track("gone"), file: unreadable }]);
     await stored.database.settled();
-    expect(notSaved.value).toBe(true);
+    expect(library.persistence.notSaved.value).toBe(true);
     expect(stored.logged.map(([text]) => text)).toEqual(["Failed to save current playlist:"]);
 
     store.setQueue([track("ok")]);
     await stored.database.settled();
-    expect(notSaved.value).toBe(false);
+    expect(library.persistence.notSaved.value).toBe(false);
   });
 });
 
@@ -244,18 +252,16 @@ describe("playlists imported while the stored ones load", () => {
   it("are kept after the stored ones", async () => {
     const stored = testDatabase();
     await start(stored.database);
-    savedPlaylists.value = [{ id: "old", name: "Stored", tracks: [] }];
+    library.savedPlaylists.value = [{ id: "old", name: "Stored", tracks: [] }];
     await stored.database.settled();
     stop();
-    resetCollections();
-    store = createQueueStore();
 
-    useDatabase(stored.reopen());
-    stop = startPersistence(store, { makeUrl: () => "blob:x" });
+    page(stored.reopen());
+    stop = library.persistence.start({ makeUrl: () => "blob:x" });
     const dropped: Playlist = { id: "new", name: "Dropped", tracks: [track("d")] };
-    savedPlaylists.value = [dropped];
+    library.savedPlaylists.value = [dropped];
     await waitForLoads();
-    expect(ids(savedPlaylists.value)).toEqual(["old", "new"]);
+    expect(ids(library.savedPlaylists.value)).toEqual(["old", "new"]);
   });
 });
 
@@ -264,7 +270,7 @@ describe("once audio is stored", () => {
     const stored = testDatabase();
     await start(stored.database);
     const [a, b] = [track("a", "Floor"), track("b", "Beam")];
-    savedPlaylists.value = [{ id: "p", name: "P", tracks: [a, b] }];
+    library.savedPlaylists.value = [{ id: "p", name: "P", tracks: [a, b] }];
     store.setQueue([a, b]);
     await stored.database.settled();
     await flush();
@@ -274,13 +280,13 @@ describe("once audio is stored", () => {
     expect(queuedB!.file).not.toBe(b.file);
     expect(queuedB!.url).toBe("blob:restored/Beam.mp3");
     expect(await queuedB!.file.text()).toBe("Beam.mp3");
-    expect(savedPlaylists.value[0]!.tracks[1]).toBe(queuedB);
-    expect(savedPlaylists.value[0]!.tracks[0]).toBe(a);
+    expect(library.savedPlaylists.value[0]!.tracks[1]).toBe(queuedB);
+    expect(library.savedPlaylists.value[0]!.tracks[0]).toBe(a);
 
     store.moveTo(1);
     await flush();
     expect(store.currentTrack.value).toBe(queuedB);
     expect(store.queue.value[0]!.file).not.toBe(a.file);
-    expect(store.queue.value[0]).toBe(savedPlaylists.value[0]!.tracks[0]);
+    expect(store.queue.value[0]).toBe(library.savedPlaylists.value[0]!.tracks[0]);
   });
 });

@@ -1,17 +1,10 @@
 // The audio of a track edited out of a saved playlist: kept while any stored list still holds the
 // track, deleted once none does; copies of a playlist share the audio instead of storing it again.
+import type { Library } from "./library";
 import { beforeEach, describe, expect, it } from "vitest";
-import { resetCollections, savedPlaylists } from "./collections";
 import { requestResult } from "./idb-requests";
 import { toQueueRecord, toStoredPlaylist } from "./persistence";
-import {
-  deletePlaylist,
-  duplicatePlaylist,
-  removeTrackFromPlaylist,
-  renamePlaylist,
-  stepTrackInPlaylist,
-} from "./saved-playlists";
-import { testDatabase, track } from "./test-fakes";
+import { testDatabase, track, testLibrary } from "../testing/library-fakes";
 import type { Track } from "./track";
 
 const audioKeys = async (db: IDBDatabase) =>
@@ -24,8 +17,10 @@ const audioBytes = async (db: IDBDatabase) => {
 
 let byId: Map<string, Track>;
 
+let library: Library;
+
 beforeEach(() => {
-  resetCollections();
+  library = testLibrary();
   byId = new Map([..."abcd"].map((id) => [id, track(id)]));
 });
 
@@ -39,17 +34,17 @@ describe("removing a track from a saved playlist", () => {
     ["it was the playlist's only copy and the queue holds others", "d", "a", "abc"],
   ])("when %s, the stored audio of %s follows", async (_case, removed, queued, kept) => {
     const { database } = testDatabase();
-    savedPlaylists.value = [
+    library.savedPlaylists.value = [
       { id: "p", name: "Floor", tracks: list("abcd") },
       { id: "q", name: "Beam", tracks: list("b") },
     ];
     if (queued) await database.saveQueue(list(queued).map(toQueueRecord));
-    await database.saveSavedPlaylists(savedPlaylists.value.map(toStoredPlaylist));
+    await database.saveSavedPlaylists(library.savedPlaylists.value.map(toStoredPlaylist));
     const db = await database.open();
     expect(await audioKeys(db)).toEqual([..."abcd"]);
 
-    expect(removeTrackFromPlaylist("p", removed)).toBe(true);
-    await database.saveSavedPlaylists(savedPlaylists.value.map(toStoredPlaylist));
+    expect(library.playlists.removeTrackFromPlaylist("p", removed)).toBe(true);
+    await database.saveSavedPlaylists(library.savedPlaylists.value.map(toStoredPlaylist));
     expect(await audioKeys(db)).toEqual([...kept]);
   });
 });
@@ -57,12 +52,12 @@ describe("removing a track from a saved playlist", () => {
 describe("a renamed, reordered playlist with a track removed", () => {
   it("comes back after a restart with its audio", async () => {
     const { database, reopen } = testDatabase();
-    savedPlaylists.value = [{ id: "p", name: "Floor", tracks: list("abc") }];
-    await database.saveSavedPlaylists(savedPlaylists.value.map(toStoredPlaylist));
-    renamePlaylist("p", "Floor finals");
-    stepTrackInPlaylist("p", 2, -1);
-    removeTrackFromPlaylist("p", "a");
-    await database.saveSavedPlaylists(savedPlaylists.value.map(toStoredPlaylist));
+    library.savedPlaylists.value = [{ id: "p", name: "Floor", tracks: list("abc") }];
+    await database.saveSavedPlaylists(library.savedPlaylists.value.map(toStoredPlaylist));
+    library.playlists.renamePlaylist("p", "Floor finals");
+    library.playlists.stepTrackInPlaylist("p", 2, -1);
+    library.playlists.removeTrackFromPlaylist("p", "a");
+    await database.saveSavedPlaylists(library.savedPlaylists.value.map(toStoredPlaylist));
 
     const [loaded] = await reopen().loadSavedPlaylists();
     expect([loaded!.name, loaded!.tracks.map((t) => t.id)]).toEqual(["Floor finals", ["c", "b"]]);
@@ -88,10 +83,12 @@ describe("a renamed, reordered playlist with a track removed", () => {
 
     const started = reopen();
     const [stored] = await started.loadSavedPlaylists();
-    savedPlaylists.value = [{ ...stored!, tracks: stored!.tracks.map((t) => ({ ...t, url: "" })) }];
-    renamePlaylist("p", "Vault B");
-    removeTrackFromPlaylist("p", "t2");
-    await started.saveSavedPlaylists(savedPlaylists.value.map(toStoredPlaylist));
+    library.savedPlaylists.value = [
+      { ...stored!, tracks: stored!.tracks.map((t) => ({ ...t, url: "" })) },
+    ];
+    library.playlists.renamePlaylist("p", "Vault B");
+    library.playlists.removeTrackFromPlaylist("p", "t2");
+    await started.saveSavedPlaylists(library.savedPlaylists.value.map(toStoredPlaylist));
 
     const [loaded] = await reopen().loadSavedPlaylists();
     expect([loaded!.name, loaded!.tracks.map((t) => t.id)]).toEqual(["Vault B", ["t1", "t3"]]);
@@ -103,17 +100,17 @@ describe("a renamed, reordered playlist with a track removed", () => {
 describe("duplicating a playlist", () => {
   it("stores no audio a second time, and the copy keeps it when the original goes", async () => {
     const { database, reopen } = testDatabase();
-    savedPlaylists.value = [{ id: "p", name: "Floor", tracks: list("abc") }];
-    await database.saveSavedPlaylists(savedPlaylists.value.map(toStoredPlaylist));
+    library.savedPlaylists.value = [{ id: "p", name: "Floor", tracks: list("abc") }];
+    await database.saveSavedPlaylists(library.savedPlaylists.value.map(toStoredPlaylist));
     const db = await database.open();
     const before = [await audioKeys(db), await audioBytes(db)];
 
-    duplicatePlaylist("p", () => "copy");
-    await database.saveSavedPlaylists(savedPlaylists.value.map(toStoredPlaylist));
+    library.playlists.duplicatePlaylist("p", () => "copy");
+    await database.saveSavedPlaylists(library.savedPlaylists.value.map(toStoredPlaylist));
     expect([await audioKeys(db), await audioBytes(db)]).toEqual(before);
 
-    deletePlaylist("p");
-    await database.saveSavedPlaylists(savedPlaylists.value.map(toStoredPlaylist));
+    library.playlists.deletePlaylist("p");
+    await database.saveSavedPlaylists(library.savedPlaylists.value.map(toStoredPlaylist));
     const lists = await reopen().loadSavedPlaylists();
     expect(lists.map((l) => [l.name, l.tracks.length])).toEqual([["Floor copy", 3]]);
     expect(await audioKeys(db)).toEqual(before[0]);

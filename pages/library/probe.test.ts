@@ -1,8 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { importFolderAsPlaylist } from "./import";
 import { PROBE_TIMEOUT_MS, probeDuration, type ProbeElement } from "./probe";
-import { resetCollections, savedPlaylists } from "./collections";
-import { audioFile } from "./test-fakes";
+import { audioFile, testLibrary } from "../testing/library-fakes";
+import type { Library } from "./library";
 
 type Reaction = { kind: "metadata"; duration: number } | { kind: "error" } | { kind: "silent" };
 
@@ -41,10 +40,12 @@ class FakeAudio implements ProbeElement {
 
 const createAudio = () => new FakeAudio();
 
+let library: Library;
+
 beforeEach(() => {
+  library = testLibrary();
   FakeAudio.reactions.clear();
   FakeAudio.released = [];
-  resetCollections();
 });
 afterEach(() => vi.useRealTimers());
 
@@ -96,12 +97,12 @@ describe("a folder with a probe that never settles", () => {
     FakeAudio.reactions.set("blob:1 Warm-up.mp3", { kind: "metadata", duration: 30 });
     FakeAudio.reactions.set("blob:3 Floor.mp3", { kind: "metadata", duration: 90 });
 
-    const imported = importFolderAsPlaylist("Level 3", files, "Level 3", services);
+    const imported = library.imports.importFolderAsPlaylist("Level 3", files, "Level 3", services);
     await vi.advanceTimersByTimeAsync(999);
-    expect(savedPlaylists.value).toEqual([]);
+    expect(library.savedPlaylists.value).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
     await imported;
-    expect(savedPlaylists.value.map((p) => p.tracks.map((t) => t.fileName))).toEqual([
+    expect(library.savedPlaylists.value.map((p) => p.tracks.map((t) => t.fileName))).toEqual([
       ["1 Warm-up.mp3", "3 Floor.mp3"],
     ]);
     expect(revoked).toEqual(["blob:2 Stuck.mp3"]);

@@ -1,14 +1,17 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { makeTrack } from "../playback/fakes";
-import { importList, resetCollections, savedPlaylists } from "./collections";
-import { createQueueStore } from "./queue-store";
+import { createCollections, type Collections } from "./collections";
+import { createQueueStore, type QueueStore } from "./queue-store";
 import { saveRoutine } from "./routine-edits";
 
-beforeEach(() => resetCollections());
+let library: Collections & { queue: QueueStore };
+beforeEach(() => {
+  library = { ...createCollections(), queue: createQueueStore() };
+});
 
 describe("saving a routine's settings", () => {
   it("reaches the queue, every playlist holding the track and the uploads, each entry keeping its audio", () => {
-    const store = createQueueStore();
+    const { queue: store, importList, savedPlaylists } = library;
     const queued = makeTrack("A", 60, "blob:rivo/queue-copy");
     store.setQueue([queued, makeTrack("B")]);
     const listed = makeTrack("A", 60, "blob:rivo/list-copy");
@@ -19,7 +22,7 @@ describe("saving a routine's settings", () => {
     importList.value = [makeTrack("A", 60, "blob:rivo/upload-copy")];
     const beam = savedPlaylists.value[1];
 
-    saveRoutine(store, "A", { startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
+    saveRoutine(library, "A", { startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
 
     const edited = [
       store.queue.value[0]!,
@@ -39,9 +42,9 @@ describe("saving a routine's settings", () => {
   });
 
   it("back to plain settings removes the fields, so the record takes its old shape", () => {
-    const store = createQueueStore();
+    const store = library.queue;
     store.setQueue([{ ...makeTrack("A"), startSeconds: 3, gainOffsetDb: -2 }]);
-    saveRoutine(store, "A", { tempoPercent: 0 });
+    saveRoutine(library, "A", { tempoPercent: 0 });
     expect(store.queue.value[0]).toEqual(makeTrack("A"));
   });
 });

@@ -1,7 +1,7 @@
 // A routine edited in its sheet is the same music wherever the player holds it: the queue, every
 // saved playlist and the uploads take the new settings for the track with that id, each entry
 // keeping its own audio. A coach trims a gymnast's music once, not once per list.
-import { importList, savedPlaylists } from "./collections";
+import { swapTrackInCollections, type Collections } from "./collections";
 import type { QueueStore } from "./queue-store";
 import { routineFields, type RoutineFields } from "./routine";
 import type { Track } from "./track";
@@ -20,23 +20,14 @@ export function withRoutine(entry: Track, fields: RoutineFields): Track {
 }
 
 export function saveRoutine(
-  store: Pick<QueueStore, "queue" | "currentTrack" | "replaceTrack">,
+  library: Collections & { queue: Pick<QueueStore, "queue" | "currentTrack" | "replaceTrack"> },
   trackId: string,
   fields: RoutineFields,
 ): void {
-  const swap = (entry: Track) => (entry.id === trackId ? withRoutine(entry, fields) : entry);
+  const store = library.queue;
   const held =
     store.queue.value.find((entry) => entry.id === trackId) ??
     (store.currentTrack.value?.id === trackId ? store.currentTrack.value : null);
   if (held) store.replaceTrack(withRoutine(held, fields));
-  if (savedPlaylists.value.some((list) => list.tracks.some((entry) => entry.id === trackId))) {
-    savedPlaylists.value = savedPlaylists.value.map((list) =>
-      list.tracks.some((entry) => entry.id === trackId)
-        ? { ...list, tracks: list.tracks.map(swap) }
-        : list,
-    );
-  }
-  if (importList.value.some((entry) => entry.id === trackId)) {
-    importList.value = importList.value.map(swap);
-  }
+  swapTrackInCollections(library, trackId, (entry) => withRoutine(entry, fields));
 }

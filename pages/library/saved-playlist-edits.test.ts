@@ -1,25 +1,25 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { resetCollections, savedPlaylists } from "./collections";
+import { createCollections, type Collections } from "./collections";
 import {
-  appendTracksToPlaylist,
   BLANK_NAME_MESSAGE,
-  duplicatePlaylist,
-  moveTrackInPlaylist,
+  createSavedPlaylistOperations,
   playlistNameProblem,
-  removeTrackFromPlaylist,
-  renamePlaylist,
-  saveQueueAsPlaylist,
-  stepTrackInPlaylist,
+  type SavedPlaylistOperations,
 } from "./saved-playlists";
-import { track } from "./test-fakes";
+import { track } from "../testing/library-fakes";
 import type { Playlist } from "./track";
 
 const tracks = (ids: string) => [...ids].map((id) => track(id));
 const ids = (playlist: Playlist | undefined) => playlist?.tracks.map((t) => t.id).join("");
 const byId = (id: string) => savedPlaylists.value.find((playlist) => playlist.id === id);
 
+let savedPlaylists: Collections["savedPlaylists"];
+let playlists: SavedPlaylistOperations;
+
 beforeEach(() => {
-  resetCollections();
+  const collections = createCollections();
+  savedPlaylists = collections.savedPlaylists;
+  playlists = createSavedPlaylistOperations(collections);
   savedPlaylists.value = [
     { id: "p", name: "Floor", tracks: tracks("abcd") },
     { id: "q", name: "Beam", tracks: tracks("xy") },
@@ -28,20 +28,24 @@ beforeEach(() => {
 
 describe("editing one playlist's tracks", () => {
   it.each([
-    ["drop a on c, below", () => moveTrackInPlaylist("p", 0, 2, "below"), "bcad"],
-    ["drop a on c, above", () => moveTrackInPlaylist("p", 0, 2, "above"), "bacd"],
-    ["drop d on a, above", () => moveTrackInPlaylist("p", 3, 0, "above"), "dabc"],
-    ["drop d on a, below", () => moveTrackInPlaylist("p", 3, 0, "below"), "adbc"],
-    ["drop b on c, above: lands where it was", () => moveTrackInPlaylist("p", 1, 2, "above"), null],
-    ["drop on itself", () => moveTrackInPlaylist("p", 1, 1, "below"), null],
-    ["drop from outside the list", () => moveTrackInPlaylist("p", 7, 1, "below"), null],
-    ["b one up", () => stepTrackInPlaylist("p", 1, -1), "bacd"],
-    ["b one down", () => stepTrackInPlaylist("p", 1, 1), "acbd"],
-    ["the first up", () => stepTrackInPlaylist("p", 0, -1), null],
-    ["the last down", () => stepTrackInPlaylist("p", 3, 1), null],
-    ["remove c", () => removeTrackFromPlaylist("p", "c"), "abd"],
-    ["remove a track it does not hold", () => removeTrackFromPlaylist("p", "x"), null],
-    ["an unknown playlist", () => moveTrackInPlaylist("nope", 0, 2, "below"), null],
+    ["drop a on c, below", () => playlists.moveTrackInPlaylist("p", 0, 2, "below"), "bcad"],
+    ["drop a on c, above", () => playlists.moveTrackInPlaylist("p", 0, 2, "above"), "bacd"],
+    ["drop d on a, above", () => playlists.moveTrackInPlaylist("p", 3, 0, "above"), "dabc"],
+    ["drop d on a, below", () => playlists.moveTrackInPlaylist("p", 3, 0, "below"), "adbc"],
+    [
+      "drop b on c, above: lands where it was",
+      () => playlists.moveTrackInPlaylist("p", 1, 2, "above"),
+      null,
+    ],
+    ["drop on itself", () => playlists.moveTrackInPlaylist("p", 1, 1, "below"), null],
+    ["drop from outside the list", () => playlists.moveTrackInPlaylist("p", 7, 1, "below"), null],
+    ["b one up", () => playlists.stepTrackInPlaylist("p", 1, -1), "bacd"],
+    ["b one down", () => playlists.stepTrackInPlaylist("p", 1, 1), "acbd"],
+    ["the first up", () => playlists.stepTrackInPlaylist("p", 0, -1), null],
+    ["the last down", () => playlists.stepTrackInPlaylist("p", 3, 1), null],
+    ["remove c", () => playlists.removeTrackFromPlaylist("p", "c"), "abd"],
+    ["remove a track it does not hold", () => playlists.removeTrackFromPlaylist("p", "x"), null],
+    ["an unknown playlist", () => playlists.moveTrackInPlaylist("nope", 0, 2, "below"), null],
   ])("%s", (_case, edit, expected) => {
     const before = savedPlaylists.value;
     const other = before[1];
@@ -59,10 +63,10 @@ describe("editing one playlist's tracks", () => {
 
   it("appends only the tracks the playlist does not hold yet, in their order", () => {
     const fresh = tracks("ez");
-    const added = appendTracksToPlaylist("p", [track("b"), ...fresh, fresh[0]!]);
+    const added = playlists.appendTracksToPlaylist("p", [track("b"), ...fresh, fresh[0]!]);
     expect(added).toEqual(fresh);
     expect(ids(byId("p"))).toBe("abcdez");
-    expect(appendTracksToPlaylist("gone", fresh)).toEqual([]);
+    expect(playlists.appendTracksToPlaylist("gone", fresh)).toEqual([]);
   });
 });
 
@@ -73,7 +77,7 @@ describe("names", () => {
     ["", "Floor", false],
     [" \t\n", "Floor", false],
   ])("renaming to %j leaves %j", (typed, name, changed) => {
-    expect(renamePlaylist("p", typed)).toBe(changed);
+    expect(playlists.renamePlaylist("p", typed)).toBe(changed);
     expect(byId("p")!.name).toBe(name);
     expect(ids(byId("p"))).toBe("abcd");
   });
@@ -89,7 +93,7 @@ describe("names", () => {
 
 describe("new playlists from existing tracks", () => {
   it("a duplicate is appended as '{name} copy' with the very same tracks", () => {
-    const copy = duplicatePlaylist("p", () => "p2");
+    const copy = playlists.duplicatePlaylist("p", () => "p2");
     expect(savedPlaylists.value.map((p) => [p.id, p.name])).toEqual([
       ["p", "Floor"],
       ["q", "Beam"],
@@ -98,9 +102,9 @@ describe("new playlists from existing tracks", () => {
     expect(copy!.tracks).toEqual(byId("p")!.tracks);
     expect(copy!.tracks).not.toBe(byId("p")!.tracks);
     // Editing the copy leaves the original alone.
-    removeTrackFromPlaylist("p2", "a");
+    playlists.removeTrackFromPlaylist("p2", "a");
     expect([ids(byId("p")), ids(byId("p2"))]).toEqual(["abcd", "bcd"]);
-    expect(duplicatePlaylist("nope")).toBeNull();
+    expect(playlists.duplicatePlaylist("nope")).toBeNull();
   });
 
   it.each([
@@ -108,7 +112,7 @@ describe("new playlists from existing tracks", () => {
     ["   ", null, "", false],
   ])("saving the visible queue as %j", (typed, name, order, made) => {
     const visible = [track("c"), track("a"), track("b"), track("a")];
-    const saved = saveQueueAsPlaylist(typed, visible, () => "new");
+    const saved = playlists.saveQueueAsPlaylist(typed, visible, () => "new");
     expect(saved !== null).toBe(made);
     expect(savedPlaylists.value.length).toBe(made ? 3 : 2);
     if (!saved) return;

@@ -1,22 +1,24 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { importList, resetCollections, savedPlaylists } from "./collections";
+import { createCollections, type Collections } from "./collections";
 import {
-  addTrackToPlaylist,
-  clearAllPlaylists,
-  createPlaylist,
-  deletePlaylist,
+  createSavedPlaylistOperations,
   loadPlaylist,
-  upsertPlaylist,
+  type SavedPlaylistOperations,
 } from "./saved-playlists";
 import { hideTracks } from "../playback/fakes";
 import { createQueueStore, type QueueStore } from "./queue-store";
-import { track } from "./test-fakes";
+import { track } from "../testing/library-fakes";
 import type { Playlist } from "./track";
 
 let store: QueueStore;
+let importList: Collections["importList"];
+let savedPlaylists: Collections["savedPlaylists"];
+let playlists: SavedPlaylistOperations;
 
 beforeEach(() => {
-  resetCollections();
+  const collections = createCollections();
+  ({ importList, savedPlaylists } = collections);
+  playlists = createSavedPlaylistOperations(collections);
   store = createQueueStore();
 });
 
@@ -28,19 +30,19 @@ describe("createPlaylist", () => {
     ["Level 4", "Level 4"],
     ["\tBeam\n", "Beam"],
   ])("%j makes a playlist named %j", (typed, name) => {
-    createPlaylist(typed, () => "new");
+    playlists.createPlaylist(typed, () => "new");
     expect(summary()).toEqual([["new", name, []]]);
   });
 
   it.each(["", "   ", "\t\n"])("refuses the blank name %j", (typed) => {
-    expect(createPlaylist(typed)).toBeNull();
+    expect(playlists.createPlaylist(typed)).toBeNull();
     expect(savedPlaylists.value).toEqual([]);
   });
 
   it("appends playlists with repeated names as separate playlists", () => {
-    createPlaylist("Floor", () => "1");
-    createPlaylist("Floor", () => "2");
-    deletePlaylist("1");
+    playlists.createPlaylist("Floor", () => "1");
+    playlists.createPlaylist("Floor", () => "2");
+    playlists.deletePlaylist("1");
     expect(summary()).toEqual([["2", "Floor", []]]);
   });
 });
@@ -54,7 +56,7 @@ describe("addTrackToPlaylist", () => {
       { id: "p2", name: "Same", tracks: [track("b")] },
     ];
     const untouched = savedPlaylists.value[0];
-    expect(addTrackToPlaylist("u", "p2")).toBe(true);
+    expect(playlists.addTrackToPlaylist("u", "p2")).toBe(true);
     expect(importList.value.map((t) => t.id)).toEqual(["x"]);
     expect(summary()).toEqual([
       ["p1", "Same", ["a"]],
@@ -71,7 +73,7 @@ describe("addTrackToPlaylist", () => {
     importList.value = [track("u")];
     savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
     const before = [importList.value, savedPlaylists.value];
-    expect(addTrackToPlaylist(trackId, playlistId)).toBe(false);
+    expect(playlists.addTrackToPlaylist(trackId, playlistId)).toBe(false);
     expect([importList.value, savedPlaylists.value]).toEqual(before);
   });
 });
@@ -97,7 +99,7 @@ describe("deleting", () => {
     const list: Playlist = { id: "p", name: "P", tracks: [track("a")] };
     savedPlaylists.value = [list];
     loadPlaylist(store, list);
-    deletePlaylist("p");
+    playlists.deletePlaylist("p");
     expect(savedPlaylists.value).toEqual([]);
     expect(store.queue.value.map((t) => t.id)).toEqual(["a"]);
   });
@@ -107,7 +109,7 @@ describe("deleting", () => {
       { id: "1", name: "A", tracks: [] },
       { id: "2", name: "B", tracks: [] },
     ];
-    clearAllPlaylists();
+    playlists.clearAllPlaylists();
     expect(savedPlaylists.value).toEqual([]);
   });
 });
@@ -122,7 +124,7 @@ describe("upsertPlaylist", () => {
       name: n === "2" ? "B" : n,
       tracks: [],
     }));
-    upsertPlaylist({ id, name: "Cloud", tracks: [track("c")] });
+    playlists.upsertPlaylist({ id, name: "Cloud", tracks: [track("c")] });
     expect(savedPlaylists.value.map((p) => p.id)).toEqual(order);
     expect(savedPlaylists.value[1]!.name).toBe(secondName);
   });

@@ -1,41 +1,14 @@
 // What the coach is told about the audio kept on this device: changes not saved and the tracks
 // whose audio was not kept, tracks skipped because their stored audio is gone, an import refused
 // for want of space, and a long load or store under way.
-import { computed } from "@preact/signals-core";
-import { databaseInUse, type StorageProgress } from "./database";
-import { importRefusal } from "./import";
+import { computed, type ReadonlySignal, type Signal } from "@preact/signals-core";
+import type { LocalDatabase, StorageProgress } from "./database";
 
 export const NOT_SAVED_TEXT = "Changes not saved on this device";
 
 function listed(titles: readonly string[]): string {
   return titles.map((title) => `"${title}"`).join(", ");
 }
-
-/** The lines of the storage notice, most urgent first; empty when there is nothing to tell. */
-export const storageNotices = computed(
-  () => {
-    const database = databaseInUse.value;
-    const lines: string[] = [];
-    if (database.unsavedStores.value.size > 0) {
-      const unkept = database.unkeptTitles.value;
-      lines.push(
-        unkept.length > 0
-          ? `${NOT_SAVED_TEXT}: the audio of ${listed(unkept)} was not kept.`
-          : NOT_SAVED_TEXT,
-      );
-    }
-    const missing = database.missingAudio.value;
-    if (missing.length > 0) {
-      const names = missing.map(({ title, playlist }) =>
-        playlist === null ? `"${title}" (session queue)` : `"${title}" (${playlist})`,
-      );
-      lines.push(`Audio no longer on this device, skipped: ${names.join(", ")}.`);
-    }
-    if (importRefusal.value) lines.push(importRefusal.value);
-    return lines;
-  },
-  { name: "storageNotices" },
-);
 
 /**
  * "Loading audio 3 of 20…" while a load or store runs, with the share of the bytes already kept
@@ -51,13 +24,52 @@ export function progressText(progress: StorageProgress | null): string | null {
   return `${text} ${percent} %`;
 }
 
-export const storageProgressText = computed(
-  () => progressText(databaseInUse.value.progress.value),
-  { name: "storageProgressText" },
-);
+export interface StorageNotices {
+  /** The lines of the storage notice, most urgent first; empty when there is nothing to tell. */
+  readonly lines: ReadonlySignal<readonly string[]>;
+  /** The load or store under way, as `progressText` words it. */
+  readonly progressText: ReadonlySignal<string | null>;
+  /** The coach has read the notices about skipped tracks and refused imports. */
+  dismiss(): void;
+}
 
-/** The coach has read the notices about skipped tracks and refused imports. */
-export function dismissStorageNotices(): void {
-  databaseInUse.value.dismissMissing();
-  importRefusal.value = null;
+/** The notices of one library: its database's state and its importer's refusal. */
+export function createStorageNotices(
+  database: LocalDatabase,
+  refusal: Signal<string | null>,
+): StorageNotices {
+  const lines = computed(
+    () => {
+      const lines: string[] = [];
+      if (database.unsavedStores.value.size > 0) {
+        const unkept = database.unkeptTitles.value;
+        lines.push(
+          unkept.length > 0
+            ? `${NOT_SAVED_TEXT}: the audio of ${listed(unkept)} was not kept.`
+            : NOT_SAVED_TEXT,
+        );
+      }
+      const missing = database.missingAudio.value;
+      if (missing.length > 0) {
+        const names = missing.map(({ title, playlist }) =>
+          playlist === null ? `"${title}" (session queue)` : `"${title}" (${playlist})`,
+        );
+        lines.push(`Audio no longer on this device, skipped: ${names.join(", ")}.`);
+      }
+      if (refusal.value) lines.push(refusal.value);
+      return lines;
+    },
+    { name: "storageNotices" },
+  );
+
+  return {
+    lines,
+    progressText: computed(() => progressText(database.progress.value), {
+      name: "storageProgressText",
+    }),
+    dismiss() {
+      database.dismissMissing();
+      refusal.value = null;
+    },
+  };
 }

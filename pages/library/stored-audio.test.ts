@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { createStoredAudioSwap } from "./stored-audio";
-import { audioFile, track } from "./test-fakes";
+import { audioFile, track } from "../testing/library-fakes";
 
 describe("playing from the stored copy", () => {
   const copyOfA = audioFile("a.mp3");

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { formatDuration, makeImportedTrack, rebuildTrack, titleFromFileName } from "./track";
-import { audioFile } from "./test-fakes";
+import { audioFile } from "../testing/library-fakes";
 
 describe("titleFromFileName", () => {
   it.each([

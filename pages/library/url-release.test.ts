@@ -1,10 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { importList, resetCollections, savedPlaylists } from "./collections";
-import { addTrackToPlaylist, deletePlaylist, loadPlaylist } from "./saved-playlists";
-import { track } from "./test-fakes";
+import type { Library } from "./library";
+import { loadPlaylist } from "./saved-playlists";
+import { track, testLibrary } from "../testing/library-fakes";
 import type { Track } from "./track";
 import { createQueueStore, type QueueStore } from "./queue-store";
-import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "./url-release";
 
 let revoked: string[] = [];
 let checks: Array<() => void> = [];
@@ -18,16 +17,18 @@ const settle = () => {
   for (const check of due) check();
 };
 
+let library: Library;
+
 beforeEach(() => {
-  resetCollections();
+  library = testLibrary();
   revoked = [];
   checks = [];
   store = createQueueStore();
-  const stopRelease = startUrlRelease({
+  const stopRelease = library.urls.start({
     revoke: (url) => void revoked.push(url),
     later: (c) => void checks.push(c),
   });
-  const releaseQueue = holdQueueUrls(store);
+  const releaseQueue = library.urls.holdQueueUrls(store);
   stop = () => {
     releaseQueue();
     stopRelease();
@@ -45,7 +46,7 @@ describe("object URLs", () => {
     [
       "a track still in a saved playlist is kept",
       () => {
-        savedPlaylists.value = [{ id: "p", name: "P", tracks: [a] }];
+        library.savedPlaylists.value = [{ id: "p", name: "P", tracks: [a] }];
         store.setQueue([b]);
       },
       [],
@@ -54,15 +55,15 @@ describe("object URLs", () => {
       "the current track previewed outside every list is kept",
       () => {
         store.preview(c);
-        importList.value = [];
+        library.importList.value = [];
       },
       [],
     ],
     [
       "a track moved from Uploaded Tracks into a playlist is kept",
       () => {
-        savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
-        addTrackToPlaylist("c", "p");
+        library.savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
+        library.playlists.addTrackToPlaylist("c", "p");
       },
       [],
     ],
@@ -71,13 +72,13 @@ describe("object URLs", () => {
       () => {
         loadPlaylist(store, { id: "q", name: "Q", tracks: [c] });
         store.makeCurrent(c);
-        importList.value = [];
+        library.importList.value = [];
       },
       [a, b],
     ],
   ])("%s", (_case, change, released) => {
     store.setQueue([a, b]);
-    importList.value = [c];
+    library.importList.value = [c];
     settle();
     change();
     settle();
@@ -87,7 +88,7 @@ describe("object URLs", () => {
   it("a held track is kept until its hold ends", () => {
     store.setQueue([a]);
     settle();
-    const release = holdTrackUrls(() => [a]);
+    const release = library.urls.holdTrackUrls(() => [a]);
     store.setQueue([]);
     settle();
     expect(revoked).toEqual([]);
@@ -98,9 +99,9 @@ describe("object URLs", () => {
 
   it("a track that comes back before the check runs is kept", () => {
     const list = { id: "p", name: "P", tracks: [a] };
-    savedPlaylists.value = [list];
+    library.savedPlaylists.value = [list];
     settle();
-    deletePlaylist("p");
+    library.playlists.deletePlaylist("p");
     store.setQueue([a]);
     settle();
     expect(revoked).toEqual([]);

@@ -1,7 +1,8 @@
 // Test doubles for the playback folder: an audio element whose play answers the test decides and
 // that reports like a real one through its events, an audio context that records its tones on
 // the monotonic clock, and small track fixtures. Both read the clock they are given.
-import { resetCollections } from "../library/collections";
+import { createLocalDatabase } from "../library/database";
+import { createLibrary, type Library } from "../library/library";
 import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
 import type { BeepAudioContext, BeepGain, BeepOscillator } from "./beeps";
@@ -283,6 +284,7 @@ export function makeTracks(ids: string, durationSeconds = 60): Track[] {
 
 export interface PlaybackHarness {
   element: FakeAudioElement;
+  library: Library;
   core: PlayerCore;
   store: QueueStore;
   engine: PlaybackEngine;
@@ -295,7 +297,7 @@ export interface PlaybackHarness {
 }
 
 /**
- * A fresh player core over fresh collections, on the (faked) monotonic clock. `lateByMs`
+ * A fresh player core over a fresh library, on the (faked) monotonic clock. `lateByMs`
  * delivers every timer that much late, as a busy or throttled page does. A session starts at
  * once (no countdown before a routine) unless `settings` asks for one.
  */
@@ -307,7 +309,8 @@ export function setupPlayback(
     settings?: Partial<PlayerSettings>;
   } = {},
 ): PlaybackHarness {
-  resetCollections();
+  // Never started, so nothing is read or stored.
+  const library = createLibrary({ database: createLocalDatabase() });
   const late = options.lateByMs ?? 0;
   const clock: Clock = {
     now: () => performance.now(),
@@ -319,6 +322,7 @@ export function setupPlayback(
   const storageCalls: string[] = [];
   const core = createPlayerCore({
     element,
+    library,
     clock,
     // The fake's clock moves only when a test moves it; tests of stalls set their own limit.
     stallAfterMs: options.stallAfterMs ?? Number.POSITIVE_INFINITY,
@@ -339,6 +343,7 @@ export function setupPlayback(
   });
   return {
     element,
+    library,
     core,
     store: core.queueStore,
     engine: core.engine,

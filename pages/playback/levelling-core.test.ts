@@ -1,7 +1,8 @@
 // Levelling through the player: the playing track's measurement and the coach's setting decide
 // what the element's volume and the boost after it are, with volume and mute on top.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetCollections } from "../library/collections";
+import { createLocalDatabase } from "../library/database";
+import { createLibrary } from "../library/library";
 import type { Booster } from "./booster";
 import { FakeAudioElement, makeTrack } from "./fakes";
 import { createPlayerCore, type PlayerCore } from "./player-core";
@@ -23,11 +24,12 @@ let boosters: FakeBooster[];
 
 beforeEach(() => {
   vi.spyOn(console, "error").mockImplementation(() => {});
-  resetCollections();
   element = new FakeAudioElement();
   boosters = [];
   core = createPlayerCore({
     element,
+    // Never started, so nothing is read or stored.
+    library: createLibrary({ database: createLocalDatabase() }),
     stallAfterMs: Number.POSITIVE_INFINITY,
     createBooster: () => {
       const booster = new FakeBooster();

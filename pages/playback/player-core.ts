@@ -1,8 +1,8 @@
-// The playback side of the player, built once at page start: the queue store, the engine over the
-// page's audio element, the settings record, the session timing, the guarded controls and the
-// queue operations.
-import { correctDuration } from "../library/measured-duration";
-import { createQueueStore, type QueueStore } from "../library/queue-store";
+// The playback side of the player, built once at page start over the library's queue store: the
+// engine over the page's audio element, the settings record, the session timing, the guarded
+// controls and the queue operations.
+import type { Library } from "../library/library";
+import type { QueueStore } from "../library/queue-store";
 import { createTrackAnalyser, type TrackAnalyser } from "../library/track-analyser";
 import type { BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
@@ -31,6 +31,8 @@ import { createSessionTiming, type SessionTiming } from "./timing";
 
 export interface PlayerCoreOptions {
   element: PlaybackElement;
+  /** The page's library: its queue store is the queue the engine plays. */
+  library: Library;
   clock?: Clock;
   createAudioContext?: () => BeepAudioContext | null;
   stallAfterMs?: number;
@@ -60,7 +62,8 @@ export interface PlayerCore {
 
 export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   const clock = options.clock ?? systemClock;
-  const store = createQueueStore();
+  const { library } = options;
+  const store = library.queue;
   const initial = options.settings ?? DEFAULT_SETTINGS;
   const settings = createSettingsStore(initial, (percent) => engine.setVolume(percent));
   const analyser =
@@ -84,7 +87,7 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     stallAfterMs: options.stallAfterMs,
     makeUrl: options.makeUrl,
     revokeUrl: options.revokeUrl,
-    onPlayedToEnd: (track, seconds) => correctDuration(store, track, seconds),
+    onPlayedToEnd: (track, seconds) => library.correctDuration(track, seconds),
     levelGainDb: levelling,
     createBooster: options.createBooster,
     volume: options.volume ?? initial.defaultVolume,
@@ -104,8 +107,9 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     queueOperations: createQueueOperations({
       engine,
       store,
-      clearStoredQueue: options.clearStoredQueue,
-      clearAllPlaylists: options.clearAllPlaylists,
+      importList: library.importList,
+      clearStoredQueue: options.clearStoredQueue ?? (() => library.database.clearStoredQueue()),
+      clearAllPlaylists: options.clearAllPlaylists ?? library.playlists.clearAllPlaylists,
     }),
     dispose: () => engine.dispose(),
   };

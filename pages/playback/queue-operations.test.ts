@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { importList, savedPlaylists } from "../library/collections";
 import { hideTracks, makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
 import { createQueueOperations, reorderQueue, type DropSide } from "./queue-operations";
 
@@ -194,8 +193,8 @@ describe("removing", () => {
 describe("reset and clear", () => {
   async function runningSessionInAGap() {
     h.store.setQueue(makeTracks("ABC"));
-    importList.value = [makeTrack("U")];
-    savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: makeTracks("AB") }];
+    h.library.importList.value = [makeTrack("U")];
+    h.library.savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: makeTracks("AB") }];
     h.store.setQueue(h.store.queue.value, "Warm-up");
     h.core.settings.setBackToBack(true);
     h.core.settings.setRepeats(3);
@@ -214,7 +213,7 @@ describe("reset and clear", () => {
     expect([h.element.src, h.element.paused, h.element.currentTime]).toEqual(["", true, 0]);
     expect([
       h.store.queue.value,
-      importList.value,
+      h.library.importList.value,
       h.store.currentTrack.value,
       h.store.currentIndex.value,
     ]).toEqual([[], [], null, 0]);
@@ -232,7 +231,7 @@ describe("reset and clear", () => {
       0,
       null,
     ]);
-    expect(savedPlaylists.value).toHaveLength(1);
+    expect(h.library.savedPlaylists.value).toHaveLength(1);
     expect([s.backToBack.value, s.rounds.value, s.volume.value]).toEqual([true, 3, 35]);
     // A finished session is finished only until the queue changes under it.
     expect(s.sessionComplete.value).toBe(false);
@@ -244,6 +243,8 @@ describe("reset and clear", () => {
     const operations = createQueueOperations({
       engine: h.engine,
       store: h.store,
+      importList: h.library.importList,
+      clearAllPlaylists: h.library.playlists.clearAllPlaylists,
       clearStoredQueue: () =>
         new Promise((resolve, reject) => {
           finishClearing = (failure) => (failure ? reject(failure) : resolve());
@@ -263,14 +264,16 @@ describe("reset and clear", () => {
     await ops().clearEverything();
     expect(h.storageCalls).toEqual(["clearAllPlaylists", "clearStoredQueue"]);
     expect(h.store.queue.value).toEqual([]);
-    // Without injected storage, the saved playlists themselves are emptied.
-    savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: [] }];
+    // With the library's own clearing, its saved playlists themselves are emptied.
+    h.library.savedPlaylists.value = [{ id: "P", name: "Warm-up", tracks: [] }];
     await createQueueOperations({
       engine: h.engine,
       store: h.store,
+      importList: h.library.importList,
+      clearAllPlaylists: h.library.playlists.clearAllPlaylists,
       clearStoredQueue: async () => {},
     }).clearEverything();
-    expect(savedPlaylists.value).toEqual([]);
+    expect(h.library.savedPlaylists.value).toEqual([]);
   });
 });
 
@@ -282,7 +285,7 @@ describe("replacing the queue with a playlist", () => {
     await h.engine.send({ type: "start" });
     ops().hideTrack("B");
     h.element.end();
-    importList.value = [makeTrack("U")];
+    h.library.importList.value = [makeTrack("U")];
     ops().replaceQueueWithPlaylist("Floor", makeTracks("XB"));
     await vi.advanceTimersByTimeAsync(20_000);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
@@ -301,7 +304,7 @@ describe("replacing the queue with a playlist", () => {
       s.countdownActive.value,
     ]).toEqual([false, 1, false, false]);
     expect(s.sessionComplete.value).toBe(false);
-    expect(importList.value).toHaveLength(1);
+    expect(h.library.importList.value).toHaveLength(1);
     // The element kept the old source; the next start loads the new current track.
     await h.engine.send({ type: "start" });
     expect(h.element.playedSources().at(-1)).toBe("blob:rivo/X");

@@ -1,10 +1,8 @@
 // The queue operations behind the queue editor and the clear controls: reorder, hide, restore,
 // remove, reset, and clearing everything. Positions are positions in the full queue.
 import { batch } from "@preact/signals-core";
-import { importList } from "../library/collections";
+import type { Collections } from "../library/collections";
 import type { QueueStore } from "../library/queue-store";
-import { clearStoredQueue as clearStoredQueueInDatabase } from "../library/database";
-import { clearAllPlaylists as clearAllSavedPlaylists } from "../library/saved-playlists";
 import { moveEntry, type DropSide } from "../library/list-moves";
 import type { Track } from "../library/track";
 import type { PlaybackEngine } from "./engine";
@@ -36,8 +34,9 @@ export function reorderQueue(
 export interface QueueOperationsOptions {
   engine: PlaybackEngine;
   store: QueueStore;
-  clearStoredQueue?: () => Promise<void>;
-  clearAllPlaylists?: () => void;
+  importList: Collections["importList"];
+  clearStoredQueue: () => Promise<void>;
+  clearAllPlaylists: () => void;
 }
 
 export interface QueueOperations {
@@ -54,9 +53,7 @@ export interface QueueOperations {
 }
 
 export function createQueueOperations(options: QueueOperationsOptions): QueueOperations {
-  const { engine, store } = options;
-  const clearStoredQueue = options.clearStoredQueue ?? clearStoredQueueInDatabase;
-  const clearAllPlaylists = options.clearAllPlaylists ?? clearAllSavedPlaylists;
+  const { engine, importList, clearStoredQueue, clearAllPlaylists, store } = options;
   const edit = (change: QueueEdit) => void engine.send({ type: "queueEdited", edit: change });
 
   async function resetQueue(): Promise<void> {

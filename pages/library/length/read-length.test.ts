@@ -20,7 +20,7 @@ import {
   timeHeader,
   track,
   withoutFirstFrame,
-} from "./test-files";
+} from "../../testing/made-audio-files";
 import type { LengthVerdict } from "./verdict";
 
 /** A source over the bytes that notes every read. */

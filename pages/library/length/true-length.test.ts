@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { createLimiter } from "../limiter";
-import { unreadableFile } from "../test-fakes";
-import { cut, soxTone } from "./test-files";
+import { unreadableFile } from "../../testing/library-fakes";
+import { cut, soxTone } from "../../testing/made-audio-files";
 import { trueLength } from "./true-length";
 
 const STEREO_44K = ["-r", "44100", "-c", "2"];

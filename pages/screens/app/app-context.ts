@@ -1,5 +1,6 @@
 import { createContext } from "preact";
 import { useContext } from "preact/hooks";
+import type { Library } from "../../library/library";
 import type { PlayerCore } from "../../playback/player-core";
 
 export const PlayerCoreContext = createContext<PlayerCore | null>(null);
@@ -9,4 +10,13 @@ export function usePlayer(): PlayerCore {
   const core = useContext(PlayerCoreContext);
   if (!core) throw new Error("usePlayer outside the player screen");
   return core;
+}
+
+export const LibraryContext = createContext<Library | null>(null);
+
+/** The page's library, built with the player; the screens render only once it exists. */
+export function useLibrary(): Library {
+  const library = useContext(LibraryContext);
+  if (!library) throw new Error("useLibrary outside the player screen");
+  return library;
 }

@@ -3,9 +3,9 @@ import { effect, untracked } from "@preact/signals-core";
 import { startAccount } from "../../account";
 import { createFileMeasure } from "../../library/analysis-browser";
 import { startAnalysisSync } from "../../library/analysis-sync";
-import { startPersistence } from "../../library/persistence";
+import { createLocalDatabase } from "../../library/database";
+import { createLibrary, type Library } from "../../library/library";
 import { createTrackAnalyser } from "../../library/track-analyser";
-import { holdQueueUrls, holdTrackUrls, startUrlRelease } from "../../library/url-release";
 import type { PlaybackElement } from "../../playback/engine";
 import { existingBooster } from "../../playback/booster";
 import { startMediaBridge } from "../../playback/media-bridge";
@@ -25,6 +25,7 @@ import { guardWindowDrops } from "../library/drop-zone";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
 
 export interface PlayerApp {
+  library: Library;
   core: PlayerCore;
   dispose(): void;
 }
@@ -51,22 +52,22 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   });
   const storage = localPreferenceStorage(win);
   const kept = readPreferences(storage);
+  const library = createLibrary({ database: createLocalDatabase() });
   const core = createPlayerCore({
     element,
+    library,
     settings: kept.settings,
     volume: kept.volume,
     analyser,
   });
   restoreScreen(kept);
   stops.push(() => core.dispose());
-  stops.push(startPersistence(core.queueStore));
-  stops.push(startAnalysisSync(core.queueStore, analyser));
+  stops.push(library.start());
+  stops.push(startAnalysisSync(library, analyser));
   stops.push(keepPreferences(storage, core));
-  stops.push(startUrlRelease());
-  stops.push(holdQueueUrls(core.queueStore));
   // A countdown's next track and a playlist awaiting "Yes, Replace" must still play when they do.
   stops.push(
-    holdTrackUrls(() => [
+    library.urls.holdTrackUrls(() => [
       core.engine.state.pendingStep.value?.track,
       ...(replaceRequest.value?.tracks ?? []),
     ]),
@@ -95,6 +96,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(startAccount());
   stops.push(exposeLevelling(element, core));
   return {
+    library,
     core,
     dispose() {
       for (const stop of stops.reverse()) stop();

@@ -1,7 +1,6 @@
 // The wide cards rendered over a real player core: the words a coach reads in each state.
 import { renderToString } from "preact-render-to-string";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { importList } from "../../library/collections";
 import type { Track } from "../../library/track";
 import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "../../playback/fakes";
 import { closeCoachView, openCoachView } from "../coach/coach-state";
@@ -9,7 +8,7 @@ import { CoachView } from "../coach/coach-view";
 import { UploadedTracks } from "../library/uploaded-tracks";
 import { NowPlayingCard } from "../now-playing/now-playing-card";
 import { SessionCard } from "../session/session-card";
-import { PlayerCoreContext } from "./app-context";
+import { LibraryContext, PlayerCoreContext } from "./app-context";
 
 let player: PlaybackHarness;
 
@@ -21,7 +20,9 @@ afterEach(() => player.dispose());
 
 const render = (node: preact.VNode) =>
   renderToString(
-    <PlayerCoreContext.Provider value={player.core}>{node}</PlayerCoreContext.Provider>,
+    <LibraryContext.Provider value={player.library}>
+      <PlayerCoreContext.Provider value={player.core}>{node}</PlayerCoreContext.Provider>
+    </LibraryContext.Provider>,
   );
 
 const text = (html: string) => html.replace(/<[^>]+>/g, " ").replace(/\s+/g, " ");
@@ -75,7 +76,7 @@ describe("names from outside", () => {
   it("are shown as text, never as markup", () => {
     const [track] = makeTracks("x");
     const marked: Track = { ...track!, title: '<img src=x onerror="alert(1)">' };
-    importList.value = [marked];
+    player.library.importList.value = [marked];
     player.store.preview(marked);
     const html = render(<UploadedTracks />) + render(<NowPlayingCard />);
     expect(html).not.toContain("<img");

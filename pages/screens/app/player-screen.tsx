@@ -18,7 +18,7 @@ import { layout } from "../layout/viewport";
 import { ImportNotice } from "../ui/import-notice";
 import { NotSavedNotice } from "../ui/not-saved-notice";
 import { afterFirstFrame } from "./after-first-frame";
-import { PlayerCoreContext } from "./app-context";
+import { LibraryContext, PlayerCoreContext } from "./app-context";
 import { startPlayerApp, type PlayerApp } from "./player-app";
 
 function Screens() {
@@ -52,9 +52,11 @@ export function PlayerScreen() {
       <div class="glow glow-orange" aria-hidden="true" />
       <h1 class="visually-hidden">RIVO Player</h1>
       {app && (
-        <PlayerCoreContext.Provider value={app.core}>
-          <Screens />
-        </PlayerCoreContext.Provider>
+        <LibraryContext.Provider value={app.library}>
+          <PlayerCoreContext.Provider value={app.core}>
+            <Screens />
+          </PlayerCoreContext.Provider>
+        </LibraryContext.Provider>
       )}
     </div>
   );

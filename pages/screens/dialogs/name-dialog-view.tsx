@@ -1,6 +1,6 @@
 // "Rename Playlist" and "Save as Playlist": one text field, Enter confirms, Escape cancels.
 import { useEffect, useRef } from "preact/hooks";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import {
   dismissName,
   NAME_DIALOG_TEXT,
@@ -14,6 +14,7 @@ import {
 
 export function NameDialog() {
   const { queueStore } = usePlayer();
+  const { playlists } = useLibrary();
   const field = useRef<HTMLInputElement>(null);
   const request = nameRequest.value;
   useEffect(() => {
@@ -24,7 +25,7 @@ export function NameDialog() {
   if (!request) return null;
   const text = NAME_DIALOG_TEXT[request.kind];
   const problem = shownNameProblem.value;
-  const submit = () => submitName(() => queueStore.activeQueue.value);
+  const submit = () => submitName(playlists, () => queueStore.activeQueue.value);
   return (
     <div
       class="dialog-backdrop"

@@ -1,7 +1,11 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { resetCollections, savedPlaylists } from "../../library/collections";
-import { BLANK_NAME_MESSAGE } from "../../library/saved-playlists";
-import { track } from "../../library/test-fakes";
+import { createCollections, type Collections } from "../../library/collections";
+import {
+  BLANK_NAME_MESSAGE,
+  createSavedPlaylistOperations,
+  type SavedPlaylistOperations,
+} from "../../library/saved-playlists";
+import { track } from "../../testing/library-fakes";
 import {
   askRename,
   askSaveQueue,
@@ -16,8 +20,13 @@ import {
 const visible = [track("c"), track("a")];
 const lists = () => savedPlaylists.value.map((p) => [p.name, p.tracks.map((t) => t.id).join("")]);
 
+let savedPlaylists: Collections["savedPlaylists"];
+let playlists: SavedPlaylistOperations;
+
 beforeEach(() => {
-  resetCollections();
+  const collections = createCollections();
+  savedPlaylists = collections.savedPlaylists;
+  playlists = createSavedPlaylistOperations(collections);
   dismissName();
   savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [track("a")] }];
 });
@@ -41,7 +50,7 @@ describe("the naming dialog", () => {
     expect(nameText.value).toBe(offered);
     expect(shownNameProblem.value).toBeNull();
     typeName(typed);
-    expect(submitName(() => visible)).toBe(true);
+    expect(submitName(playlists, () => visible)).toBe(true);
     expect(nameRequest.value).toBeNull();
     if (after) expect(lists()).toEqual(after);
     else expect(lists()[1]).toEqual(["Mine", "ca"]);
@@ -54,7 +63,7 @@ describe("the naming dialog", () => {
     askSaveQueue("Untitled Playlist");
     act();
     expect(shownNameProblem.value).toBe(typedFirst ? BLANK_NAME_MESSAGE : null);
-    expect(submitName(() => visible)).toBe(false);
+    expect(submitName(playlists, () => visible)).toBe(false);
     expect(shownNameProblem.value).toBe(BLANK_NAME_MESSAGE);
     expect(nameRequest.value).toEqual({ kind: "save-queue" });
     expect(savedPlaylists.value).toHaveLength(1);

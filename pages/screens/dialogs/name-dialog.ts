@@ -2,11 +2,7 @@
 // A blank name is refused with a message, by the same rule the create dialog applies.
 import { batch, computed, signal } from "@preact/signals-core";
 import { UNTITLED_QUEUE_NAME } from "../../library/queue-store";
-import {
-  playlistNameProblem,
-  renamePlaylist,
-  saveQueueAsPlaylist,
-} from "../../library/saved-playlists";
+import { playlistNameProblem, type SavedPlaylistOperations } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 
 export type NameRequest = { kind: "rename"; playlistId: string } | { kind: "save-queue" };
@@ -56,15 +52,18 @@ export function dismissName(): void {
  * Renames, or saves the queue's visible tracks as they stand at this moment; false, with the
  * message shown and the dialog left open, when the name is blank.
  */
-export function submitName(visibleQueue: () => readonly Track[]): boolean {
+export function submitName(
+  playlists: Pick<SavedPlaylistOperations, "renamePlaylist" | "saveQueueAsPlaylist">,
+  visibleQueue: () => readonly Track[],
+): boolean {
   const request = nameRequest.value;
   if (!request) return false;
   if (nameProblem.value) {
     nameTouched.value = true;
     return false;
   }
-  if (request.kind === "rename") renamePlaylist(request.playlistId, nameText.value);
-  else saveQueueAsPlaylist(nameText.value, visibleQueue());
+  if (request.kind === "rename") playlists.renamePlaylist(request.playlistId, nameText.value);
+  else playlists.saveQueueAsPlaylist(nameText.value, visibleQueue());
   nameRequest.value = null;
   return true;
 }

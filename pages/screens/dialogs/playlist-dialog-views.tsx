@@ -1,8 +1,13 @@
 // The saved playlists' dialogs. Names are user text and always rendered as text.
 import { CloudUpload, ListMusic, Trash2 } from "lucide-preact";
-import { confirmCloudReplace, dismissCloudReplace, uploadReplaceRequest } from "../../account";
+import {
+  confirmCloudReplace,
+  dismissCloudReplace,
+  uploadPlaylistToCloud,
+  uploadReplaceRequest,
+} from "../../account";
 import { useEffect, useRef } from "preact/hooks";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import { Confirmation } from "./confirmation";
 import {
   canCreate,
@@ -21,6 +26,7 @@ import {
 } from "./playlist-dialogs";
 
 export function CreatePlaylistDialog() {
+  const { playlists } = useLibrary();
   const field = useRef<HTMLInputElement>(null);
   const open = createDialogOpen.value;
   useEffect(() => {
@@ -41,7 +47,7 @@ export function CreatePlaylistDialog() {
             createDialogText.value = event.currentTarget.value;
           }}
           onKeyDown={(event) => {
-            if (event.key === "Enter") submitCreateDialog();
+            if (event.key === "Enter") submitCreateDialog(playlists);
           }}
         />
         <div class="dialog-buttons">
@@ -52,7 +58,7 @@ export function CreatePlaylistDialog() {
             type="button"
             class="dialog-button confirm"
             disabled={!canCreate.value}
-            onClick={submitCreateDialog}
+            onClick={() => submitCreateDialog(playlists)}
           >
             Create Playlist
           </button>
@@ -83,6 +89,7 @@ export function ReplacePlaylistDialog() {
 }
 
 export function DeletePlaylistDialog() {
+  const { playlists } = useLibrary();
   const request = deleteRequest.value;
   if (!request) return null;
   return (
@@ -95,7 +102,7 @@ export function DeletePlaylistDialog() {
       accent="danger"
       note={request.trackCount === 1 ? "1 track" : `${request.trackCount} tracks`}
       onDismiss={dismissDelete}
-      onConfirm={() => confirmDelete()}
+      onConfirm={() => confirmDelete(playlists)}
       choice={
         deleteOffersCloud.value && (
           <label class="cloud-delete-copy">
@@ -119,6 +126,7 @@ export function DeletePlaylistDialog() {
 
 /** Uploading a playlist the cloud already holds replaces that copy; the coach says so first. */
 export function ReplaceCloudPlaylistDialog() {
+  const { savedPlaylists } = useLibrary();
   const request = uploadReplaceRequest.value;
   if (!request) return null;
   return (
@@ -130,7 +138,7 @@ export function ReplaceCloudPlaylistDialog() {
       dismissLabel="Cancel"
       confirmLabel="Yes, Replace"
       onDismiss={dismissCloudReplace}
-      onConfirm={() => confirmCloudReplace()}
+      onConfirm={() => confirmCloudReplace((id) => uploadPlaylistToCloud(savedPlaylists, id))}
     >
       {`Uploading "${request.name}" will replace the copy of it in the cloud.`}
     </Confirmation>

@@ -1,7 +1,11 @@
 import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { cloudPlaylists } from "../../account/cloud-state";
-import { resetCollections, savedPlaylists } from "../../library/collections";
+import { createCollections, type Collections } from "../../library/collections";
+import {
+  createSavedPlaylistOperations,
+  type SavedPlaylistOperations,
+} from "../../library/saved-playlists";
 import { createQueueStore, type QueueStore } from "../../library/queue-store";
 import type { Playlist, Track } from "../../library/track";
 import { makeTracks } from "../../playback/fakes";
@@ -36,8 +40,12 @@ const loading = {
   loadPlaylist: (name: string, tracks: readonly Track[]) => store.setQueue(tracks, name),
 };
 
+let savedPlaylists: Collections["savedPlaylists"];
+let playlists: SavedPlaylistOperations;
 beforeEach(() => {
-  resetCollections();
+  const collections = createCollections();
+  savedPlaylists = collections.savedPlaylists;
+  playlists = createSavedPlaylistOperations(collections);
   resetPlaylistDialogs();
   store = createQueueStore();
 });
@@ -46,7 +54,7 @@ describe("Create New Playlist", () => {
   it("creates a trimmed name, then empties the field and closes", () => {
     openCreateDialog();
     createDialogText.value = "  Warm-up  ";
-    submitCreateDialog();
+    submitCreateDialog(playlists);
     expect(savedPlaylists.value.map((p) => p.name)).toEqual(["Warm-up"]);
     expect(createDialogText.value).toBe("");
     expect(createDialogOpen.value).toBe(false);
@@ -55,7 +63,7 @@ describe("Create New Playlist", () => {
   it("refuses a blank name and stays open", () => {
     openCreateDialog();
     createDialogText.value = "   ";
-    submitCreateDialog();
+    submitCreateDialog(playlists);
     expect(savedPlaylists.value).toEqual([]);
     expect(createDialogOpen.value).toBe(true);
   });
@@ -128,7 +136,7 @@ describe("Delete Playlist?", () => {
     savedPlaylists.value = [first, second];
     store.setQueue(second.tracks);
     askDelete(second);
-    confirmDelete();
+    confirmDelete(playlists);
     expect(savedPlaylists.value).toEqual([first]);
     expect(store.queue.value).toEqual(second.tracks);
     expect(deleteRequest.value).toBeNull();
@@ -157,7 +165,7 @@ describe("Delete Playlist? for a playlist also in the cloud", () => {
     expect(deleteOffersCloud.value).toBe(offered);
     deleteCloudCopy.value = ticked;
     const fromCloud = vi.fn();
-    confirmDelete(fromCloud);
+    confirmDelete(playlists, fromCloud);
     expect(savedPlaylists.value).toEqual([]);
     expect(fromCloud.mock.calls.map(([id]) => id)).toEqual(cloud);
     if (cloud.length > 0) expect(fromCloud).toHaveBeenCalledWith("p", "List p");

@@ -4,7 +4,7 @@
 import { computed, signal } from "@preact/signals-core";
 import { deleteCloudPlaylist } from "../../account/cloud-delete";
 import { isSynced } from "../../account/cloud-state";
-import { createPlaylist, deletePlaylist } from "../../library/saved-playlists";
+import type { SavedPlaylistOperations } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 import type { EngineState } from "../../playback/engine-state";
 import type { QueueOperations } from "../../playback/queue-operations";
@@ -47,8 +47,10 @@ export function cancelCreateDialog(): void {
   createDialogOpen.value = false;
 }
 
-export function submitCreateDialog(): void {
-  if (!createPlaylist(createDialogText.value)) return;
+export function submitCreateDialog(
+  playlists: Pick<SavedPlaylistOperations, "createPlaylist">,
+): void {
+  if (!playlists.createPlaylist(createDialogText.value)) return;
   createDialogText.value = "";
   createDialogOpen.value = false;
 }
@@ -95,12 +97,13 @@ export function dismissDelete(): void {
 }
 
 export function confirmDelete(
+  playlists: Pick<SavedPlaylistOperations, "deletePlaylist">,
   deleteFromCloud: (id: string, name: string) => unknown = deleteCloudPlaylist,
 ): void {
   const request = deleteRequest.value;
   if (request) {
     const fromCloud = deleteOffersCloud.value && deleteCloudCopy.value;
-    deletePlaylist(request.id);
+    playlists.deletePlaylist(request.id);
     if (fromCloud) void deleteFromCloud(request.id, request.name);
   }
   deleteRequest.value = null;

@@ -2,7 +2,7 @@
 // waveform or typed), its fade, tempo and gain, with a preview from the start point.
 import { Play, SlidersHorizontal } from "lucide-preact";
 import { useMemo } from "preact/hooks";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import {
   waveformHeights,
   wideBarHeights,
@@ -132,7 +132,8 @@ function Field({ draft, name, label, unit, note }: FieldProps) {
 }
 
 export function RoutineSheet() {
-  const { engine, queueStore } = usePlayer();
+  const { engine } = usePlayer();
+  const library = useLibrary();
   const draft = routineDraft.value;
   if (!draft) return null;
   const { settings, track } = draft;
@@ -199,7 +200,7 @@ export function RoutineSheet() {
             class="dialog-button confirm"
             data-routine-save
             aria-disabled={!canSaveRoutine.value}
-            onClick={() => saveRoutineSheet(queueStore, engine)}
+            onClick={() => saveRoutineSheet(library, engine)}
           >
             Save
           </button>

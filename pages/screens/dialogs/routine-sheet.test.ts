@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { resetCollections, savedPlaylists } from "../../library/collections";
-import { createQueueStore } from "../../library/queue-store";
+import type { Library } from "../../library/library";
+import { testLibrary } from "../../testing/library-fakes";
 import { makeTrack } from "../../playback/fakes";
 import {
   cancelRoutineSheet,
@@ -19,8 +19,10 @@ import {
 import { pointText } from "./routine-entry-text";
 
 const engine = { send: async () => {} };
+let library: Library;
+
 beforeEach(() => {
-  resetCollections();
+  library = testLibrary();
   openRoutineSheet(makeTrack("A", 10));
 });
 afterEach(() => cancelRoutineSheet(engine));
@@ -185,22 +187,22 @@ describe("typed entries", () => {
 
 describe("saving and cancelling", () => {
   it("a refused field stops Save: nothing is stored and the sheet stays open", () => {
-    const store = createQueueStore();
+    const store = library.queue;
     const track = { ...makeTrack("A", 60), startSeconds: 5, endSeconds: 30, tempoPercent: 10 };
     store.setQueue([track]);
     openRoutineSheet(track);
     typeRoutineField("endSeconds", "");
     typeRoutineField("tempoPercent", "abc");
-    expect(saveRoutineSheet(store, engine)).toBe(false);
+    expect(saveRoutineSheet(library, engine)).toBe(false);
     expect(routineDraft.value).not.toBeNull();
     expect(store.queue.value[0]).toBe(track);
   });
 
   it("save puts the settings on the track everywhere it is held; cancel changes nothing", () => {
-    const store = createQueueStore();
+    const store = library.queue;
     const track = makeTrack("A", 10);
     store.setQueue([track]);
-    savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [track] }];
+    library.savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [track] }];
     openRoutineSheet(track);
     changeRoutine({ startSeconds: 2, endSeconds: 5 });
     cancelRoutineSheet(engine);
@@ -209,14 +211,17 @@ describe("saving and cancelling", () => {
     openRoutineSheet(track);
     changeRoutine({ startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
     expect(draftTrack.value).toMatchObject({ startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
-    saveRoutineSheet(store, engine);
+    saveRoutineSheet(library, engine);
     expect(routineDraft.value).toBeNull();
     expect(store.queue.value[0]).toMatchObject({
       startSeconds: 2,
       endSeconds: 5,
       tempoPercent: 10,
     });
-    expect(savedPlaylists.value[0]!.tracks[0]).toMatchObject({ startSeconds: 2, tempoPercent: 10 });
+    expect(library.savedPlaylists.value[0]!.tracks[0]).toMatchObject({
+      startSeconds: 2,
+      tempoPercent: 10,
+    });
   });
 });
 

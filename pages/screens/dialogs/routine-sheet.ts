@@ -3,14 +3,14 @@
 // in view with what the field accepts, while the setting keeps its last good value and Save waits.
 // Framework-free.
 import { computed, signal } from "@preact/signals-core";
-import type { QueueStore } from "../../library/queue-store";
 import {
   MIN_ROUTINE_SECONDS,
   routineRecord,
   routineSettings,
   type RoutineSettings,
 } from "../../library/routine";
-import { saveRoutine, withRoutine } from "../../library/routine-edits";
+import type { Library } from "../../library/library";
+import { withRoutine } from "../../library/routine-edits";
 import type { Track } from "../../library/track";
 import type { PlaybackEngine } from "../../playback/engine";
 import { entryText, readRoutineEntry, type RoutineEntryField } from "./routine-entry-text";
@@ -129,13 +129,13 @@ export function moveHandle(handle: Handle, seconds: number): void {
 
 /** Saves the last good values; refused (nothing kept, the sheet stays) while a field is refused. */
 export function saveRoutineSheet(
-  store: Pick<QueueStore, "queue" | "currentTrack" | "replaceTrack">,
+  library: Pick<Library, "saveRoutine">,
   engine: Pick<PlaybackEngine, "send">,
 ): boolean {
   const draft = routineDraft.value;
   if (!draft || !canSaveRoutine.value) return false;
   void engine.send({ type: "endPreview" });
-  saveRoutine(store, draft.track.id, routineRecord(draft.settings));
+  library.saveRoutine(draft.track.id, routineRecord(draft.settings));
   routineDraft.value = null;
   return true;
 }

@@ -1,8 +1,8 @@
 // One clickable drop zone with its hidden file picker.
 import type { ComponentChildren } from "preact";
-import { useRef } from "preact/hooks";
-import { dragHighlight, PICKER_ACCEPT, type DropEventLike } from "../../library/import";
-import { takePickedFiles, zoneDragEnter, zoneDragLeave, zoneDragOver } from "./drop-zone";
+import { useRef, useState } from "preact/hooks";
+import { PICKER_ACCEPT, type DropEventLike } from "../../library/import";
+import { createZoneHighlight, takePickedFiles } from "./drop-zone";
 
 interface DropZoneProps {
   name: string;
@@ -14,9 +14,10 @@ interface DropZoneProps {
 
 export function DropZone({ name, class: cls, onDrop, onPick, children }: DropZoneProps) {
   const picker = useRef<HTMLInputElement>(null);
+  const [highlight] = useState(createZoneHighlight);
   return (
     <div
-      class={`drop-zone ${cls ?? ""} ${dragHighlight.value ? "is-highlighted" : ""}`}
+      class={`drop-zone ${cls ?? ""} ${highlight.lit.value ? "is-highlighted" : ""}`}
       data-drop-zone={name}
       role="button"
       tabIndex={0}
@@ -24,10 +25,13 @@ export function DropZone({ name, class: cls, onDrop, onPick, children }: DropZon
       onKeyDown={(event) => {
         if (event.key === "Enter") picker.current?.click();
       }}
-      onDragEnter={zoneDragEnter}
-      onDragOver={zoneDragOver}
-      onDragLeave={zoneDragLeave}
-      onDrop={(event) => onDrop(event)}
+      onDragEnter={highlight.enter}
+      onDragOver={highlight.over}
+      onDragLeave={highlight.leave}
+      onDrop={(event) => {
+        highlight.drop();
+        onDrop(event);
+      }}
     >
       {children}
       <input

@@ -1,27 +1,44 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { importList, resetCollections, savedPlaylists } from "../../library/collections";
-import { dragHighlight } from "../../library/import";
+import { createCollections, type Collections } from "../../library/collections";
+import {
+  createSavedPlaylistOperations,
+  type SavedPlaylistOperations,
+} from "../../library/saved-playlists";
 import { makeTracks } from "../../playback/fakes";
 import {
   dropTrackOnPlaylist,
   guardWindowDrops,
   playlistDropTarget,
   takePickedFiles,
-  zoneDragEnter,
-  zoneDragLeave,
+  createZoneHighlight,
+  type ZoneHighlight,
 } from "./drop-zone";
 
+let importList: Collections["importList"];
+let savedPlaylists: Collections["savedPlaylists"];
+let playlists: SavedPlaylistOperations;
+
 beforeEach(() => {
-  resetCollections();
-  dragHighlight.value = false;
+  const collections = createCollections();
+  ({ importList, savedPlaylists } = collections);
+  playlists = createSavedPlaylistOperations(collections);
 });
 
 describe("drop zones", () => {
-  it("share one highlight from enter to leave", () => {
-    zoneDragEnter({ preventDefault() {}, stopPropagation() {} });
-    expect(dragHighlight.value).toBe(true);
-    zoneDragLeave();
-    expect(dragHighlight.value).toBe(false);
+  it.each([
+    ["leaves", (zone: ZoneHighlight) => zone.leave()],
+    ["drops", (zone: ZoneHighlight) => zone.drop()],
+  ])("each light up while a drag is over it, until it %s", (_case, end) => {
+    const player = createZoneHighlight();
+    const playlistsZone = createZoneHighlight();
+    const event = { preventDefault: vi.fn(), stopPropagation: vi.fn() };
+    player.enter(event);
+    player.over(event);
+    // Without the cancelled default the web view refuses the drop.
+    expect(event.preventDefault).toHaveBeenCalledTimes(2);
+    expect([player.lit.value, playlistsZone.lit.value]).toEqual([true, false]);
+    end(player);
+    expect(player.lit.value).toBe(false);
   });
 
   it("the window guard cancels stray drops until it is removed", () => {
@@ -59,7 +76,7 @@ describe("dropping an uploaded track on a playlist", () => {
     importList.value = [track!];
     savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
     playlistDropTarget.value = "p";
-    expect(dropTrackOnPlaylist(data({ trackId: "t" }), "p")).toBe(true);
+    expect(dropTrackOnPlaylist(playlists, data({ trackId: "t" }), "p")).toBe(true);
     expect(savedPlaylists.value[0]!.tracks).toEqual([track]);
     expect(importList.value).toEqual([]);
     expect(playlistDropTarget.value).toBeNull();
@@ -71,7 +88,7 @@ describe("dropping an uploaded track on a playlist", () => {
   ])("ignores %s", (_, values) => {
     importList.value = makeTracks("t");
     savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
-    expect(dropTrackOnPlaylist(data(values), "p")).toBe(false);
+    expect(dropTrackOnPlaylist(playlists, data(values), "p")).toBe(false);
     expect(savedPlaylists.value[0]!.tracks).toEqual([]);
   });
 });

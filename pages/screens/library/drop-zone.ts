@@ -1,8 +1,7 @@
-// Drag-and-drop plumbing of the screen: the shared highlight of the drop zones, the window guard
-// against stray drops, the picker reset, and the sidebar rows an uploaded track is dragged onto.
-import { signal } from "@preact/signals-core";
-import { dragHighlight } from "../../library/import";
-import { addTrackToPlaylist } from "../../library/saved-playlists";
+// Drag-and-drop plumbing of the screen: each drop zone's highlight, the window guard against
+// stray drops, the picker reset, and the sidebar rows an uploaded track is dragged onto.
+import { signal, type ReadonlySignal } from "@preact/signals-core";
+import type { SavedPlaylistOperations } from "../../library/saved-playlists";
 
 export const TRACK_ID_KEY = "trackId";
 
@@ -11,18 +10,35 @@ interface CancelableEvent {
   stopPropagation(): void;
 }
 
-export function zoneDragEnter(event: CancelableEvent): void {
-  event.preventDefault();
-  dragHighlight.value = true;
+/** One drop zone's highlight: lit while a drag is over the zone, out again on leave or drop. */
+export interface ZoneHighlight {
+  readonly lit: ReadonlySignal<boolean>;
+  enter(event: CancelableEvent): void;
+  over(event: CancelableEvent): void;
+  leave(): void;
+  /** The drop itself: the highlight goes before the import starts. */
+  drop(): void;
 }
 
-export function zoneDragOver(event: CancelableEvent): void {
-  // Without this the web view refuses the drop.
-  event.preventDefault();
-}
-
-export function zoneDragLeave(): void {
-  dragHighlight.value = false;
+export function createZoneHighlight(): ZoneHighlight {
+  const lit = signal(false, { name: "zoneHighlight" });
+  return {
+    lit,
+    enter(event) {
+      event.preventDefault();
+      lit.value = true;
+    },
+    over(event) {
+      // Without this the web view refuses the drop.
+      event.preventDefault();
+    },
+    leave() {
+      lit.value = false;
+    },
+    drop() {
+      lit.value = false;
+    },
+  };
 }
 
 interface DropTarget {
@@ -65,8 +81,12 @@ interface DataLike {
   getData(key: string): string;
 }
 
-export function dropTrackOnPlaylist(data: DataLike | null, playlistId: string): boolean {
+export function dropTrackOnPlaylist(
+  playlists: Pick<SavedPlaylistOperations, "addTrackToPlaylist">,
+  data: DataLike | null,
+  playlistId: string,
+): boolean {
   playlistDropTarget.value = null;
   const trackId = data?.getData(TRACK_ID_KEY) ?? "";
-  return trackId !== "" && addTrackToPlaylist(trackId, playlistId);
+  return trackId !== "" && playlists.addTrackToPlaylist(trackId, playlistId);
 }

@@ -1,15 +1,15 @@
 // The sidebar's saved playlists: load, delete (after asking), and the drop targets for uploaded
 // tracks.
 import { List, Trash2 } from "lucide-preact";
-import { savedPlaylists } from "../../library/collections";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import { askDelete, loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
 import { Panel } from "../ui/controls";
 import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
 
 export function PlaylistsPanel() {
   const { engine, queueOperations } = usePlayer();
-  const playlists = savedPlaylists.value;
+  const library = useLibrary();
+  const playlists = library.savedPlaylists.value;
   return (
     <Panel class="playlists-panel">
       <div class="panel-heading-row">
@@ -42,7 +42,7 @@ export function PlaylistsPanel() {
               onDrop={(event) => {
                 event.preventDefault();
                 event.stopPropagation();
-                dropTrackOnPlaylist(event.dataTransfer, playlist.id);
+                dropTrackOnPlaylist(library.playlists, event.dataTransfer, playlist.id);
               }}
             >
               <List size={14} class="row-icon" />

@@ -1,9 +1,10 @@
 import { CloudUpload } from "lucide-preact";
-import { handlePlayerZoneDrop, importPickedLooseFiles } from "../../library/import";
+import { useLibrary } from "../app/app-context";
 import { Panel } from "../ui/controls";
 import { DropZone } from "./drop-zone-view";
 
 export function UploadPanel() {
+  const { imports } = useLibrary();
   return (
     <Panel class="upload-panel">
       <h2 class="panel-heading orange small-caps">Upload Files &amp; Playlists</h2>
@@ -11,8 +12,8 @@ export function UploadPanel() {
         name="player"
         class="upload-zone"
         // The import names what it could not take in its own report.
-        onDrop={(event) => void handlePlayerZoneDrop(event)}
-        onPick={(files) => void importPickedLooseFiles(files)}
+        onDrop={(event) => void imports.handlePlayerZoneDrop(event)}
+        onPick={(files) => void imports.importPickedLooseFiles(files)}
       >
         <CloudUpload size={28} class="drop-zone-icon" />
         <p class="drop-zone-line">Drop files and playlists</p>

@@ -1,12 +1,12 @@
 // "Uploaded Tracks": preview, remove, and drag onto a saved playlist.
 import { Pause, Play, X } from "lucide-preact";
-import { importList } from "../../library/collections";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import { Panel } from "../ui/controls";
 import { TRACK_ID_KEY } from "./drop-zone";
 
 export function UploadedTracks() {
   const { engine, queueStore } = usePlayer();
+  const { importList } = useLibrary();
   const { currentTrack } = queueStore;
   const tracks = importList.value;
   const playing = engine.state.isPlaying.value;

@@ -2,13 +2,9 @@
 // its drag handle, up and down buttons (reachable by keyboard), routine settings and removal.
 import { ArrowDown, ArrowUp, Copy, FilePlus, GripVertical, Pencil, X } from "lucide-preact";
 import { useRef } from "preact/hooks";
-import { importFilesIntoPlaylist, PICKER_ACCEPT } from "../../library/import";
-import {
-  duplicatePlaylist,
-  removeTrackFromPlaylist,
-  stepTrackInPlaylist,
-} from "../../library/saved-playlists";
+import { PICKER_ACCEPT } from "../../library/import";
 import type { Playlist } from "../../library/track";
+import { useLibrary } from "../app/app-context";
 import { askRename } from "../dialogs/name-dialog";
 import { takePickedFiles } from "../library/drop-zone";
 import { RoutineButton } from "../ui/routine-controls";
@@ -30,11 +26,13 @@ function refocus(trackId: string, which: "up" | "down") {
 }
 
 function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
+  const { playlists } = useLibrary();
   const drag = playlistDrag;
   const at = row.position;
   const title = row.track.title;
   const step = (which: "up" | "down") => {
-    if (stepTrackInPlaylist(playlist.id, at, which === "up" ? -1 : 1)) refocus(row.track.id, which);
+    if (playlists.stepTrackInPlaylist(playlist.id, at, which === "up" ? -1 : 1))
+      refocus(row.track.id, which);
   };
   const classes = [
     "card-edit-row",
@@ -65,7 +63,7 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
       }}
       onDrop={(event) => {
         event.preventDefault();
-        dropOnPlaylistRow(playlist.id, at);
+        dropOnPlaylistRow(playlists, playlist.id, at);
       }}
       onDragEnd={drag.end}
     >
@@ -101,7 +99,7 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
         class="icon-button card-edit-remove"
         data-remove-track
         aria-label={`Remove ${title} from ${playlist.name}`}
-        onClick={() => removeTrackFromPlaylist(playlist.id, row.track.id)}
+        onClick={() => playlists.removeTrackFromPlaylist(playlist.id, row.track.id)}
       >
         <X size={13} />
       </button>
@@ -111,6 +109,7 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
 
 export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
   const picker = useRef<HTMLInputElement>(null);
+  const library = useLibrary();
   const rows = editRows(playlist.tracks, {
     dragged: playlistDrag.dragged.value,
     hovered: playlistDrag.hovered.value,
@@ -123,7 +122,11 @@ export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
           <Pencil size={12} aria-hidden="true" />
           Rename
         </button>
-        <button type="button" class="ghost-button" onClick={() => duplicatePlaylist(playlist.id)}>
+        <button
+          type="button"
+          class="ghost-button"
+          onClick={() => library.playlists.duplicatePlaylist(playlist.id)}
+        >
           <Copy size={12} aria-hidden="true" />
           Duplicate
         </button>
@@ -140,7 +143,10 @@ export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
           data-picker={`playlist-${playlist.id}`}
           // The import names what it could not take in its own report.
           onChange={(event) =>
-            void importFilesIntoPlaylist(playlist.id, takePickedFiles(event.currentTarget))
+            void library.imports.importFilesIntoPlaylist(
+              playlist.id,
+              takePickedFiles(event.currentTarget),
+            )
           }
         />
       </div>

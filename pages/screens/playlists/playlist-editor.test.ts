@@ -1,10 +1,19 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { resetCollections, savedPlaylists } from "../../library/collections";
-import { track } from "../../library/test-fakes";
+import { createCollections, type Collections } from "../../library/collections";
+import {
+  createSavedPlaylistOperations,
+  type SavedPlaylistOperations,
+} from "../../library/saved-playlists";
+import { track } from "../../testing/library-fakes";
 import { dropOnPlaylistRow, editRows, playlistDrag } from "./playlist-editor";
 
+let savedPlaylists: Collections["savedPlaylists"];
+let playlists: SavedPlaylistOperations;
+
 beforeEach(() => {
-  resetCollections();
+  const collections = createCollections();
+  savedPlaylists = collections.savedPlaylists;
+  playlists = createSavedPlaylistOperations(collections);
   playlistDrag.end();
   savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [..."abc"].map((id) => track(id)) }];
 });
@@ -25,7 +34,7 @@ describe("the playlist editor's drag", () => {
       side: playlistDrag.side.value,
     });
     expect(rows.map((row) => row.dropSide)).toEqual(sides);
-    dropOnPlaylistRow("p", onto);
+    dropOnPlaylistRow(playlists, "p", onto);
     expect(order()).toBe(expected);
     expect(playlistDrag.dragged.value).toBeNull();
   });

@@ -1,7 +1,7 @@
 // Shaping one saved playlist on its card: which card is open for editing, its rows, and the drag
 // that reorders them (the queue column's drag, so both lists move alike).
 import { signal } from "@preact/signals-core";
-import { moveTrackInPlaylist } from "../../library/saved-playlists";
+import type { SavedPlaylistOperations } from "../../library/saved-playlists";
 import { formatDuration, type Track } from "../../library/track";
 import { createQueueDrag } from "../queue/queue-drag";
 
@@ -20,9 +20,13 @@ export function stopEditing(): void {
 /** The one drag of the open editor; positions are positions in the playlist. */
 export const playlistDrag = createQueueDrag();
 
-export function dropOnPlaylistRow(playlistId: string, position: number): void {
+export function dropOnPlaylistRow(
+  playlists: Pick<SavedPlaylistOperations, "moveTrackInPlaylist">,
+  playlistId: string,
+  position: number,
+): void {
   playlistDrag.drop(position, (from, row, side) =>
-    moveTrackInPlaylist(playlistId, from, row, side),
+    playlists.moveTrackInPlaylist(playlistId, from, row, side),
   );
   playlistDrag.end();
 }

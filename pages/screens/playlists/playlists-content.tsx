@@ -1,21 +1,20 @@
 // What the wide Playlists page and the compact section share: drop zone, empty state, local cards.
 import { CloudUpload, Folder } from "lucide-preact";
 import { cloudPlaylists } from "../../account";
-import { savedPlaylists } from "../../library/collections";
-import { handlePlaylistsZoneDrop, importPickedPlaylistFiles } from "../../library/import";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import { DropZone } from "../library/drop-zone-view";
 import { clearOrAsk } from "../queue/clear-request";
 import { PlaylistCard } from "./playlist-card";
 
 export function PlaylistsDropZone({ compact }: { compact: boolean }) {
+  const { imports } = useLibrary();
   return (
     <DropZone
       name="playlists"
       class="playlists-zone"
       // The import names what it could not take in its own report.
-      onDrop={(event) => void handlePlaylistsZoneDrop(event)}
-      onPick={(files) => void importPickedPlaylistFiles(files)}
+      onDrop={(event) => void imports.handlePlaylistsZoneDrop(event)}
+      onPick={(files) => void imports.importPickedPlaylistFiles(files)}
     >
       <CloudUpload size={compact ? 24 : 34} class="drop-zone-icon" />
       {compact ? (
@@ -32,7 +31,7 @@ export function PlaylistsDropZone({ compact }: { compact: boolean }) {
 
 export function LocalPlaylists({ compact }: { compact: boolean }) {
   const { engine, queueOperations } = usePlayer();
-  const playlists = savedPlaylists.value;
+  const playlists = useLibrary().savedPlaylists.value;
   if (playlists.length === 0) {
     // Cloud playlists alone fill the page; the empty state is for a library with nothing at all.
     if (cloudPlaylists.value.length > 0) return null;

@@ -1,13 +1,13 @@
 // "Clear Playlist?" and "Remove Track?": clearing or shrinking the queue during a session.
 import { Trash2, TriangleAlert, X } from "lucide-preact";
-import { savedPlaylists } from "../../library/collections";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import { Confirmation } from "../dialogs/confirmation";
 import { clearRequest, confirmClear, dismissClear } from "./clear-request";
 import { confirmRemoval, dismissRemoval, removalRequest, removalText } from "./remove-request";
 
 export function ClearPlaylistDialog() {
   const { queueOperations, engine } = usePlayer();
+  const { savedPlaylists } = useLibrary();
   const request = clearRequest.value;
   if (request === null) return null;
   const count = savedPlaylists.value.length;

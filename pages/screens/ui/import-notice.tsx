@@ -1,14 +1,11 @@
-import {
-  dismissImportReport,
-  importProgressText,
-  importSkippedText,
-} from "../../library/import-report";
+import { useLibrary } from "../app/app-context";
 
 // Beside the screens, never over them: the coach keeps working while a long import runs, and
 // reads what was left out when it suits.
 export function ImportNotice() {
-  const progress = importProgressText.value;
-  const skipped = importSkippedText.value;
+  const { report } = useLibrary();
+  const progress = report.progressText.value;
+  const skipped = report.skippedText.value;
   if (!progress && !skipped) return null;
   return (
     <div class="import-notice">
@@ -26,7 +23,7 @@ export function ImportNotice() {
             type="button"
             class="import-report-ok"
             data-escape-dismiss
-            onClick={dismissImportReport}
+            onClick={report.dismiss}
           >
             OK
           </button>

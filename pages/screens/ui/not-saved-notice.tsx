@@ -1,25 +1,22 @@
 import { cloudNotices, dismissCloudNotices } from "../../account";
-import { notSaved } from "../../library/persistence";
-import {
-  dismissStorageNotices,
-  NOT_SAVED_TEXT,
-  storageNotices,
-  storageProgressText,
-} from "../../library/storage-notices";
-
-function dismissNotices(): void {
-  dismissStorageNotices();
-  dismissCloudNotices();
-}
+import { NOT_SAVED_TEXT } from "../../library/storage-notices";
+import { useLibrary } from "../app/app-context";
 
 // Quiet and out of the way: the coach keeps working; it goes with the next good write.
 export function NotSavedNotice() {
-  const lines = storageNotices.value;
+  const { notices, persistence } = useLibrary();
+  const lines = notices.lines.value;
   const cloudLines = cloudNotices.value;
-  const progress = storageProgressText.value;
-  if (lines.length === 0 && cloudLines.length === 0 && !progress && !notSaved.value) return null;
+  const progress = notices.progressText.value;
+  if (lines.length === 0 && cloudLines.length === 0 && !progress && !persistence.notSaved.value) {
+    return null;
+  }
   const dismissable =
     cloudLines.length > 0 || lines.some((line) => !line.startsWith(NOT_SAVED_TEXT));
+  const dismissNotices = () => {
+    notices.dismiss();
+    dismissCloudNotices();
+  };
   return (
     <div class="not-saved-notice" role="status">
       {lines.map((line) => (

@@ -1,7 +1,9 @@
-// Small fakes shared by the library's tests: audio files, a fresh database, a controllable probe.
+// Small fakes shared by the library's tests: audio files, a fresh database, a controllable probe,
+// and a library of a test's own.
 import { IDBFactory } from "fake-indexeddb";
-import { createLocalDatabase, type LocalDatabase } from "./database";
-import type { Track } from "./track";
+import { createLocalDatabase, type LocalDatabase } from "../library/database";
+import { createLibrary, type Library, type LibraryOptions } from "../library/library";
+import type { Track } from "../library/track";
 
 export function audioFile(name: string, type = "audio/mpeg", bytes = name): File {
   return new File([bytes], name, { type });
@@ -109,3 +111,14 @@ export const instantServices = {
 };
 
 export const flush = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/**
+ * A library of its own over a fresh in-memory database, importing with `instantServices` unless
+ * told otherwise. Nothing is loaded or stored until the test starts it.
+ */
+export function testLibrary(options: Partial<LibraryOptions> = {}): Library {
+  return createLibrary({
+    database: options.database ?? testDatabase().database,
+    importServices: options.importServices ?? instantServices,
+  });
+}

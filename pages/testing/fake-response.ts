@@ -1,4 +1,4 @@
-import type { FetchedResponse } from "./payload";
+import type { FetchedResponse } from "../frame/payload";
 
 /** A fetch answer for tests: status, content type and body. */
 export function answer(status: number, type: string | null, body: string): FetchedResponse {
