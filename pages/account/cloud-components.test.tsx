@@ -109,7 +109,7 @@ describe("upload on a local card", () => {
   it("shows the file going up and holds the button until done", () => {
     uploadProgress.value = new Map([["mine", { done: 1, total: 5, saving: false }]]);
     expect(text(renderToString(<CloudUploadStatus playlistId="mine" />))).toBe("Uploading 2 of 5");
-    const button = renderToString(<CloudUploadButton playlist={mine} />);
+    const button = render(<CloudUploadButton playlist={mine} />);
     expect(button).toContain("disabled");
     expect(button).toContain('aria-label="Upload to cloud"');
     expect(renderToString(<CloudUploadStatus playlistId="other" />)).toBe("");
@@ -117,8 +117,8 @@ describe("upload on a local card", () => {
 
   it("offers the wide card's button only to a signed-in coach", () => {
     signedInUser.value = null;
-    expect(renderToString(<WideCloudUploadButton playlist={mine} />)).toBe("");
+    expect(render(<WideCloudUploadButton playlist={mine} />)).toBe("");
     signedInUser.value = previewUser;
-    expect(renderToString(<WideCloudUploadButton playlist={mine} />)).toContain("Upload to cloud");
+    expect(render(<WideCloudUploadButton playlist={mine} />)).toContain("Upload to cloud");
   });
 });

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { makeTrack } from "../playback/fakes";
+import { makeTrack } from "../testing/playback-fakes";
 import { createCollections, type Collections } from "./collections";
 import { correctDuration, withMeasuredDuration } from "./measured-duration";
 import { createQueueStore, type QueueStore } from "./queue-store";

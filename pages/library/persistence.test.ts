@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { LocalDatabase } from "./database";
 import type { Library } from "./library";
 import type { QueueStore } from "./queue-store";
-import { hideTracks } from "../playback/fakes";
+import { hideTracks } from "../testing/playback-fakes";
 import {
   audioFile,
   flush,

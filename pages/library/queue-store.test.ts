@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { makeTracks } from "../playback/fakes";
+import { makeTracks } from "../testing/playback-fakes";
 import { createQueueStore, UNTITLED_QUEUE_NAME } from "./queue-store";
 
 const current = (store: ReturnType<typeof createQueueStore>) =>

@@ -5,7 +5,7 @@ import {
   loadPlaylist,
   type SavedPlaylistOperations,
 } from "./saved-playlists";
-import { hideTracks } from "../playback/fakes";
+import { hideTracks } from "../testing/playback-fakes";
 import { createQueueStore, type QueueStore } from "./queue-store";
 import { track } from "../testing/library-fakes";
 import type { Playlist } from "./track";

@@ -1,7 +1,7 @@
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { IDLE_SUSPEND_MS } from "./beeps";
-import { makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import { makeTracks, setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";
 
 let h: PlaybackHarness;
 

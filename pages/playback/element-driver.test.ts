@@ -1,6 +1,11 @@
 // What the element reports, as the screens read it: position, length, playing, volume.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  hideTracks,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 
 let h: PlaybackHarness;
 

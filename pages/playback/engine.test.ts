@@ -1,7 +1,13 @@
 import { effect } from "@preact/signals-core";
 import { pressSpace } from "./space-key";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { hideTracks, makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  hideTracks,
+  makeTrack,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 import { LOADING_AFTER_MS } from "./sound-wait";
 
 let h: PlaybackHarness;

@@ -1,7 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createCountdownTimer } from "./countdown";
 import { systemClock } from "./clock";
-import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  makeTrack,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 
 let h: PlaybackHarness;
 

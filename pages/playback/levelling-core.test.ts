@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createLocalDatabase } from "../library/database";
 import { createLibrary } from "../library/library";
 import type { Booster } from "./booster";
-import { FakeAudioElement, makeTrack } from "./fakes";
+import { FakeAudioElement, makeTrack } from "../testing/playback-fakes";
 import { createPlayerCore, type PlayerCore } from "./player-core";
 
 class FakeBooster implements Booster {

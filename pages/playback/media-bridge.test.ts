@@ -1,6 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { fakeShellRelay } from "../testing/fake-shell-relay";
-import { makeTrack, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  makeTrack,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 import {
   MEDIA_COMMANDS,
   commandAction,

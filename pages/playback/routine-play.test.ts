@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { pressSpace } from "./space-key";
 import type { RoutineFields } from "../library/routine";
 import { fadeOutLevel, PANIC_FADE_MS } from "./fade";
-import { makeTrack, setupPlayback, type PlaybackHarness } from "./fakes";
+import { makeTrack, setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";
 import { DOUBLE_TAP_MS, isDoubleTap } from "./press-guard";
 import { endFadeLevel, nextLookMs, routineBounds } from "./routine-watch";
 

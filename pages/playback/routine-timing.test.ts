@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { RoutineFields } from "../library/routine";
-import { makeTrack, setupPlayback, type PlaybackHarness } from "./fakes";
+import { makeTrack, setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";
 import { sessionRemaining, sessionTotal } from "./timing";
 
 const routine = (id: string, seconds: number, fields: RoutineFields = {}) => ({

@@ -3,7 +3,7 @@
 import { pressSpace } from "./space-key";
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import { makeTracks, setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";
 import type { PlayerSettings } from "./settings";
 
 let h: PlaybackHarness;

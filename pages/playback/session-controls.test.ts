@@ -1,5 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  hideTracks,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 import type { SessionDialog } from "./session-controls";
 
 let h: PlaybackHarness;

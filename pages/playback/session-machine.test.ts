@@ -1,7 +1,7 @@
 // The session machine on its own: (snapshot, event) in, (snapshot, effects) out, no timers.
 import { describe, expect, it } from "vitest";
 import type { Track } from "../library/track";
-import { makeTracks } from "./fakes";
+import { makeTracks } from "../testing/playback-fakes";
 import { transition } from "./session-machine";
 import {
   INITIAL_SNAPSHOT,

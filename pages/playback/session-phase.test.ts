@@ -1,6 +1,11 @@
 // The phase the screens show, as the session moves from an empty queue to completion.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  hideTracks,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 
 let h: PlaybackHarness;
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { makeTracks } from "./fakes";
+import { makeTracks } from "../testing/playback-fakes";
 import { afterHide, afterRemoval, nextAfterEnd, type EndStep } from "./session-steps";
 
 describe("what follows the end of a play", () => {

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { setupPlayback, type PlaybackHarness } from "./fakes";
+import { setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";
 import { DEFAULT_SETTINGS, type NumericSetting, type SettingsStore } from "./settings";
 
 let h: PlaybackHarness;

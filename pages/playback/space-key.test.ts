@@ -1,7 +1,12 @@
 // The window-wide Space key: play and pause outside text entries, a held key once.
 import { pressSpace } from "./space-key";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  hideTracks,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 import { DOUBLE_TAP_MS } from "./press-guard";
 
 let h: PlaybackHarness;

@@ -1,6 +1,11 @@
 import { effect } from "@preact/signals-core";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { hideTracks, makeTrack, setupPlayback, type PlaybackHarness } from "./fakes";
+import {
+  hideTracks,
+  makeTrack,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 import {
   clockFormat,
   createSessionTiming,

@@ -2,7 +2,12 @@
 import { renderToString } from "preact-render-to-string";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Track } from "../../library/track";
-import { hideTracks, makeTracks, setupPlayback, type PlaybackHarness } from "../../playback/fakes";
+import {
+  hideTracks,
+  makeTracks,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../../testing/playback-fakes";
 import { closeCoachView, openCoachView } from "../coach/coach-state";
 import { CoachView } from "../coach/coach-view";
 import { UploadedTracks } from "../library/uploaded-tracks";

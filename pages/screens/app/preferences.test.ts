@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { setupPlayback, type PlaybackHarness } from "../../playback/fakes";
+import { setupPlayback, type PlaybackHarness } from "../../testing/playback-fakes";
 import { DEFAULT_SETTINGS, type PlayerSettings } from "../../playback/settings";
 import { keepPreferences, readPreferences, restoreScreen } from "./kept-preferences";
 import {

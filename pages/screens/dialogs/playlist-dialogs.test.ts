@@ -8,7 +8,7 @@ import {
 } from "../../library/saved-playlists";
 import { createQueueStore, type QueueStore } from "../../library/queue-store";
 import type { Playlist, Track } from "../../library/track";
-import { makeTracks } from "../../playback/fakes";
+import { makeTracks } from "../../testing/playback-fakes";
 import {
   askDelete,
   askReplace,

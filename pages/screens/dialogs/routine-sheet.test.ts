@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Library } from "../../library/library";
 import { testLibrary } from "../../testing/library-fakes";
-import { makeTrack } from "../../playback/fakes";
+import { makeTrack } from "../../testing/playback-fakes";
 import {
   cancelRoutineSheet,
   canSaveRoutine,

@@ -4,7 +4,7 @@ import {
   createSavedPlaylistOperations,
   type SavedPlaylistOperations,
 } from "../../library/saved-playlists";
-import { makeTracks } from "../../playback/fakes";
+import { makeTracks } from "../../testing/playback-fakes";
 import {
   dropTrackOnPlaylist,
   guardWindowDrops,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { makeTracks } from "../../playback/fakes";
+import { makeTracks } from "../../testing/playback-fakes";
 import { cardSummary } from "./card-summary";
 
 describe("card summary", () => {

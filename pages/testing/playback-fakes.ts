@@ -1,16 +1,16 @@
-// Test doubles for the playback folder: an audio element whose play answers the test decides and
+// Test doubles for playback: an audio element whose play answers the test decides and
 // that reports like a real one through its events, an audio context that records its tones on
 // the monotonic clock, and small track fixtures. Both read the clock they are given.
 import { createLocalDatabase } from "../library/database";
 import { createLibrary, type Library } from "../library/library";
 import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
-import type { BeepAudioContext, BeepGain, BeepOscillator } from "./beeps";
-import type { Clock } from "./clock";
-import type { PlaybackElement, PlaybackEngine } from "./engine";
-import type { EngineState } from "./engine-state";
-import { createPlayerCore, type PlayerCore } from "./player-core";
-import { DEFAULT_SETTINGS, type PlayerSettings } from "./settings";
+import type { BeepAudioContext, BeepGain, BeepOscillator } from "../playback/beeps";
+import type { Clock } from "../playback/clock";
+import type { PlaybackElement, PlaybackEngine } from "../playback/engine";
+import type { EngineState } from "../playback/engine-state";
+import { createPlayerCore, type PlayerCore } from "../playback/player-core";
+import { DEFAULT_SETTINGS, type PlayerSettings } from "../playback/settings";
 
 export type PlayAnswer = "accept" | "refuse" | "hold";
 
