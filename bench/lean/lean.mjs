@@ -8,7 +8,11 @@
 //   a second, and with that clock flashing as the countdown does). The player draws its window
 //   without compositing where GL runs in software, as under Xvfb; the clock floors are measured
 //   both ways: as bare WebKitGTK draws by default, and drawn flat as the player then does.
-// Run under an X server (scripts/bench starts one). RUNS sets the cold starts per subject.
+// Every row is measured twice, player and floor alike: with GTK's own choice of renderer (no
+// GSK_RENDERER, as `make run` starts the player) and with GSK_RENDERER=cairo.
+// Run under an X server (scripts/bench starts one). RUNS sets the cold starts per subject. An
+// older build is measured by naming its folder (holding rivo-player and rivo-player-automation)
+// as the argument.
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -29,23 +33,31 @@ import { startsAtOnce } from "../../e2e/fixtures/settings.ts";
 const root = resolve(import.meta.dirname, "../..");
 const floorBinary = join(root, "build/cmake/bench/cold-start/minimal_webkit");
 const probe = join(root, "build/cmake/bench/cold-start/first_paint_probe");
-const product = join(root, "build/rivo-player");
+const build = resolve(process.argv[2] ?? join(root, "build"));
+const product = join(build, "rivo-player");
+const automation = join(build, "rivo-player-automation");
 const runs = Number(process.env.RUNS ?? 5);
 const measureSeconds = Number(process.env.CPU_SECONDS ?? 10);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-function freshFolders() {
+/** The renderer choices every row is measured under; undefined removes the variable. */
+const CHOICES = [
+  { name: "GTK's own", env: { GSK_RENDERER: undefined } },
+  { name: "cairo", env: { GSK_RENDERER: "cairo" } },
+];
+
+function freshFolders(choice) {
   const dir = mkdtempSync(join(tmpdir(), "rivo-lean-"));
-  return { dir, env: playerEnvironment(dir) };
+  return { dir, env: playerEnvironment(dir, choice.env) };
 }
 
 // Screen row 80 crosses the player's tab labels (white text) in its first-run window.
 const TEXT_ROW = "80";
 
 /** First paint, and for the player also when its screens' text is drawn (the floor has none). */
-async function coldStart(binary, withText) {
-  const { dir, env } = freshFolders();
+async function coldStart(binary, withText, choice) {
+  const { dir, env } = freshFolders(choice);
   const probeEnv = withText ? { ...env, PROBE_TEXT_ROW: TEXT_ROW } : env;
   const out = spawnSync(probe, ["20", "400", "3000", binary], { env: probeEnv }).stdout.toString();
   await removeFolderOnceUnused(dir);
@@ -71,8 +83,8 @@ const COMPACT = "800x600";
  * A bare page playing the tone in a window of `size`: `--tone` draws nothing, `--tone-clock` shows
  * a clock that changes once a second, `--tone-flash` flashes that clock as a countdown does.
  */
-async function floorPlaying(mode, size, drawing = "composited") {
-  const { dir, env } = freshFolders();
+async function floorPlaying(choice, mode, size, drawing = "composited") {
+  const { dir, env } = freshFolders(choice);
   const args = drawing === "flat" ? [mode, size, "flat"] : [mode, size];
   const child = spawn(floorBinary, args, { env, stdio: "ignore" });
   await sleep(4000);
@@ -95,8 +107,8 @@ async function measured(browser) {
   );
 }
 
-async function playerPlaying() {
-  const player = await startPlayer();
+async function playerPlaying(choice) {
+  const player = await startPlayer({ binary: automation, env: choice.env });
   const browser = player.browser;
   try {
     await startsAtOnce(browser);
@@ -130,8 +142,8 @@ async function playerPlaying() {
 }
 
 /** A quiet track levelled up past full scale: the music goes through an audio graph. */
-async function boostedPlaying() {
-  const player = await startPlayer();
+async function boostedPlaying(choice) {
+  const player = await startPlayer({ binary: automation, env: choice.env });
   const browser = player.browser;
   try {
     await resizeInner(browser, 1280, 800);
@@ -146,8 +158,8 @@ async function boostedPlaying() {
   }
 }
 
-async function coachCountdown() {
-  const player = await startPlayer();
+async function coachCountdown(choice) {
+  const player = await startPlayer({ binary: automation, env: choice.env });
   const browser = player.browser;
   try {
     await startsAtOnce(browser);
@@ -170,67 +182,79 @@ async function coachCountdown() {
   }
 }
 
-const starts = { floor: [], player: [] };
+const starts = CHOICES.map(() => ({ floor: [], player: [] }));
 for (let i = 0; i < runs; i++) {
-  // Alternated, so a busy moment of the machine falls on both.
-  starts.floor.push(await coldStart(floorBinary, false));
-  starts.player.push(await coldStart(product, true));
+  // Alternated, so a busy moment of the machine falls on every subject.
+  for (const [c, choice] of CHOICES.entries()) {
+    starts[c].floor.push(await coldStart(floorBinary, false, choice));
+    starts[c].player.push(await coldStart(product, true, choice));
+  }
 }
-const floors = {
-  wideTone: await floorPlaying("--tone", WIDE),
-  wideClock: await floorPlaying("--tone-clock", WIDE),
-  wideFlash: await floorPlaying("--tone-flash", WIDE),
-  compactTone: await floorPlaying("--tone", COMPACT),
-  compactClock: await floorPlaying("--tone-clock", COMPACT),
-  wideClockFlat: await floorPlaying("--tone-clock", WIDE, "flat"),
-  wideFlashFlat: await floorPlaying("--tone-flash", WIDE, "flat"),
-  compactClockFlat: await floorPlaying("--tone-clock", COMPACT, "flat"),
-};
-const playing = await playerPlaying();
-const coach = await coachCountdown();
-const boosted = await boostedPlaying();
 
-// Each CPU floor has the subject's window size: what WebKit composites grows with the window.
-const rows = [
-  [
-    "cold start to first paint (ms)",
-    median(starts.player.map((s) => s.paint)),
-    median(starts.floor.map((s) => s.paint)),
-  ],
-  [
-    "cold start to the screens drawn (ms)",
-    median(starts.player.map((s) => s.text)),
-    median(starts.floor.map((s) => s.paint)),
-  ],
-  [
-    "tree RSS 3 s after first paint (MiB)",
-    median(starts.player.map((s) => s.rss)),
-    median(starts.floor.map((s) => s.rss)),
-  ],
-  ["CPU while playing, wide (% core)", playing.wide, floors.wideTone],
-  ["  beside a bare page with a 1 Hz clock", playing.wide, floors.wideClock],
-  ["  the same, drawn flat", playing.wide, floors.wideClockFlat],
-  ["CPU while playing, compact (% core)", playing.compact, floors.compactTone],
-  ["  beside a bare page with a 1 Hz clock", playing.compact, floors.compactClock],
-  ["  the same, drawn flat", playing.compact, floors.compactClockFlat],
-  ["CPU in the Coach View countdown (% core)", coach, floors.wideTone],
-  ["  beside a bare page with a 1 Hz clock", coach, floors.wideClock],
-  ["  the same, drawn flat", coach, floors.wideClockFlat],
-  ["CPU in a gap's countdown, wide (% core)", playing.gap, floors.wideTone],
-  ["  beside a bare page flashing its clock", playing.gap, floors.wideFlash],
-  ["  the same, drawn flat", playing.gap, floors.wideFlashFlat],
-  ["CPU playing a quiet track, boosted (% core)", boosted, floors.wideTone],
-  ["  the same beside a track cut by volume alone", boosted, playing.wide],
-];
+/** Every row under one renderer choice: [name, player, floor]. */
+async function rowsUnder(choice, start) {
+  const floors = {
+    wideTone: await floorPlaying(choice, "--tone", WIDE),
+    wideClock: await floorPlaying(choice, "--tone-clock", WIDE),
+    wideFlash: await floorPlaying(choice, "--tone-flash", WIDE),
+    compactTone: await floorPlaying(choice, "--tone", COMPACT),
+    compactClock: await floorPlaying(choice, "--tone-clock", COMPACT),
+    wideClockFlat: await floorPlaying(choice, "--tone-clock", WIDE, "flat"),
+    wideFlashFlat: await floorPlaying(choice, "--tone-flash", WIDE, "flat"),
+    compactClockFlat: await floorPlaying(choice, "--tone-clock", COMPACT, "flat"),
+  };
+  const playing = await playerPlaying(choice);
+  const coach = await coachCountdown(choice);
+  const boosted = await boostedPlaying(choice);
+  // Each CPU floor has the subject's window size: what WebKit composites grows with the window.
+  return [
+    [
+      "cold start to first paint (ms)",
+      median(start.player.map((s) => s.paint)),
+      median(start.floor.map((s) => s.paint)),
+    ],
+    [
+      "cold start to the screens drawn (ms)",
+      median(start.player.map((s) => s.text)),
+      median(start.floor.map((s) => s.paint)),
+    ],
+    [
+      "tree RSS 3 s after first paint (MiB)",
+      median(start.player.map((s) => s.rss)),
+      median(start.floor.map((s) => s.rss)),
+    ],
+    ["CPU while playing, wide (% core)", playing.wide, floors.wideTone],
+    ["  beside a bare page with a 1 Hz clock", playing.wide, floors.wideClock],
+    ["  the same, drawn flat", playing.wide, floors.wideClockFlat],
+    ["CPU while playing, compact (% core)", playing.compact, floors.compactTone],
+    ["  beside a bare page with a 1 Hz clock", playing.compact, floors.compactClock],
+    ["  the same, drawn flat", playing.compact, floors.compactClockFlat],
+    ["CPU in the Coach View countdown (% core)", coach, floors.wideTone],
+    ["  beside a bare page with a 1 Hz clock", coach, floors.wideClock],
+    ["  the same, drawn flat", coach, floors.wideClockFlat],
+    ["  beside a bare page flashing its clock", coach, floors.wideFlash],
+    ["  the same, drawn flat", coach, floors.wideFlashFlat],
+    ["CPU in a gap's countdown, wide (% core)", playing.gap, floors.wideTone],
+    ["  beside a bare page flashing its clock", playing.gap, floors.wideFlash],
+    ["  the same, drawn flat", playing.gap, floors.wideFlashFlat],
+    ["CPU playing a quiet track, boosted (% core)", boosted, floors.wideTone],
+    ["  the same beside a track cut by volume alone", boosted, playing.wide],
+  ];
+}
+
+const tables = [];
+for (const [c, choice] of CHOICES.entries()) tables.push(await rowsUnder(choice, starts[c]));
+
 console.log(
   `== lean: the player beside bare WebKitGTK (${runs} cold starts each, CPU over ${measureSeconds} s)`,
 );
+const cell = (value, floor) =>
+  `${value.toFixed(1).padStart(9)}${floor.toFixed(1).padStart(9)}${(value / floor).toFixed(2).padStart(7)}`;
+console.log(`${"".padEnd(46)}${CHOICES.map((c) => `| ${c.name}`.padEnd(25)).join("")}`);
 console.log(
-  `${"figure".padEnd(42)}${"player".padStart(9)}${"floor".padStart(9)}${"ratio".padStart(8)}${"diff".padStart(9)}`,
+  `${"figure".padEnd(46)}${CHOICES.map(() => `|${"player".padStart(8)}${"floor".padStart(9)}${"ratio".padStart(7)}`).join("")}`,
 );
-for (const [name, value, floor] of rows) {
-  console.log(
-    `${name.padEnd(42)}${value.toFixed(1).padStart(9)}${floor.toFixed(1).padStart(9)}` +
-      `${(value / floor).toFixed(2).padStart(8)}${(value - floor).toFixed(1).padStart(9)}`,
-  );
+for (const [r, [name]] of tables[0].entries()) {
+  const cells = tables.map((rows) => `|${cell(rows[r][1], rows[r][2]).slice(1)}`);
+  console.log(`${name.padEnd(46)}${cells.join("")}`);
 }

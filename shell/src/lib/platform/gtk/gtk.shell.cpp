@@ -148,6 +148,9 @@ std::variant<StoreAccess, Error> GtkShell::open_store_impl() {
   // this folder, which only the lock holder empties, now and at a normal quit.
   if (auto error = app::empty_folder(m_folders.temp)) return Error{*error};
   g_setenv("TMPDIR", m_folders.temp.c_str(), TRUE);
+  // Chosen while no window exists and before WebKit starts its threads and helpers, since GTK
+  // and the helpers read the renderer from the environment.
+  m_drawing = choose_window_drawing(gdk_display_get_default());
   m_web_context.reset(webkit_web_context_new());
   m_session = persistent_session(context().config.identifier);
   return StoreAccess::opened;
@@ -166,7 +169,6 @@ void GtkShell::install_actions_impl() { install_app_actions(m_app_target); }
 void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
                                 const std::string &address) {
   const bool automation = settings().allow_automation;
-  const app::Drawing drawing = choose_window_drawing(gdk_display_get_default());
   const Built built = build_window(m_application.get(), m_web_context.get(), m_session.get(),
                                    window_settings, automation);
   install_window_actions(built.window);
@@ -183,7 +185,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   // restarts.
   if (automation) webkit_web_context_set_automation_allowed(m_web_context.get(), TRUE);
   follow_page_fullscreen(built.window, built.view);
-  apply_drawing(drawing, built.window, built.view);
+  apply_drawing(m_drawing, built.window, built.view);
   const bool restored =
       settings().remember_window &&
       remember_window(m_application.get(), built.window, context().config.identifier);

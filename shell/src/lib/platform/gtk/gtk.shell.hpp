@@ -47,6 +47,7 @@ private:
   AppTarget m_app_target;
   app::StoreFolders m_folders;
   std::optional<app::StoreLock> m_store_lock;
+  app::Drawing m_drawing;
 };
 
 // The units of the backend, each in its own file.
