@@ -130,6 +130,16 @@ describe("hiding", () => {
     ops().restoreHiddenTracks();
     expect(h.store.hiddenTrackIds.value.size).toBe(0);
   });
+  it("hiding every track during a gap ends the session with its countdown: nothing plays at zero", async () => {
+    h.store.setQueue(makeTracks("ABC"));
+    h.core.settings.setGap(2);
+    await h.engine.send({ type: "start" });
+    h.element.end();
+    for (const id of "BCA") ops().hideTrack(id);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
+    expect([h.state.countdownActive.value, h.state.sessionActive.value]).toEqual([false, false]);
+  });
 });
 
 describe("removing", () => {

@@ -47,6 +47,23 @@ describe("a start that is refused", () => {
     ]);
   });
 
+  it("the session's very first start, refused and then taken on a retry, runs the session", async () => {
+    vi.useFakeTimers();
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    h = setupPlayback({ stallAfterMs: 3000 });
+    h.store.setQueue(makeTracks("AB"));
+    h.core.settings.setGap(2);
+    h.element.answer = "refuse";
+    await h.engine.send({ type: "start" });
+    expect(h.state.sessionActive.value).toBe(false);
+    h.element.answer = "accept";
+    await vi.advanceTimersByTimeAsync(RETRY_DELAYS_MS[0]);
+    expect([h.state.isPlaying.value, h.state.sessionActive.value]).toEqual([true, true]);
+    // Its end moves the session on, as any play's does.
+    await endPlay();
+    expect(played()).toEqual(["A", "B"]);
+  });
+
   it("is skipped after a couple of tries; the gap and the next track follow", async () => {
     await start("ABC");
     h.element.brokenSources.add("blob:rivo/B");
