@@ -17,7 +17,11 @@ const defaultDeps: DeleteDeps = { client: createClient, refresh: refreshCloudPla
 /** Raised for a delete that found nothing of the caller's to remove. */
 export const NOT_REMOVED_REASON = "it is not among your cloud playlists";
 
-async function audioPaths(client: BackendClient, playlistId: string): Promise<string[]> {
+/** The audio paths a cloud playlist's tracks hold now. */
+export async function cloudAudioPaths(
+  client: BackendClient,
+  playlistId: string,
+): Promise<string[]> {
   const { data, error } = await client
     .from("tracks")
     .select("storage_path")
@@ -43,7 +47,7 @@ export async function deleteCloudPlaylist(
   try {
     if (!client) throw new Error("no cloud account is set up");
     // Read before the rows go: afterwards nothing names the files any more.
-    paths = await audioPaths(client, playlistId);
+    paths = await cloudAudioPaths(client, playlistId);
     const removed = await deleteRow(client, playlistId);
     if (removed === 0) {
       showCloudNotice(cloudText.deleteFailed(name, NOT_REMOVED_REASON));

@@ -6,6 +6,7 @@ import { roundDuration, type Playlist } from "../library/track";
 import { createClient, type BackendClient } from "./client";
 import { refreshCloudPlaylists } from "./cloud-list";
 import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./cloud-notices";
+import { cloudAudioPaths } from "./cloud-delete";
 import { AUDIO_BUCKET } from "./cloud-playlists";
 import { routineColumns, type CloudRoutineColumns } from "./cloud-routine";
 import { DEFAULT_FILE_TYPE } from "./cloud-rows";
@@ -121,16 +122,6 @@ async function signedInSession(client: BackendClient) {
   return data.session;
 }
 
-/** The audio paths the cloud copy holds now: a failed upload must not take these away. */
-async function storedPaths(client: BackendClient, playlistId: string): Promise<string[]> {
-  const { data, error } = await client
-    .from("tracks")
-    .select("storage_path")
-    .eq("playlist_id", playlistId);
-  if (error) throw error;
-  return ((data as { storage_path: string }[] | null) ?? []).map((row) => row.storage_path);
-}
-
 async function removeObjects(client: BackendClient, paths: readonly string[]): Promise<void> {
   if (paths.length === 0) return;
   try {
@@ -175,7 +166,8 @@ export function createCloudUploader(
       const plan = uploadPlan(playlist, session.user.id);
       const total = plan.objects.length;
       setProgress(playlist.id, { done: 0, total, saving: false });
-      kept = new Set(await storedPaths(client, playlist.id));
+      // The paths the cloud copy holds now: a failed upload must not take these away.
+      kept = new Set(await cloudAudioPaths(client, playlist.id));
       for (const [done, object] of plan.objects.entries()) {
         setProgress(playlist.id, { done, total, saving: false });
         attempted.push(object.path);

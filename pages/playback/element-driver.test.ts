@@ -1,41 +1,16 @@
 // What the element reports, as the screens read it: position, length, playing, volume.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  hideTracks,
-  makeTracks,
-  setupPlayback,
-  type PlaybackHarness,
-} from "../testing/playback-fakes";
+import { describe, expect, it } from "vitest";
+import { playbackPerTest, loadQueue, type QueueOptions } from "../testing/playback-per-test";
+import { type PlaybackHarness } from "../testing/playback-fakes";
 
 let h: PlaybackHarness;
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.spyOn(console, "error").mockImplementation(() => {});
-  h = setupPlayback();
-});
+playbackPerTest(
+  (made) => (h = made),
+  () => h,
+);
 
-afterEach(() => {
-  h.dispose();
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-});
-
-function load(
-  ids: string,
-  options: {
-    hidden?: string;
-    gap?: number;
-    backToBack?: boolean;
-    rounds?: number;
-  } = {},
-) {
-  h.store.setQueue(makeTracks(ids));
-  hideTracks(h.store, options.hidden?.split("") ?? []);
-  h.core.settings.setGap(options.gap ?? 10);
-  h.core.settings.setBackToBack(options.backToBack ?? false);
-  h.core.settings.setRepeats(options.rounds ?? 1);
-}
+const load = (ids: string, options?: QueueOptions) => loadQueue(h, ids, options);
 
 describe("element listeners and volume", () => {
   it("copies position and duration; an unknown duration counts as 0", () => {

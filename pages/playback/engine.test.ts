@@ -1,44 +1,18 @@
 import { effect } from "@preact/signals-core";
 import { pressSpace } from "./space-key";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  hideTracks,
-  makeTrack,
-  makeTracks,
-  setupPlayback,
-  type PlaybackHarness,
-} from "../testing/playback-fakes";
+import { describe, expect, it, vi } from "vitest";
+import { playbackPerTest, loadQueue, type QueueOptions } from "../testing/playback-per-test";
+import { makeTrack, type PlaybackHarness } from "../testing/playback-fakes";
 import { LOADING_AFTER_MS } from "./sound-wait";
 
 let h: PlaybackHarness;
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.spyOn(console, "error").mockImplementation(() => {});
-  h = setupPlayback();
-});
+playbackPerTest(
+  (made) => (h = made),
+  () => h,
+);
 
-afterEach(() => {
-  h.dispose();
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-});
-
-function load(
-  ids: string,
-  options: {
-    hidden?: string;
-    gap?: number;
-    backToBack?: boolean;
-    rounds?: number;
-  } = {},
-) {
-  h.store.setQueue(makeTracks(ids));
-  hideTracks(h.store, options.hidden?.split("") ?? []);
-  h.core.settings.setGap(options.gap ?? 10);
-  h.core.settings.setBackToBack(options.backToBack ?? false);
-  h.core.settings.setRepeats(options.rounds ?? 1);
-}
+const load = (ids: string, options?: QueueOptions) => loadQueue(h, ids, options);
 
 const played = () => h.element.playedSources().map((src) => src.replace("blob:rivo/", ""));
 

@@ -1,28 +1,16 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import {
-  hideTracks,
-  makeTrack,
-  makeTracks,
-  setupPlayback,
-  type PlaybackHarness,
-} from "../testing/playback-fakes";
+import { describe, expect, it, vi } from "vitest";
+import { playbackPerTest } from "../testing/playback-per-test";
+import { hideTracks, makeTrack, makeTracks, type PlaybackHarness } from "../testing/playback-fakes";
 import { createQueueOperations, reorderQueue, type DropSide } from "./queue-operations";
 
 let h: PlaybackHarness;
 const ops = () => h.core.queueOperations;
 const ids = () => h.store.queue.value.map((track) => track.id).join("");
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.spyOn(console, "error").mockImplementation(() => {});
-  h = setupPlayback();
-});
-
-afterEach(() => {
-  h.dispose();
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-});
+playbackPerTest(
+  (made) => (h = made),
+  () => h,
+);
 
 /** Starts the session and plays until `id` is current and playing. */
 async function playUntil(id: string) {

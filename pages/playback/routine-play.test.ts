@@ -1,8 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { playbackPerTest } from "../testing/playback-per-test";
 import { pressSpace } from "./space-key";
 import type { RoutineFields } from "../library/routine";
 import { fadeOutLevel, PANIC_FADE_MS } from "./fade";
-import { makeTrack, setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";
+import { makeTrack, type PlaybackHarness } from "../testing/playback-fakes";
 import { DOUBLE_TAP_MS, isDoubleTap } from "./press-guard";
 import { endFadeLevel, nextLookMs, routineBounds } from "./routine-watch";
 
@@ -66,16 +67,10 @@ describe("double tap", () => {
 });
 
 let h: PlaybackHarness;
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.spyOn(console, "error").mockImplementation(() => {});
-  h = setupPlayback();
-});
-afterEach(() => {
-  h.dispose();
-  vi.restoreAllMocks();
-  vi.useRealTimers();
-});
+playbackPerTest(
+  (made) => (h = made),
+  () => h,
+);
 
 const withRoutine = (id: string, fields: RoutineFields, seconds = 10) => ({
   ...makeTrack(id, seconds),
