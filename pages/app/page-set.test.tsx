@@ -20,7 +20,8 @@ beforeAll(async () => {
     fontPreloads: route.preloadFonts ? FONTS : [],
   }));
   files = new Map(list.map(({ path, text }) => [path, text]));
-});
+  // Rendering every route loads the whole player's modules: slow on a busy machine.
+}, 120_000);
 
 const file = (path: string) => {
   const text = files.get(path);

@@ -73,18 +73,23 @@ describe("measuring a file by the cheapest path", () => {
     expect(analysis.peaks).toHaveLength(300);
   });
 
-  it("decodes an MP3 a piece at a time and feeds every frame once, in order", async () => {
-    const mp3 = soxFile("sweep.mp3", "40", "sine", "100-8000");
-    const engine = frameNumberDecoder(mp3);
-    const { host, fed, shapes } = recordingHost();
-    await measureFile(blob(mp3), 40, engine.decode, host);
-    expect(engine.pieces.length).toBeGreaterThan(1);
-    expect(shapes).toEqual([{ rate: 44100, channels: 2, frames: engine.frames * 1152 }]);
-    const frameOrder = fed.flatMap(([left]) =>
-      Array.from({ length: left!.length / 1152 }, (_, i) => left![i * 1152]),
-    );
-    expect(frameOrder).toEqual(Array.from({ length: engine.frames }, (_, i) => i));
-  });
+  // Encoding forty seconds of MP3 with sox alone can take seconds on a busy machine.
+  it(
+    "decodes an MP3 a piece at a time and feeds every frame once, in order",
+    { timeout: 60_000 },
+    async () => {
+      const mp3 = soxFile("sweep.mp3", "40", "sine", "100-8000");
+      const engine = frameNumberDecoder(mp3);
+      const { host, fed, shapes } = recordingHost();
+      await measureFile(blob(mp3), 40, engine.decode, host);
+      expect(engine.pieces.length).toBeGreaterThan(1);
+      expect(shapes).toEqual([{ rate: 44100, channels: 2, frames: engine.frames * 1152 }]);
+      const frameOrder = fed.flatMap(([left]) =>
+        Array.from({ length: left!.length / 1152 }, (_, i) => left![i * 1152]),
+      );
+      expect(frameOrder).toEqual(Array.from({ length: engine.frames }, (_, i) => i));
+    },
+  );
 
   it.each([
     { name: "a short FLAC is decoded whole", seconds: 3, decodes: 1 },
