@@ -38,7 +38,9 @@ function load(
 }
 
 describe("element listeners and volume", () => {
-  it("copies position and duration; an unknown duration counts as 0", () => {
+  it("copies position and duration; an unknown duration counts as 0", async () => {
+    h.store.setQueue(makeTracks("A"));
+    await h.engine.send({ type: "start" });
     h.element.currentTime = 12.5;
     h.element.emit("timeupdate");
     h.element.duration = 181.2;
