@@ -133,8 +133,9 @@ describe("a coach's session", () => {
     const log = await sessionRecord(browser);
     const round = [a, a, c, c, b, b];
     expect(log.plays).toEqual([...round, ...round]);
-    // The first gap, after the first play: 5 down to 1 with the next title of the list.
-    expect(log.cover.slice(0, 5)).toEqual([5, 4, 3, 2, 1].map((n) => `${n} ${c}`));
+    // The first gap, after the first play: 5 down to 1, naming the same routine for its pair's
+    // second play.
+    expect(log.cover.slice(0, 5)).toEqual([5, 4, 3, 2, 1].map((n) => `${n} ${a}`));
     expect(await textOf(browser, '[data-text="complete-line"]')).toBe("All 3 tracks finished");
     expect(await textsOf(browser, ".coach-figure-value")).toEqual(["3", "2", planned]);
 

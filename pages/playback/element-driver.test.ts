@@ -13,7 +13,9 @@ playbackPerTest(
 const load = (ids: string, options?: QueueOptions) => loadQueue(h, ids, options);
 
 describe("element listeners and volume", () => {
-  it("copies position and duration; an unknown duration counts as 0", () => {
+  it("copies position and duration; an unknown duration counts as 0", async () => {
+    h.store.setQueue(makeTracks("A"));
+    await h.engine.send({ type: "start" });
     h.element.currentTime = 12.5;
     h.element.emit("timeupdate");
     h.element.duration = 181.2;
@@ -34,6 +36,41 @@ describe("element listeners and volume", () => {
     h.engine.setVolume(volume);
     h.engine.setMuted(muted);
     expect(h.element.volume).toBeCloseTo(element);
+  });
+});
+
+describe("no old routine's figures", () => {
+  /** Plays into the first routine: 42 s of 90 heard. */
+  async function midRoutine() {
+    load("AB", { gap: 0 });
+    await h.engine.send({ type: "start" });
+    h.element.duration = 90;
+    h.element.emit("loadedmetadata");
+    h.element.currentTime = 42;
+    h.element.emit("timeupdate");
+    expect([h.state.playbackPosition.value, h.state.trackDuration.value]).toEqual([42, 90]);
+  }
+
+  it.each<[string, () => Promise<unknown>]>([
+    ["a skip", () => h.engine.send({ type: "next" })],
+    ["a cleared queue", () => h.engine.send({ type: "queueEdited", edit: { kind: "clear" } })],
+    [
+      "a new session after the last play",
+      async () => {
+        h.element.end();
+        await vi.advanceTimersByTimeAsync(0);
+        h.element.currentTime = 30;
+        h.element.emit("timeupdate");
+        h.element.end();
+        await vi.advanceTimersByTimeAsync(0);
+        expect(h.state.sessionComplete.value).toBe(true);
+        return h.engine.send({ type: "newSession" });
+      },
+    ],
+  ])("after %s the screens show none", async (_what, act) => {
+    await midRoutine();
+    await act();
+    expect([h.state.playbackPosition.value, h.state.trackDuration.value]).toEqual([0, 0]);
   });
 });
 

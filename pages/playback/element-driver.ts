@@ -155,10 +155,21 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
     return true;
   }
 
+  /** A new source starts with no figures of its own: none of the old routine's stay on screen. */
+  function clearFigures(): void {
+    batch(() => {
+      position.value = 0;
+      duration.value = 0;
+    });
+  }
+
   function load(track: Track, reuse: LoadReuse): void {
     if (takePreloaded(track)) return;
     if (reuse === "held" && loadedUrl === track.url) routines.rewindIfOver();
-    else loadFresh(track);
+    else {
+      clearFigures();
+      loadFresh(track);
+    }
   }
 
   function pause(): void {
@@ -333,6 +344,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       element.load();
       loadedUrl = null;
       preloaded = null;
+      clearFigures();
     },
     fade: (ms) => fader.run(ms, () => report({ type: "fadeDone" })),
     fadeReset: fader.reset,

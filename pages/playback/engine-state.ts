@@ -69,6 +69,8 @@ export interface EngineViewSources {
   muted: ReadonlySignal<boolean>;
   levelGainDb: ReadonlySignal<number>;
   currentTrack: ReadonlySignal<Track | null>;
+  /** The routine the element holds. */
+  loadedRoutine: ReadonlySignal<Track | null>;
 }
 
 /** The session a preview waits in front of counts as the session. */
@@ -87,7 +89,20 @@ export function createEngineViews(sources: EngineViewSources): EngineState {
   });
   const sessionActive = computed(() => isActive(behind.value), { name: "sessionActive" });
   const sessionComplete = computed(() => behind.value.kind === "complete");
-  const position = media.position;
+  // The element's figures belong to the routine it holds; once another routine is current (a new
+  // session, a cleared queue) they are not that routine's. A countdown keeps the ended play shown
+  // while the next routine waits in the element.
+  const showsElement = computed(() => {
+    const current = sources.currentTrack.value;
+    if (!current) return false;
+    return countdownActive.value || sources.loadedRoutine.value?.id === current.id;
+  });
+  const position = computed(() => (showsElement.value ? media.position.value : 0), {
+    name: "playbackPosition",
+  });
+  const duration = computed(() => (showsElement.value ? media.duration.value : 0), {
+    name: "trackDuration",
+  });
   return {
     session,
     isPlaying: media.isPlaying,
@@ -98,7 +113,7 @@ export function createEngineViews(sources: EngineViewSources): EngineState {
       () => (Number.isFinite(position.value) ? Math.floor(position.value) : 0),
       { name: "shownSecond" },
     ),
-    trackDuration: media.duration,
+    trackDuration: duration,
     volume: sources.volume,
     muted: sources.muted,
     levelGainDb: sources.levelGainDb,

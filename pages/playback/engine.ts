@@ -180,6 +180,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       muted,
       levelGainDb,
       currentTrack: store.currentTrack,
+      loadedRoutine: driver.loadedRoutine,
     }),
     send,
     setVolume,

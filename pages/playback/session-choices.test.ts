@@ -129,7 +129,11 @@ describe("the countdown before a routine", () => {
       expect(h.state.sessionActive.value).toBe(true);
       // The first track is already the one named, and nothing plays yet.
       expect(h.store.currentTrack.value?.id).toBe("A");
-      expect(h.core.timing.upNext.value).toEqual({ title: "Title A", position: "Track 1 of 2" });
+      expect(h.core.timing.upNext.value).toEqual({
+        title: "Title A",
+        position: "Track 1 of 2",
+        round: null,
+      });
       await vi.advanceTimersByTimeAsync(seconds * 1000 - 10);
       expect(played()).toEqual([]);
     }

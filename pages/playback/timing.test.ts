@@ -13,7 +13,6 @@ import {
   sessionRemaining,
   sessionTotal,
   trackProgress,
-  upNext,
   type SessionPlan,
   type SessionPoint,
 } from "./timing";
@@ -171,22 +170,6 @@ describe("formats", () => {
   ])("progress at %s of %s s is %s", (position, duration, progress) => {
     expect(trackProgress(position, duration)).toBe(progress);
   });
-});
-
-describe("up next during a gap", () => {
-  it.each([
-    { activeIndex: -1, title: "Title A", position: "Track 1 of 3" },
-    { activeIndex: 1, title: "Title C", position: "Track 3 of 3" },
-    { activeIndex: 2, title: "End of Playlist", position: "Track 4 of 3" },
-    // Before a routine the coach started: the current track itself.
-    { activeIndex: 0, ahead: 0 as const, title: "Title A", position: "Track 1 of 3" },
-    { activeIndex: 2, ahead: 0 as const, title: "Title C", position: "Track 3 of 3" },
-  ])(
-    "after position $activeIndex: $title, $position",
-    ({ activeIndex, ahead, title, position }) => {
-      expect(upNext(threeTracks, activeIndex, ahead)).toEqual({ title, position });
-    },
-  );
 });
 
 describe("computed over the live state", () => {

@@ -5,8 +5,7 @@ import type { QueueStore } from "../library/queue-store";
 import { routineLength, routinePlayed } from "../library/routine";
 import type { Track } from "../library/track";
 import type { EngineState } from "./engine-state";
-
-export const END_OF_PLAYLIST = "End of Playlist";
+import { END_OF_SESSION, roundLine, spotLine, whatNext, type WhatNext } from "./what-next";
 
 export interface SessionPlan {
   /** The active tracks in queue order (N of them, D seconds together as their routines last). */
@@ -75,30 +74,6 @@ export function activePosition(active: readonly Track[], track: Track | null): n
   return track ? active.findIndex((candidate) => candidate.id === track.id) : -1;
 }
 
-/** "Track {k + 1} of {N}", or null without a current track (the screens show a hint instead). */
-export function positionLine(
-  activeIndex: number,
-  count: number,
-  hasCurrent: boolean,
-): string | null {
-  return hasCurrent ? `Track ${activeIndex + 1} of ${count}` : null;
-}
-
-/**
- * The next entry of the active list during a gap, which is not always the step's target. Before
- * a routine the coach started, the track that comes is the current one (`ahead` 0).
- */
-export function upNext(
-  active: readonly Track[],
-  activeIndex: number,
-  ahead: 0 | 1 = 1,
-): { title: string; position: string } {
-  return {
-    title: active[activeIndex + ahead]?.title ?? END_OF_PLAYLIST,
-    position: `Track ${activeIndex + ahead + 1} of ${active.length}`,
-  };
-}
-
 export function trackProgress(position: number, duration: number): number {
   return duration > 0 ? (finite(position) / duration) * 100 : 0;
 }
@@ -122,14 +97,27 @@ export function clockFormat(seconds?: number): string {
   return `${twoDigits(Math.floor(total / 60))}:${twoDigits(Math.floor(total % 60))}`;
 }
 
+export interface UpNext {
+  title: string;
+  /** Empty after the last play. */
+  position: string;
+  round: string | null;
+}
+
 export interface SessionTiming {
   activeTrackCount: ReadonlySignal<number>;
   activeTotal: ReadonlySignal<number>;
   sessionTotal: ReadonlySignal<number>;
   sessionRemaining: ReadonlySignal<number>;
   activeIndex: ReadonlySignal<number>;
+  /** What plays next and what plays now, in the session's order. */
+  whatNext: ReadonlySignal<WhatNext>;
+  /** Where the current play stands, or null without a current track (the screens show a hint). */
   positionLine: ReadonlySignal<string | null>;
-  upNext: ReadonlySignal<{ title: string; position: string }>;
+  /** The current play's round, or null in a one-round session. */
+  roundLine: ReadonlySignal<string | null>;
+  /** The play that follows, named during a countdown. */
+  upNext: ReadonlySignal<UpNext>;
   trackProgress: ReadonlySignal<number>;
 }
 
@@ -150,6 +138,17 @@ export function createSessionTiming(
   const activeIndex = computed(() => activePosition(activeQueue.value, currentTrack.value), {
     name: "activeIndex",
   });
+  const next = computed(
+    () =>
+      whatNext({
+        session: state.session.value,
+        active: activeQueue.value,
+        currentTrack: currentTrack.value,
+        rounds: state.rounds.value,
+        backToBack: state.backToBack.value,
+      }),
+    { name: "whatNext" },
+  );
   return {
     activeTrackCount: computed(() => activeQueue.value.length, {
       name: "activeTrackCount",
@@ -175,20 +174,21 @@ export function createSessionTiming(
       { name: "sessionRemaining" },
     ),
     activeIndex,
-    positionLine: computed(
-      () => positionLine(activeIndex.value, activeQueue.value.length, currentTrack.value !== null),
-      { name: "positionLine" },
-    ),
-    upNext: computed(
-      () =>
-        upNext(
-          activeQueue.value,
-          activeIndex.value,
-          state.pendingStep.value?.kind === "start" ? 0 : 1,
-        ),
-      {
-        name: "upNext",
+    whatNext: next,
+    positionLine: computed(() => (next.value.now ? spotLine(next.value.now) : null), {
+      name: "positionLine",
+    }),
+    roundLine: computed(() => (next.value.now ? roundLine(next.value.now) : null), {
+      name: "roundLine",
+    }),
+    upNext: computed<UpNext>(
+      () => {
+        const play = next.value.next;
+        return play
+          ? { title: play.title, position: spotLine(play), round: roundLine(play) }
+          : { title: END_OF_SESSION, position: "", round: null };
       },
+      { name: "upNext" },
     ),
     trackProgress: computed(
       () => trackProgress(state.shownSecond.value, state.trackDuration.value),

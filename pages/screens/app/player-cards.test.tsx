@@ -33,10 +33,13 @@ const render = (node: preact.VNode) =>
 const text = (html: string) => html.replace(/<[^>]+>/g, " ").replace(/\s+/g, " ");
 
 describe("now-playing card", () => {
-  it("reads Playing under a paused current track", () => {
+  it("reads what the current track is doing: stopped before a start, paused after a pause", async () => {
     player.store.setQueue(makeTracks("ab"));
     expect(player.state.isPlaying.value).toBe(false);
-    expect(text(render(<NowPlayingCard />))).toContain("Playing");
+    expect(text(render(<NowPlayingCard />))).toContain("Title a Stopped");
+    await player.engine.send({ type: "start" });
+    await player.engine.send({ type: "pause" });
+    expect(text(render(<NowPlayingCard />))).toContain("Title a Paused");
   });
 
   it("invites an upload without a track", () => {

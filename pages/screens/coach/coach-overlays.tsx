@@ -2,12 +2,13 @@
 import { Check } from "lucide-preact";
 import { usePlayer } from "../app/app-context";
 import { exitCompletedSession } from "./coach-state";
-import { completeFigures, coverDigitSize } from "./coach-text";
+import { completeFigures, coverDigitSize, coverPosition } from "./coach-text";
 
 export function CountdownCover() {
   const { engine, timing } = usePlayer();
   const remaining = engine.state.countdownRemaining.value;
   const size = coverDigitSize(remaining);
+  const next = timing.upNext.value;
   return (
     <div class="coach-cover" data-coach-cover>
       {/* A new key per value restarts the entry pulse. */}
@@ -20,7 +21,10 @@ export function CountdownCover() {
       </p>
       <p class="coach-cover-caption">Up Next</p>
       <p class="coach-cover-title ellipsis" data-text="cover-title">
-        {timing.upNext.value.title}
+        {next.title}
+      </p>
+      <p class="coach-cover-caption" data-text="cover-position">
+        {coverPosition(next)}
       </p>
     </div>
   );

@@ -1,6 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Track } from "../../library/track";
-import { coachRows, coachText, completeFigures, type CoachTextInput } from "./coach-text";
+import {
+  coachRows,
+  coachText,
+  completeFigures,
+  coverPosition,
+  type CoachTextInput,
+} from "./coach-text";
 import { moveSlider, sliderValue } from "./coach-volume";
 
 const track = (id: string) => ({ id, title: `Title ${id}`, durationSeconds: 90 }) as Track;
@@ -14,8 +20,9 @@ function input(over: Partial<CoachTextInput> = {}): CoachTextInput {
     activeCount: 3,
     gapSeconds: 10,
     track: a,
-    upNext: { title: "Title b", position: "Track 2 of 3" },
+    upNext: { title: "Title b", position: "Track 2 of 3", round: "Round 1 of 2" },
     positionLine: "Track 1 of 3",
+    roundLine: "Round 1 of 2",
     position: 0,
     duration: 0,
     isPlaying: false,
@@ -32,17 +39,36 @@ describe("Coach View texts", () => {
       time: "01:01",
       duration: "1:30",
       position: "Track 1 of 3",
+      round: "Round 1 of 2",
     });
   });
 
   it("shows what comes next during a gap", () => {
-    const text = coachText(input({ countdownActive: true, countdownRemaining: 5 }));
-    expect([text.figure, text.caption, text.title, text.position]).toEqual([
+    const text = coachText(
+      input({
+        countdownActive: true,
+        countdownRemaining: 5,
+        upNext: { title: "Title a", position: "Track 1 of 3", round: "Round 2 of 2" },
+      }),
+    );
+    expect([text.figure, text.caption, text.title, text.position, text.round]).toEqual([
       "5",
       "Next Track In",
-      "Title b",
-      "Track 2 of 3",
+      "Title a",
+      "Track 1 of 3",
+      "Round 2 of 2",
     ]);
+  });
+
+  it.each([
+    [
+      { title: "Title a", position: "Track 1 of 3", round: "Round 2 of 2" },
+      "Track 1 of 3 · Round 2 of 2",
+    ],
+    [{ title: "Title b", position: "Track 2 of 3", round: null }, "Track 2 of 3"],
+    [{ title: "End of Session", position: "", round: null }, ""],
+  ])("the cover places %o as %s", (next, line) => {
+    expect(coverPosition(next)).toBe(line);
   });
 
   it("reads like the rest of the session in a gap whose seconds are hidden", () => {

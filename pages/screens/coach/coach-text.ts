@@ -1,6 +1,6 @@
 // The words and numbers the Coach View shows for a given state.
 import { formatDuration, type Track } from "../../library/track";
-import { clockFormat, sessionFormat } from "../../playback/timing";
+import { clockFormat, sessionFormat, type UpNext } from "../../playback/timing";
 import { countingDown, type GapInput } from "../now-playing/now-playing-text";
 
 export const EMPTY_HINT = "Upload tracks to begin";
@@ -10,8 +10,10 @@ export interface CoachTextInput extends GapInput {
   activeCount: number;
   gapSeconds: number;
   track: Track | null;
-  upNext: { title: string; position: string };
+  upNext: UpNext;
   positionLine: string | null;
+  /** The current play's round, or null in a one-round session. */
+  roundLine: string | null;
   position: number;
   duration: number;
   isPlaying: boolean;
@@ -25,6 +27,8 @@ export interface CoachText {
   /** Shown dimmed after the time, with its " / ". */
   duration: string | null;
   position: string;
+  /** "Round r of R" of the play shown, or null in a one-round session. */
+  round: string | null;
 }
 
 export function coachText(input: CoachTextInput): CoachText {
@@ -38,8 +42,13 @@ export function coachText(input: CoachTextInput): CoachText {
     time: input.position > 0 || input.isPlaying ? clockFormat(input.position) : "00:00",
     duration: input.duration > 0 ? formatDuration(input.duration) : null,
     position: gap ? input.upNext.position : (input.positionLine ?? EMPTY_HINT),
+    round: gap ? input.upNext.round : input.roundLine,
   };
 }
+
+/** The countdown cover's line under the next title: its routine and, with rounds, its round. */
+export const coverPosition = (next: UpNext) =>
+  [next.position, next.round].filter(Boolean).join(" · ");
 
 export interface CoachRow {
   track: Track;

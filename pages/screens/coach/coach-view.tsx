@@ -146,6 +146,7 @@ function Content() {
     track: currentTrack.value,
     upNext: timing.upNext.value,
     positionLine: timing.positionLine.value,
+    roundLine: timing.roundLine.value,
     position: s.shownSecond.value,
     duration: s.trackDuration.value,
     isPlaying: s.isPlaying.value,
@@ -176,6 +177,11 @@ function Content() {
       <p class="coach-position" data-text="coach-position">
         {text.position}
       </p>
+      {text.round && (
+        <p class="coach-position" data-text="coach-round">
+          {text.round}
+        </p>
+      )}
       <Transport />
       <StopAllButton />
       <CompactSeekStrip />

@@ -3,7 +3,7 @@ import { Pause, Play, StepBack, StepForward } from "lucide-preact";
 import { formatDuration } from "../../library/track";
 import { clockFormat } from "../../playback/timing";
 import { usePlayer } from "../app/app-context";
-import { compactStatus } from "../now-playing/now-playing-text";
+import { playStatus } from "../now-playing/now-playing-text";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { Panel } from "../ui/controls";
 import { RoutineButton, StopAllButton, TempoBadge } from "../ui/routine-controls";
@@ -30,8 +30,10 @@ export function CompactNowPlaying() {
             {track.title}
           </p>
           <p class="compact-now-status" data-text="compact-status">
-            {compactStatus({
+            {playStatus({
               isPlaying: s.isPlaying.value,
+              sessionActive: s.sessionActive.value,
+              position: s.shownSecond.value,
               loading: s.loading.value,
               countdownActive: s.countdownActive.value,
               countdownRemaining: s.countdownRemaining.value,

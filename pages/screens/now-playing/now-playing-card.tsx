@@ -15,7 +15,13 @@ import { fullscreenActive, toggleFullscreenMode } from "../coach/coach-state";
 import { fullscreenButtonLabel } from "../coach/fullscreen-mode";
 import { Panel } from "../ui/controls";
 import { RoutineButton, StopAllButton, TempoBadge } from "../ui/routine-controls";
-import { bigClockText, countingDown, mainButtonFace, nothingToPlay } from "./now-playing-text";
+import {
+  bigClockText,
+  countingDown,
+  mainButtonFace,
+  nothingToPlay,
+  playStatus,
+} from "./now-playing-text";
 import { WideSeekStrip } from "./seek-strip-view";
 import { VolumeBox } from "./volume-box";
 
@@ -67,7 +73,15 @@ export function NowPlayingCard() {
             {track ? track.title : "No Track Selected"}
           </p>
           <p class="now-playing-sub">
-            {track ? (s.loading.value ? "Loading…" : "Playing") : "Upload tracks to begin"}
+            {track
+              ? playStatus({
+                  ...gap,
+                  isPlaying: s.isPlaying.value,
+                  loading: s.loading.value,
+                  sessionActive: s.sessionActive.value,
+                  position: s.shownSecond.value,
+                })
+              : "Upload tracks to begin"}
           </p>
           <TempoBadge track={track} />
         </div>

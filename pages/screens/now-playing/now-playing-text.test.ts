@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { bigClockText, compactStatus, durationText, mainButtonFace } from "./now-playing-text";
+import { bigClockText, durationText, mainButtonFace, playStatus } from "./now-playing-text";
 
 describe("big clock", () => {
   it.each([
@@ -55,18 +55,33 @@ describe("big clock", () => {
   });
 });
 
-describe("compact status", () => {
+describe("status line", () => {
+  const still = { isPlaying: false, countdownActive: false, countdownRemaining: 0 };
   it.each([
-    [{ isPlaying: true, countdownActive: false, countdownRemaining: 0 }, "Playing"],
-    [{ isPlaying: true, loading: true, countdownActive: false, countdownRemaining: 0 }, "Loading…"],
-    [{ isPlaying: false, countdownActive: true, countdownRemaining: 3 }, "Gap: 3s"],
+    [{ ...still, isPlaying: true, sessionActive: true, position: 5 }, "Playing"],
+    [{ ...still, loading: true, sessionActive: false, position: 0 }, "Loading…"],
     [
-      { isPlaying: false, countdownActive: true, countdownRemaining: 3, countdownShown: false },
+      { ...still, countdownActive: true, countdownRemaining: 3, sessionActive: true, position: 0 },
+      "Gap: 3s",
+    ],
+    [
+      {
+        ...still,
+        countdownActive: true,
+        countdownRemaining: 3,
+        countdownShown: false,
+        sessionActive: true,
+        position: 0,
+      },
       "Gap",
     ],
-    [{ isPlaying: false, countdownActive: false, countdownRemaining: 0 }, "Paused"],
+    // A paused session at a routine's very start is still paused, not stopped.
+    [{ ...still, sessionActive: true, position: 0 }, "Paused"],
+    [{ ...still, sessionActive: false, position: 42 }, "Paused"],
+    // Loaded and never started, or a new session not yet begun.
+    [{ ...still, sessionActive: false, position: 0 }, "Stopped"],
   ])("%o reads %s", (input, text) => {
-    expect(compactStatus(input)).toBe(text);
+    expect(playStatus(input)).toBe(text);
   });
 });
 

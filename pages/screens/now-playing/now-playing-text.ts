@@ -29,11 +29,22 @@ export function bigClockText(input: ClockInput): string {
   return "00:00";
 }
 
-/** The compact section's status line under the title. */
-export function compactStatus(input: GapInput & { isPlaying: boolean; loading?: boolean }): string {
-  if (input.isPlaying) return input.loading ? "Loading…" : "Playing";
+export interface StatusInput extends GapInput {
+  isPlaying: boolean;
+  loading?: boolean;
+  /** A session is under way, paused or not. */
+  sessionActive: boolean;
+  /** Seconds into the current routine. */
+  position: number;
+}
+
+/** The status line under the title, in both layouts: what the routine is really doing. */
+export function playStatus(input: StatusInput): string {
+  // A start still waiting for its sound is neither playing nor paused.
+  if (input.loading) return "Loading…";
+  if (input.isPlaying) return "Playing";
   if (input.countdownActive) return gapStatus(input);
-  return "Paused";
+  return input.sessionActive || input.position > 0 ? "Paused" : "Stopped";
 }
 
 /** The wide card's duration under the strip. */
