@@ -1,7 +1,7 @@
 // What the element reports, as the screens read it: position, length, playing, volume.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { playbackPerTest, loadQueue, type QueueOptions } from "../testing/playback-per-test";
-import { type PlaybackHarness } from "../testing/playback-fakes";
+import { makeTracks, type PlaybackHarness } from "../testing/playback-fakes";
 
 let h: PlaybackHarness;
 
