@@ -10,7 +10,13 @@ import type { PlaybackElement } from "../../playback/engine";
 import { existingBooster } from "../../playback/booster";
 import { startMediaBridge } from "../../playback/media-bridge";
 import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
+import {
+  createSessionKeys,
+  listenForSessionKeys,
+  type SessionKeys,
+} from "../../playback/session-keys";
 import { listenForSpaceKey } from "../../playback/space-key";
+import { closeCoachView, coachViewShown, openCoachView } from "../coach/coach-state";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
 import { replaceRequest } from "../dialogs/playlist-dialogs";
 import { layout, watchViewport } from "../layout/viewport";
@@ -27,6 +33,7 @@ import { keepAwakeWhileRunning } from "../session/wake-lock";
 export interface PlayerApp {
   library: Library;
   core: PlayerCore;
+  keys: SessionKeys;
   dispose(): void;
 }
 
@@ -73,6 +80,14 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     ]),
   );
   stops.push(listenForSpaceKey(win, core.engine, () => dialogOpen(win.document)));
+  const keys = createSessionKeys({
+    engine: core.engine,
+    controls: core.controls,
+    settings: core.settings.settings,
+    toggleCoachView: () => (coachViewShown.peek() ? closeCoachView() : openCoachView()),
+    dialogOpen: () => dialogOpen(win.document),
+  });
+  stops.push(listenForSessionKeys(win, keys));
   stops.push(
     listenForDialogKeys(win, {
       sounding: () => core.engine.state.isPlaying.value || core.engine.state.countdownActive.value,
@@ -98,6 +113,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   return {
     library,
     core,
+    keys,
     dispose() {
       for (const stop of stops.reverse()) stop();
     },

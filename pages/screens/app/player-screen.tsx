@@ -16,12 +16,13 @@ import { DialogLayer } from "../dialogs/dialog-layer";
 import { CompactLayout, WideLayout } from "../layout/layouts";
 import { layout } from "../layout/viewport";
 import { ImportNotice } from "../ui/import-notice";
+import { KeyHint } from "../ui/key-hint";
 import { NotSavedNotice } from "../ui/not-saved-notice";
 import { afterFirstFrame } from "./after-first-frame";
 import { LibraryContext, PlayerCoreContext } from "./app-context";
 import { startPlayerApp, type PlayerApp } from "./player-app";
 
-function Screens() {
+function Screens({ app }: { app: PlayerApp }) {
   return (
     <>
       {layout.value.wide ? <WideLayout /> : <CompactLayout />}
@@ -29,6 +30,7 @@ function Screens() {
       <NotSavedNotice />
       <ImportNotice />
       <DialogLayer />
+      <KeyHint hint={app.keys.hint} />
     </>
   );
 }
@@ -54,7 +56,7 @@ export function PlayerScreen() {
       {app && (
         <LibraryContext.Provider value={app.library}>
           <PlayerCoreContext.Provider value={app.core}>
-            <Screens />
+            <Screens app={app} />
           </PlayerCoreContext.Provider>
         </LibraryContext.Provider>
       )}

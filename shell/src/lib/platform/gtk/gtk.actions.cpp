@@ -37,6 +37,7 @@ void on_zoom(GSimpleAction *, GVariant *, gpointer d) {
   }
 }
 void on_close(GSimpleAction *, GVariant *, gpointer d) { gtk_window_close(window_of(d)); }
+void on_shortcuts(GSimpleAction *, GVariant *, gpointer d) { show_shortcuts_window(window_of(d)); }
 
 // Application actions get the AppTarget.
 const AppTarget &target_of(gpointer data) { return *static_cast<const AppTarget *>(data); }
@@ -75,6 +76,7 @@ const GActionEntry k_window_actions[] = {
     {"minimize", on_minimize, nullptr, nullptr, nullptr, {}},
     {"zoom", on_zoom, nullptr, nullptr, nullptr, {}},
     {"close", on_close, nullptr, nullptr, nullptr, {}},
+    {"shortcuts", on_shortcuts, nullptr, nullptr, nullptr, {}},
 };
 
 // The editing commands have no keys here: the web view handles Ctrl+Z, Ctrl+C and the rest in
@@ -88,6 +90,7 @@ const Accelerator k_accelerators[] = {
     {"win.close", {"<Control>w", nullptr}},
     {"win.fullscreen", {"F11", nullptr}},
     {"win.minimize", {"<Control>m", nullptr}},
+    {"win.shortcuts", {"<Control>question", nullptr}},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // The application menu, Linux style: a menu button in the header bar with the editing items,
-// full screen, minimise, About, Close Window and Quit. Their actions and keys are in
-// gtk.actions.cpp.
+// full screen, minimise, Keyboard Shortcuts, About, Close Window and Quit. Their actions and keys
+// are in gtk.actions.cpp.
 
 #include "platform/gtk/gtk.shell.hpp"
 
@@ -21,6 +21,7 @@ object_ptr<GMenuModel> build_menu(const std::string &product) {
   g_menu_append(view.get(), "Minimize", "win.minimize");
   g_menu_append(view.get(), "Zoom", "win.zoom");
   object_ptr<GMenu> application{g_menu_new()};
+  g_menu_append(application.get(), "Keyboard Shortcuts", "win.shortcuts");
   g_menu_append(application.get(), ("About " + product).c_str(), "app.about");
   g_menu_append(application.get(), "Close Window", "win.close");
   g_menu_append(application.get(), ("Quit " + product).c_str(), "app.quit");

@@ -67,6 +67,9 @@ void keep_on_page_origin(WebKitWebView *view);
 /// Element with developer tools).
 void trim_context_menu(WebKitWebView *view, bool developer_tools);
 /// gtk.menu.cpp: the header bar with the application menu.
+// The GTK shortcuts window over the player's window, listing every key.
+void show_shortcuts_window(GtkWindow *parent);
+
 void install_header_bar(GtkWindow *window, const std::string &product_name);
 /// gtk.media_controls.cpp: the desktop's media controls and media keys drive the page in `view`
 /// (an MPRIS player on the session bus, named after the application).
