@@ -198,7 +198,12 @@ describe("a playlist in the cloud, from one coach's upload to their delete", () 
     tone("Beam.wav", 12, 550),
     tone("Vault.wav", 8, 660),
   ];
-  let uploaded = { id: "", dataDir: "", fileNames: [] as string[] };
+  let firstUpload: { id: string; dataDir: string; fileNames: string[] } | null = null;
+  /** The later steps start from the first one's upload; without it they stop at once. */
+  const upload = () => {
+    if (!firstUpload) throw new Error("the upload this step starts from did not happen");
+    return firstUpload;
+  };
 
   it("uploads from the card with its audio and a trimmed routine, into the coach's folder", async () => {
     const paths = files();
@@ -260,10 +265,11 @@ describe("a playlist in the cloud, from one coach's upload to their delete", () 
         }))
         .sort((a, b) => a.name.localeCompare(b.name)),
     );
-    uploaded = { id, dataDir: session.dataDir, fileNames: local.tracks.map((t) => t.fileName) };
+    firstUpload = { id, dataDir: session.dataDir, fileNames: local.tracks.map((t) => t.fileName) };
   });
 
   it("is out of another coach's sight and reach", async () => {
+    const uploaded = upload();
     const { browser } = await signedInPlayer(OTHER_COACH, 800, 600);
     await waitForText(browser, ".playlists-section .cloud-count", (t) => t === "1 cloud");
     expect(await textsOf(browser, ".cloud-card-name")).toEqual(["Vault Finals"]);
@@ -281,6 +287,7 @@ describe("a playlist in the cloud, from one coach's upload to their delete", () 
   });
 
   it("comes down on another computer with its audio and the trim", async () => {
+    const uploaded = upload();
     const { browser } = await signedInPlayer(COACH, 1280, 800);
     const card = `[data-cloud-id="${uploaded.id}"]`;
     await browser.waitUntil(() => browser.execute((s) => !!document.querySelector(s), card), {
@@ -328,6 +335,7 @@ describe("a playlist in the cloud, from one coach's upload to their delete", () 
   });
 
   it("is deleted from the cloud, rows and audio, when the coach ticks it on the card's delete", async () => {
+    const uploaded = upload();
     const { browser } = await signedInPlayer(COACH, 800, 600, uploaded.dataDir);
     await waitForSynced(browser, uploaded.id, "Synced to cloud");
     await click(browser, `[data-playlist-card="${uploaded.id}"] .card-trash`);
