@@ -55,13 +55,8 @@ function tone(name: string, seconds: number, frequency: number, rate = 8000, cha
 }
 
 /** A player signed in as the coach, at the given inner size (wide from 1024 px). */
-async function signedInPlayer(
-  coach: Coach,
-  width: number,
-  height: number,
-  dataDir?: string,
-): Promise<PlayerSession> {
-  const session = await startPlayer({ binary: BACKEND_BINARY, dataDir });
+async function signedInPlayer(coach: Coach, width: number, height: number) {
+  const session = await startPlayer({ binary: BACKEND_BINARY });
   sessions.push(session);
   const { browser } = session;
   await resizeInner(browser, width, height);
@@ -75,6 +70,15 @@ async function signedInPlayer(
     timeoutMsg: "the test hooks never loaded",
   });
   await openPlaylists(browser);
+  return session;
+}
+
+/** The player started again on its data folder: the coach is still signed in. */
+async function restartedPlayer(dataDir: string): Promise<PlayerSession> {
+  const session = await startPlayer({ binary: BACKEND_BINARY, dataDir });
+  sessions.push(session);
+  await resizeInner(session.browser, 800, 600);
+  await openPlaylists(session.browser);
   return session;
 }
 
@@ -334,9 +338,9 @@ describe("a playlist in the cloud, from one coach's upload to their delete", () 
     expect(await textOf(browser, '[data-text="routine-trim"]')).toBe("0:02.0 – 0:15.0");
   });
 
-  it("is deleted from the cloud, rows and audio, when the coach ticks it on the card's delete", async () => {
+  it("is deleted from the cloud, rows and audio, from the card's delete after a restart", async () => {
     const uploaded = upload();
-    const { browser } = await signedInPlayer(COACH, 800, 600, uploaded.dataDir);
+    const { browser } = await restartedPlayer(uploaded.dataDir);
     await waitForSynced(browser, uploaded.id, "Synced to cloud");
     await click(browser, `[data-playlist-card="${uploaded.id}"] .card-trash`);
     await click(browser, "input[data-delete-cloud-copy]");
