@@ -107,6 +107,9 @@ export function resumableUploads(
         dropArmed = false;
         const half = Number(request.headers["content-length"] ?? 0) / 2;
         let seen = 0;
+        // Paused first, so counting does not start the flow: bytes arriving before the upload
+        // store reads the body would reach only this counter and be missing from the upload.
+        request.pause();
         request.on("data", (chunk: Buffer) => {
           seen += chunk.length;
           if (seen >= half) request.socket.destroy();

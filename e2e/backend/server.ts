@@ -41,6 +41,10 @@ export interface StandIn {
   requests: RecordedRequest[];
   /** Cuts the next resumable upload request once half its bytes have arrived. */
   dropNextResumableUpload(): void;
+  /** Refuses the nth plain object upload from now (1: the next) as a fault of the service. */
+  refuseObjectUpload(nth: number): void;
+  /** Reads the database as its owner, past the access rules: what the backend holds. */
+  query<Row>(sql: string, params?: unknown[]): Promise<Row[]>;
   close(): Promise<void>;
 }
 
@@ -127,6 +131,7 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
   const uploadFolder = mkdtempSync(
     join(process.env.RIVO_E2E_RUN_FOLDER ?? tmpdir(), "rivo-stand-in-uploads-"),
   );
+  let uploadsUntilRefusal = 0;
   const resumable = resumableUploads(pool, uploadFolder, bytes, (authorization) =>
     authorization ? auth.callerOf(authorization) : null,
   );
@@ -259,6 +264,10 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
       if (name && method === "GET") {
         send(response, await answerDownload(pool, caller, bytes, bucket, name));
       } else if (name && (method === "POST" || method === "PUT")) {
+        if (uploadsUntilRefusal > 0 && --uploadsUntilRefusal === 0) {
+          send(response, storageError(500, "Internal", "The storage is not available"));
+          return;
+        }
         const file = await uploadedFile(request, raw);
         const upsert = request.headers["x-upsert"] === "true";
         const mode = method === "PUT" ? "replace" : upsert ? "upsert" : "create";
@@ -300,6 +309,11 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
     fixtures,
     requests,
     dropNextResumableUpload: () => resumable.dropNextUpload(),
+    refuseObjectUpload: (nth) => {
+      uploadsUntilRefusal = nth;
+    },
+    query: async <Row>(sql: string, params: unknown[] = []) =>
+      (await pool.query(sql, params)).rows as Row[],
     close: async () => {
       await new Promise<void>((done) => {
         server.closeAllConnections();
