@@ -63,8 +63,10 @@ function ProbePanel({
 }
 
 export function createAutomationProbe() {
-  // The login pages keep no playlists of their own: a library in memory stands in for the player's.
-  const library = createLibrary({ database: createLocalDatabase() });
+  // The player's own library while the player page runs; the login pages keep no playlists of
+  // their own, so a library in memory stands in for it there.
+  const own = createLibrary({ database: createLocalDatabase() });
+  const lib = () => (window as unknown as { rivoLibrary?: Library }).rivoLibrary ?? own;
   let stop: (() => void) | null = null;
   const raised: string[][] = [];
   return {
@@ -82,9 +84,9 @@ export function createAutomationProbe() {
         "position:fixed;inset:0;z-index:100;overflow:auto;padding:16px;background:#050814";
       document.body.append(host);
       render(
-        <LibraryContext.Provider value={library}>
+        <LibraryContext.Provider value={lib()}>
           <ProbePanel
-            library={library}
+            library={lib()}
             onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))}
           />
         </LibraryContext.Provider>,
@@ -92,11 +94,11 @@ export function createAutomationProbe() {
       );
     },
     addLocal(id: string, name: string) {
-      library.playlists.upsertPlaylist({ id, name, tracks: [] });
+      lib().playlists.upsertPlaylist({ id, name, tracks: [] });
     },
-    download: (id: string) => downloadCloudPlaylist(library.playlists, id),
+    download: (id: string) => downloadCloudPlaylist(lib().playlists, id),
     /** Straight up, without the replace confirmation; resolves to { ok } or { ok, reason }. */
-    upload: (id: string) => uploadPlaylistToCloud(library.savedPlaylists, id),
+    upload: (id: string) => uploadPlaylistToCloud(lib().savedPlaylists, id),
     /** The cloud copy only; the saved playlist stays. */
     deleteCloud: (id: string) => deleteCloudPlaylist(id),
     state() {
@@ -107,7 +109,7 @@ export function createAutomationProbe() {
         uploading: [...uploadProgress.value.keys()],
         notices: cloudNotices.value,
         raised,
-        saved: library.savedPlaylists.value.map((playlist) => ({
+        saved: lib().savedPlaylists.value.map((playlist) => ({
           id: playlist.id,
           name: playlist.name,
           tracks: playlist.tracks.map((track) => ({

@@ -52,6 +52,14 @@ function exposeLevelling(element: PlaybackElement, core: PlayerCore): () => void
   return () => delete target.rivoLevelling;
 }
 
+/** The test build lets the account's test hooks read and change the player's own playlists. */
+function exposeLibrary(library: Library): () => void {
+  if (import.meta.env.VITE_RIVO_AUTOMATION_HOOKS !== "true") return () => {};
+  const target = window as unknown as { rivoLibrary?: Library };
+  target.rivoLibrary = library;
+  return () => delete target.rivoLibrary;
+}
+
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
   const stops: Array<() => void> = [];
   const analyser = createTrackAnalyser({
@@ -110,6 +118,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
   stops.push(startAccount());
   stops.push(exposeLevelling(element, core));
+  stops.push(exposeLibrary(library));
   return {
     library,
     core,
