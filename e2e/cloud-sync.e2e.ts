@@ -128,6 +128,18 @@ async function savedPlaylist(browser: Browser, id: string) {
   return state.saved.find((playlist) => playlist.id === id);
 }
 
+/** Sends the playlist to the session in place of the queue, and opens one routine's sheet there. */
+async function queueAndOpenSheet(browser: Browser, playlistId: string, title: string) {
+  await clickButton(browser, "Send to Session", `[data-playlist-card="${playlistId}"]`);
+  await clickButton(browser, "Yes, Replace");
+  await click(browser, '[data-nav="player"]');
+  await browser.waitUntil(async () => (await textsOf(browser, "[data-queue-row]")).length === 3, {
+    timeout: 15000,
+    timeoutMsg: "the queue never filled",
+  });
+  await openSheet(browser, title);
+}
+
 const cloudNotices = (browser: Browser) => textsOf(browser, "[data-cloud-notice]");
 
 async function waitForNotice(browser: Browser, starting: string): Promise<string> {
@@ -216,14 +228,7 @@ describe("a playlist in the cloud, from one coach's upload to their delete", () 
     const id = await pickPlaylist(browser, paths);
 
     // The trim is typed in the routine sheet of the queue row and reaches the saved playlist.
-    await clickButton(browser, "Send to Session", `[data-playlist-card="${id}"]`);
-    await clickButton(browser, "Yes, Replace");
-    await click(browser, '[data-nav="player"]');
-    await browser.waitUntil(async () => (await textsOf(browser, "[data-queue-row]")).length === 3, {
-      timeout: 15000,
-      timeoutMsg: "the queue never filled",
-    });
-    await openSheet(browser, "Floor");
+    await queueAndOpenSheet(browser, id, "Floor");
     await typeIntoField(session, "startSeconds", "2");
     await typeIntoField(session, "endSeconds", "15");
     await click(browser, "[data-routine-save]");
@@ -327,14 +332,7 @@ describe("a playlist in the cloud, from one coach's upload to their delete", () 
     });
 
     // The routine plays trimmed: its sheet in the session shows the uploaded trim.
-    await clickButton(browser, "Send to Session", `[data-playlist-card="${uploaded.id}"]`);
-    await clickButton(browser, "Yes, Replace");
-    await click(browser, '[data-nav="player"]');
-    await browser.waitUntil(async () => (await textsOf(browser, "[data-queue-row]")).length === 3, {
-      timeout: 15000,
-      timeoutMsg: "the queue never filled",
-    });
-    await openSheet(browser, "Floor");
+    await queueAndOpenSheet(browser, uploaded.id, "Floor");
     expect(await textOf(browser, '[data-text="routine-trim"]')).toBe("0:02.0 – 0:15.0");
   });
 
