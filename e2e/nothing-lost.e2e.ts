@@ -342,3 +342,46 @@ describe("cut off at once", () => {
     },
   );
 });
+
+describe("left while starting", () => {
+  it("keeps every playlist and the queue when the page is left while they load", async () => {
+    const dataDir = newDataDir();
+    let session = await open(dataDir);
+    await pickIntoPlaylists(session.browser, short);
+    await until(session.browser, async () => (await cards(session.browser)).length === 1);
+    await pickIntoPlaylists(session.browser, other);
+    await until(session.browser, async () => (await cards(session.browser)).length === 2);
+    await send(session.browser, "Playlist 1");
+    await storedWhole(session.browser, 2, 3);
+    await close(session, "quit");
+
+    // Leaving at once, or a little later while the lists and their audio are still being read.
+    for (const delay of [0, 0, 20, 60, 150, 400]) {
+      session = await open(dataDir);
+      const { browser } = session;
+      await browser.execute((wait: number) => {
+        setTimeout(() => location.assign("/login"), wait);
+      }, delay);
+      await until(
+        browser,
+        async () =>
+          (await browser
+            .execute(() => location.pathname + " " + document.readyState)
+            .catch(() => "")) === "/login complete",
+        "the login page never came",
+      );
+      const audit = await auditStore(browser);
+      expect(audit.playlists.map((list) => [list.name, list.claimed, list.whole])).toEqual([
+        ["Playlist 1", 3, 3],
+        ["Playlist 2", 3, 3],
+      ]);
+      expect([audit.queue.claimed, audit.queue.whole]).toEqual([3, 3]);
+      await close(session, "quit");
+    }
+
+    const { browser } = await open(dataDir);
+    await click(browser, '[data-nav="playlists"]');
+    await until(browser, async () => (await cards(browser)).length === 2);
+    expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 2"]);
+  });
+});
