@@ -1,12 +1,13 @@
 // The phone remote's port, as a phone on the network meets it: a WebSocket client on the loopback
 // address pairs with the codes the settings show, and every stranger is refused.
 import { afterEach, describe, expect, it } from "vitest";
-import { startPlayer, type PlayerSession } from "./harness";
+import { inPage, startPlayer, type PlayerSession } from "./harness";
 import { click, queueAsPlaylist } from "./fixtures/page";
 import {
   command,
   handshake,
   messageAfter,
+  openSettings,
   phone,
   switchRemoteOn,
   unusedPort,
@@ -144,6 +145,15 @@ describe("the phone remote's port", () => {
     // The phone asked already: the laptop raises no dialog.
     expect(await dialogsOpen(browser)).toBe(0);
 
+    // The page's own scripts never see the shell's handlers.
+    expect(
+      await inPage<string[]>(
+        browser,
+        `const handlers = window.webkit?.messageHandlers;
+         return ["remoteState", "remoteSettings"].map((name) => typeof handlers?.[name]);`,
+      ),
+    ).toEqual(["undefined", "undefined"]);
+
     // New Code: the paired phone is closed and its code refused.
     await click(browser, ".remote-new-code");
     expect((await p.closed).code).toBe(4001);
@@ -156,5 +166,39 @@ describe("the phone remote's port", () => {
       { timeout: 10000, interval: 50, timeoutMsg: "the address stayed" },
     );
     await expect(get(port, "/")).rejects.toThrow();
+  }, 300_000);
+
+  it("keeps the port and the codes across a restart, and starts with the remote off (compact)", async () => {
+    // The compact layout's Settings tab has the same card.
+    session = await startPlayer();
+    await resizeInner(session.browser, 700, 900);
+    const port = await unusedPort();
+    const codes = await switchRemoteOn(session.browser, port);
+    const dataDir = session.dataDir;
+    await session.stop();
+
+    session = await startPlayer({ dataDir });
+    const { browser } = session;
+    await resizeInner(browser, 700, 900);
+    await expect(get(port, "/")).rejects.toThrow();
+    await openSettings(browser);
+    await browser.waitUntil(
+      async () =>
+        (await browser.execute(
+          () => document.querySelector<HTMLInputElement>("[data-remote-port]")?.value,
+        )) === String(port),
+      { timeout: 10000, interval: 50, timeoutMsg: "the kept port never showed" },
+    );
+    await click(browser, '[data-setting="phoneRemote"] [role="switch"]');
+    await browser.waitUntil(
+      async () =>
+        (
+          await browser.execute(
+            () => document.querySelector("[data-remote-address]")?.textContent ?? "",
+          )
+        ).endsWith(`:${port}/#token=${codes.control}`),
+      { timeout: 10000, interval: 50, timeoutMsg: "the kept control code never showed" },
+    );
+    expect(await handshake(port, codes.view)).toBe("paired");
   }, 300_000);
 });
