@@ -2,7 +2,7 @@
 // routine the player plays, and its Pause, confirmed on the phone, pauses the player.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
-import { clickButton, queueAsPlaylist } from "./fixtures/page";
+import { click, clickButton, queueAsPlaylist } from "./fixtures/page";
 import { startPhoneBrowser, type PhoneBrowser } from "./fixtures/phone-browser";
 import { switchRemoteOn, unusedPort } from "./fixtures/phone-remote";
 import { startsAtOnce } from "./fixtures/settings";
@@ -100,5 +100,13 @@ describe("the phone page", () => {
     expect((await player(browser)).dialogs).toBe(0);
     await phoneShows(phone, "status", /^paused$/);
     expect(await phone.$("button=Resume").isExisting()).toBe(true);
+
+    // The remote switched off: the phone says so plainly, and comes back by itself.
+    const remoteSwitch = '[data-setting="phoneRemote"] [role="switch"]';
+    await click(browser, remoteSwitch);
+    await phoneShows(phone, "link", /switched off on the player/);
+    await click(browser, remoteSwitch);
+    await phone.$('[data-phone="link"]').waitForExist({ reverse: true, timeout: 20000 });
+    await phoneShows(phone, "title", /^Beam$/);
   }, 300_000);
 });
