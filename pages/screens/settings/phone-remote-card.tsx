@@ -23,6 +23,12 @@ export function PhoneRemoteCard({ compact }: { compact: boolean }) {
   const status = remote.status.value;
   const kind = remote.kind.value;
   const on = status?.on ?? false;
+  // Phones come and go by themselves: the count is asked again while the remote is on.
+  useEffect(() => {
+    if (!on) return;
+    const timer = setInterval(remote.refresh, 5000);
+    return () => clearInterval(timer);
+  }, [remote, on]);
   const address = status && status.listening ? phoneAddress(status, kind) : null;
   return (
     <section class={`settings-card remote-card ${compact ? "compact" : ""}`} data-phone-remote>
