@@ -8,6 +8,8 @@
 //   a second, and with that clock flashing as the countdown does). The player draws its window
 //   without compositing where GL runs in software, as under Xvfb; the clock floors are measured
 //   both ways: as bare WebKitGTK draws by default, and drawn flat as the player then does.
+// - CPU of the tree while a session plays with one phone paired to the remote (its state message
+//   each second), beside the same session with the remote off. PARTS=remote measures this alone.
 // Every row is measured twice, player and floor alike: with GTK's own choice of renderer (no
 // GSK_RENDERER, as `make run` starts the player) and with GSK_RENDERER=cairo.
 // Run under an X server (scripts/bench starts one). RUNS sets the cold starts per subject. An
@@ -29,6 +31,12 @@ import {
 import { levelToneFile, wavFile } from "../../e2e/fixtures/wav.ts";
 import { resizeInner } from "../../e2e/fixtures/window.ts";
 import { startsAtOnce } from "../../e2e/fixtures/settings.ts";
+import {
+  messageAfter,
+  phone,
+  switchRemoteOn,
+  unusedPort,
+} from "../../e2e/fixtures/phone-remote.ts";
 
 const root = resolve(import.meta.dirname, "../..");
 const floorBinary = join(root, "build/cmake/bench/cold-start/minimal_webkit");
@@ -182,6 +190,52 @@ async function coachCountdown(choice) {
   }
 }
 
+/** One track playing in a session, with the remote off, or on with one phone paired. */
+async function sessionWithPhone(choice, withPhone) {
+  const player = await startPlayer({ binary: automation, env: choice.env });
+  const browser = player.browser;
+  let socket = null;
+  try {
+    await startsAtOnce(browser);
+    await resizeInner(browser, 1280, 800);
+    await queueAsPlaylist(browser, [wavFile("Floor.wav", 90)]);
+    await measured(browser);
+    if (withPhone) {
+      const port = await unusedPort();
+      const codes = await switchRemoteOn(browser, port);
+      const paired = phone(port, codes.control);
+      socket = paired.phone.socket;
+      await paired.opened;
+      await messageAfter(paired.phone, 0, (m) => m.type === "state", "the first state");
+      await click(browser, '[data-nav="player"]');
+    }
+    await clickButton(browser, "Start Session");
+    await waitForText(browser, '[data-text="position"]', (t) => t !== "00:00", 10000);
+    await sleep(2000);
+    return await cpuPercent(player.driverPid);
+  } finally {
+    socket?.terminate();
+    await player.stop();
+  }
+}
+
+const remoteRows = async (choice) => {
+  const off = await sessionWithPhone(choice, false);
+  const on = await sessionWithPhone(choice, true);
+  return [["CPU playing, one phone paired (% core)", on, off]];
+};
+
+if (process.env.PARTS === "remote") {
+  console.log(`== lean: the phone remote (CPU over ${measureSeconds} s; floor: the remote off)`);
+  for (const choice of CHOICES) {
+    const [[name, on, off]] = await remoteRows(choice);
+    console.log(
+      `${choice.name.padEnd(12)}${name.padEnd(40)}${on.toFixed(1).padStart(8)}${off.toFixed(1).padStart(8)}${(on / off).toFixed(2).padStart(7)}`,
+    );
+  }
+  process.exit(0);
+}
+
 const starts = CHOICES.map(() => ({ floor: [], player: [] }));
 for (let i = 0; i < runs; i++) {
   // Alternated, so a busy moment of the machine falls on every subject.
@@ -206,6 +260,7 @@ async function rowsUnder(choice, start) {
   const playing = await playerPlaying(choice);
   const coach = await coachCountdown(choice);
   const boosted = await boostedPlaying(choice);
+  const remote = await remoteRows(choice);
   // Each CPU floor has the subject's window size: what WebKit composites grows with the window.
   return [
     [
@@ -239,6 +294,7 @@ async function rowsUnder(choice, start) {
     ["  the same, drawn flat", playing.gap, floors.wideFlashFlat],
     ["CPU playing a quiet track, boosted (% core)", boosted, floors.wideTone],
     ["  the same beside a track cut by volume alone", boosted, playing.wide],
+    ...remote,
   ];
 }
 

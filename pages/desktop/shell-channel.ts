@@ -8,12 +8,17 @@ export const SHELL_REQUESTS = {
   hello: "rivo-shell:hello",
   mediaControls: "rivo-shell:media-controls",
   storageRoom: "rivo-shell:storage-room",
+  remoteState: "rivo-shell:remote-state",
+  remoteSettings: "rivo-shell:remote-settings",
 } as const;
 
 export type ShellRequest = keyof typeof SHELL_REQUESTS;
 
 /** What the relay dispatches with the shell's answer to a storage room question, as JSON text. */
 export const STORAGE_ROOM_ANSWER = "rivo-shell:storage-room-answer";
+
+/** What the relay dispatches with the shell's answer to a remote settings request, as JSON text. */
+export const REMOTE_ANSWER = "rivo-shell:remote-answer";
 
 /** Hands `text` to the shell's relay; false when no relay took it (not the player's window). */
 export function sendToShell(target: EventTarget, request: ShellRequest, text: string): boolean {

@@ -11,7 +11,13 @@ export interface FakeRelay {
 /** `answerRoom` gives the text the relay answers a storage room question with. */
 export function fakeShellRelay(answerRoom: () => Promise<string> = () => new Promise(() => {})) {
   const target = new EventTarget();
-  const taken: FakeRelay["taken"] = { hello: [], mediaControls: [], storageRoom: [] };
+  const taken: FakeRelay["taken"] = {
+    hello: [],
+    mediaControls: [],
+    storageRoom: [],
+    remoteState: [],
+    remoteSettings: [],
+  };
   for (const request of Object.keys(SHELL_REQUESTS) as ShellRequest[]) {
     target.addEventListener(SHELL_REQUESTS[request], (event) => {
       event.preventDefault();

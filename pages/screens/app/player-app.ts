@@ -9,6 +9,7 @@ import { createTrackAnalyser } from "../../library/track-analyser";
 import type { PlaybackElement } from "../../playback/engine";
 import { existingBooster } from "../../playback/booster";
 import { startMediaBridge } from "../../playback/media-bridge";
+import { startRemoteBridge } from "../../playback/remote-bridge";
 import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
 import {
   createSessionKeys,
@@ -103,6 +104,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     }),
   );
   stops.push(startMediaBridge(core, win));
+  stops.push(startRemoteBridge(core, win));
   stops.push(watchViewport(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
   let wasWide: boolean | null = null;

@@ -11,6 +11,7 @@ import {
 import { useSignOut } from "../../account";
 import { usePlayer } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
+import { PhoneRemoteCard } from "./phone-remote-card";
 import { SAVED_TEXT, saveConfirmation } from "./save-confirmation";
 import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
 
@@ -99,6 +100,7 @@ export function SettingsPage() {
       </header>
       <div class="settings-grid">
         <Cards compact={false} />
+        <PhoneRemoteCard compact={false} />
       </div>
     </div>
   );
@@ -111,6 +113,7 @@ export function SettingsPanel() {
     <div class="settings-panel">
       <p class="small-caps cyan">Settings</p>
       <Cards compact />
+      <PhoneRemoteCard compact />
       <section class="settings-card compact account-card">
         <h2 class="settings-card-title">
           <span class="settings-tile account">

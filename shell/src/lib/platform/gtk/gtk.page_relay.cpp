@@ -34,6 +34,23 @@ constexpr const char *k_relay = R"JS((() => {
       handlers.mediaControls.postMessage(text);
     }
   });
+  // The phone remote: the phones' state message (4 KB at most, as a phone's own messages), and
+  // short settings requests answered with the remote's status as JSON text.
+  take("rivo-shell:remote-state", (text) => {
+    if (typeof text === "string" && text.length <= 4096) handlers.remoteState.postMessage(text);
+  });
+  const answerRemote = (text) =>
+    dispatchEvent(new CustomEvent("rivo-shell:remote-answer", { detail: text }));
+  take("rivo-shell:remote-settings", (text) => {
+    if (typeof text !== "string" || text.length > 256) {
+      answerRemote(JSON.stringify({ error: "not a remote request" }));
+      return;
+    }
+    handlers.remoteSettings.postMessage(text).then(
+      (status) => answerRemote(typeof status === "string" ? status : "{}"),
+      (error) => answerRemote(JSON.stringify({ error: String(error?.message ?? error) })),
+    );
+  });
   take("rivo-shell:storage-room", (question) => {
     if (question !== "query") {
       answerRoom({ error: "storageRoom answers \"query\" only" });

@@ -162,6 +162,7 @@ void GtkShell::tell_already_open_impl(const std::string &sentence) {
 
 void GtkShell::serve_pages_impl(std::string_view scheme, const pages::EmbeddedAssetTable &pages) {
   register_page_scheme(m_web_context.get(), scheme, pages);
+  m_pages = &pages;
 }
 
 void GtkShell::install_actions_impl() { install_app_actions(m_app_target); }
@@ -178,6 +179,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   install_header_bar(built.window, context().package.product_name);
   offer_media_controls(m_application.get(), built.window, built.view, context());
   answer_storage_room(built.view, m_folders.store);
+  if (m_pages) offer_phone_remote(built.view, *m_pages, context().config.identifier);
   relay_page_messages(built.view);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
   // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's

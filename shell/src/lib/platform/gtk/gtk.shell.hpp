@@ -48,6 +48,7 @@ private:
   app::StoreFolders m_folders;
   std::optional<app::StoreLock> m_store_lock;
   app::Drawing m_drawing;
+  const pages::EmbeddedAssetTable *m_pages = nullptr;
 };
 
 // The units of the backend, each in its own file.
@@ -75,6 +76,10 @@ void install_header_bar(GtkWindow *window, const std::string &product_name);
 /// (an MPRIS player on the session bus, named after the application).
 void offer_media_controls(GtkApplication *application, GtkWindow *window, WebKitWebView *view,
                           const app::ApplicationContext &context);
+/// gtk.remote.cpp: the phone remote of the page in `view`: serves the phone page of `pages` and
+/// the live channel while the coach has it on, and keeps its port and codes for `identifier`.
+void offer_phone_remote(WebKitWebView *view, const pages::EmbeddedAssetTable &pages,
+                        const std::string &identifier);
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
 void accept_automation(WebKitWebContext *context, WebKitWebView *view,
                        const app::ApplicationContext &app_context);

@@ -1,0 +1,95 @@
+// The phone remote on the player's side: the page sends the phones' state message to the shell at
+// each change (through the shell's relay), and the shell hands each phone's command, as a fixed
+// word, to one dispatcher on the window. A command is a confirmed press of the screen's button:
+// it goes through the same session controls and never opens a dialog on the laptop.
+import { effect } from "@preact/signals-core";
+import { sendToShell, shellListens } from "../desktop/shell-channel";
+import type { PlayerCore } from "./player-core";
+import {
+  isRemoteCommand,
+  remoteAction,
+  remoteState,
+  remoteStateText,
+  type RemoteFacts,
+} from "./remote-state";
+
+/** What the dispatcher answers the shell, passed on to the phone as the command's outcome. */
+export type RemoteAnswer = "done" | "ignored";
+
+interface RemoteWindow {
+  __rivoRemoteCommand?: (command: unknown) => RemoteAnswer;
+}
+
+type Post = (text: string) => void;
+
+export function remoteFactsOf(core: PlayerCore): RemoteFacts {
+  const s = core.engine.state;
+  const track = core.queueStore.currentTrack.value;
+  return {
+    isPlaying: s.isPlaying.value,
+    countdownActive: s.countdownActive.value,
+    countdownRemaining: s.countdownRemaining.value,
+    sessionActive: s.sessionActive.value,
+    sessionComplete: s.sessionComplete.value,
+    title: track?.title ?? null,
+    position: s.shownSecond.value,
+    duration: s.trackDuration.value,
+    rounds: s.rounds.value,
+    whatNext: core.timing.whatNext.value,
+  };
+}
+
+/** The way to the shell, when the page runs inside the player's window. */
+export function remoteShellPost(win: EventTarget): Post | null {
+  if (!shellListens(win)) return null;
+  return (text) => sendToShell(win, "remoteState", text);
+}
+
+/** Publishes the state at each change and installs the dispatcher; returns the stop. */
+export function startRemoteBridge(
+  core: PlayerCore,
+  win: Window,
+  post: Post | null = remoteShellPost(win),
+): () => void {
+  let last = "";
+  const stopPublishing = post
+    ? effect(() => {
+        const text = remoteStateText(remoteState(remoteFactsOf(core)));
+        if (text === last) return;
+        last = text;
+        post(text);
+      })
+    : () => {};
+
+  const { controls, engine } = core;
+  const dispatch = (command: unknown): RemoteAnswer => {
+    if (!isRemoteCommand(command)) return "ignored";
+    const action = remoteAction(command, { isPlaying: engine.state.isPlaying.peek() });
+    switch (action) {
+      case "none":
+        return "ignored";
+      case "startOrResume":
+        void controls.startOrResume();
+        break;
+      case "confirmPause":
+        controls.confirm("pauseSession");
+        break;
+      case "confirmNext":
+        controls.confirm("skipNext");
+        break;
+      case "confirmPrevious":
+        controls.confirm("skipPrevious");
+        break;
+      case "stopAll":
+        void engine.send({ type: "panicStop" });
+        break;
+    }
+    return "done";
+  };
+  const target = win as unknown as RemoteWindow;
+  target.__rivoRemoteCommand = dispatch;
+  return () => {
+    stopPublishing();
+    if (target.__rivoRemoteCommand === dispatch) delete target.__rivoRemoteCommand;
+  };
+}
