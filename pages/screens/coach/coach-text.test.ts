@@ -135,13 +135,13 @@ describe("Coach View texts", () => {
       name: "a session played through",
       summary: { playedSeconds: 3725, plays: 24, skips: 0 },
       line: "All 5 tracks finished",
-      detail: "24 played · 0 skipped · 1h 0min planned",
+      detail: "24 played · 1h 0min planned",
     },
     {
       name: "half of it skipped",
       summary: { playedSeconds: 1830.5, plays: 12, skips: 12 },
       line: "12 played, 12 skipped",
-      detail: "12 played · 12 skipped · 1h 0min planned",
+      detail: "1h 0min planned",
     },
   ])("sums up $name: the time it ran beside its plan", ({ summary, line, detail }) => {
     const result = completeFigures({ queueLength: 5, repeats: 3, plannedSeconds: 3600, summary });

@@ -122,7 +122,11 @@ export function completeFigures(input: CompleteInput) {
       { value: String(input.repeats), caption: "Rounds" },
       { value: sessionFormat(playedSeconds), caption: "Time" },
     ],
-    detail: `${plays} played · ${skips} skipped · ${sessionFormat(input.plannedSeconds)} planned`,
+    // The plays are counted once: here when the line above has no room for them.
+    detail:
+      skips === 0
+        ? `${plays} played · ${sessionFormat(input.plannedSeconds)} planned`
+        : `${sessionFormat(input.plannedSeconds)} planned`,
   };
 }
 
