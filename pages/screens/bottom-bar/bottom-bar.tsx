@@ -36,14 +36,14 @@ export function BottomBar() {
     timing.sessionTotal.value,
   );
   // While the session runs its time counts down, with the plan beside it.
-  const total = (
+  const total = (value: string) => (
     <>
       {time.left !== null && (
-        <span class="bar-left" data-text="bar-left">
+        <span class={`${value} bar-left`} data-text="bar-left">
           {time.left}
         </span>
       )}
-      <span class={time.left !== null ? "bar-plan" : ""} data-text="bar-total">
+      <span class={`${value} ${time.left !== null ? "bar-plan" : ""}`} data-text="bar-total">
         {time.plan}
       </span>
     </>
@@ -92,7 +92,7 @@ export function BottomBar() {
             </span>
             <div class="bar-stack">
               <span class="bar-caption small-caps">TOTAL SESSION TIME</span>
-              <span class="bar-value bar-time mono">{total}</span>
+              <span class="bar-time mono">{total("bar-value")}</span>
             </div>
           </div>
           <div class="bar-group" data-bar-group="repeat">
@@ -144,7 +144,7 @@ export function BottomBar() {
               <span class="bar-caption small-caps">Time</span>
               <span class="bar-inline bar-time mono">
                 <Clock size={14} class="tone-orange" />
-                {total}
+                {total("")}
               </span>
             </div>
             <div class="bar-cell" data-bar-group="repeat">
