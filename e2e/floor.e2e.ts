@@ -90,7 +90,8 @@ describe("the Coach View from the floor", () => {
     await click(browser, "[data-coach-main]");
     await browser.waitUntil(() => playing(browser), { timeout: 10000, interval: 50 });
 
-    for (const [width, height] of SIZES) {
+    // And a tall window, where the view stands in one column.
+    for (const [width, height] of [...SIZES, [600, 900] as const]) {
       await resizeCovered(browser, width, height);
       const heights = await textHeights(browser, COACH_TEXTS);
       // The figures, for a person to read beside the screenshots.
@@ -109,6 +110,7 @@ describe("the Coach View from the floor", () => {
       expect(name!.lines).toBeLessThanOrEqual(2);
       expect(name!.cut).toBe(false);
       expect(await textOf(browser, COACH_TEXTS.title)).toBe(title);
+      await shot(browser, `floor-heights-${width}x${height}`);
     }
   });
 });
