@@ -152,6 +152,11 @@ describe("bottom bar", () => {
     expect(total).toMatch(/^\d+h \d+min$/);
     faults.push(...(await checkEveryWidth(browser, "longest")));
 
+    // A running session's time left beside the plan is the widest the time gets.
+    await click(browser, "[data-session-button]");
+    await waitForText(browser, '[data-text="bar-left"]', (t) => /h/.test(t));
+    faults.push(...(await checkEveryWidth(browser, "running")));
+
     expect(faults).toEqual([]);
   });
 });

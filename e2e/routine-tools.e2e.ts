@@ -94,7 +94,7 @@ async function watchPlay(browser: Browser): Promise<void> {
         });
         setInterval(() => {
           if (watch.startAt === undefined || watch.gapAt !== undefined) return;
-          if (document.querySelector(".main-countdown")) {
+          if (document.querySelector(".big-clock.is-countdown")) {
             watch.gapAt = stoppedAt ?? audio.currentTime;
             watch.pausedAtGap = audio.paused;
             watch.nextLoadedInGap = audio.src !== "" && audio.src !== firstSource;

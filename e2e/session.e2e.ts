@@ -13,6 +13,7 @@ import {
   waitForText,
 } from "./fixtures/page";
 import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
+import { secondsOf } from "./fixtures/times";
 import { wavFile } from "./fixtures/wav";
 
 const { openPlayer, stopNow } = playersOfThisFile();
@@ -137,11 +138,18 @@ describe("a coach's session", () => {
     // second play.
     expect(log.cover.slice(0, 5)).toEqual([5, 4, 3, 2, 1].map((n) => `${n} ${a}`));
     expect(await textOf(browser, '[data-text="complete-line"]')).toBe("All 3 tracks finished");
-    expect(await textsOf(browser, ".coach-figure-value")).toEqual(["3", "2", planned]);
+    const [tracks, rounds, ran] = await textsOf(browser, ".coach-figure-value");
+    expect([tracks, rounds]).toEqual(["3", "2"]);
+    // The time the session really ran, its twelve plays and eleven gaps: the plan, give or take
+    // the moments between them.
+    expect(Math.abs(secondsOf(ran) - secondsOf(planned))).toBeLessThanOrEqual(4);
+    expect(await textOf(browser, '[data-text="complete-detail"]')).toBe(
+      `12 played · ${planned} planned`,
+    );
 
     await clickButton(browser, "Start New Session", "[data-coach-complete]");
     await waitFor(browser, "[data-coach-complete]", false);
-    await waitForText(browser, '[data-text="coach-position"]', (t) => t === "Track 1 of 3");
+    await waitForText(browser, '[data-text="coach-position"]', (t) => t === "Routine 1 of 3");
     await browser.waitUntil(() => isPlaying(browser), { timeout: 5000, interval: 50 });
     expect(await textOf(browser, '[data-text="coach-title"]')).toBe(a);
     expect(await textsOf(browser, ".coach-check")).toHaveLength(0);

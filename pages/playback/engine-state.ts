@@ -4,6 +4,7 @@ import { computed, type ReadonlySignal } from "@preact/signals-core";
 import type { Track } from "../library/track";
 import type { MediaState } from "./element-driver";
 import type { GapCountdown } from "./gap-countdown";
+import type { SessionTally } from "./session-tally";
 import { inCountdown, isActive, progressOf } from "./session-moves";
 import type {
   PendingStep,
@@ -13,6 +14,14 @@ import type {
 } from "./session-snapshot";
 
 export type { PendingStep } from "./session-snapshot";
+
+/** What the session really did so far: how long it ran, plays run to their end, plays skipped. */
+export interface SessionSummary {
+  /** Its music and its countdowns, not its pauses. */
+  playedSeconds: number;
+  plays: number;
+  skips: number;
+}
 
 export type EnginePhase = "gap" | "playing" | "complete" | "paused" | "ready" | "empty";
 
@@ -54,6 +63,8 @@ export interface EngineState {
   /** The countdown leads into a new round (the round counter has already moved on). */
   countdownIntoNewRound: ReadonlySignal<boolean>;
   phase: ReadonlySignal<EnginePhase>;
+  /** Counted up to the last time the music stopped: complete once the session is. */
+  summary: ReadonlySignal<SessionSummary>;
 }
 
 export const DEFAULT_VOLUME = 80;
@@ -71,6 +82,7 @@ export interface EngineViewSources {
   currentTrack: ReadonlySignal<Track | null>;
   /** The routine the element holds. */
   loadedRoutine: ReadonlySignal<Track | null>;
+  tally: ReadonlySignal<SessionTally>;
 }
 
 /** The session a preview waits in front of counts as the session. */
@@ -131,6 +143,13 @@ export function createEngineViews(sources: EngineViewSources): EngineState {
     sessionComplete,
     skippedTrack: computed(() => snapshot.value.skipped),
     countdownIntoNewRound: computed(() => pendingStep.value?.kind === "round"),
+    summary: computed(
+      () => {
+        const { playedMs, plays, skips } = sources.tally.value;
+        return { playedSeconds: playedMs / 1000, plays, skips };
+      },
+      { name: "sessionSummary" },
+    ),
     phase: computed<EnginePhase>(
       () => {
         if (countdownActive.value) return "gap";

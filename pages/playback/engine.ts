@@ -14,6 +14,8 @@ import { createGapCountdown } from "./gap-countdown";
 import type { PlaybackElement } from "./playback-element";
 import { createPressGuard, type PressGuard } from "./press-guard";
 import { transition } from "./session-machine";
+import { inCountdown, isActive } from "./session-moves";
+import { EMPTY_TALLY, tallyClock, tallyEvent } from "./session-tally";
 import {
   INITIAL_SNAPSHOT,
   type SessionContext,
@@ -63,6 +65,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   const { store, settings } = options;
   const clock = options.clock ?? systemClock;
   const snapshot = signal(INITIAL_SNAPSHOT, { name: "sessionSnapshot" });
+  const tally = signal(EMPTY_TALLY, { name: "sessionTally" });
   const volume = signal(DEFAULT_VOLUME, { name: "volume" });
   const muted = signal(false, { name: "muted" });
   const levelGainDb = options.levelGainDb ?? computed(() => 0);
@@ -139,9 +142,11 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     const answers: Promise<void>[] = [];
     try {
       for (let next = waiting.shift(); next; next = waiting.shift()) {
-        const [after, effects] = transition(snapshot.peek(), next, context());
+        const before = snapshot.peek();
+        const [after, effects] = transition(before, next, context());
         batch(() => {
           snapshot.value = after;
+          tally.value = tallyEvent(tally.peek(), next, before.session, after.session);
           for (const effect of effects) {
             const answer = carryOut(effect);
             if (answer) answers.push(answer);
@@ -156,6 +161,13 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
 
   // The beeps fade with the music when the coach stops everything.
   const stopBeepFade = effect(() => countdown.setBeepLevel(driver.media.fadeLevel.value));
+  // The session's time runs with its music and its countdowns, not while it waits or a preview
+  // plays in front of it.
+  const stopTallyClock = effect(() => {
+    const session = snapshot.value.session;
+    const running = isActive(session) && (driver.media.isPlaying.value || inCountdown(session));
+    tally.value = tallyClock(tally.peek(), running, clock.now());
+  });
   // An edit of the playing routine (saved from its sheet) takes effect at once.
   const stopRoutineEdits = effect(() => {
     const current = store.currentTrack.value;
@@ -181,6 +193,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       levelGainDb,
       currentTrack: store.currentTrack,
       loadedRoutine: driver.loadedRoutine,
+      tally,
     }),
     send,
     setVolume,
@@ -190,6 +203,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     dispose() {
       countdown.cancel();
       stopBeepFade();
+      stopTallyClock();
       stopRoutineEdits();
       driver.dispose();
     },

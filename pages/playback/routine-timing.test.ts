@@ -76,5 +76,8 @@ describe("the session's live figures", () => {
     h.element.currentTime = 4;
     h.element.emit("timeupdate");
     expect(timing.sessionRemaining.value).toBe(30);
+    // A's own clock: 2 s heard of its 3 s.
+    expect([timing.routineElapsed.value, timing.routineLength.value]).toEqual([2, 3]);
+    expect(timing.routineLeft.value).toBe(1);
   });
 });

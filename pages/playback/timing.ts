@@ -5,6 +5,7 @@ import type { QueueStore } from "../library/queue-store";
 import { routineLength, routinePlayed } from "../library/routine";
 import type { Track } from "../library/track";
 import type { EngineState } from "./engine-state";
+import { routineClock } from "./routine-clock";
 import { END_OF_SESSION, roundLine, spotLine, whatNext, type WhatNext } from "./what-next";
 
 export interface SessionPlan {
@@ -119,6 +120,12 @@ export interface SessionTiming {
   /** The play that follows, named during a countdown. */
   upNext: ReadonlySignal<UpNext>;
   trackProgress: ReadonlySignal<number>;
+  /** Whole seconds heard of the current routine since its start point. */
+  routineElapsed: ReadonlySignal<number>;
+  /** The current routine's length as it plays (trimmed, at its tempo); 0 while unknown. */
+  routineLength: ReadonlySignal<number>;
+  /** Whole seconds left of the current routine. */
+  routineLeft: ReadonlySignal<number>;
 }
 
 export function createSessionTiming(
@@ -148,6 +155,9 @@ export function createSessionTiming(
         backToBack: state.backToBack.value,
       }),
     { name: "whatNext" },
+  );
+  const clock = computed(() =>
+    routineClock(currentTrack.value, state.playbackPosition.value, state.trackDuration.value),
   );
   return {
     activeTrackCount: computed(() => activeQueue.value.length, {
@@ -194,5 +204,9 @@ export function createSessionTiming(
       () => trackProgress(state.shownSecond.value, state.trackDuration.value),
       { name: "trackProgress" },
     ),
+    // Whole seconds, so that a screen showing them draws once a second.
+    routineElapsed: computed(() => Math.floor(clock.value.elapsed), { name: "routineElapsed" }),
+    routineLength: computed(() => clock.value.length, { name: "routineLength" }),
+    routineLeft: computed(() => Math.ceil(clock.value.left - 1e-6), { name: "routineLeft" }),
   };
 }

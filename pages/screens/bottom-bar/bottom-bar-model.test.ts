@@ -3,6 +3,7 @@ import { createSettingsStore } from "../../playback/settings";
 import {
   NARROW_REPEAT_STEPPER,
   WIDE_REPEAT_STEPPER,
+  barTime,
   sessionButton,
   stepGap,
   stepRepeats,
@@ -22,7 +23,8 @@ describe("session button", () => {
   };
   it.each([
     [{ ...idle, countdownActive: true, countdownRemaining: 4 }, true, "GAP 4s", "countdown"],
-    [{ ...idle, countdownActive: true, countdownRemaining: 4 }, false, "4", "countdown"],
+    // The wide screen's big clock has the seconds: the button does not repeat them.
+    [{ ...idle, countdownActive: true, countdownRemaining: 4 }, false, "GAP", "countdown"],
     [
       { ...idle, countdownActive: true, countdownRemaining: 4, countdownShown: false },
       true,
@@ -40,6 +42,15 @@ describe("session button", () => {
     [idle, false, "Start Session", "start"],
   ])("%o (narrow %s) reads %s", (state, narrow, label, look) => {
     expect(sessionButton(state, narrow)).toEqual({ label, look });
+  });
+});
+
+describe("session time", () => {
+  it.each([
+    { name: "before the session: the plan", active: false, left: null },
+    { name: "while it runs: what is left, beside the plan", active: true, left: "5:10" },
+  ])("$name", ({ active, left }) => {
+    expect(barTime(active, 310.9, 410)).toEqual({ left, plan: "6:50" });
   });
 });
 

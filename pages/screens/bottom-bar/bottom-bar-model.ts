@@ -1,5 +1,6 @@
-// The bottom bar's session button and quick steppers.
+// The bottom bar's session button, its session time and quick steppers.
 import type { SettingsStore } from "../../playback/settings";
+import { sessionFormat } from "../../playback/timing";
 import { countingDown, type GapInput } from "../now-playing/now-playing-text";
 
 export type SessionButtonLook = "countdown" | "pause" | "start";
@@ -13,12 +14,12 @@ export function sessionButton(
   state: SessionButtonState,
   narrow: boolean,
 ): { label: string; look: SessionButtonLook } {
-  // A gap whose seconds are hidden still reads as a gap.
-  if (state.countdownActive && !countingDown(state)) return { label: "GAP", look: "countdown" };
-  if (state.countdownActive) {
-    const n = state.countdownRemaining;
-    return { label: narrow ? `GAP ${n}s` : String(n), look: "countdown" };
-  }
+  // A gap whose seconds are hidden still reads as a gap. The wide screen shows the seconds on
+  // its big clock, so the wide button keeps to its word.
+  if (state.countdownActive && (!countingDown(state) || !narrow))
+    return { label: "GAP", look: "countdown" };
+  if (state.countdownActive)
+    return { label: `GAP ${state.countdownRemaining}s`, look: "countdown" };
   if (state.isPlaying) return { label: "Pause Session", look: "pause" };
   return {
     label: state.sessionActive ? "Resume Session" : "Start Session",
@@ -58,4 +59,16 @@ export function stepRepeats(
 /** The wide "REPEAT PLAYLIST" value: a single round reads "Off". */
 export function wideRepeatText(repeats: number): string {
   return repeats === 1 ? "Off" : `${repeats}x`;
+}
+
+/** The session time: the plan, and while a session runs what is left of it beside the plan. */
+export function barTime(
+  sessionActive: boolean,
+  remainingSeconds: number,
+  plannedSeconds: number,
+): { left: string | null; plan: string } {
+  return {
+    left: sessionActive ? sessionFormat(remainingSeconds) : null,
+    plan: sessionFormat(plannedSeconds),
+  };
 }

@@ -1,6 +1,5 @@
 // The strip along the bottom edge: quick gap, back-to-back and rounds, session time and button.
 import { Clock, Repeat, Repeat2, Users } from "lucide-preact";
-import { sessionFormat } from "../../playback/timing";
 import { usePlayer } from "../app/app-context";
 import { layout } from "../layout/viewport";
 import { nothingToPlay } from "../now-playing/now-playing-text";
@@ -8,6 +7,7 @@ import { Stepper, Switch } from "../ui/controls";
 import {
   NARROW_REPEAT_STEPPER,
   WIDE_REPEAT_STEPPER,
+  barTime,
   sessionButton,
   stepGap,
   stepRepeats,
@@ -30,7 +30,24 @@ export function BottomBar() {
     !wideBar,
   );
   const disabled = nothingToPlay(currentTrack.value !== null, queue.value.length);
-  const total = sessionFormat(timing.sessionTotal.value);
+  const time = barTime(
+    s.sessionActive.value,
+    timing.sessionRemaining.value,
+    timing.sessionTotal.value,
+  );
+  // While the session runs its time counts down, with the plan beside it.
+  const total = (value: string) => (
+    <>
+      {time.left !== null && (
+        <span class={`${value} bar-left`} data-text="bar-left">
+          {time.left}
+        </span>
+      )}
+      <span class={`${value} ${time.left !== null ? "bar-plan" : ""}`} data-text="bar-total">
+        {time.plan}
+      </span>
+    </>
+  );
   const b2b = s.backToBack.value;
   const toggleB2b = () => settings.setBackToBack((on) => !on);
 
@@ -75,9 +92,7 @@ export function BottomBar() {
             </span>
             <div class="bar-stack">
               <span class="bar-caption small-caps">TOTAL SESSION TIME</span>
-              <span class="bar-value mono" data-text="bar-total">
-                {total}
-              </span>
+              <span class="bar-time mono">{total("bar-value")}</span>
             </div>
           </div>
           <div class="bar-group" data-bar-group="repeat">
@@ -102,7 +117,7 @@ export function BottomBar() {
             // The engine reports a refused play itself.
             onClick={() => void controls.tapStartOrResume()}
           >
-            <span class={button.look === "countdown" ? "countdown-flash" : ""}>{button.label}</span>
+            {button.label}
           </button>
         </div>
       ) : (
@@ -127,9 +142,9 @@ export function BottomBar() {
             </div>
             <div class="bar-cell" data-bar-group="time">
               <span class="bar-caption small-caps">Time</span>
-              <span class="bar-inline mono" data-text="bar-total">
+              <span class="bar-inline bar-time mono">
                 <Clock size={14} class="tone-orange" />
-                {total}
+                {total("")}
               </span>
             </div>
             <div class="bar-cell" data-bar-group="repeat">

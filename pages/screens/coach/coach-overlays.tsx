@@ -34,7 +34,12 @@ export function CompletePanel() {
   const { engine, timing, controls, queueStore } = usePlayer();
   const { queue } = queueStore;
   const s = engine.state;
-  const summary = completeFigures(queue.value.length, s.rounds.value, timing.sessionTotal.value);
+  const summary = completeFigures({
+    queueLength: queue.value.length,
+    repeats: s.rounds.value,
+    plannedSeconds: timing.sessionTotal.value,
+    summary: s.summary.value,
+  });
   return (
     <div class="coach-complete" data-coach-complete>
       <span class="coach-glow coach-glow-pink" aria-hidden="true" />
@@ -54,6 +59,9 @@ export function CompletePanel() {
           </div>
         ))}
       </div>
+      <p class="coach-complete-line" data-text="complete-detail">
+        {summary.detail}
+      </p>
       <div class="coach-complete-buttons">
         <button
           type="button"

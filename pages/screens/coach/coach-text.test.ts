@@ -1,16 +1,28 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Track } from "../../library/track";
+import { sessionFormat } from "../../playback/timing";
+import type { PlaySpot } from "../../playback/what-next";
 import {
   coachRows,
   coachText,
   completeFigures,
   coverPosition,
+  LAST_ROUTINE,
+  nextLine,
   type CoachTextInput,
 } from "./coach-text";
 import { moveSlider, sliderValue } from "./coach-volume";
 
 const track = (id: string) => ({ id, title: `Title ${id}`, durationSeconds: 90 }) as Track;
 const [a, b, c] = [track("a"), track("b"), track("c")];
+
+const spot = (t: Track, routine: number, round = 1, rounds = 2): PlaySpot => ({
+  title: t.title,
+  routine,
+  count: 3,
+  round,
+  rounds,
+});
 
 function input(over: Partial<CoachTextInput> = {}): CoachTextInput {
   return {
@@ -20,26 +32,26 @@ function input(over: Partial<CoachTextInput> = {}): CoachTextInput {
     activeCount: 3,
     gapSeconds: 10,
     track: a,
-    upNext: { title: "Title b", position: "Track 2 of 3", round: "Round 1 of 2" },
-    positionLine: "Track 1 of 3",
-    roundLine: "Round 1 of 2",
-    position: 0,
-    duration: 0,
-    isPlaying: false,
+    whatNext: { now: spot(a, 1), next: spot(b, 2) },
+    elapsed: 0,
+    length: 0,
+    left: 0,
     ...over,
   };
 }
 
 describe("Coach View texts", () => {
-  it("shows the session outside a gap", () => {
-    expect(coachText(input({ position: 61.9, duration: 90 }))).toEqual({
+  it("shows the routine's own clock, where the session stands and what plays next", () => {
+    expect(coachText(input({ elapsed: 61, length: 86.5, left: 26 }))).toEqual({
       figure: "2:05",
       caption: "3 tracks + 10s gaps",
       title: "Title a",
       time: "01:01",
-      duration: "1:30",
-      position: "Track 1 of 3",
+      duration: "1:27",
+      left: "−00:26",
+      position: "Routine 1 of 3",
       round: "Round 1 of 2",
+      next: "Next: Title b",
     });
   });
 
@@ -48,16 +60,26 @@ describe("Coach View texts", () => {
       input({
         countdownActive: true,
         countdownRemaining: 5,
-        upNext: { title: "Title a", position: "Track 1 of 3", round: "Round 2 of 2" },
+        whatNext: { now: spot(c, 3), next: spot(a, 1, 2) },
       }),
     );
-    expect([text.figure, text.caption, text.title, text.position, text.round]).toEqual([
+    expect([text.figure, text.caption, text.title, text.position, text.round, text.next]).toEqual([
       "5",
       "Next Track In",
       "Title a",
-      "Track 1 of 3",
+      "Routine 1 of 3",
       "Round 2 of 2",
+      null,
     ]);
+  });
+
+  it.each<[string, PlaySpot, PlaySpot | null, string]>([
+    ["the following routine", spot(a, 1), spot(b, 2), "Next: Title b"],
+    ["a pair's second play", spot(a, 1), spot(a, 1), "Next: Title a again"],
+    ["a new round", spot(c, 3), spot(a, 1, 2), "Next: Title a · Round 2"],
+    ["after the last play", spot(c, 3, 2), null, LAST_ROUTINE],
+  ])("names %s while a routine plays", (_name, now, next, line) => {
+    expect(nextLine(now, next)).toBe(line);
   });
 
   it.each([
@@ -80,10 +102,21 @@ describe("Coach View texts", () => {
     ["one track still says tracks", { activeCount: 1 }, { caption: "1 tracks + 10s gaps" }],
     [
       "no current track",
-      { track: null, positionLine: null },
-      { title: "No Track Selected", position: "Upload tracks to begin" },
+      { track: null, whatNext: { now: null, next: spot(a, 1) } },
+      { title: "No Track Selected", position: "Upload tracks to begin", round: null, next: null },
     ],
-    ["playing at zero", { isPlaying: true }, { time: "00:00", duration: null }],
+    ["a length not yet known", { elapsed: 0 }, { time: "00:00", duration: null, left: null }],
+    // One round still says so: the line stands where it stands in every session.
+    [
+      "a session of one round",
+      { whatNext: { now: spot(a, 1, 1, 1), next: spot(b, 2, 1, 1) } },
+      { round: "Round 1 of 1" },
+    ],
+    [
+      "a gap before the end of the session",
+      { countdownActive: true, countdownRemaining: 3, whatNext: { now: spot(c, 3), next: null } },
+      { title: "End of Session", position: "", round: null },
+    ],
   ])("%s", (_, over, expected) => {
     expect(coachText(input(over))).toMatchObject(expected);
   });
@@ -97,15 +130,28 @@ describe("Coach View texts", () => {
     ]);
   });
 
-  it("gives the plan's figures: tracks of the whole queue, live rounds, planned time", () => {
-    expect(completeFigures(5, 3, 3725)).toEqual({
+  it.each([
+    {
+      name: "a session played through",
+      summary: { playedSeconds: 3725, plays: 24, skips: 0 },
       line: "All 5 tracks finished",
-      figures: [
-        { value: "5", caption: "Tracks" },
-        { value: "3", caption: "Rounds" },
-        { value: "1h 2min", caption: "Time" },
-      ],
-    });
+      detail: "24 played · 1h 0min planned",
+    },
+    {
+      name: "half of it skipped",
+      summary: { playedSeconds: 1830.5, plays: 12, skips: 12 },
+      line: "12 played, 12 skipped",
+      detail: "1h 0min planned",
+    },
+  ])("sums up $name: the time it ran beside its plan", ({ summary, line, detail }) => {
+    const result = completeFigures({ queueLength: 5, repeats: 3, plannedSeconds: 3600, summary });
+    expect(result.line).toBe(line);
+    expect(result.detail).toBe(detail);
+    expect(result.figures).toEqual([
+      { value: "5", caption: "Tracks" },
+      { value: "3", caption: "Rounds" },
+      { value: sessionFormat(summary.playedSeconds), caption: "Time" },
+    ]);
   });
 });
 

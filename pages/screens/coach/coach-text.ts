@@ -1,48 +1,70 @@
 // The words and numbers the Coach View shows for a given state.
 import { formatDuration, type Track } from "../../library/track";
+import type { SessionSummary } from "../../playback/engine-state";
 import { clockFormat, sessionFormat, type UpNext } from "../../playback/timing";
+import { END_OF_SESSION, type PlaySpot, type WhatNext } from "../../playback/what-next";
 import { countingDown, type GapInput } from "../now-playing/now-playing-text";
 
 export const EMPTY_HINT = "Upload tracks to begin";
+export const LAST_ROUTINE = "Last routine of the session";
 
 export interface CoachTextInput extends GapInput {
   sessionRemaining: number;
   activeCount: number;
   gapSeconds: number;
   track: Track | null;
-  upNext: UpNext;
-  positionLine: string | null;
-  /** The current play's round, or null in a one-round session. */
-  roundLine: string | null;
-  position: number;
-  duration: number;
-  isPlaying: boolean;
+  whatNext: WhatNext;
+  /** The routine's own clock: seconds heard since its start point, its length, what is left. */
+  elapsed: number;
+  length: number;
+  left: number;
 }
 
 export interface CoachText {
   figure: string;
   caption: string;
   title: string;
+  /** The routine's clock from its start point. */
   time: string;
-  /** Shown dimmed after the time, with its " / ". */
+  /** The routine's length, shown dimmed after the time; null while unknown. */
   duration: string | null;
+  /** What is left of the routine, "−mm:ss"; null while its length is unknown. */
+  left: string | null;
   position: string;
-  /** "Round r of R" of the play shown, or null in a one-round session. */
+  /** "Round r of R", also for a session of one round, so the line never jumps. */
   round: string | null;
+  /** The play that follows, named while a routine plays; null in a gap (the title names it). */
+  next: string | null;
+}
+
+const routineLine = (play: PlaySpot) => `Routine ${play.routine} of ${play.count}`;
+const roundOf = (play: PlaySpot) => `Round ${play.round} of ${play.rounds}`;
+
+/** "Next: {title}", with "again" for a pair's second play and the round when a new one begins. */
+export function nextLine(now: PlaySpot, next: PlaySpot | null): string {
+  if (!next) return LAST_ROUTINE;
+  if (next.round !== now.round) return `Next: ${next.title} · Round ${next.round}`;
+  if (next.routine === now.routine && next.title === now.title) return `Next: ${next.title} again`;
+  return `Next: ${next.title}`;
 }
 
 export function coachText(input: CoachTextInput): CoachText {
   // Without its seconds on screen a gap reads like the rest of the session.
   const gap = countingDown(input);
+  const { now, next } = input.whatNext;
+  const shown = gap ? next : now;
   return {
     figure: gap ? String(input.countdownRemaining) : sessionFormat(input.sessionRemaining),
     // Always "tracks", also for one.
     caption: gap ? "Next Track In" : `${input.activeCount} tracks + ${input.gapSeconds}s gaps`,
-    title: gap ? input.upNext.title : (input.track?.title ?? "No Track Selected"),
-    time: input.position > 0 || input.isPlaying ? clockFormat(input.position) : "00:00",
-    duration: input.duration > 0 ? formatDuration(input.duration) : null,
-    position: gap ? input.upNext.position : (input.positionLine ?? EMPTY_HINT),
-    round: gap ? input.upNext.round : input.roundLine,
+    title: gap ? (next?.title ?? END_OF_SESSION) : (input.track?.title ?? "No Track Selected"),
+    time: clockFormat(input.elapsed),
+    // Whole seconds, as the time left counts down to them.
+    duration: input.length > 0 ? formatDuration(Math.round(input.length)) : null,
+    left: input.length > 0 ? `−${clockFormat(input.left)}` : null,
+    position: shown ? routineLine(shown) : gap ? "" : EMPTY_HINT,
+    round: shown ? roundOf(shown) : null,
+    next: !gap && now ? nextLine(now, next) : null,
   };
 }
 
@@ -78,15 +100,33 @@ export function coachRows(
   });
 }
 
-/** The complete panel's figures: the plan as it stands, not a measurement. */
-export function completeFigures(queueLength: number, repeats: number, total: number) {
+export interface CompleteInput {
+  /** Tracks in the queue, hidden ones included. */
+  queueLength: number;
+  repeats: number;
+  plannedSeconds: number;
+  summary: SessionSummary;
+}
+
+/** The complete panel: what the session really did, beside its plan. */
+export function completeFigures(input: CompleteInput) {
+  const { playedSeconds, plays, skips } = input.summary;
   return {
-    line: `All ${queueLength} tracks finished`,
+    // "All finished" only when nothing was skipped.
+    line:
+      skips === 0
+        ? `All ${input.queueLength} tracks finished`
+        : `${plays} played, ${skips} skipped`,
     figures: [
-      { value: String(queueLength), caption: "Tracks" },
-      { value: String(repeats), caption: "Rounds" },
-      { value: sessionFormat(total), caption: "Time" },
+      { value: String(input.queueLength), caption: "Tracks" },
+      { value: String(input.repeats), caption: "Rounds" },
+      { value: sessionFormat(playedSeconds), caption: "Time" },
     ],
+    // The plays are counted once: here when the line above has no room for them.
+    detail:
+      skips === 0
+        ? `${plays} played · ${sessionFormat(input.plannedSeconds)} planned`
+        : `${sessionFormat(input.plannedSeconds)} planned`,
   };
 }
 

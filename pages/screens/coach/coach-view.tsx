@@ -131,7 +131,8 @@ function VolumeRow() {
   );
 }
 
-function Content() {
+/** What the coach reads from the floor: the routine, its own clock, then the session. */
+function Hero() {
   const core = usePlayer();
   const { engine, timing, queueStore } = core;
   const { activeQueue, currentTrack } = queueStore;
@@ -144,49 +145,75 @@ function Content() {
     activeCount: activeQueue.value.length,
     gapSeconds: s.gapSeconds.value,
     track: currentTrack.value,
-    upNext: timing.upNext.value,
-    positionLine: timing.positionLine.value,
-    roundLine: timing.roundLine.value,
-    position: s.shownSecond.value,
-    duration: s.trackDuration.value,
-    isPlaying: s.isPlaying.value,
+    whatNext: timing.whatNext.value,
+    elapsed: timing.routineElapsed.value,
+    length: timing.routineLength.value,
+    left: timing.routineLeft.value,
   });
   return (
-    <div class="coach-content">
-      <div class="coach-remaining">
-        <p class="coach-caption">Session Remaining</p>
-        <p
-          key={gap ? text.figure : "remaining"}
-          class={`coach-figure-big ${gap ? "countdown-flash is-countdown" : ""}`}
-          data-text="coach-figure"
-        >
-          {text.figure}
-        </p>
-        <p class="coach-caption-small" data-text="coach-caption">
-          {text.caption}
-        </p>
-      </div>
-      <p class="coach-title ellipsis" data-text="coach-title">
+    <section class="coach-hero">
+      <p class="coach-title" data-text="coach-title">
         {text.title}
       </p>
       <TempoBadge track={currentTrack.value} />
-      <p class="coach-time">
-        {text.time}
-        {text.duration && <span class="dim">{` / ${text.duration}`}</span>}
-      </p>
-      <p class="coach-position" data-text="coach-position">
-        {text.position}
-      </p>
-      {text.round && (
-        <p class="coach-position" data-text="coach-round">
-          {text.round}
+      <div class="coach-clock">
+        <span class="coach-elapsed" data-text="coach-time">
+          {text.time}
+        </span>
+        {text.left && (
+          <span class="coach-left" data-text="coach-left">
+            {text.left}
+          </span>
+        )}
+      </div>
+      {text.duration && (
+        <p class="coach-length" data-text="coach-length">{`of ${text.duration}`}</p>
+      )}
+      {text.next && (
+        <p class="coach-next" data-text="coach-next">
+          {text.next}
         </p>
       )}
-      <Transport />
-      <StopAllButton />
-      <CompactSeekStrip />
-      <CoachQueue />
-      <VolumeRow />
+      <div class="coach-session">
+        <div class="coach-remaining">
+          <p class="coach-caption">Session Remaining</p>
+          <p
+            key={gap ? text.figure : "remaining"}
+            class={`coach-figure-big ${gap ? "countdown-flash is-countdown" : ""}`}
+            data-text="coach-figure"
+          >
+            {text.figure}
+          </p>
+          <p class="coach-caption-small" data-text="coach-caption">
+            {text.caption}
+          </p>
+        </div>
+        <div class="coach-where">
+          {text.round && (
+            <p class="coach-position" data-text="coach-round">
+              {text.round}
+            </p>
+          )}
+          <p class="coach-position" data-text="coach-position">
+            {text.position}
+          </p>
+        </div>
+      </div>
+    </section>
+  );
+}
+
+function Content() {
+  return (
+    <div class="coach-content">
+      <Hero />
+      <section class="coach-side">
+        <Transport />
+        <StopAllButton />
+        <CompactSeekStrip />
+        <CoachQueue />
+        <VolumeRow />
+      </section>
     </div>
   );
 }

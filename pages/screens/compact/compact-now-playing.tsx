@@ -3,13 +3,14 @@ import { Pause, Play, StepBack, StepForward } from "lucide-preact";
 import { formatDuration } from "../../library/track";
 import { clockFormat } from "../../playback/timing";
 import { usePlayer } from "../app/app-context";
-import { playStatus } from "../now-playing/now-playing-text";
+import { coverPosition } from "../coach/coach-text";
+import { countingDown, playStatus } from "../now-playing/now-playing-text";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { Panel } from "../ui/controls";
 import { RoutineButton, StopAllButton, TempoBadge } from "../ui/routine-controls";
 
 export function CompactNowPlaying() {
-  const { engine, controls, queueStore, settings } = usePlayer();
+  const { engine, controls, queueStore, settings, timing } = usePlayer();
   const { currentTrack } = queueStore;
   const s = engine.state;
   const track = currentTrack.value;
@@ -21,8 +22,30 @@ export function CompactNowPlaying() {
       </Panel>
     );
   }
+  const gap = {
+    countdownActive: s.countdownActive.value,
+    countdownRemaining: s.countdownRemaining.value,
+    countdownShown: settings.settings.value.showCountdown,
+  };
+  const next = timing.upNext.value;
+  const length = timing.routineLength.value || track.durationSeconds;
   return (
     <Panel class="compact-now-playing">
+      {countingDown(gap) && (
+        // The gap read from the floor: its seconds once, large, and the routine that follows.
+        <div class="compact-gap" data-compact-gap>
+          <p key={gap.countdownRemaining} class="compact-gap-digits countdown-flash">
+            {gap.countdownRemaining}
+          </p>
+          <div class="compact-gap-next">
+            <p class="small-caps pink">Up Next</p>
+            <p class="compact-gap-title" data-text="compact-next">
+              {next.title}
+            </p>
+            <p class="compact-gap-where">{coverPosition(next)}</p>
+          </div>
+        </div>
+      )}
       <div class="compact-now-row">
         <div class="compact-now-titles">
           <p class="small-caps pink">Now Playing</p>
@@ -30,15 +53,15 @@ export function CompactNowPlaying() {
             {track.title}
           </p>
           <p class="compact-now-status" data-text="compact-status">
-            {playStatus({
-              isPlaying: s.isPlaying.value,
-              sessionActive: s.sessionActive.value,
-              position: s.shownSecond.value,
-              loading: s.loading.value,
-              countdownActive: s.countdownActive.value,
-              countdownRemaining: s.countdownRemaining.value,
-              countdownShown: settings.settings.value.showCountdown,
-            })}
+            {countingDown(gap)
+              ? "Finished"
+              : playStatus({
+                  ...gap,
+                  isPlaying: s.isPlaying.value,
+                  sessionActive: s.sessionActive.value,
+                  position: s.shownSecond.value,
+                  loading: s.loading.value,
+                })}
           </p>
         </div>
         <div class="compact-transport">
@@ -71,7 +94,7 @@ export function CompactNowPlaying() {
       </div>
       <div class="compact-routine-row">
         <p class="compact-now-time">
-          {`${clockFormat(s.shownSecond.value)} / ${formatDuration(track.durationSeconds)}`}
+          {`${clockFormat(timing.routineElapsed.value)} / ${formatDuration(length)}`}
         </p>
         <TempoBadge track={track} />
         <span class="compact-routine-tools">

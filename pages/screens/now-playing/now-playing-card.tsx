@@ -17,6 +17,7 @@ import { Panel } from "../ui/controls";
 import { RoutineButton, StopAllButton, TempoBadge } from "../ui/routine-controls";
 import {
   bigClockText,
+  cardHeading,
   countingDown,
   mainButtonFace,
   nothingToPlay,
@@ -26,7 +27,7 @@ import { WideSeekStrip } from "./seek-strip-view";
 import { VolumeBox } from "./volume-box";
 
 export function NowPlayingCard() {
-  const { engine, controls, queueStore, settings } = usePlayer();
+  const { engine, controls, queueStore, settings, timing } = usePlayer();
   const { currentTrack, queue } = queueStore;
   const s = engine.state;
   const track = currentTrack.value;
@@ -36,7 +37,8 @@ export function NowPlayingCard() {
     countdownRemaining: s.countdownRemaining.value,
     countdownShown: settings.settings.value.showCountdown,
   };
-  const face = mainButtonFace({ ...gap, isPlaying: s.isPlaying.value });
+  const face = mainButtonFace(s.isPlaying.value);
+  const heading = cardHeading(track, s.countdownActive.value, timing.upNext.value);
   return (
     <Panel class="now-playing-card">
       <div class="now-playing-head">
@@ -69,19 +71,21 @@ export function NowPlayingCard() {
           <Music size={22} />
         </span>
         <div class="now-playing-titles">
-          <p class="now-playing-title ellipsis" data-text="title">
-            {track ? track.title : "No Track Selected"}
+          <p
+            class={`now-playing-title ellipsis ${heading.line && track ? "is-next" : ""}`}
+            data-text="title"
+          >
+            {heading.title}
           </p>
           <p class="now-playing-sub">
-            {track
-              ? playStatus({
-                  ...gap,
-                  isPlaying: s.isPlaying.value,
-                  loading: s.loading.value,
-                  sessionActive: s.sessionActive.value,
-                  position: s.shownSecond.value,
-                })
-              : "Upload tracks to begin"}
+            {heading.line ??
+              playStatus({
+                ...gap,
+                isPlaying: s.isPlaying.value,
+                loading: s.loading.value,
+                sessionActive: s.sessionActive.value,
+                position: s.shownSecond.value,
+              })}
           </p>
           <TempoBadge track={track} />
         </div>
@@ -93,7 +97,8 @@ export function NowPlayingCard() {
       >
         {bigClockText({
           ...gap,
-          position: s.shownSecond.value,
+          // The routine's own clock, from its start point.
+          position: timing.routineElapsed.value,
           isPlaying: s.isPlaying.value,
         })}
       </p>
@@ -115,13 +120,7 @@ export function NowPlayingCard() {
           // The engine reports a refused play itself.
           onClick={() => void controls.tapStartOrResume()}
         >
-          {face.kind === "countdown" ? (
-            <span class="main-countdown">{face.seconds}</span>
-          ) : face.kind === "pause" ? (
-            <Pause size={28} />
-          ) : (
-            <Play size={28} />
-          )}
+          {face.kind === "pause" ? <Pause size={28} /> : <Play size={28} />}
         </button>
         <button
           type="button"

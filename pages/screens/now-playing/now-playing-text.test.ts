@@ -1,5 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { bigClockText, durationText, mainButtonFace, playStatus } from "./now-playing-text";
+import type { Track } from "../../library/track";
+import type { UpNext } from "../../playback/timing";
+import {
+  bigClockText,
+  cardHeading,
+  durationText,
+  mainButtonFace,
+  playStatus,
+  type CardHeading,
+} from "./now-playing-text";
 
 describe("big clock", () => {
   it.each([
@@ -94,24 +103,41 @@ describe("duration and main button", () => {
     expect(durationText(hasTrack, duration)).toBe(text);
   });
 
-  it("shows the countdown before the pause face", () => {
-    expect(
-      mainButtonFace({
-        countdownActive: true,
-        countdownRemaining: 2,
-        isPlaying: true,
-      }),
-    ).toEqual({ kind: "countdown", seconds: 2 });
+  it.each([
+    [true, "pause"],
+    [false, "play"],
+  ])("playing %s: the %s face, never the gap's seconds", (isPlaying, kind) => {
+    expect(mainButtonFace(isPlaying)).toEqual({ kind });
   });
+});
 
-  it("hides the seconds behind the play face when the countdown is not shown", () => {
-    expect(
-      mainButtonFace({
-        countdownActive: true,
-        countdownRemaining: 2,
-        countdownShown: false,
-        isPlaying: false,
-      }),
-    ).toEqual({ kind: "play" });
+describe("the wide card's heading", () => {
+  const a = { id: "a", title: "Floor A", durationSeconds: 60 } as Track;
+  const next = { title: "Beam B", position: "Track 1 of 2", round: "Round 2 of 2" };
+  it.each<[string, Track | null, boolean, UpNext, CardHeading]>([
+    ["a routine", a, false, next, { title: "Floor A", line: null }],
+    [
+      "a gap names what follows, with its place",
+      a,
+      true,
+      next,
+      { title: "Next: Beam B", line: "Gap · Track 1 of 2 · Round 2 of 2" },
+    ],
+    [
+      "a gap in a session of one round",
+      a,
+      true,
+      { ...next, round: null },
+      { title: "Next: Beam B", line: "Gap · Track 1 of 2" },
+    ],
+    [
+      "nothing current",
+      null,
+      true,
+      next,
+      { title: "No Track Selected", line: "Upload tracks to begin" },
+    ],
+  ])("%s", (_name, track, gap, upNext, heading) => {
+    expect(cardHeading(track, gap, upNext)).toEqual(heading);
   });
 });

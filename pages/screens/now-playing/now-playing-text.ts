@@ -1,6 +1,6 @@
 // The words and numbers the now-playing areas show for a given engine state.
-import { formatDuration } from "../../library/track";
-import { clockFormat } from "../../playback/timing";
+import { formatDuration, type Track } from "../../library/track";
+import { clockFormat, type UpNext } from "../../playback/timing";
 
 /** A running gap, and whether its seconds are shown ("Show Countdown Timer"; shown if absent). */
 export interface GapInput {
@@ -52,12 +52,35 @@ export function durationText(hasTrack: boolean, duration: number): string {
   return hasTrack && duration > 0 ? formatDuration(duration) : "--:--";
 }
 
-export type MainButtonFace =
-  { kind: "countdown"; seconds: number } | { kind: "pause" } | { kind: "play" };
+export type MainButtonFace = { kind: "pause" } | { kind: "play" };
 
-export function mainButtonFace(input: GapInput & { isPlaying: boolean }): MainButtonFace {
-  if (countingDown(input)) return { kind: "countdown", seconds: input.countdownRemaining };
-  return input.isPlaying ? { kind: "pause" } : { kind: "play" };
+/** The big clock beside it counts the gap down; the button never repeats its seconds. */
+export function mainButtonFace(isPlaying: boolean): MainButtonFace {
+  return isPlaying ? { kind: "pause" } : { kind: "play" };
+}
+
+/** The wide card's title and the line under it. */
+export interface CardHeading {
+  title: string;
+  /** Null: the routine's status line (`playStatus`). */
+  line: string | null;
+}
+
+/**
+ * In a gap the card names the routine that follows, not the finished one; its seconds are on
+ * the big clock only.
+ */
+export function cardHeading(
+  track: Track | null,
+  countdownActive: boolean,
+  next: UpNext,
+): CardHeading {
+  if (!track) return { title: "No Track Selected", line: "Upload tracks to begin" };
+  if (!countdownActive) return { title: track.title, line: null };
+  return {
+    title: `Next: ${next.title}`,
+    line: ["Gap", next.position, next.round].filter(Boolean).join(" · "),
+  };
 }
 
 /** Nothing to play: no current track and an empty queue. */
