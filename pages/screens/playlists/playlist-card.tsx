@@ -7,12 +7,14 @@ import {
   WideCloudUploadButton,
 } from "../../account";
 import type { Playlist } from "../../library/track";
-import { askDelete, askReplace } from "../dialogs/playlist-dialogs";
+import { usePlayer } from "../app/app-context";
+import { askDelete, sendOrAsk } from "../dialogs/playlist-dialogs";
 import { cardSummary } from "./card-summary";
 import { editingPlaylistId, toggleEditing } from "./playlist-editor";
 import { PlaylistEditor } from "./playlist-editor-view";
 
 export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compact: boolean }) {
+  const { queueOperations, queueStore } = usePlayer();
   const summary = cardSummary(playlist.tracks);
   const editing = editingPlaylistId.value === playlist.id;
   const edit = (
@@ -86,7 +88,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
         type="button"
         class="gradient-button card-send"
         disabled={compact && playlist.tracks.length === 0}
-        onClick={() => askReplace(playlist)}
+        onClick={() => sendOrAsk(playlist, queueStore.queue, queueOperations)}
       >
         Send to Session
       </button>

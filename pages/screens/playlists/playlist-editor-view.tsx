@@ -4,6 +4,7 @@ import { ArrowDown, ArrowUp, Copy, FilePlus, GripVertical, Pencil, X } from "luc
 import { useRef } from "preact/hooks";
 import { PICKER_ACCEPT } from "../../library/import";
 import type { Playlist } from "../../library/track";
+import { removeTrackWithUndo } from "../../library/undoable-edits";
 import { useLibrary } from "../app/app-context";
 import { askRename } from "../dialogs/name-dialog";
 import { takePickedFiles } from "../library/drop-zone";
@@ -26,7 +27,8 @@ function refocus(trackId: string, which: "up" | "down") {
 }
 
 function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
-  const { playlists } = useLibrary();
+  const library = useLibrary();
+  const { playlists } = library;
   const drag = playlistDrag;
   const at = row.position;
   const title = row.track.title;
@@ -99,7 +101,7 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
         class="icon-button card-edit-remove"
         data-remove-track
         aria-label={`Remove ${title} from ${playlist.name}`}
-        onClick={() => playlists.removeTrackFromPlaylist(playlist.id, row.track.id)}
+        onClick={() => removeTrackWithUndo(library, playlist.id, row.track.id)}
       >
         <X size={13} />
       </button>
