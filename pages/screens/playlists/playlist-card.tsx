@@ -7,6 +7,7 @@ import {
   WideCloudUploadButton,
 } from "../../account";
 import type { Playlist } from "../../library/track";
+import { RoutineBadges } from "../ui/routine-controls";
 import { usePlayer } from "../app/app-context";
 import { askDelete, sendOrAsk } from "../dialogs/playlist-dialogs";
 import { cardSummary } from "./card-summary";
@@ -74,6 +75,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
             <li key={line.number}>
               <span class="card-track-number">{line.number}</span>
               <span class="ellipsis card-track-title">{line.title}</span>
+              <RoutineBadges track={line.track} />
               <span class="card-track-duration">{line.duration}</span>
             </li>
           ))}

@@ -8,7 +8,7 @@ import { removeTrackWithUndo } from "../../library/undoable-edits";
 import { useLibrary } from "../app/app-context";
 import { askRename } from "../dialogs/name-dialog";
 import { takePickedFiles } from "../library/drop-zone";
-import { RoutineButton } from "../ui/routine-controls";
+import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
 import {
   dropOnPlaylistRow,
   editRows,
@@ -74,6 +74,7 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
       </span>
       <span class="card-track-number">{row.number}</span>
       <span class="ellipsis card-track-title">{title}</span>
+      <RoutineBadges track={row.track} />
       <span class="card-track-duration">{row.duration}</span>
       <button
         type="button"
