@@ -204,9 +204,11 @@ describe("a full disk", () => {
     await pickIntoPlaylists(browser, other.slice(0, 2));
     await until(browser, async () => (await cards(browser)).length === 3);
     await click(browser, '[data-nav="player"]');
+    await click(browser, "[data-playlist-row]:nth-of-type(2) [data-row-menu]");
     await click(browser, "[data-playlist-row]:nth-of-type(2) .row-delete");
     await clickButton(browser, "Yes, Delete");
-    await click(browser, "[data-playlist-row]:nth-of-type(2) .ghost-button");
+    await click(browser, "[data-playlist-row]:nth-of-type(2) [data-row-menu]");
+    await click(browser, "[data-playlist-row]:nth-of-type(2) .row-load");
     await storedWhole(browser, 2, 2);
     const unsaved = (await notices(browser)).filter((line) => line.startsWith("Changes not saved"));
     expect(unsaved).toEqual([]);

@@ -75,6 +75,7 @@ describe("player screens", () => {
     expect(await textOf(browser, '[data-text="queue-name"]')).toBe("Playlist 1");
 
     // Idle: "Load" replaces at once.
+    await click(browser, "[data-playlist-row]:nth-child(2) [data-row-menu]");
     await clickButton(browser, "Load", "[data-playlist-row]:nth-child(2)");
     await waitForCount(browser, "[data-queue-row]", 1);
     expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["Three"]);
@@ -82,6 +83,7 @@ describe("player screens", () => {
     // During a session "Load" asks first and leaves the queue alone until answered.
     await click(browser, "[data-main-button]");
     await waitForText(browser, "[data-session-button]", (t) => t === "Pause Session");
+    await click(browser, "[data-playlist-row]:nth-child(1) [data-row-menu]");
     await clickButton(browser, "Load", "[data-playlist-row]:nth-child(1)");
     expect(await textOf(browser, '[data-dialog="replace-playlist"] .dialog-heading')).toBe(
       "Replace Current Playlist?",
@@ -193,9 +195,7 @@ describe("player screens", () => {
     await shot(browser, "wide-settings");
 
     await click(browser, "[data-stepper=Repeat] [aria-label='Repeat up']");
-    expect(await textOf(browser, '[data-setting="playlistRepeats"] .stepper-value')).toBe(
-      "2 times",
-    );
+    expect(await textOf(browser, '[data-setting="playlistRepeats"] .stepper-value')).toBe("2x");
 
     await click(browser, '[data-nav="player"]');
     await resizeInner(browser, 700, 900);

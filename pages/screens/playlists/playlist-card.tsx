@@ -6,6 +6,7 @@ import {
   SyncedMark,
   WideCloudUploadButton,
 } from "../../account";
+import { useEffect, useRef } from "preact/hooks";
 import type { Playlist } from "../../library/track";
 import { RoutineBadges } from "../ui/routine-controls";
 import { usePlayer } from "../app/app-context";
@@ -18,6 +19,11 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
   const { queueOperations, queueStore } = usePlayer();
   const summary = cardSummary(playlist.tracks);
   const editing = editingPlaylistId.value === playlist.id;
+  const card = useRef<HTMLElement>(null);
+  useEffect(() => {
+    // The editor spans the page; bring it, with its "Send to Session", into view.
+    if (editing) card.current?.scrollIntoView({ block: "nearest" });
+  }, [editing]);
   const edit = (
     <button
       type="button"
@@ -32,6 +38,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
   );
   return (
     <article
+      ref={card}
       class={`playlist-card ${editing ? "is-editing" : ""}`}
       data-playlist-card={playlist.id}
     >
