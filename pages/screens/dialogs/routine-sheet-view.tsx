@@ -192,7 +192,7 @@ export function RoutineSheet() {
         <div class="dialog-buttons">
           <button
             type="button"
-            class="dialog-button dismiss routine-reset"
+            class="dialog-button routine-reset"
             data-routine-reset
             title="Back to the whole track at 100 %, no fade, no gain"
             disabled={!canResetRoutine.value}
