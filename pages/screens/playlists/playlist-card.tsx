@@ -3,6 +3,7 @@ import { ListMusic, Pencil, Trash2 } from "lucide-preact";
 import {
   CloudUploadButton,
   CloudUploadStatus,
+  isBackendConfigured,
   SyncedMark,
   WideCloudUploadButton,
 } from "../../account";
@@ -63,7 +64,8 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
         {compact && (
           <div class="card-tools">
             {edit}
-            <CloudUploadButton playlist={playlist} />
+            {/* Without a backend there is no cloud to send it to. */}
+            {isBackendConfigured() && <CloudUploadButton playlist={playlist} />}
             <button
               type="button"
               class="icon-button card-trash"
