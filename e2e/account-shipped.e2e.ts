@@ -64,16 +64,20 @@ describe("shipped build without backend keys", () => {
       );
     expect(await cloudControls()).toEqual([0, 0, 0, 0, 0]);
 
-    // The compact card keeps its cloud button; without a backend it does nothing.
+    // The compact card offers no cloud button either: without a backend it could do nothing.
     await resizeInner(browser, 900, 800);
     await click(browser, '[data-tab="playlists"]');
-    await click(browser, "[data-playlist-card] [data-cloud-upload]");
+    await browser.waitUntil(
+      () => browser.execute(() => !!document.querySelector("[data-playlist-card] .card-trash")),
+      { timeout: 10000, interval: 50, timeoutMsg: "no compact card" },
+    );
+    expect(await cloudControls()).toEqual([0, 0, 0, 0, 0]);
     await click(browser, "[data-playlist-card] .card-trash");
     await browser.waitUntil(
       () => browser.execute(() => !!document.querySelector('[data-dialog="delete-playlist"]')),
       { timeout: 10000, interval: 50, timeoutMsg: "no delete dialog" },
     );
-    expect(await cloudControls()).toEqual([1, 0, 0, 0, 0]);
+    expect(await cloudControls()).toEqual([0, 0, 0, 0, 0]);
     await clickButton(browser, "Cancel");
   });
 

@@ -13,7 +13,7 @@ import {
   waitForText,
 } from "./backend/page-actions";
 import { startStandIn, type StandIn } from "./backend/server";
-import { clickButton, pickFiles } from "./fixtures/page";
+import { clickButton, pickFiles, sendToSession } from "./fixtures/page";
 import { saveShot } from "./fixtures/screenshot";
 import { wavFile } from "./fixtures/wav";
 import { inPage, startPlayer, type PlayerSession } from "./harness";
@@ -281,8 +281,7 @@ describe("the player's own screens", () => {
       async () => (await textsOf(browser, ".playlists-section [data-playlist-card]")).length === 1,
       { timeout: 15000, interval: 50, timeoutMsg: "the picked playlist never came" },
     );
-    await clickButton(browser, "Send to Session");
-    await clickButton(browser, "Yes, Replace");
+    await sendToSession(browser);
     await browser.execute(() => {
       const play = HTMLMediaElement.prototype.play;
       HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
 import { resizeInner } from "./fixtures/window";
 import { saveShot } from "./fixtures/screenshot";
-import { click, clickButton, pickFiles, textOf, waitForText } from "./fixtures/page";
+import { click, clickButton, pickFiles, sendToSession, textOf, waitForText } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 
 let sessions: PlayerSession[] = [];
@@ -134,8 +134,7 @@ describe("bottom bar", () => {
       () => browser.execute(() => !!document.querySelector("[data-playlist-card]")),
       { timeout: 15000, interval: 50, timeoutMsg: "no playlist card" },
     );
-    await clickButton(browser, "Send to Session");
-    await clickButton(browser, "Yes, Replace");
+    await sendToSession(browser);
     await click(browser, '[data-nav="player"]');
     await browser.execute(() => {
       const press = (selector: string, times: number) => {

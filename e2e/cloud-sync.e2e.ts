@@ -9,7 +9,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { COACH, COACH_ID, OTHER_COACH } from "./backend/fixtures";
 import { BACKEND_BINARY, fill, openPath, waitForPath } from "./backend/page-actions";
 import { STAND_IN_KEY, startStandIn, type StandIn } from "./backend/server";
-import { click, clickButton, textOf, textsOf, waitForText } from "./fixtures/page";
+import { click, clickButton, sendToSession, textOf, textsOf, waitForText } from "./fixtures/page";
 import { openSheet, typeIntoField } from "./fixtures/routine-sheet";
 import { auditStore } from "./fixtures/store";
 import { resizeInner } from "./fixtures/window";
@@ -130,8 +130,7 @@ async function savedPlaylist(browser: Browser, id: string) {
 
 /** Sends the playlist to the session in place of the queue, and opens one routine's sheet there. */
 async function queueAndOpenSheet(browser: Browser, playlistId: string, title: string) {
-  await clickButton(browser, "Send to Session", `[data-playlist-card="${playlistId}"]`);
-  await clickButton(browser, "Yes, Replace");
+  await sendToSession(browser, `[data-playlist-card="${playlistId}"]`);
   await click(browser, '[data-nav="player"]');
   await browser.waitUntil(async () => (await textsOf(browser, "[data-queue-row]")).length === 3, {
     timeout: 15000,

@@ -3,7 +3,7 @@
 // got while the screens stay usable.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
-import { click, clickButton, pickFiles, textOf, textsOf } from "./fixtures/page";
+import { click, clickButton, pickFiles, sendToSession, textOf, textsOf } from "./fixtures/page";
 import { textFile, wavFile, type PageFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 import { saveShot as shot } from "./fixtures/screenshot";
@@ -110,8 +110,7 @@ describe("picking a mix of files", () => {
     await clickButton(browser, "OK", "[data-import-report]");
     await waitGone(browser, "[data-import-report]", "OK left the report open");
 
-    await clickButton(browser, "Send to Session", "[data-playlist-card]");
-    await clickButton(browser, "Yes, Replace");
+    await sendToSession(browser, "[data-playlist-card]");
     await click(browser, '[data-nav="player"]');
     await waitForCount(browser, "[data-queue-row]", 4);
     expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(IN_ORDER);

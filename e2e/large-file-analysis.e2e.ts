@@ -5,7 +5,7 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { newTempDir } from "./harness";
-import { click, clickButton, storedQueueFields, textsOf } from "./fixtures/page";
+import { click, clickButton, sendToSession, storedQueueFields, textsOf } from "./fixtures/page";
 import { playersOfThisFile } from "./fixtures/players";
 
 const players = playersOfThisFile();
@@ -34,8 +34,7 @@ async function pickAndSend(browser: WebdriverIO.Browser, paths: string[]): Promi
     timeout: 60_000,
     timeoutMsg: "the picked playlist never came",
   });
-  await clickButton(browser, "Send to Session");
-  await clickButton(browser, "Yes, Replace");
+  await sendToSession(browser);
 }
 
 /** The queue's stored measurements by title, once every track carries one. */

@@ -13,7 +13,7 @@ import {
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
-import { click, clickButton, textsOf } from "./fixtures/page";
+import { click, clickButton, sendToSession, textsOf } from "./fixtures/page";
 import { saveShot } from "./fixtures/screenshot";
 import { startsAtOnce } from "./fixtures/settings";
 import {
@@ -117,8 +117,7 @@ async function send(browser: Browser, name: string) {
   await click(browser, '[data-nav="playlists"]');
   const index = (await cards(browser)).indexOf(name);
   if (index < 0) throw new Error(`no card ${name}`);
-  await clickButton(browser, "Send to Session", `[data-playlist-card]:nth-of-type(${index + 1})`);
-  await clickButton(browser, "Yes, Replace");
+  await sendToSession(browser, `[data-playlist-card]:nth-of-type(${index + 1})`);
 }
 
 /** Once the start-up clean-up ran: the store names no audio it lacks beyond what the notice says. */
@@ -205,9 +204,11 @@ describe("a full disk", () => {
     await pickIntoPlaylists(browser, other.slice(0, 2));
     await until(browser, async () => (await cards(browser)).length === 3);
     await click(browser, '[data-nav="player"]');
+    await click(browser, "[data-playlist-row]:nth-of-type(2) [data-row-menu]");
     await click(browser, "[data-playlist-row]:nth-of-type(2) .row-delete");
     await clickButton(browser, "Yes, Delete");
-    await click(browser, "[data-playlist-row]:nth-of-type(2) .ghost-button");
+    await click(browser, "[data-playlist-row]:nth-of-type(2) [data-row-menu]");
+    await click(browser, "[data-playlist-row]:nth-of-type(2) .row-load");
     await storedWhole(browser, 2, 2);
     const unsaved = (await notices(browser)).filter((line) => line.startsWith("Changes not saved"));
     expect(unsaved).toEqual([]);

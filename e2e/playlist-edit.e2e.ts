@@ -3,7 +3,15 @@
 import { describe, expect, it } from "vitest";
 import { playersOfThisFile, shot } from "./fixtures/players";
 import { inPage } from "./harness";
-import { click, clickButton, pickFiles, queueAsPlaylist, textOf, textsOf } from "./fixtures/page";
+import {
+  click,
+  clickButton,
+  pickFiles,
+  queueAsPlaylist,
+  sendToSession,
+  textOf,
+  textsOf,
+} from "./fixtures/page";
 import { resizeInner } from "./fixtures/window";
 import { textFile, wavFile } from "./fixtures/wav";
 
@@ -158,8 +166,7 @@ describe("shaping saved playlists", () => {
     await click(again, "[data-playlist-edit]");
     expect(await editRows(again)).toEqual(["Delta", "Charlie", "Bravo"]);
     // The copy plays from the shared audio.
-    await clickButton(again, "Send to Session", "[data-playlist-card]:nth-child(2)");
-    await clickButton(again, "Yes, Replace");
+    await sendToSession(again, "[data-playlist-card]:nth-child(2)");
     await click(again, '[data-nav="player"]');
     expect(await textsOf(again, "[data-playlist-row] .row-title")).toEqual([
       "Floor Finals",

@@ -85,9 +85,10 @@ it("an emptied end, letters in tempo and NaN in gain are refused; the saved 5-30
   );
   expect(await storedRoutine(browser)).toEqual(KEPT);
   await openSheet(browser, "Floor");
+  // Start and end read as m:ss, as the coach types them.
   expect(await fieldTexts(browser)).toMatchObject({
-    startSeconds: "5",
-    endSeconds: "30",
+    startSeconds: "0:05",
+    endSeconds: "0:30",
     tempoPercent: "10",
     gainOffsetDb: "3",
   });

@@ -33,13 +33,16 @@ async function typeSettings(browser: Browser, values: Record<string, number>): P
   }
 }
 
+/** Each field's value in seconds, percent or dB; start and end read as m:ss. */
 const fieldValues = (browser: Browser) =>
   browser.execute(() =>
     Object.fromEntries(
-      [...document.querySelectorAll<HTMLInputElement>("[data-routine-field]")].map((input) => [
-        input.dataset.routineField,
-        Number(input.value),
-      ]),
+      [...document.querySelectorAll<HTMLInputElement>("[data-routine-field]")].map((input) => {
+        const [minutes, seconds] = input.value.split(":");
+        const value =
+          seconds === undefined ? Number(minutes) : Number(minutes) * 60 + Number(seconds);
+        return [input.dataset.routineField, value];
+      }),
     ),
   );
 

@@ -7,6 +7,7 @@ import {
   clickButton,
   pickFiles,
   pressAt,
+  sendToSession,
   textOf,
   textsOf,
   waitForText,
@@ -57,6 +58,12 @@ describe("player screens", () => {
     expect(await textOf(browser, ".local-playlists .dim-count")).toBe("(2)");
     await shot(browser, "wide-playlists");
 
+    // Onto an empty queue nothing would be replaced: it goes at once, without asking.
+    await clickButton(browser, "Send to Session", "[data-playlist-card]:nth-child(2)");
+    expect(await textOf(browser, '[data-dialog="replace-playlist"]')).toBeNull();
+    await click(browser, '[data-nav="player"]');
+    await waitForCount(browser, "[data-queue-row]", 1);
+    await click(browser, '[data-nav="playlists"]');
     await clickButton(browser, "Send to Session", "[data-playlist-card]:first-child");
     expect(await textOf(browser, '[data-dialog="replace-playlist"] .dialog-text')).toBe(
       'Loading "Playlist 1" will replace your current session playlist.',
@@ -68,6 +75,7 @@ describe("player screens", () => {
     expect(await textOf(browser, '[data-text="queue-name"]')).toBe("Playlist 1");
 
     // Idle: "Load" replaces at once.
+    await click(browser, "[data-playlist-row]:nth-child(2) [data-row-menu]");
     await clickButton(browser, "Load", "[data-playlist-row]:nth-child(2)");
     await waitForCount(browser, "[data-queue-row]", 1);
     expect(await textsOf(browser, "[data-queue-row] .queue-title")).toEqual(["Three"]);
@@ -75,6 +83,7 @@ describe("player screens", () => {
     // During a session "Load" asks first and leaves the queue alone until answered.
     await click(browser, "[data-main-button]");
     await waitForText(browser, "[data-session-button]", (t) => t === "Pause Session");
+    await click(browser, "[data-playlist-row]:nth-child(1) [data-row-menu]");
     await clickButton(browser, "Load", "[data-playlist-row]:nth-child(1)");
     expect(await textOf(browser, '[data-dialog="replace-playlist"] .dialog-heading')).toBe(
       "Replace Current Playlist?",
@@ -111,8 +120,7 @@ describe("player screens", () => {
     await click(browser, '[data-nav="playlists"]');
     await pickFiles(browser, "playlists", [wavFile("Long tone.wav", 30)]);
     await waitForCount(browser, "[data-playlist-card]", 1);
-    await clickButton(browser, "Send to Session");
-    await clickButton(browser, "Yes, Replace");
+    await sendToSession(browser);
     await click(browser, '[data-nav="player"]');
     await waitForText(browser, '[data-text="title"]', (t) => t === "Long tone");
 
@@ -157,8 +165,7 @@ describe("player screens", () => {
       wavFile("B tone.wav", 2, 660),
     ]);
     await waitForCount(browser, "[data-playlist-card]", 3);
-    await clickButton(browser, "Send to Session", "[data-playlist-card]:nth-child(3)");
-    await clickButton(browser, "Yes, Replace");
+    await sendToSession(browser, "[data-playlist-card]:nth-child(3)");
     await click(browser, '[data-nav="player"]');
     const first = await waitForText(browser, '[data-text="title"]', (t) => t.endsWith("tone"));
 
@@ -188,9 +195,7 @@ describe("player screens", () => {
     await shot(browser, "wide-settings");
 
     await click(browser, "[data-stepper=Repeat] [aria-label='Repeat up']");
-    expect(await textOf(browser, '[data-setting="playlistRepeats"] .stepper-value')).toBe(
-      "2 times",
-    );
+    expect(await textOf(browser, '[data-setting="playlistRepeats"] .stepper-value')).toBe("2x");
 
     await click(browser, '[data-nav="player"]');
     await resizeInner(browser, 700, 900);
@@ -268,8 +273,7 @@ describe("player screens", () => {
     await waitForCount(first.browser, "[data-playlist-card]", 1);
     await pickFiles(first.browser, "playlists", [wavFile("Bars.wav", 3, 660)]);
     await waitForCount(first.browser, "[data-playlist-card]", 2);
-    await clickButton(first.browser, "Send to Session", "[data-playlist-card]:nth-child(2)");
-    await clickButton(first.browser, "Yes, Replace");
+    await sendToSession(first.browser, "[data-playlist-card]:nth-child(2)");
     // The mirror writes in the background; let it finish before the window closes.
     await first.browser.pause(1500);
     const dataDir = first.dataDir;

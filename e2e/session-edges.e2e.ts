@@ -95,6 +95,7 @@ describe("a finished session", () => {
     });
     await addPlaylist(browser, [wavFile("B.wav", 1, 550)], 2);
     await click(browser, '[data-nav="player"]');
+    await click(browser, ".playlist-rows .playlist-row:nth-child(2) [data-row-menu]");
     await clickButton(browser, "Load", ".playlist-rows .playlist-row:nth-child(2)");
     await browser.waitUntil(async () => !(await present(browser, "[data-complete-cover]")), {
       timeout: 5000,
@@ -169,6 +170,7 @@ describe("deleting saved playlists", () => {
     await addPlaylist(browser, [wavFile("A.wav", 1), wavFile("B.wav", 1, 550)], 1);
     await addPlaylist(browser, [wavFile("C.wav", 1, 660)], 2);
     await click(browser, '[data-nav="player"]');
+    await click(browser, ".playlist-rows .playlist-row:nth-child(1) [data-row-menu]");
     await click(browser, ".playlist-rows .playlist-row:nth-child(1) .row-delete");
     expect(await dialogs(browser)).toEqual(["Delete Playlist?"]);
     expect(await textsOf(browser, '[data-dialog="delete-playlist"] .confirmation-note')).toEqual([

@@ -254,7 +254,7 @@ describe("kept across a restart", () => {
       "defaultVolume",
     ];
     const shown = async () => Promise.all(fields.map((f) => settingShown(browser, f)));
-    expect(await shown()).toEqual(["15 sec", "2 sec", "2 times", "false", "false", "true", "80 %"]);
+    expect(await shown()).toEqual(["15 sec", "2 sec", "2x", "false", "false", "true", "80%"]);
     // The live values follow the record, and the volume is the one the coach left.
     await click(browser, '[data-nav="player"]');
     expect(await textOf(browser, ".volume-label")).toBe("50%");
@@ -267,6 +267,6 @@ describe("kept across a restart", () => {
     await reloadPage(browser);
     expect(await textOf(browser, ".volume-label")).toBe("80%");
     await click(browser, '[data-nav="settings"]');
-    expect(await shown()).toEqual(["10 sec", "3 sec", "1 times", "true", "true", "true", "80 %"]);
+    expect(await shown()).toEqual(["10 sec", "3 sec", "1x", "true", "true", "true", "80%"]);
   });
 });

@@ -5,7 +5,7 @@ import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
-import { click, clickButton, waitForText } from "./fixtures/page";
+import { click, clickButton, sendToSession, waitForText } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
 import { reloadPage, startsAtOnce } from "./fixtures/settings";
 import {
@@ -112,8 +112,7 @@ describe("stored audio", () => {
     });
 
     rmSync(folder, { recursive: true, force: true });
-    await clickButton(browser, "Send to Session");
-    await clickButton(browser, "Yes, Replace");
+    await sendToSession(browser);
     await click(browser, '[data-nav="player"]');
     await waitFor(browser, "[data-main-button]");
     await click(browser, "[data-main-button]");
@@ -142,8 +141,7 @@ describe("stored audio", () => {
     await click(browser, '[data-nav="playlists"]');
     await (await browser.$('[data-picker="playlists"]')).addValue(paths.join("\n"));
     await waitFor(browser, "[data-playlist-card]");
-    await clickButton(browser, "Send to Session");
-    await clickButton(browser, "Yes, Replace");
+    await sendToSession(browser);
     await browser.waitUntil(
       async () =>
         (await storedPlaylists(browser))[0]?.whole === names.length &&
@@ -263,8 +261,7 @@ describe("stored audio", () => {
     const restarted = (await open(dataDir)).browser;
     await click(restarted, '[data-nav="playlists"]');
     await waitFor(restarted, "[data-playlist-card]");
-    await clickButton(restarted, "Send to Session");
-    await clickButton(restarted, "Yes, Replace");
+    await sendToSession(restarted);
     await click(restarted, '[data-nav="player"]');
     await waitFor(restarted, "[data-main-button]");
     await watchAudio(restarted);

@@ -64,7 +64,7 @@ describe("an imported routine's length", () => {
     await openSheet(browser, "r3");
     await typeIntoField(session!, "startSeconds", "20");
     await typeIntoField(session!, "endSeconds", "28");
-    expect(await fieldTexts(browser)).toMatchObject({ startSeconds: "20", endSeconds: "28" });
+    expect(await fieldTexts(browser)).toMatchObject({ startSeconds: "0:20", endSeconds: "0:28" });
     // Neither value is refused as past the routine's end.
     expect(Object.values(await fieldProblems(browser)).filter((problem) => problem !== "")).toEqual(
       [],

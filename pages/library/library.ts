@@ -15,6 +15,7 @@ import type { RoutineFields } from "./routine";
 import { createSavedPlaylistOperations, type SavedPlaylistOperations } from "./saved-playlists";
 import { createStorageNotices, type StorageNotices } from "./storage-notices";
 import type { Track } from "./track";
+import { createUndoWindow, type SetTimer, type UndoWindow } from "./undo-window";
 import { createUrlRelease, type UrlRelease, type UrlReleaseOptions } from "./url-release";
 
 export interface LibraryOptions {
@@ -22,6 +23,8 @@ export interface LibraryOptions {
   database: LocalDatabase;
   /** What imports probe and measure with; the page's own when absent. */
   importServices?: ImportServices;
+  /** The undo window's clock; the page's timers when absent. */
+  undoTimer?: SetTimer;
 }
 
 export interface LibraryStartOptions {
@@ -39,6 +42,10 @@ export interface Library extends Collections {
   readonly persistence: Persistence;
   readonly notices: StorageNotices;
   readonly urls: UrlRelease;
+  /** The last clear or deletion, undoable for a while and kept in store meanwhile. */
+  readonly undo: UndoWindow;
+  /** Empties the stored queue, unless a cleared queue is kept there for "Undo". */
+  clearStoredQueue(): Promise<void>;
   /** A track's length as a play to its end heard it, wherever the library holds the track. */
   correctDuration(track: Track, seconds: number): void;
   /** A routine's settings for the track with this id, wherever the library holds it. */
@@ -62,7 +69,8 @@ export function createLibrary(options: LibraryOptions): Library {
     playlists,
     services: options.importServices ?? createBrowserImportServices(),
   });
-  const persistence = createPersistence({ database, collections, queue });
+  const undo = createUndoWindow({ setTimer: options.undoTimer });
+  const persistence = createPersistence({ database, collections, queue, kept: undo });
   const urls = createUrlRelease(collections);
   const library: Library = {
     ...collections,
@@ -74,6 +82,8 @@ export function createLibrary(options: LibraryOptions): Library {
     persistence,
     notices: createStorageNotices(database, imports.refusal),
     urls,
+    undo,
+    clearStoredQueue: () => (undo.holdsQueue() ? database.settled() : database.clearStoredQueue()),
     correctDuration: (track, seconds) => correctDuration(library, track, seconds),
     saveRoutine: (trackId, fields) => saveRoutine(library, trackId, fields),
     start(startOptions = {}) {
@@ -81,6 +91,7 @@ export function createLibrary(options: LibraryOptions): Library {
         persistence.start(startOptions.persistence),
         urls.start(startOptions.urls),
         urls.holdQueueUrls(queue),
+        urls.holdTrackUrls(() => undo.heldTracks()),
       ];
       return () => {
         for (const stop of stops.reverse()) stop();

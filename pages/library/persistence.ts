@@ -5,6 +5,7 @@ import type { Collections } from "./collections";
 import type { LocalDatabase, QueueTrackRecord } from "./database";
 import type { QueueStore } from "./queue-store";
 import { createStoredAudioSwap } from "./stored-audio";
+import type { UndoWindow } from "./undo-window";
 import { routineFields } from "./routine";
 import { analysisFields } from "./track-analysis";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
@@ -55,6 +56,8 @@ export interface PersistenceParts {
   database: LocalDatabase;
   collections: Pick<Collections, "savedPlaylists">;
   queue: PersistedQueue;
+  /** What the stored lists keep instead of the live ones while a change can still be undone. */
+  kept?: Pick<UndoWindow, "storedQueue" | "storedPlaylists">;
 }
 
 export interface Persistence {
@@ -70,6 +73,13 @@ export interface Persistence {
 export function createPersistence(parts: PersistenceParts): Persistence {
   const { database, queue: store } = parts;
   const { savedPlaylists } = parts.collections;
+  const kept = parts.kept;
+  const storedQueue = computed(() =>
+    kept ? kept.storedQueue(store.queue.value) : store.queue.value,
+  );
+  const storedPlaylists = computed(() =>
+    kept ? kept.storedPlaylists(savedPlaylists.value) : savedPlaylists.value,
+  );
   const queueLoaded = signal(false, { name: "queueLoaded" });
   const savedPlaylistsLoaded = signal(false, { name: "savedPlaylistsLoaded" });
   const notSaved = computed(() => database.unsavedStores.value.size > 0, { name: "notSaved" });
@@ -158,7 +168,7 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     );
 
     function mirrorQueue(skipFirst: boolean) {
-      return mirror(store.queue, skipFirst, (tracks) => {
+      return mirror(storedQueue, skipFirst, (tracks) => {
         const written =
           tracks.length > 0
             ? database.saveQueue(tracks.map(toQueueRecord))
@@ -168,7 +178,7 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     }
 
     function mirrorPlaylists(skipFirst: boolean) {
-      return mirror(savedPlaylists, skipFirst, (playlists) => {
+      return mirror(storedPlaylists, skipFirst, (playlists) => {
         database.saveSavedPlaylists(playlists.map(toStoredPlaylist)).catch(ignore);
       });
     }

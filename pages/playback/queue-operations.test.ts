@@ -281,6 +281,67 @@ describe("reset and clear", () => {
   });
 });
 
+describe("undoing Clear Playlist", () => {
+  /** Queue ABCD named Floor with B hidden and C current, and one upload. */
+  function arranged() {
+    const tracks = makeTracks("ABCD");
+    ops().loadPlaylist("Floor", tracks);
+    hideTracks(h.store, ["B"]);
+    h.store.moveTo(2);
+    h.library.importList.value = [makeTrack("U")];
+    return tracks;
+  }
+
+  const view = () => ({
+    queue: h.store.queue.value,
+    name: h.store.queueName.value,
+    hidden: [...h.store.hiddenTrackIds.value],
+    current: h.store.currentTrack.value?.id,
+    uploads: h.library.importList.value.map((track) => track.id),
+  });
+
+  it("brings back the queue, its name, hidden marks, position and uploads; stored meanwhile", async () => {
+    const tracks = arranged();
+    await ops().resetQueue();
+    expect(h.store.queue.value).toEqual([]);
+    expect(h.library.undo.offer.value?.text).toBe("Session playlist cleared");
+    // The stored queue is the cleared one until the window closes.
+    expect(h.library.undo.storedQueue(h.store.queue.value)).toBe(tracks);
+    expect(h.library.undo.undo()).toBe(true);
+    expect(view()).toEqual({
+      queue: tracks,
+      name: "Floor",
+      hidden: ["B"],
+      current: "C",
+      uploads: ["U"],
+    });
+    expect(h.state.isPlaying.value).toBe(false);
+  });
+
+  it.each<[string, () => Promise<void> | void]>([
+    ["the window's 10 s are up", () => vi.advanceTimersByTimeAsync(10_000)],
+    ["the queue is filled again", () => ops().loadPlaylist("Beam", makeTracks("E"))],
+  ])("is final once %s", async (_name, after) => {
+    arranged();
+    await ops().resetQueue();
+    await vi.advanceTimersByTimeAsync(9_999);
+    expect(h.library.undo.offer.value).not.toBeNull();
+    await after();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.library.undo.offer.value).toBeNull();
+    expect(h.library.undo.storedQueue(h.store.queue.value)).toBe(h.store.queue.value);
+  });
+
+  it.each<[string, () => Promise<void>]>([
+    ["clearing an empty queue with no uploads", () => ops().resetQueue()],
+    ["Clear All", () => ops().clearEverything()],
+  ])("offers nothing for %s", async (name, clear) => {
+    if (name === "Clear All") arranged();
+    await clear();
+    expect(h.library.undo.offer.value).toBeNull();
+  });
+});
+
 describe("replacing the queue with a playlist", () => {
   it("stops the session and the gap; nothing starts when the gap would have ended", async () => {
     h.store.setQueue(makeTracks("ABC"));

@@ -5,6 +5,7 @@ import type { Collections } from "../library/collections";
 import type { QueueStore } from "../library/queue-store";
 import { moveEntry, type DropSide } from "../library/list-moves";
 import type { Track } from "../library/track";
+import type { UndoEntry, UndoWindow } from "../library/undo-window";
 import type { PlaybackEngine } from "./engine";
 import type { QueueEdit } from "./session-snapshot";
 
@@ -37,6 +38,8 @@ export interface QueueOperationsOptions {
   importList: Collections["importList"];
   clearStoredQueue: () => Promise<void>;
   clearAllPlaylists: () => void;
+  /** Where "Clear Playlist" offers its undo; without one the clear is final at once. */
+  undo?: UndoWindow;
 }
 
 export interface QueueOperations {
@@ -44,7 +47,11 @@ export interface QueueOperations {
   hideTrack(id: string): void;
   restoreHiddenTracks(): void;
   removeTrack(track: Track): void;
-  /** Completes once the stored queue has been emptied. */
+  /**
+   * Completes once the stored queue has been emptied. With an undo window, the queue, its name,
+   * hidden marks, position and the uploads come back on "Undo"; the stored queue is emptied when
+   * the window closes.
+   */
   resetQueue(): Promise<void>;
   clearEverything(): Promise<void>;
   replaceQueueWithPlaylist(name: string, tracks: readonly Track[]): void;
@@ -56,11 +63,42 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
   const { engine, importList, clearStoredQueue, clearAllPlaylists, store } = options;
   const edit = (change: QueueEdit) => void engine.send({ type: "queueEdited", edit: change });
 
-  async function resetQueue(): Promise<void> {
+  function clear(): void {
     batch(() => {
       edit({ kind: "clear" });
       importList.value = [];
     });
+  }
+
+  /** What "Undo" of a clear brings back. */
+  function clearEntry(): UndoEntry | null {
+    const tracks = store.queue.value;
+    const uploads = importList.value;
+    if (tracks.length === 0 && uploads.length === 0) return null;
+    const name = store.queueName.value;
+    const hidden = [...store.hiddenTrackIds.value];
+    const index = store.currentIndex.value;
+    return {
+      text: "Session playlist cleared",
+      tracks: [...tracks, ...uploads],
+      restore() {
+        edit({ kind: "load", name, tracks });
+        for (const id of hidden) store.hide(id);
+        const current = tracks[index];
+        if (current && !hidden.includes(current.id)) store.moveTo(index);
+        const added = importList.value.filter((track) => !uploads.includes(track));
+        importList.value = [...uploads, ...added];
+      },
+      // A queue filled again makes the clear final.
+      stands: () => store.queue.value.length === 0,
+      keepQueue: (live) => (live.length === 0 ? tracks : live),
+    };
+  }
+
+  async function resetQueue(): Promise<void> {
+    const entry = options.undo ? clearEntry() : null;
+    if (entry) options.undo!.change(entry, clear);
+    else clear();
     try {
       await clearStoredQueue();
     } catch {
@@ -80,8 +118,15 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
     removeTrack: (track) => edit({ kind: "remove", track }),
     resetQueue,
     async clearEverything() {
+      // Deleting every playlist asks first and is final, and so is the clear that comes with it.
+      options.undo?.close();
       clearAllPlaylists();
-      await resetQueue();
+      clear();
+      try {
+        await clearStoredQueue();
+      } catch {
+        // Reported by the database, as for "Clear Playlist".
+      }
     },
     replaceQueueWithPlaylist: (name, tracks) => edit({ kind: "replace", name, tracks }),
     loadPlaylist: (name, tracks) => edit({ kind: "load", name, tracks }),

@@ -120,5 +120,23 @@ export function testLibrary(options: Partial<LibraryOptions> = {}): Library {
   return createLibrary({
     database: options.database ?? testDatabase().database,
     importServices: options.importServices ?? instantServices,
+    undoTimer: options.undoTimer,
   });
+}
+
+/** An undo window's clock the test runs by hand: `elapse()` fires every timer set so far. */
+export function manualTimer() {
+  let timers: Array<{ run: () => void; cancelled: boolean }> = [];
+  return {
+    setTimer(run: () => void) {
+      const timer = { run, cancelled: false };
+      timers.push(timer);
+      return () => void (timer.cancelled = true);
+    },
+    elapse() {
+      const due = timers;
+      timers = [];
+      for (const timer of due) if (!timer.cancelled) timer.run();
+    },
+  };
 }

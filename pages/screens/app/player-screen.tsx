@@ -18,6 +18,7 @@ import { layout } from "../layout/viewport";
 import { ImportNotice } from "../ui/import-notice";
 import { KeyHint } from "../ui/key-hint";
 import { NotSavedNotice } from "../ui/not-saved-notice";
+import { UndoBar } from "../ui/undo-bar";
 import { afterFirstFrame } from "./after-first-frame";
 import { LibraryContext, PlayerCoreContext } from "./app-context";
 import { startPlayerApp, type PlayerApp } from "./player-app";
@@ -29,6 +30,7 @@ function Screens({ app }: { app: PlayerApp }) {
       <BottomBar />
       <NotSavedNotice />
       <ImportNotice />
+      <UndoBar />
       <DialogLayer />
       <KeyHint hint={app.keys.hint} />
     </>

@@ -83,7 +83,7 @@ describe("quick steppers", () => {
   });
 
   it.each([
-    [1, "Off"],
+    [1, "1x"],
     [2, "2x"],
     [99, "99x"],
   ])("wide repeat %i reads %s", (repeats, text) => {

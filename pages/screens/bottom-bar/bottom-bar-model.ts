@@ -56,9 +56,9 @@ export function stepRepeats(
   settings.setRepeats((repeats) => stepValue(repeats, range, direction));
 }
 
-/** The wide "REPEAT PLAYLIST" value: a single round reads "Off". */
+/** The wide "REPEAT PLAYLIST" value, as Settings and the narrow bar say it: "1x", "3x". */
 export function wideRepeatText(repeats: number): string {
-  return repeats === 1 ? "Off" : `${repeats}x`;
+  return `${repeats}x`;
 }
 
 /** The session time: the plan, and while a session runs what is left of it beside the plan. */

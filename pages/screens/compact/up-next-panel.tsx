@@ -1,11 +1,10 @@
 // The compact "Up Next" list: rotated to the current track; press plays, the cross hides.
 import { X } from "lucide-preact";
-import { routineLength } from "../../library/routine";
-import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { askSaveQueue } from "../dialogs/name-dialog";
 import { clearOrAsk } from "../queue/clear-request";
 import { Panel } from "../ui/controls";
+import { RoutineBadges } from "../ui/routine-controls";
 import { rowNumberColour, upNextRows } from "./up-next";
 
 export function UpNextPanel() {
@@ -72,11 +71,14 @@ export function UpNextPanel() {
               </span>
               <span class="up-next-titles">
                 <span class="up-next-title ellipsis">{row.track.title}</span>
-                <span class="up-next-status">{row.status}</span>
+                <span class="up-next-status-line">
+                  <span class="up-next-status">{row.status}</span>
+                  <RoutineBadges track={row.track} />
+                </span>
               </span>
               <span class="up-next-duration">
                 <span class="dim">Duration</span>
-                <span>{formatDuration(routineLength(row.track))}</span>
+                <span>{row.length}</span>
               </span>
               <button
                 type="button"

@@ -35,7 +35,8 @@ describe("compact Up Next", () => {
       { countdownActive: true, countdownRemaining: 4, countdownShown: false },
       "Gap",
     ],
-    ["paused", {}, "1:15"],
+    // The length is in the row's own box, once.
+    ["paused", {}, ""],
   ])("the current row's status while %s", (_, state, status) => {
     const rows = upNextRows({ ...base, ...state, current: tracks[0]! });
     expect(rows[0]!.status).toBe(status);
@@ -43,7 +44,8 @@ describe("compact Up Next", () => {
 
   it("marks played tracks Finished", () => {
     const rows = upNextRows({ ...base, played: new Set(["b"]) });
-    expect(rows.map((row) => row.status)).toEqual(["1:15", "Finished", "1:15", "1:15"]);
+    expect(rows.map((row) => row.status)).toEqual(["", "Finished", "", ""]);
+    expect(rows.map((row) => row.length)).toEqual(["1:15", "1:15", "1:15", "1:15"]);
     expect(rows[1]!.played).toBe(true);
   });
 

@@ -9,7 +9,10 @@ export interface UpNextRow {
   position: number;
   current: boolean;
   played: boolean;
+  /** The state of the row's track; empty when nothing is to say (the length has its own box). */
   status: string;
+  /** How long the routine plays: trimmed and at its tempo. */
+  length: string;
 }
 
 export interface UpNextInput extends GapInput {
@@ -32,12 +35,12 @@ export function upNextRows(input: UpNextInput): UpNextRow[] {
     const position = active.indexOf(track);
     const isCurrent = current?.id === track.id;
     const played = input.played.has(track.id);
-    // How long the routine plays: trimmed and at its tempo.
-    let status = formatDuration(routineLength(track));
+    let status = "";
     if (isCurrent && input.isPlaying) status = "Now Playing";
     else if (isCurrent && input.countdownActive) status = gapStatus(input);
     else if (played) status = "Finished";
-    return { track, position, current: isCurrent, played, status };
+    const length = formatDuration(routineLength(track));
+    return { track, position, current: isCurrent, played, status, length };
   });
 }
 

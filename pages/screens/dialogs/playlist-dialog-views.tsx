@@ -7,6 +7,7 @@ import {
   uploadReplaceRequest,
 } from "../../account";
 import { useEffect, useRef } from "preact/hooks";
+import { deletePlaylistWithUndo } from "../../library/undoable-edits";
 import { useLibrary, usePlayer } from "../app/app-context";
 import { Confirmation } from "./confirmation";
 import {
@@ -89,7 +90,7 @@ export function ReplacePlaylistDialog() {
 }
 
 export function DeletePlaylistDialog() {
-  const { playlists } = useLibrary();
+  const library = useLibrary();
   const request = deleteRequest.value;
   if (!request) return null;
   return (
@@ -102,7 +103,9 @@ export function DeletePlaylistDialog() {
       accent="danger"
       note={request.trackCount === 1 ? "1 track" : `${request.trackCount} tracks`}
       onDismiss={dismissDelete}
-      onConfirm={() => confirmDelete(playlists)}
+      onConfirm={() =>
+        confirmDelete({ deletePlaylist: (id) => deletePlaylistWithUndo(library, id) })
+      }
       choice={
         deleteOffersCloud.value && (
           <label class="cloud-delete-copy">

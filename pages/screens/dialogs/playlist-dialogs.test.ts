@@ -26,6 +26,7 @@ import {
   openCreateDialog,
   replaceRequest,
   resetPlaylistDialogs,
+  sendOrAsk,
   submitCreateDialog,
 } from "./playlist-dialogs";
 
@@ -126,6 +127,20 @@ describe("Replace Current Playlist?", () => {
     const replace = vi.fn();
     confirmReplace({ replaceQueueWithPlaylist: replace });
     expect(replace).not.toHaveBeenCalled();
+  });
+});
+
+describe("Send to Session", () => {
+  it.each([
+    ["an empty queue: sent at once, nothing asked", "", false],
+    ["a queue with tracks: asked first, nothing sent yet", "xy", true],
+  ])("onto %s", (_case, queued, asks) => {
+    store.setQueue(makeTracks(queued));
+    const list = playlist("p");
+    const replace = vi.fn();
+    sendOrAsk(list, store.queue, { replaceQueueWithPlaylist: replace });
+    expect(replace.mock.calls).toEqual(asks ? [] : [["List p", list.tracks]]);
+    expect(replaceRequest.value).toEqual(asks ? { name: "List p", tracks: list.tracks } : null);
   });
 });
 

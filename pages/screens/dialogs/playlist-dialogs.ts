@@ -1,7 +1,7 @@
 // The saved playlists' dialogs: "Create New Playlist" with its kept text, and the playlists
 // awaiting "Replace Current Playlist?" and "Delete Playlist?". Framework-free; the dialog layer
 // shows whichever is open.
-import { computed, signal } from "@preact/signals-core";
+import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import { deleteCloudPlaylist } from "../../account/cloud-delete";
 import { isSynced } from "../../account/cloud-state";
 import type { SavedPlaylistOperations } from "../../library/saved-playlists";
@@ -70,6 +70,19 @@ export function confirmReplace(
   const request = replaceRequest.value;
   replaceRequest.value = null;
   if (request) operations.replaceQueueWithPlaylist(request.name, request.tracks);
+}
+
+/**
+ * "Send to Session": straight into an empty queue, where nothing would be replaced; otherwise
+ * through "Replace Current Playlist?".
+ */
+export function sendOrAsk(
+  playlist: Playlist,
+  queue: ReadonlySignal<readonly Track[]>,
+  operations: Pick<QueueOperations, "replaceQueueWithPlaylist">,
+): void {
+  if (queue.value.length === 0) operations.replaceQueueWithPlaylist(playlist.name, playlist.tracks);
+  else askReplace(playlist);
 }
 
 /** "Load": at once when nothing runs, through "Replace Current Playlist?" otherwise. */

@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { PLAIN_ROUTINE } from "../../library/routine";
-import { readRoutineEntry, type EntryContext, type RoutineEntryField } from "./routine-entry-text";
+import {
+  entryText,
+  readRoutineEntry,
+  timeText,
+  type EntryContext,
+  type RoutineEntryField,
+} from "./routine-entry-text";
 
 // A 60 s track trimmed to 5-30 s, unless a row says otherwise.
 const TRIMMED: EntryContext = {
@@ -106,5 +112,35 @@ describe("readRoutineEntry", () => {
       // A stored -0 would read back as a change from the plain routine.
       expect(Object.is((reading as { value: number }).value, -0)).toBe(false);
     }
+  });
+});
+
+describe("timeText", () => {
+  it.each([
+    [0, "0:00"],
+    [5, "0:05"],
+    [59.9, "0:59.9"],
+    // Tenths that round up to a whole minute carry over.
+    [59.96, "1:00"],
+    [65, "1:05"],
+    [74, "1:14"],
+    [12.5, "0:12.5"],
+    [600, "10:00"],
+    [4500.2, "75:00.2"],
+    [-1, "0:00"],
+  ])("%s s reads %s, and reads back as the same point", (seconds, text) => {
+    expect(timeText(seconds)).toBe(text);
+    const back = readRoutineEntry("startSeconds", text, UNKNOWN_LENGTH);
+    expect(back).toEqual({ value: Math.round(Math.max(0, seconds) * 10) / 10 });
+  });
+
+  it.each<[RoutineEntryField, number, string]>([
+    ["startSeconds", 74, "1:14"],
+    ["endSeconds", 30.5, "0:30.5"],
+    ["fadeOutSeconds", 2.5, "2.5"],
+    ["tempoPercent", -10, "-10"],
+    ["gainOffsetDb", 1.5, "1.5"],
+  ])("the %s field shows %s as %s", (field, value, text) => {
+    expect(entryText(field, value)).toBe(text);
   });
 });

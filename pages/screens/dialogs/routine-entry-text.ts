@@ -30,6 +30,18 @@ export function pointText(seconds: number): string {
   return `${minutes}:${rest.toFixed(1).padStart(4, "0")}`;
 }
 
+/**
+ * A start or end point as the coach types it: m:ss, with tenths only when there are any
+ * ("1:05", "0:12.5"). Reads back through `readRoutineEntry` as the same point.
+ */
+export function timeText(seconds: number): string {
+  const tenths = Math.round(Math.max(0, seconds) * 10);
+  const minutes = Math.floor(tenths / 600);
+  const rest = tenths % 600;
+  const whole = String(Math.floor(rest / 10)).padStart(2, "0");
+  return rest % 10 === 0 ? `${minutes}:${whole}` : `${minutes}:${whole}.${rest % 10}`;
+}
+
 // Digits with one decimal point or comma, and a sign; no exponent, so "1e999" is no number.
 const PLAIN_NUMBER = /^[+\-\u2212]?(?:\d+(?:[.,]\d*)?|[.,]\d+)$/;
 const MINUTES_SECONDS = /^(\d+):([0-5]\d(?:[.,]\d*)?)$/;
@@ -132,7 +144,8 @@ export function readRoutineEntry(
   return readInRange(trimmed, RANGES[field]);
 }
 
-/** A field's value as the sheet shows it: seconds, percent or decibels, at most one decimal. */
-export function entryText(value: number): string {
+/** A field's value as the sheet shows it: times as m:ss, else a number with at most one decimal. */
+export function entryText(field: RoutineEntryField, value: number): string {
+  if (field === "startSeconds" || field === "endSeconds") return timeText(value);
   return String(tenths(value));
 }

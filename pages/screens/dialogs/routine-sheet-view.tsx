@@ -1,6 +1,6 @@
 // The routine sheet: a small dialog to set where a routine starts and ends (dragged on its
 // waveform or typed), its fade, tempo and gain, with a preview from the start point.
-import { Play, SlidersHorizontal } from "lucide-preact";
+import { Play, RotateCcw, SlidersHorizontal } from "lucide-preact";
 import { useMemo } from "preact/hooks";
 import { useLibrary, usePlayer } from "../app/app-context";
 import {
@@ -12,11 +12,13 @@ import {
 import { pointText, type RoutineEntryField } from "./routine-entry-text";
 import {
   cancelRoutineSheet,
+  canResetRoutine,
   canSaveRoutine,
   draftTrack,
   fieldText,
   moveHandle,
   nearerHandle,
+  resetRoutineSheet,
   routineDraft,
   saveRoutineSheet,
   shownEnd,
@@ -161,8 +163,8 @@ export function RoutineSheet() {
           {`${pointText(settings.startSeconds)} – ${pointText(end)}`}
         </p>
         <div class="routine-grid">
-          <Field draft={draft} label="Start" unit="s" name="startSeconds" />
-          <Field draft={draft} label="End" unit="s" name="endSeconds" />
+          <Field draft={draft} label="Start" unit="m:ss" name="startSeconds" />
+          <Field draft={draft} label="End" unit="m:ss" name="endSeconds" />
           <Field draft={draft} label="Fade out" unit="s" name="fadeOutSeconds" />
           <Field
             draft={draft}
@@ -188,6 +190,17 @@ export function RoutineSheet() {
           Play from start point
         </button>
         <div class="dialog-buttons">
+          <button
+            type="button"
+            class="dialog-button routine-reset"
+            data-routine-reset
+            title="Back to the whole track at 100 %, no fade, no gain"
+            disabled={!canResetRoutine.value}
+            onClick={resetRoutineSheet}
+          >
+            <RotateCcw size={14} aria-hidden="true" />
+            Reset
+          </button>
           <button
             type="button"
             class="dialog-button dismiss"

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Library } from "../../library/library";
+import { PLAIN_ROUTINE, routineFields } from "../../library/routine";
 import { testLibrary } from "../../testing/library-fakes";
 import { makeTrack } from "../../testing/playback-fakes";
 import {
@@ -11,6 +12,8 @@ import {
   moveHandle,
   nearerHandle,
   openRoutineSheet,
+  canResetRoutine,
+  resetRoutineSheet,
   routineDraft,
   saveRoutineSheet,
   tempoBadge,
@@ -180,8 +183,37 @@ describe("typed entries", () => {
 
   it("a field shows its value once taken: rounded, and the file's end for no end point", () => {
     typeRoutineField("startSeconds", "0:02,25");
-    expect(fieldText(routineDraft.value!, "startSeconds")).toBe("2.3");
-    expect(fieldText(routineDraft.value!, "endSeconds")).toBe("10");
+    expect(fieldText(routineDraft.value!, "startSeconds")).toBe("0:02.3");
+    expect(fieldText(routineDraft.value!, "endSeconds")).toBe("0:10");
+    typeRoutineField("tempoPercent", "9,6");
+    expect(fieldText(routineDraft.value!, "tempoPercent")).toBe("10");
+  });
+});
+
+describe("Reset", () => {
+  it("brings back the routine as it comes, refused texts included, and keeps it only on Save", () => {
+    const track = {
+      ...makeTrack("A", 60),
+      startSeconds: 5,
+      endSeconds: 30,
+      fadeOutSeconds: 2,
+      tempoPercent: 10,
+      gainOffsetDb: -3,
+    };
+    library.queue.setQueue([track]);
+    openRoutineSheet(track);
+    typeRoutineField("gainOffsetDb", "99");
+    expect([canResetRoutine.value, canSaveRoutine.value]).toEqual([true, false]);
+    resetRoutineSheet();
+    const draft = routineDraft.value!;
+    expect(draft.settings).toEqual(PLAIN_ROUTINE);
+    expect(draft.refused).toEqual({});
+    expect(fieldText(draft, "endSeconds")).toBe("1:00");
+    expect([canResetRoutine.value, canSaveRoutine.value]).toEqual([false, true]);
+    // Nothing is kept until Save.
+    expect(library.queue.queue.value[0]).toBe(track);
+    saveRoutineSheet(library, engine);
+    expect(routineFields(library.queue.queue.value[0]!)).toEqual({});
   });
 });
 

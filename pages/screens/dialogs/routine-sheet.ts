@@ -85,6 +85,26 @@ function recheck(draft: RoutineDraft): RoutineDraft {
   return { ...draft, refused };
 }
 
+/** "Reset": the routine as it comes, whole and unchanged; kept only once the coach saves. */
+export function resetRoutineSheet(): void {
+  const draft = routineDraft.value;
+  if (!draft) return;
+  routineDraft.value = {
+    ...draft,
+    settings: routineSettings({}, draft.track.durationSeconds),
+    refused: {},
+  };
+}
+
+/** True while the sheet's settings differ from the routine as it comes, or a field is refused. */
+export const canResetRoutine = computed(() => {
+  const draft = routineDraft.value;
+  if (!draft) return false;
+  return (
+    Object.keys(draft.refused).length > 0 || Object.keys(routineRecord(draft.settings)).length > 0
+  );
+});
+
 /** One or more settings changed by the coach; the others stay, all within their ranges. */
 export function changeRoutine(change: Partial<RoutineSettings>): void {
   const draft = routineDraft.value;
@@ -106,7 +126,7 @@ export function typeRoutineField(field: RoutineEntryField, text: string): void {
 export function fieldText(draft: RoutineDraft, field: RoutineEntryField): string {
   const refusal = draft.refused[field];
   if (refusal) return refusal.text;
-  return entryText(field === "endSeconds" ? shownEnd(draft) : draft.settings[field]!);
+  return entryText(field, field === "endSeconds" ? shownEnd(draft) : draft.settings[field]!);
 }
 
 /** The end of the routine as the sheet shows it: the end point, or the file's end. */

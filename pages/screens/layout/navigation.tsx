@@ -1,6 +1,6 @@
 // The wide rail and the compact tab strip, both in the navigation's order.
-import { ExternalLink, House, ListMusic, LogOut, Settings } from "lucide-preact";
-import { isBackendConfigured, useSignOut } from "../../account";
+import { ExternalLink, House, ListMusic, LogIn, LogOut, Settings } from "lucide-preact";
+import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
 import {
   activePage,
   compactSection,
@@ -10,6 +10,7 @@ import {
 } from "../app/screen-state";
 import { usePlayer } from "../app/app-context";
 import { openCoachView } from "../coach/coach-state";
+import { accountControl } from "./account-control";
 
 const ENTRIES: ReadonlyArray<{
   page: ActivePage;
@@ -24,6 +25,7 @@ const ENTRIES: ReadonlyArray<{
 export function NavRail() {
   const { engine } = usePlayer();
   const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
+  const account = accountControl(isBackendConfigured(), signedInUser.value !== null);
   return (
     <nav class="nav-rail">
       {ENTRIES.map(({ page, Icon }) => (
@@ -38,14 +40,15 @@ export function NavRail() {
           <Icon size={22} />
         </button>
       ))}
-      {isBackendConfigured() && (
+      {account && (
         <button
           type="button"
           class="rail-button rail-logout"
-          aria-label="Log out"
+          aria-label={account.label}
+          title={account.label}
           onClick={signOut}
         >
-          <LogOut size={20} />
+          {account.label === "Sign Out" ? <LogOut size={20} /> : <LogIn size={20} />}
         </button>
       )}
     </nav>

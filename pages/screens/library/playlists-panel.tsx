@@ -1,15 +1,78 @@
 // The sidebar's saved playlists: load, delete (after asking), and the drop targets for uploaded
-// tracks.
-import { List, Trash2 } from "lucide-preact";
+// tracks. The actions sit behind one button per row, so the names keep the row's width.
+import { List, MoreHorizontal, Trash2, Upload } from "lucide-preact";
+import { useEffect, useRef } from "preact/hooks";
+import type { Playlist } from "../../library/track";
 import { useLibrary, usePlayer } from "../app/app-context";
 import { askDelete, loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
 import { Panel } from "../ui/controls";
 import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
+import { closeOnPressOutside, closeRowMenu, openRowMenu, toggleRowMenu } from "./row-menu";
+
+function RowActions({ playlist }: { playlist: Playlist }) {
+  const { engine, queueOperations } = usePlayer();
+  const open = openRowMenu.value === playlist.id;
+  const actionsId = `row-actions-${playlist.id}`;
+  return (
+    <>
+      <button
+        type="button"
+        class="icon-button row-menu-button"
+        aria-label={`Actions for ${playlist.name}`}
+        aria-expanded={open}
+        aria-controls={open ? actionsId : undefined}
+        data-row-menu
+        onClick={() => toggleRowMenu(playlist.id)}
+      >
+        <MoreHorizontal size={16} />
+      </button>
+      {open && (
+        <div class="row-actions" id={actionsId} role="group" aria-label={playlist.name}>
+          <button
+            type="button"
+            class="ghost-button row-load"
+            disabled={playlist.tracks.length === 0}
+            onClick={() => {
+              closeRowMenu();
+              loadOrAsk(playlist, engine.state, queueOperations);
+            }}
+          >
+            <Upload size={12} aria-hidden="true" />
+            Load
+          </button>
+          <button
+            type="button"
+            class="ghost-button row-delete"
+            aria-label={`Delete ${playlist.name}`}
+            onClick={() => {
+              closeRowMenu();
+              askDelete(playlist);
+            }}
+          >
+            <Trash2 size={12} aria-hidden="true" />
+            Delete
+          </button>
+        </div>
+      )}
+    </>
+  );
+}
 
 export function PlaylistsPanel() {
-  const { engine, queueOperations } = usePlayer();
   const library = useLibrary();
   const playlists = library.savedPlaylists.value;
+  const list = useRef<HTMLUListElement>(null);
+  const openId = openRowMenu.value;
+  useEffect(() => {
+    if (!openId) return;
+    return closeOnPressOutside(
+      document,
+      () =>
+        [...(list.current?.children ?? [])].find(
+          (row) => row.getAttribute("data-playlist-row") === openId,
+        ) ?? null,
+    );
+  }, [openId]);
   return (
     <Panel class="playlists-panel">
       <div class="panel-heading-row">
@@ -21,11 +84,11 @@ export function PlaylistsPanel() {
       {playlists.length === 0 ? (
         <p class="empty-line">No playlists yet</p>
       ) : (
-        <ul class="sidebar-list playlist-rows">
+        <ul class="sidebar-list playlist-rows" ref={list}>
           {playlists.map((playlist) => (
             <li
               key={playlist.id}
-              class={`playlist-row ${playlistDropTarget.value === playlist.id ? "is-drop-target" : ""}`}
+              class={`playlist-row ${playlistDropTarget.value === playlist.id ? "is-drop-target" : ""} ${openId === playlist.id ? "is-open" : ""}`}
               data-playlist-row={playlist.id}
               onDragEnter={(event) => {
                 event.preventDefault();
@@ -46,24 +109,11 @@ export function PlaylistsPanel() {
               }}
             >
               <List size={14} class="row-icon" />
-              <span class="ellipsis row-title">{playlist.name}</span>
-              <button
-                type="button"
-                class="ghost-button"
-                disabled={playlist.tracks.length === 0}
-                onClick={() => loadOrAsk(playlist, engine.state, queueOperations)}
-              >
-                Load
-              </button>
-              <button
-                type="button"
-                class="ghost-button row-delete"
-                aria-label={`Delete ${playlist.name}`}
-                onClick={() => askDelete(playlist)}
-              >
-                <Trash2 size={12} aria-hidden="true" />
-                Delete
-              </button>
+              <span class="ellipsis row-title" title={playlist.name}>
+                {playlist.name}
+              </span>
+              <span class="row-count">{playlist.tracks.length}</span>
+              <RowActions playlist={playlist} />
             </li>
           ))}
         </ul>

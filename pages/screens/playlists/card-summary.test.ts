@@ -15,10 +15,12 @@ describe("card summary", () => {
   });
 
   it("numbers the first two with their durations", () => {
-    expect(cardSummary(makeTracks("abc", 61)).preview[1]).toEqual({
+    const tracks = makeTracks("abc", 61);
+    expect(cardSummary(tracks).preview[1]).toEqual({
       number: "2.",
       title: expect.any(String),
       duration: "1:01",
+      track: tracks[1],
     });
   });
 });

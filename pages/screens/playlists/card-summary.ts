@@ -4,7 +4,7 @@ import { formatDuration, type Track } from "../../library/track";
 export interface CardSummary {
   count: string;
   total: string;
-  preview: Array<{ number: string; title: string; duration: string }>;
+  preview: Array<{ number: string; title: string; duration: string; track: Track }>;
   /** Tracks beyond the first two; 0 when none. */
   more: number;
 }
@@ -21,6 +21,7 @@ export function cardSummary(tracks: readonly Track[]): CardSummary {
       number: `${i + 1}.`,
       title: track.title,
       duration: formatDuration(track.durationSeconds),
+      track,
     })),
     more: Math.max(0, tracks.length - 2),
   };

@@ -3,18 +3,28 @@ import { ListMusic, Pencil, Trash2 } from "lucide-preact";
 import {
   CloudUploadButton,
   CloudUploadStatus,
+  isBackendConfigured,
   SyncedMark,
   WideCloudUploadButton,
 } from "../../account";
+import { useEffect, useRef } from "preact/hooks";
 import type { Playlist } from "../../library/track";
-import { askDelete, askReplace } from "../dialogs/playlist-dialogs";
+import { RoutineBadges } from "../ui/routine-controls";
+import { usePlayer } from "../app/app-context";
+import { askDelete, sendOrAsk } from "../dialogs/playlist-dialogs";
 import { cardSummary } from "./card-summary";
 import { editingPlaylistId, toggleEditing } from "./playlist-editor";
 import { PlaylistEditor } from "./playlist-editor-view";
 
 export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compact: boolean }) {
+  const { queueOperations, queueStore } = usePlayer();
   const summary = cardSummary(playlist.tracks);
   const editing = editingPlaylistId.value === playlist.id;
+  const card = useRef<HTMLElement>(null);
+  useEffect(() => {
+    // The editor spans the page; bring it, with its "Send to Session", into view.
+    if (editing) card.current?.scrollIntoView({ block: "nearest" });
+  }, [editing]);
   const edit = (
     <button
       type="button"
@@ -29,6 +39,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
   );
   return (
     <article
+      ref={card}
       class={`playlist-card ${editing ? "is-editing" : ""}`}
       data-playlist-card={playlist.id}
     >
@@ -53,7 +64,8 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
         {compact && (
           <div class="card-tools">
             {edit}
-            <CloudUploadButton playlist={playlist} />
+            {/* Without a backend there is no cloud to send it to. */}
+            {isBackendConfigured() && <CloudUploadButton playlist={playlist} />}
             <button
               type="button"
               class="icon-button card-trash"
@@ -72,6 +84,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
             <li key={line.number}>
               <span class="card-track-number">{line.number}</span>
               <span class="ellipsis card-track-title">{line.title}</span>
+              <RoutineBadges track={line.track} />
               <span class="card-track-duration">{line.duration}</span>
             </li>
           ))}
@@ -86,7 +99,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
         type="button"
         class="gradient-button card-send"
         disabled={compact && playlist.tracks.length === 0}
-        onClick={() => askReplace(playlist)}
+        onClick={() => sendOrAsk(playlist, queueStore.queue, queueOperations)}
       >
         Send to Session
       </button>

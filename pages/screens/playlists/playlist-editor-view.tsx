@@ -4,10 +4,11 @@ import { ArrowDown, ArrowUp, Copy, FilePlus, GripVertical, Pencil, X } from "luc
 import { useRef } from "preact/hooks";
 import { PICKER_ACCEPT } from "../../library/import";
 import type { Playlist } from "../../library/track";
+import { removeTrackWithUndo } from "../../library/undoable-edits";
 import { useLibrary } from "../app/app-context";
 import { askRename } from "../dialogs/name-dialog";
 import { takePickedFiles } from "../library/drop-zone";
-import { RoutineButton } from "../ui/routine-controls";
+import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
 import {
   dropOnPlaylistRow,
   editRows,
@@ -26,7 +27,8 @@ function refocus(trackId: string, which: "up" | "down") {
 }
 
 function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
-  const { playlists } = useLibrary();
+  const library = useLibrary();
+  const { playlists } = library;
   const drag = playlistDrag;
   const at = row.position;
   const title = row.track.title;
@@ -72,6 +74,7 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
       </span>
       <span class="card-track-number">{row.number}</span>
       <span class="ellipsis card-track-title">{title}</span>
+      <RoutineBadges track={row.track} />
       <span class="card-track-duration">{row.duration}</span>
       <button
         type="button"
@@ -99,7 +102,7 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
         class="icon-button card-edit-remove"
         data-remove-track
         aria-label={`Remove ${title} from ${playlist.name}`}
-        onClick={() => playlists.removeTrackFromPlaylist(playlist.id, row.track.id)}
+        onClick={() => removeTrackWithUndo(library, playlist.id, row.track.id)}
       >
         <X size={13} />
       </button>

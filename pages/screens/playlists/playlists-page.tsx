@@ -1,8 +1,16 @@
 import { CloudHeader, CloudPlaylistsSection } from "../../account";
-import { askReplace } from "../dialogs/playlist-dialogs";
+import type { Playlist } from "../../library/track";
+import { usePlayer } from "../app/app-context";
+import { sendOrAsk } from "../dialogs/playlist-dialogs";
 import { LocalPlaylists, PlaylistsDropZone } from "./playlists-content";
 
+function useSendToSession(): (playlist: Playlist) => void {
+  const { queueOperations, queueStore } = usePlayer();
+  return (playlist) => sendOrAsk(playlist, queueStore.queue, queueOperations);
+}
+
 export function PlaylistsPage() {
+  const send = useSendToSession();
   return (
     <div class="playlists-page page-span">
       <header class="page-header">
@@ -15,12 +23,13 @@ export function PlaylistsPage() {
       </header>
       <PlaylistsDropZone compact={false} />
       <LocalPlaylists compact={false} />
-      <CloudPlaylistsSection layout="wide" onSendToSession={askReplace} />
+      <CloudPlaylistsSection layout="wide" onSendToSession={send} />
     </div>
   );
 }
 
 export function PlaylistsSection() {
+  const send = useSendToSession();
   return (
     <div class="playlists-section">
       <header class="page-header compact">
@@ -30,7 +39,7 @@ export function PlaylistsSection() {
       <PlaylistsDropZone compact />
       <CloudHeader layout="compact" />
       <LocalPlaylists compact />
-      <CloudPlaylistsSection layout="compact" onSendToSession={askReplace} />
+      <CloudPlaylistsSection layout="compact" onSendToSession={send} />
     </div>
   );
 }

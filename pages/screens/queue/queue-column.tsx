@@ -1,11 +1,9 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
 import { GripVertical, RotateCcw, Save, X } from "lucide-preact";
-import { routineLength } from "../../library/routine";
-import { formatDuration } from "../../library/track";
 import { usePlayer } from "../app/app-context";
 import { askSaveQueue } from "../dialogs/name-dialog";
 import { Panel } from "../ui/controls";
-import { RoutineButton } from "../ui/routine-controls";
+import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
 import { clearOrAsk } from "./clear-request";
 import { queueDrag } from "./queue-drag";
 import { queueRows, type QueueRow } from "./queue-rows";
@@ -67,13 +65,16 @@ function QueueRowView({ row }: { row: QueueRow }) {
       </span>
       <span class="queue-titles">
         <span class="queue-title ellipsis">{row.track.title}</span>
-        <span class="queue-status" data-text="queue-status">
-          {row.status}
+        <span class="queue-status-line">
+          <span class="queue-status" data-text="queue-status">
+            {row.status}
+          </span>
+          <RoutineBadges track={row.track} />
         </span>
       </span>
       <span class="queue-duration-box" style={{ color: row.numberColour }}>
         <span class="queue-duration-caption">Duration</span>
-        <span class="queue-duration-value">{formatDuration(routineLength(row.track))}</span>
+        <span class="queue-duration-value">{row.length}</span>
       </span>
       <RoutineButton track={row.track} />
       <button

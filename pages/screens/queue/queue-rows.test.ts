@@ -26,36 +26,32 @@ const statuses = (over: Partial<QueueRowsInput>) => queueRows(input(over)).map((
 
 describe("queue column rows", () => {
   it.each<[string, Partial<QueueRowsInput>, string[]]>([
-    ["playing", { isPlaying: true }, ["Finished", "Finished", "Now Playing", "1:05"]],
+    ["playing", { isPlaying: true }, ["Finished", "Finished", "Now Playing", ""]],
     [
       "in a gap",
       { countdownActive: true, countdownRemaining: 4 },
-      ["Finished", "Finished", "Gap: 4s", "1:05"],
+      ["Finished", "Finished", "Gap: 4s", ""],
     ],
     [
       "in a gap with its seconds hidden",
       { countdownActive: true, countdownRemaining: 4, countdownShown: false },
-      ["Finished", "Finished", "Gap", "1:05"],
+      ["Finished", "Finished", "Gap", ""],
     ],
     [
       "first of three rounds",
       { currentRound: 1, rounds: 3 },
-      ["Round 1 of 3", "Round 1 of 3", "1:05", "1:05"],
+      ["Round 1 of 3", "Round 1 of 3", "", ""],
     ],
-    [
-      "last of three rounds",
-      { currentRound: 3, rounds: 3 },
-      ["Finished", "Finished", "1:05", "1:05"],
-    ],
+    ["last of three rounds", { currentRound: 3, rounds: 3 }, ["Finished", "Finished", "", ""]],
     [
       "played wins over the round",
       { currentRound: 1, rounds: 3, played: new Set(["A", "D"]) },
-      ["Finished", "Round 1 of 3", "1:05", "Finished"],
+      ["Finished", "Round 1 of 3", "", "Finished"],
     ],
     [
       "playing wins over played",
       { isPlaying: true, played: new Set(["C"]) },
-      ["Finished", "Finished", "Now Playing", "1:05"],
+      ["Finished", "Finished", "Now Playing", ""],
     ],
   ])("status lines %s", (_, over, expected) => {
     expect(statuses(over)).toEqual(expected);
@@ -79,9 +75,12 @@ describe("queue column rows", () => {
 });
 
 describe("a routine's row", () => {
-  it("shows how long the routine plays: 65 s trimmed to 5..65 at +20 % is 50 s", () => {
+  it("shows how long the routine plays once: 65 s trimmed to 5..65 at +20 % is 50 s", () => {
     const trimmed = { ...track("E"), startSeconds: 5, tempoPercent: 20 } as Track;
     const rows = queueRows(input({ queue: [...list, trimmed] }));
-    expect(rows.map((row) => row.status).slice(3)).toEqual(["1:05", "0:50"]);
+    expect(rows.map((row) => [row.length, row.status]).slice(3)).toEqual([
+      ["1:05", ""],
+      ["0:50", ""],
+    ]);
   });
 });

@@ -15,7 +15,10 @@ export interface QueueRow {
   current: boolean;
   played: boolean;
   numberColour: string;
+  /** The state of the row's track; empty when nothing is to say (the length has its own box). */
   status: string;
+  /** How long the routine plays: trimmed and at its tempo. Shown once, in the duration box. */
+  length: string;
 }
 
 export interface QueueRowsInput extends GapInput {
@@ -29,7 +32,10 @@ export interface QueueRowsInput extends GapInput {
   rounds: number;
 }
 
-function statusLine(input: QueueRowsInput, row: Omit<QueueRow, "status" | "numberColour">) {
+function statusLine(
+  input: QueueRowsInput,
+  row: Omit<QueueRow, "status" | "numberColour" | "length">,
+) {
   if (row.current && input.isPlaying) return "Now Playing";
   if (row.current && input.countdownActive) return gapStatus(input);
   if (row.played) return "Finished";
@@ -39,8 +45,7 @@ function statusLine(input: QueueRowsInput, row: Omit<QueueRow, "status" | "numbe
       ? `Round ${input.currentRound} of ${input.rounds}`
       : "Finished";
   }
-  // How long the routine plays: trimmed and at its tempo.
-  return formatDuration(routineLength(row.track));
+  return "";
 }
 
 export function queueRows(input: QueueRowsInput): QueueRow[] {
@@ -58,6 +63,7 @@ export function queueRows(input: QueueRowsInput): QueueRow[] {
       ...base,
       numberColour: base.played ? PLAYED_NUMBER_COLOUR : rowNumberColour(base.position),
       status: statusLine(input, base),
+      length: formatDuration(routineLength(track)),
     });
   });
   return rows;

@@ -30,7 +30,7 @@ export const SETTINGS_CARDS: readonly SettingsCard[] = [
         field: "defaultVolume",
         wide: "Default Volume",
         compact: "Default Volume",
-        wideSuffix: " %",
+        wideSuffix: "%",
         compactSuffix: "%",
       },
       {
@@ -72,7 +72,7 @@ export const SETTINGS_CARDS: readonly SettingsCard[] = [
         field: "playlistRepeats",
         wide: "Default Playlist Repeats",
         compact: "Default Repeats",
-        wideSuffix: " times",
+        wideSuffix: "x",
         compactSuffix: "x",
       },
       {

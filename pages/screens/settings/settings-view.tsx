@@ -8,7 +8,8 @@ import {
   Timer,
   TriangleAlert,
 } from "lucide-preact";
-import { useSignOut } from "../../account";
+import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
+import { accountControl } from "../layout/account-control";
 import { usePlayer } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
 import { PhoneRemoteCard } from "./phone-remote-card";
@@ -40,7 +41,7 @@ function Row({ row, compact }: { row: SettingRow; compact: boolean }) {
       ) : (
         <Switch
           label={label}
-          tone={compact ? "pink" : "cyan"}
+          tone="pink"
           on={record[row.field]}
           onToggle={() => settings.toggleSetting(row.field)}
         />
@@ -109,22 +110,25 @@ export function SettingsPage() {
 export function SettingsPanel() {
   const { engine } = usePlayer();
   const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
+  const account = accountControl(isBackendConfigured(), signedInUser.value !== null);
   return (
     <div class="settings-panel">
       <p class="small-caps cyan">Settings</p>
       <Cards compact />
       <PhoneRemoteCard compact />
-      <section class="settings-card compact account-card">
-        <h2 class="settings-card-title">
-          <span class="settings-tile account">
-            <LogOut size={14} />
-          </span>
-          Account
-        </h2>
-        <button type="button" class="sign-out-button" onClick={signOut}>
-          Sign Out
-        </button>
-      </section>
+      {account && (
+        <section class="settings-card compact account-card">
+          <h2 class="settings-card-title">
+            <span class="settings-tile account">
+              <LogOut size={14} />
+            </span>
+            Account
+          </h2>
+          <button type="button" class="sign-out-button" onClick={signOut}>
+            {account.label}
+          </button>
+        </section>
+      )}
     </div>
   );
 }
