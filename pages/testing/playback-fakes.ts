@@ -179,6 +179,8 @@ export class FakeAudioContext implements BeepAudioContext {
   resumeCalls = 0;
   /** Tones that reach the output at a level above zero: the beeps a coach hears. */
   readonly tones: RecordedTone[] = [];
+  /** Connections between nodes made and not yet undone: what keeps finished nodes alive. */
+  connections = 0;
   /** Silent tones (wake-ups on the audio clock). */
   readonly silentTones: RecordedTone[] = [];
   private offset = 0;
@@ -249,7 +251,12 @@ export class FakeAudioContext implements BeepAudioContext {
       },
       onended: null as ((event: Event) => unknown) | null,
       connect: (destination: unknown) => {
+        if (output === null) context.connections++;
         output = destination as BeepGain;
+      },
+      disconnect: () => {
+        if (output !== null) context.connections--;
+        output = null;
       },
       start(when: number) {
         tone.start = when;
@@ -275,14 +282,21 @@ export class FakeAudioContext implements BeepAudioContext {
   }
 
   createGain(): BeepGain {
+    let connected = false;
     return {
       gain: {
         value: 1,
         setValueAtTime: () => undefined,
         exponentialRampToValueAtTime: () => undefined,
       },
-      connect: () => undefined,
-      disconnect: () => undefined,
+      connect: () => {
+        if (!connected) this.connections++;
+        connected = true;
+      },
+      disconnect: () => {
+        if (connected) this.connections--;
+        connected = false;
+      },
     };
   }
 }
