@@ -7,9 +7,14 @@ export interface SoakPlan {
   rounds: number;
 }
 
+/**
+ * `onLook` hears, at each look, how many plays have ended so far (a runner samples the memory
+ * once per round with it).
+ */
 export async function runSoak(
   browser: WebdriverIO.Browser,
   plan: SoakPlan,
+  onLook?: (endedPlays: number) => void,
 ): Promise<Record<string, unknown>> {
   await browser.execute((p: SoakPlan) => {
     const page = window as unknown as {
@@ -24,6 +29,14 @@ export async function runSoak(
   }, plan);
   for (;;) {
     await new Promise((r) => setTimeout(r, 2000));
+    if (onLook) {
+      const ended = await browser.execute(
+        () =>
+          (window as unknown as { soakProgress?: { endedPlays: number } }).soakProgress
+            ?.endedPlays ?? 0,
+      );
+      onLook(ended);
+    }
     const result = await browser.execute(
       () => (window as unknown as { soakResult: Record<string, unknown> | null }).soakResult,
     );

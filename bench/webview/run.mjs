@@ -15,6 +15,7 @@ const parts = new Set(
   (process.env.PARTS ?? "persistence stored import analysis gaps hidden soak").split(" "),
 );
 const small = process.env.SCALE === "small";
+// SOAK_ROUNDS sets the soak's length (96 rounds, a two-hour session's plays, unless told).
 const sizes = small
   ? { queueTracks: 10, trackMegabytes: 1, playlists: 4, playlistTracks: 2 }
   : { queueTracks: 50, trackMegabytes: 4, playlists: 20, playlistTracks: 5 };
@@ -154,15 +155,25 @@ if (parts.has("soak")) await soak();
 // gaps so the run takes about 20 minutes. The floor is what a session should have: no refused
 // start, no stall, no skip, and each next start on the end of its gap.
 async function soak() {
-  const plan = { tracks: 3, seconds: 3, gap: 1, rounds: small ? 10 : 96 };
+  const rounds = Number(process.env.SOAK_ROUNDS) || (small ? 10 : 96);
+  const plan = { tracks: 3, seconds: 3, gap: 1, rounds };
   console.log(
     `\n== soak: ${plan.tracks} × ${plan.seconds} s tracks, ${plan.gap} s gaps, ${plan.rounds} rounds`,
   );
+  // The tree's memory once per round: what the session keeps growing by shows after the first
+  // rounds, once the caches and the audio pipeline have settled.
+  const perRound = [];
   const { figures, memory } = await withPlayer(async (browser, player) => {
     const before = treeResidentMiB(player.driverPid);
-    const figures = await runSoak(browser, plan);
+    const figures = await runSoak(browser, plan, (ended) => {
+      const round = Math.floor(ended / plan.tracks);
+      if (round > perRound.length) perRound.push(treeResidentMiB(player.driverPid));
+    });
     return { figures, memory: [before, treeResidentMiB(player.driverPid)] };
   });
+  const settledFrom = Math.min(perRound.length - 1, Math.max(1, Math.floor(perRound.length / 10)));
+  const growth = perRound.length > 1 ? perRound[perRound.length - 1] - perRound[settledFrom] : 0;
+  console.log(`tree memory per round (MiB): ${perRound.map((m) => m.toFixed(0)).join(" ")}`);
   const errors = [...figures.gapErrorsMs].sort((a, b) => a - b);
   const median = errors[Math.floor(errors.length / 2)] ?? 0;
   const worst = errors.length > 0 ? Math.max(...errors.map(Math.abs)) : 0;
@@ -178,6 +189,7 @@ async function soak() {
     ["gap error worst (ms)", worst, 0],
     ["tree memory start (MiB)", memory[0], memory[0]],
     ["tree memory end (MiB)", memory[1], memory[0]],
+    [`growth from round ${settledFrom + 1} (MiB)`, Number(growth.toFixed(1)), 10],
   ];
   console.log(
     `${"figure".padEnd(26)}${"run".padStart(8)}${"floor".padStart(8)}${"ratio".padStart(8)}`,

@@ -32,6 +32,11 @@ export interface SoakFigures {
   seconds: number;
 }
 
+/** Plays ended so far, for a runner that samples something once per round. */
+export interface SoakProgress {
+  endedPlays: number;
+}
+
 const STALL_MS = 3000;
 const SAMPLE_MS = 250;
 
@@ -74,8 +79,11 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
   core.settings.setRepeats(plan.rounds);
 
   let endedAt: number | null = null;
+  const progress: SoakProgress = { endedPlays: 0 };
+  (window as unknown as { soakProgress: SoakProgress }).soakProgress = progress;
   element.addEventListener("ended", () => {
     figures.endedPlays++;
+    progress.endedPlays = figures.endedPlays;
     endedAt = performance.now();
   });
   element.addEventListener("playing", () => {

@@ -17,6 +17,7 @@ export interface BeepOscillator {
   /** Runs when the tone stops, from the audio clock: no page timer delays it. */
   onended: ((event: Event) => unknown) | null;
   connect(destination: unknown): unknown;
+  disconnect?(): void;
   start(when: number): void;
   stop(when: number): void;
 }
@@ -135,6 +136,9 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
     const onEnded = placed.oscillator.onended;
     placed.oscillator.onended = (event) => {
       live.delete(placed);
+      // A finished tone's nodes stay alive while connected: every gap of a long session would
+      // leave its own behind.
+      release(placed);
       idleLater(audio);
       return onEnded?.(event);
     };
@@ -223,12 +227,21 @@ interface PlacedTone {
   gain: BeepGain;
 }
 
-function silence({ oscillator, gain }: PlacedTone): void {
+function silence(placed: PlacedTone): void {
   try {
-    oscillator.stop(0);
-    gain.disconnect();
+    placed.oscillator.stop(0);
   } catch {
     // Already finished.
+  }
+  release(placed);
+}
+
+function release({ oscillator, gain }: PlacedTone): void {
+  try {
+    oscillator.disconnect?.();
+    gain.disconnect();
+  } catch {
+    // Already let go.
   }
 }
 

@@ -183,6 +183,27 @@ describe("beeps", () => {
     ).toEqual([true, true]);
   });
 
+  it.each([
+    { how: "heard to their end", cancelAfterMs: null },
+    { how: "cancelled before their end", cancelAfterMs: 3500 },
+  ])("gaps whose tones were $how leave no node connected but the output", async (c) => {
+    h = setupPlayback();
+    await endFirstPlay(5);
+    for (let gap = 0; gap < 3; gap++) {
+      if (c.cancelAfterMs !== null) {
+        await vi.advanceTimersByTimeAsync(c.cancelAfterMs);
+        void h.engine.send({ type: "cancelCountdown" });
+        void h.engine.send({ type: "start" });
+      }
+      await vi.advanceTimersByTimeAsync(6000);
+      h.element.end();
+    }
+    await vi.advanceTimersByTimeAsync(6000);
+    expect(h.tones().length).toBeGreaterThanOrEqual(3);
+    // The one gain every tone passes through, to the destination.
+    expect(h.contexts.map((context) => context.connections)).toEqual([1]);
+  });
+
   it("a context that cannot be made leaves the countdown running", async () => {
     h = setupPlayback();
     h.contexts.push = () => {

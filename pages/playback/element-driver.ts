@@ -6,6 +6,7 @@ import type { Track } from "../library/track";
 import { createElementBooster, existingBooster, type Booster } from "./booster";
 import type { Clock } from "./clock";
 import { createFader } from "./fade";
+import { createGapReadiness } from "./gap-readiness";
 import { createHeardLength } from "./heard-length";
 import { outputGain } from "./levelling";
 import { createPlayWatch } from "./play-watch";
@@ -112,6 +113,20 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       report({ type: "gaveUp", track });
     },
   });
+  const readiness = createGapReadiness({
+    clock,
+    reload(track, attempt) {
+      console.error(`Loading the next routine again (try ${attempt + 1}):`, element.error);
+      // A fresh URL of the file: the old one's failed load is not read again.
+      setSource(track.url, track.file ? freshUrl(track.file, track.url) : track.url);
+      routines.took(track);
+      preloaded = track;
+      readiness.loaded(track);
+    },
+    giveUp(_track, reason) {
+      console.error("The next routine could not be loaded during its gap:", reason);
+    },
+  });
   const routines = createRoutinePlayer({
     element,
     clock,
@@ -132,8 +147,18 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
     spareUrl = source === url ? null : source;
   }
 
+  /** A new object URL of `file`, or `fallback` when none can be made. */
+  function freshUrl(file: File, fallback: string): string {
+    try {
+      return makeUrl(file);
+    } catch {
+      return fallback;
+    }
+  }
+
   /** Loads `track` at its start point, with its tempo. */
   function loadFresh(track: Track): void {
+    readiness.stop();
     setSource(track.url);
     routines.took(track);
   }
@@ -148,6 +173,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   function takePreloaded(track: Track): boolean {
     if (preloaded !== track || loadedUrl !== track.url) return false;
     preloaded = null;
+    readiness.stop();
     batch(() => {
       duration.value = knownDuration();
       position.value = element.currentTime;
@@ -205,14 +231,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
 
   function retryPlay(track: Track, attempt: number, resumeAt: number): void {
     // The last try reads the file through a URL of its own, in case the old one went bad.
-    let source = track.url;
-    if (attempt >= 2 && track.file) {
-      try {
-        source = makeUrl(track.file);
-      } catch {
-        source = track.url;
-      }
-    }
+    const source = attempt >= 2 && track.file ? freshUrl(track.file, track.url) : track.url;
     setSource(track.url, source);
     routines.applyTempo();
     if (resumeAt > 0) element.currentTime = resumeAt;
@@ -242,6 +261,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
     emptied: () => settle(false),
     error: () => {
       settle(false);
+      if (readiness.failed(element.error)) return;
       watch.failed(element.error ?? new Error("the audio could not be decoded"));
     },
     seeking: () => {
@@ -320,6 +340,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       if (loadedUrl === track.url) return;
       loadFresh(track);
       preloaded = track;
+      readiness.loaded(track);
     },
     play: (track, watched, failureText) => requestPlay(failureText, watched ? track : undefined),
     pause,
@@ -342,6 +363,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       element.currentTime = 0;
       element.removeAttribute("src");
       element.load();
+      readiness.stop();
       loadedUrl = null;
       preloaded = null;
       clearFigures();
@@ -353,6 +375,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       // The element outlives the page's player; it must not play on behind another page.
       pause();
       fader.reset();
+      readiness.stop();
       routines.stop();
       soundWait.dispose();
       stopVolume();

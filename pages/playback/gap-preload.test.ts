@@ -171,3 +171,52 @@ describe("the countdown before a routine", () => {
     expect(h.state.trackDuration.value).toBe(90);
   });
 });
+
+describe("a next routine whose load fails during its gap", () => {
+  const own = "blob:rivo/B";
+  const fresh = "blob:rivo/fresh-B.mp3";
+
+  it.each([
+    { ownFailures: 0, freshFailures: 0, loads: [own], heard: own },
+    { ownFailures: 1, freshFailures: 0, loads: [own, fresh], heard: fresh },
+    { ownFailures: 1, freshFailures: 2, loads: [own, fresh, fresh, fresh], heard: fresh },
+  ])(
+    "$ownFailures failed load(s) of its URL, $freshFailures of fresh ones: starts on time from $heard",
+    async ({ ownFailures, freshFailures, loads, heard }) => {
+      vi.spyOn(console, "error").mockImplementation(() => {});
+      h.element.failingLoads.set(own, ownFailures);
+      h.element.failingLoads.set(fresh, freshFailures);
+      h.store.setQueue(makeTracks("AB"));
+      h.core.settings.setGap(5);
+      await h.engine.send({ type: "start" });
+      const endedAt = performance.now();
+      h.element.end();
+      await vi.advanceTimersByTimeAsync(1000);
+      expect(h.element.loads.slice(1)).toEqual(loads);
+
+      await vi.advanceTimersByTimeAsync(4000);
+      expect(h.element.plays.slice(1)).toEqual([{ src: heard, at: endedAt + 5000 }]);
+      expect(h.store.currentTrack.value?.id).toBe("B");
+      expect(h.state.isPlaying.value).toBe(true);
+    },
+  );
+
+  it("after every load of the gap failed, the start at zero recovers as any refused start", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    h.element.failingLoads.set(own, 1);
+    h.element.failingLoads.set(fresh, 3);
+    h.store.setQueue(makeTracks("AB"));
+    h.core.settings.setGap(5);
+    await h.engine.send({ type: "start" });
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(h.element.loads.slice(1)).toEqual([own, fresh, fresh, fresh]);
+    expect(errors).toHaveBeenCalledWith(
+      "The next routine could not be loaded during its gap:",
+      expect.anything(),
+    );
+    expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
+    await vi.advanceTimersByTimeAsync(500);
+    expect(h.element.playedSources()).toEqual(["blob:rivo/A", own]);
+  });
+});

@@ -12,6 +12,8 @@ import type { EngineState } from "../playback/engine-state";
 import { createPlayerCore, type PlayerCore } from "../playback/player-core";
 import { DEFAULT_SETTINGS, type PlayerSettings } from "../playback/settings";
 
+const MEDIA_ERR_SRC_NOT_SUPPORTED = 4;
+
 export type PlayAnswer = "accept" | "refuse" | "hold";
 
 const named = (name: string) => Object.assign(new Error(name), { name });
@@ -27,6 +29,11 @@ export class FakeAudioElement implements PlaybackElement {
   answer: PlayAnswer = "accept";
   /** Sources that fail to load, as a damaged file does: the start is refused after an error. */
   readonly brokenSources = new Set<string>();
+  /** Loads each source gets that fail before it can play (WebKit's NotSupportedError). */
+  readonly failingLoads = new Map<string, number>();
+  error: { code: number } | null = null;
+  /** Every source given to the element, in order. */
+  readonly loads: string[] = [];
   /** Every accepted play: the source and the monotonic time it was asked for. */
   readonly plays: Array<{ src: string; at: number }> = [];
   readonly held: Array<{ accept(): void; refuse(error: Error): void }> = [];
@@ -48,7 +55,20 @@ export class FakeAudioElement implements PlaybackElement {
     // A load sets the rate back to the default, as a real element's does.
     this.playbackRate = this.defaultPlaybackRate;
     this.abortPending();
+    this.error = null;
     if (hadSource) this.emit("emptied");
+    if (value === "") return;
+    this.loads.push(value);
+    const failures = this.failingLoads.get(value) ?? 0;
+    if (failures > 0) {
+      this.failingLoads.set(value, failures - 1);
+      // The element gives up on the source a moment later, as WebKit's media player does.
+      setTimeout(() => {
+        if (this.source !== value) return;
+        this.error = { code: MEDIA_ERR_SRC_NOT_SUPPORTED };
+        this.emit("error");
+      }, 0);
+    }
   }
 
   play(): Promise<void> {
@@ -56,6 +76,7 @@ export class FakeAudioElement implements PlaybackElement {
     const at = this.now();
     // A refused start (the browser's policy) never leaves the paused state.
     if (this.answer === "refuse") return Promise.reject(named("NotAllowedError"));
+    if (this.error !== null) return Promise.reject(named("NotSupportedError"));
     if (this.brokenSources.has(src)) {
       this.emit("error");
       return Promise.reject(named("NotSupportedError"));
@@ -158,6 +179,8 @@ export class FakeAudioContext implements BeepAudioContext {
   resumeCalls = 0;
   /** Tones that reach the output at a level above zero: the beeps a coach hears. */
   readonly tones: RecordedTone[] = [];
+  /** Connections between nodes made and not yet undone: what keeps finished nodes alive. */
+  connections = 0;
   /** Silent tones (wake-ups on the audio clock). */
   readonly silentTones: RecordedTone[] = [];
   private offset = 0;
@@ -228,7 +251,12 @@ export class FakeAudioContext implements BeepAudioContext {
       },
       onended: null as ((event: Event) => unknown) | null,
       connect: (destination: unknown) => {
+        if (output === null) context.connections++;
         output = destination as BeepGain;
+      },
+      disconnect: () => {
+        if (output !== null) context.connections--;
+        output = null;
       },
       start(when: number) {
         tone.start = when;
@@ -254,14 +282,21 @@ export class FakeAudioContext implements BeepAudioContext {
   }
 
   createGain(): BeepGain {
+    let connected = false;
     return {
       gain: {
         value: 1,
         setValueAtTime: () => undefined,
         exponentialRampToValueAtTime: () => undefined,
       },
-      connect: () => undefined,
-      disconnect: () => undefined,
+      connect: () => {
+        if (!connected) this.connections++;
+        connected = true;
+      },
+      disconnect: () => {
+        if (connected) this.connections--;
+        connected = false;
+      },
     };
   }
 }

@@ -1,0 +1,69 @@
+// Every routine of a session is taken by the element when its countdown ends: the coach's own page,
+// tracks picked through its picker and played from the copies it keeps, once on a quiet machine
+// and once beside busy work. No start may be refused, no load may fail.
+import { describe, expect, it } from "vitest";
+import { loadMachine, type BusyMachine } from "./fixtures/busy-machine";
+import { click, queueAsPlaylist } from "./fixtures/page";
+import { playersOfThisFile } from "./fixtures/players";
+import { keepSettings, reloadPage } from "./fixtures/settings";
+import { startFigures, watchStarts } from "./fixtures/start-watch";
+import { wavFile } from "./fixtures/wav";
+
+const { openPlayer } = playersOfThisFile();
+
+const GAP_SECONDS = 5;
+const ROUNDS = 4;
+const TRACKS = 3;
+const TRACK_SECONDS = 3;
+/** A start taken this long after its countdown's end is late. */
+const LATE_AFTER_MS = 50;
+
+describe("routines on time", () => {
+  it.each([
+    { machine: "quiet", spinners: 0 },
+    { machine: "loaded", spinners: 2 },
+  ])(
+    "on a $machine machine, every start after a countdown is taken, none refused",
+    { timeout: 300_000 },
+    async ({ spinners }) => {
+      const { browser } = await openPlayer(1280, 800);
+      await keepSettings(browser, {
+        countdownSeconds: 0,
+        gapSeconds: GAP_SECONDS,
+        playlistRepeats: ROUNDS,
+      });
+      const tones = Array.from({ length: TRACKS }, (_, i) =>
+        wavFile(`Routine ${i + 1}.wav`, TRACK_SECONDS, 330 + 110 * i),
+      );
+      await queueAsPlaylist(browser, tones);
+      // Back after a restart of the page: the session plays the copies the player keeps.
+      await reloadPage(browser);
+      await watchStarts(browser, GAP_SECONDS);
+
+      let busy: BusyMachine | null = null;
+      try {
+        busy = loadMachine(spinners);
+        await click(browser, "[data-main-button]");
+        const plays = TRACKS * ROUNDS;
+        await browser.waitUntil(async () => (await startFigures(browser)).ended >= plays, {
+          timeout: plays * (TRACK_SECONDS + GAP_SECONDS) * 1000 + 60_000,
+          interval: 1000,
+          timeoutMsg: "the session never reached its last end",
+        });
+      } finally {
+        await busy?.stop();
+      }
+
+      const figures = await startFigures(browser);
+      // A busy machine makes the page itself reach the countdown's end late (its event loop waits
+      // for the processor), a lateness no loading mends: late starts are counted and shown here.
+      const late = figures.takenAfterGapMs.filter((ms) => ms > LATE_AFTER_MS);
+      console.log("starts:", JSON.stringify({ ...figures, late: late.length }));
+      expect(figures.takenAfterGapMs).toHaveLength(TRACKS * ROUNDS - 1);
+      expect({ refused: figures.refused, loadErrors: figures.loadErrors }).toEqual({
+        refused: [],
+        loadErrors: [],
+      });
+    },
+  );
+});
