@@ -1,10 +1,10 @@
 // The phone page in a real phone browser (Chromium) on the loopback address: it shows the
 // routine the player plays, and its Pause, confirmed on the phone, pauses the player.
 import { afterEach, describe, expect, it } from "vitest";
-import { startPlayer, type PlayerSession } from "./harness";
+import { freePort, startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton, queueAsPlaylist } from "./fixtures/page";
 import { startPhoneBrowser, type PhoneBrowser } from "./fixtures/phone-browser";
-import { switchRemoteOn, unusedPort } from "./fixtures/phone-remote";
+import { switchRemoteOn } from "./fixtures/phone-remote";
 import { startsAtOnce } from "./fixtures/settings";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
@@ -68,7 +68,7 @@ describe("the phone page", () => {
     await resizeInner(browser, 1280, 800);
     await queueAsPlaylist(browser, [wavFile("Beam.wav", 60), wavFile("Floor.wav", 60, 660)]);
     await catchAudio(browser);
-    const port = await unusedPort();
+    const port = await freePort();
     const codes = await switchRemoteOn(browser, port);
     await clickButton(browser, "Start Session");
     await browser.waitUntil(async () => (await player(browser)).playing, {

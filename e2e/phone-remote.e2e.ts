@@ -1,7 +1,7 @@
 // The phone remote's port, as a phone on the network meets it: a WebSocket client on the loopback
 // address pairs with the codes the settings show, and every stranger is refused.
 import { afterEach, describe, expect, it } from "vitest";
-import { inPage, startPlayer, type PlayerSession } from "./harness";
+import { freePort, inPage, startPlayer, type PlayerSession } from "./harness";
 import { click, queueAsPlaylist } from "./fixtures/page";
 import {
   command,
@@ -10,7 +10,6 @@ import {
   openSettings,
   phone,
   switchRemoteOn,
-  unusedPort,
   type Phone,
 } from "./fixtures/phone-remote";
 import { startsAtOnce } from "./fixtures/settings";
@@ -59,7 +58,7 @@ const dialogsOpen = (browser: Browser) =>
 describe("the phone remote's port", () => {
   it("serves the phone page alone and refuses every stranger", async () => {
     const browser = await openWithTones();
-    const port = await unusedPort();
+    const port = await freePort();
     // Off by default: nothing listens until the coach switches it on.
     await expect(get(port, "/")).rejects.toThrow();
     const codes = await switchRemoteOn(browser, port);
@@ -133,7 +132,7 @@ describe("the phone remote's port", () => {
 
   it("a control code's pause pauses the routine at once; New Code and the switch end every phone", async () => {
     const browser = await openWithTones();
-    const port = await unusedPort();
+    const port = await freePort();
     const codes = await switchRemoteOn(browser, port);
     const p = await paired(port, codes.control);
 
@@ -172,7 +171,7 @@ describe("the phone remote's port", () => {
     // The compact layout's Settings tab has the same card.
     session = await startPlayer();
     await resizeInner(session.browser, 700, 900);
-    const port = await unusedPort();
+    const port = await freePort();
     const codes = await switchRemoteOn(session.browser, port);
     const dataDir = session.dataDir;
     await session.stop();

@@ -3,6 +3,7 @@ import { fakeShellRelay } from "../testing/fake-shell-relay";
 import {
   makeTrack,
   makeTracks,
+  openDialogNames,
   setupPlayback,
   type PlaybackHarness,
 } from "../testing/playback-fakes";
@@ -164,10 +165,7 @@ describe("the bridge over a real player core", () => {
   let posted: MediaState[];
   let stop: () => void;
   const win = {} as Window & { __rivoMediaCommand?: (c: unknown) => string };
-  const openDialogs = () =>
-    Object.entries(h.core.controls.dialogs)
-      .filter(([, open]) => open.value)
-      .map(([name]) => name);
+  const openDialogs = () => openDialogNames(h.core);
 
   beforeEach(() => {
     vi.useFakeTimers();

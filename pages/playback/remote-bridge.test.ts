@@ -1,5 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { makeTracks, setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";
+import {
+  makeTracks,
+  openDialogNames,
+  setupPlayback,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 import { startRemoteBridge } from "./remote-bridge";
 import type { RemoteState } from "./remote-state";
 import { SKIP_DELAY_MS } from "./session-controls";
@@ -10,10 +15,7 @@ describe("the remote bridge over a real player core", () => {
   let stop: () => void;
   const win = {} as Window & { __rivoRemoteCommand?: (c: unknown) => string };
   const send = (command: unknown) => win.__rivoRemoteCommand!(command);
-  const openDialogs = () =>
-    Object.entries(h.core.controls.dialogs)
-      .filter(([, open]) => open.value)
-      .map(([name]) => name);
+  const openDialogs = () => openDialogNames(h.core);
 
   beforeEach(() => {
     vi.useFakeTimers();

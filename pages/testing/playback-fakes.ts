@@ -397,3 +397,10 @@ export function hideTracks(store: QueueStore, ids: Iterable<string>): void {
   store.restoreHidden();
   for (const id of ids) store.hide(id);
 }
+
+/** The names of the session's confirmation dialogs that are open now. */
+export function openDialogNames(core: PlayerCore): string[] {
+  return Object.entries(core.controls.dialogs)
+    .filter(([, open]) => open.value)
+    .map(([name]) => name);
+}
