@@ -345,6 +345,7 @@ describe("cut off at once", () => {
 });
 
 describe("left while starting", () => {
+  // Seven starts of the player on one folder take longer than one test usually may.
   it("keeps every playlist and the queue when the page is left while they load", async () => {
     const dataDir = newDataDir();
     let session = await open(dataDir);
@@ -384,5 +385,5 @@ describe("left while starting", () => {
     await click(browser, '[data-nav="playlists"]');
     await until(browser, async () => (await cards(browser)).length === 2);
     expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 2"]);
-  });
+  }, 420_000);
 });
