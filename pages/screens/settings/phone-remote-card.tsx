@@ -4,7 +4,13 @@ import { Smartphone } from "lucide-preact";
 import { useEffect, useMemo } from "preact/hooks";
 import { renderSVG } from "uqr";
 import { Switch } from "../ui/controls";
-import { phoneAddress, phoneRemote, portFrom, type CodeKind } from "./phone-remote";
+import {
+  phoneAddress,
+  phoneRemote,
+  phonesConnectedText,
+  portFrom,
+  type CodeKind,
+} from "./phone-remote";
 
 const KINDS: ReadonlyArray<{ kind: CodeKind; label: string }> = [
   { kind: "control", label: "Control" },
@@ -41,12 +47,7 @@ export function PhoneRemoteCard({ compact }: { compact: boolean }) {
       {!remote.available && <p class="remote-note">Only in the player's window.</p>}
       <div class="setting-row" data-setting="phoneRemote">
         <span class="setting-label">Phone Remote</span>
-        <Switch
-          label="Phone Remote"
-          tone={compact ? "pink" : "cyan"}
-          on={on}
-          onToggle={() => remote.switchOn(!on)}
-        />
+        <Switch label="Phone Remote" tone="pink" on={on} onToggle={() => remote.switchOn(!on)} />
       </div>
       <div class="setting-row">
         <span class="setting-label">Port</span>
@@ -93,9 +94,7 @@ export function PhoneRemoteCard({ compact }: { compact: boolean }) {
           <p class="remote-address" data-remote-address>
             {address}
           </p>
-          <p class="remote-note">
-            {status?.phones === 1 ? "1 phone connected" : `${status?.phones ?? 0} phones connected`}
-          </p>
+          <p class="remote-note">{phonesConnectedText(status?.phones ?? 0)}</p>
         </div>
       )}
       <button type="button" class="remote-new-code" onClick={remote.newCode}>

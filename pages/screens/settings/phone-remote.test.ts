@@ -5,6 +5,7 @@ import {
   createPhoneRemote,
   parseRemoteStatus,
   phoneAddress,
+  phonesConnectedText,
   portFrom,
   type RemoteStatus,
 } from "./phone-remote";
@@ -85,5 +86,15 @@ describe("the settings model", () => {
     expect(remote.available).toBe(false);
     remote.switchOn(true);
     expect(remote.status.value).toBeNull();
+  });
+});
+
+describe("the count of paired phones", () => {
+  it.each([
+    [0, "0 phones connected"],
+    [1, "1 phone connected"],
+    [3, "3 phones connected"],
+  ])("%i reads %s", (phones, text) => {
+    expect(phonesConnectedText(phones)).toBe(text);
   });
 });

@@ -54,6 +54,11 @@ export function phoneAddress(status: RemoteStatus, kind: CodeKind): string | nul
   return `http://${host}:${status.port}/#token=${code}`;
 }
 
+/** How many phones are paired now, as Settings says it. */
+export function phonesConnectedText(phones: number): string {
+  return phones === 1 ? "1 phone connected" : `${phones} phones connected`;
+}
+
 /** A port typed by the coach, or null when it is not one the remote may use. */
 export function portFrom(text: string): number | null {
   if (!/^\d{1,5}$/.test(text.trim())) return null;
