@@ -1,6 +1,6 @@
 // What a session really did, for the summary at its end: how long it ran (its music and its
-// countdowns, not its pauses) and how many plays ran to their end or were skipped. Counted from the events the machine was given and the
-// states it went through; the machine itself keeps no record of it.
+// countdowns, not its pauses) and how many plays ran to their end or were skipped. Counted from
+// the events the machine was given and the states it went through; the machine keeps no record.
 import { isActive } from "./session-moves";
 import type { SessionEvent, SessionState } from "./session-snapshot";
 
