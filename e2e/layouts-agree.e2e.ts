@@ -27,6 +27,15 @@ async function namedPlaylist(browser: Browser, name: string, files: ReturnType<t
   );
   await click(browser, `[data-playlist-card]:nth-child(${before + 1}) [data-playlist-edit]`);
   await clickButton(browser, "Rename", "[data-playlist-editor]");
+  // The dialog's field takes the focus once it is drawn; typing before then goes nowhere.
+  await until(
+    browser,
+    () =>
+      browser.execute(
+        () => document.activeElement?.matches('[data-dialog="rename-playlist"] input') ?? false,
+      ),
+    "the rename field never took the focus",
+  );
   await browser.execute((text: string) => {
     const field = document.activeElement as HTMLInputElement;
     field.value = text;
