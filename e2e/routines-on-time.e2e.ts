@@ -1,6 +1,6 @@
 // Every routine of a session is taken by the element when its countdown ends: the coach's own page,
 // tracks picked through its picker and played from the copies it keeps, once on a quiet machine
-// and once beside busy work. No start may be refused, no load may fail.
+// and once beside busy work. No start may be refused, no load may fail, none may come late.
 import { describe, expect, it } from "vitest";
 import { loadMachine, type BusyMachine } from "./fixtures/busy-machine";
 import { click, queueAsPlaylist } from "./fixtures/page";
@@ -23,7 +23,7 @@ describe("routines on time", () => {
     { machine: "quiet", spinners: 0 },
     { machine: "loaded", spinners: 2 },
   ])(
-    "on a $machine machine, every start after a countdown is taken, none refused",
+    "on a $machine machine, every start after a countdown is taken on time, none refused",
     { timeout: 300_000 },
     async ({ spinners }) => {
       const { browser } = await openPlayer(1280, 800);
@@ -45,24 +45,28 @@ describe("routines on time", () => {
         busy = loadMachine(spinners);
         await click(browser, "[data-main-button]");
         const plays = TRACKS * ROUNDS;
-        await browser.waitUntil(async () => (await startFigures(browser)).ended >= plays, {
-          timeout: plays * (TRACK_SECONDS + GAP_SECONDS) * 1000 + 60_000,
-          interval: 1000,
-          timeoutMsg: "the session never reached its last end",
-        });
+        await browser
+          .waitUntil(async () => (await startFigures(browser)).ended >= plays, {
+            timeout: plays * (TRACK_SECONDS + GAP_SECONDS) * 1000 + 60_000,
+            interval: 1000,
+            timeoutMsg: "the session never reached its last end",
+          })
+          .catch(async (error: unknown) => {
+            console.log("stalled at:", JSON.stringify(await startFigures(browser)));
+            throw error;
+          });
       } finally {
         await busy?.stop();
       }
 
       const figures = await startFigures(browser);
-      // A busy machine makes the page itself reach the countdown's end late (its event loop waits
-      // for the processor), a lateness no loading mends: late starts are counted and shown here.
       const late = figures.takenAfterGapMs.filter((ms) => ms > LATE_AFTER_MS);
       console.log("starts:", JSON.stringify({ ...figures, late: late.length }));
       expect(figures.takenAfterGapMs).toHaveLength(TRACKS * ROUNDS - 1);
-      expect({ refused: figures.refused, loadErrors: figures.loadErrors }).toEqual({
+      expect({ refused: figures.refused, loadErrors: figures.loadErrors, late }).toEqual({
         refused: [],
         loadErrors: [],
+        late: [],
       });
     },
   );

@@ -65,6 +65,30 @@ describe("countdown timing", () => {
     expect(h.element.plays[1]!.at - endedAt).toBe(10_000);
   });
 
+  it.each([
+    { waitMs: 300, startsAfterEndMs: 5000 },
+    { waitMs: 1900, startsAfterEndMs: 5000 },
+    // A report older than any page waits for is not on the page's clock: the gap counts from now.
+    { waitMs: 2500, startsAfterEndMs: 7500 },
+  ])(
+    "a busy page that gets to the end's report $waitMs ms late starts the next play $startsAfterEndMs ms after the end",
+    async ({ waitMs, startsAfterEndMs }) => {
+      h = setupPlayback();
+      h.store.setQueue(makeTracks("ABC"));
+      h.core.settings.setGap(5);
+      await h.engine.send({ type: "start" });
+      await vi.advanceTimersByTimeAsync(30_000);
+      const endedAt = performance.now();
+      vi.advanceTimersByTime(waitMs);
+      h.element.end(endedAt);
+      await vi.advanceTimersByTimeAsync(10_000);
+      // The wake-up on the audio clock may land a few ms before zero, and counts as on it.
+      const startedAfterEnd = h.element.plays[1]!.at - endedAt;
+      expect(startedAfterEnd).toBeGreaterThanOrEqual(startsAfterEndMs - 8);
+      expect(startedAfterEnd).toBeLessThanOrEqual(startsAfterEndMs);
+    },
+  );
+
   it("shows every value from the gap down to 1 and drops the step at 0", async () => {
     h = setupPlayback();
     await endFirstPlay(5);

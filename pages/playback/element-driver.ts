@@ -75,6 +75,22 @@ export interface ElementDriver {
   dispose(): void;
 }
 
+/** What the player reads of an element's event. */
+interface ElementEvent {
+  /** When the element reported it, on the clock's time base. */
+  timeStamp?: number;
+}
+
+/** Longest wait between an event's report and its handler that is taken as on the same clock. */
+const MAX_EVENT_WAIT_MS = 2000;
+
+/** When `event` was reported, or `now` where its time cannot be on the clock's base. */
+function reportedAt(event: ElementEvent | undefined, now: number): number {
+  const at = event?.timeStamp;
+  if (typeof at !== "number" || !Number.isFinite(at)) return now;
+  return at <= now && now - at <= MAX_EVENT_WAIT_MS ? at : now;
+}
+
 const isAbort = (error: unknown) => error instanceof Error && error.name === "AbortError";
 
 export function createElementDriver(options: ElementDriverOptions): ElementDriver {
@@ -131,9 +147,9 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
     element,
     clock,
     level: routineLevel,
-    reachEnd() {
+    reachEnd(at) {
       settle(false);
-      report({ type: "endPointReached" });
+      report({ type: "endPointReached", at });
     },
   });
 
@@ -240,7 +256,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
 
   // What the element reports. A pause the driver did not ask for (the device went away, a
   // decoding error) shows as paused like any other.
-  const listeners: Record<string, () => void> = {
+  const listeners: Record<string, (event?: ElementEvent) => void> = {
     play: () => {
       soundWait.asked();
       isPlaying.value = true;
@@ -286,9 +302,10 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       if (!preloaded) duration.value = knownDuration();
       routines.metadataKnown();
     },
-    ended: () => {
-      // The gap counts from the end itself, not from when this handler is done with it.
-      const at = clock.now();
+    ended: (event) => {
+      // The gap counts from the end itself, as the element reported it, not from when this
+      // handler got its turn: a page kept busy must not push every countdown back.
+      const at = reportedAt(event, clock.now());
       settle(false);
       watch.release();
       const track = routines.routine.peek();

@@ -15,6 +15,6 @@ export interface PlaybackElement {
   pause(): void;
   load(): void;
   removeAttribute(name: string): void;
-  addEventListener(type: string, listener: () => void): void;
-  removeEventListener(type: string, listener: () => void): void;
+  addEventListener(type: string, listener: (event: { timeStamp?: number }) => void): void;
+  removeEventListener(type: string, listener: (event: { timeStamp?: number }) => void): void;
 }

@@ -125,6 +125,26 @@ describe("a routine's start and end", () => {
     expect(h.store.queue.value[0]!.durationSeconds).toBe(10);
   });
 
+  it.each([
+    { tempoPercent: 0, position: 5.3, lateMs: 300 },
+    { tempoPercent: 20, position: 5.6, lateMs: 500 },
+    { tempoPercent: 0, position: 9, lateMs: 2000 },
+  ])(
+    "at $tempoPercent % tempo, seen first at $position s, the gap counts from the end point",
+    async ({ tempoPercent, position, lateMs }) => {
+      h.store.setQueue([
+        withRoutine("A", { startSeconds: 2, endSeconds: 5, tempoPercent }),
+        makeTrack("B"),
+      ]);
+      await h.engine.send({ type: "start" });
+      metadata();
+      const seenAt = performance.now();
+      at(position);
+      await vi.advanceTimersByTimeAsync(5000);
+      expect(h.element.plays[1]!.at - seenAt).toBe(3000 - lateMs);
+    },
+  );
+
   it("a press after it stopped at its end point plays it from its start again", async () => {
     h.store.setQueue([withRoutine("A", { startSeconds: 2, endSeconds: 5 })]);
     await h.engine.send({ type: "playTrack", track: h.store.queue.value[0]!, inQueue: true });

@@ -14,7 +14,7 @@ export interface RoutinePlayerOptions {
   /** The fade before the end point, 0..1, multiplied into the music's level. */
   level: Signal<number>;
   /** The end point is reached: the play ends there, as if the file had. */
-  reachEnd(): void;
+  reachEnd(at: number): void;
 }
 
 export interface RoutinePlayer {
@@ -52,8 +52,8 @@ export function createRoutinePlayer(options: RoutinePlayerOptions): RoutinePlaye
     setLevel: (level) => {
       options.level.value = level;
     },
-    reachEnd() {
-      options.reachEnd();
+    reachEnd(at) {
+      options.reachEnd(at);
       options.level.value = 1;
     },
   });

@@ -7,6 +7,8 @@ import { FADE_TICK_MS, fadeOutLevel } from "./fade";
 
 /** A position this close to the end point counts as there (the element reports in steps). */
 export const END_SLACK_SECONDS = 0.02;
+/** A look later than this after the end point is dated as if on time (a position read amiss). */
+const MAX_LATE_LOOK_MS = 2000;
 
 export interface RoutineBounds {
   start: number;
@@ -44,6 +46,13 @@ export function pastEndPoint(bounds: RoutineBounds, position: number): boolean {
   return bounds.cut && bounds.end !== null && position >= bounds.end - END_SLACK_SECONDS;
 }
 
+/** How long ago the music passed the end point, for a look that came late; 0 while before it. */
+export function msPastEndPoint(bounds: RoutineBounds, position: number): number {
+  if (bounds.end === null) return 0;
+  const past = ((position - bounds.end) / bounds.rate) * 1000;
+  return Math.min(Math.max(0, past), MAX_LATE_LOOK_MS);
+}
+
 /** Milliseconds until the watch must look again while the music plays; null when never. */
 export function nextLookMs(bounds: RoutineBounds, position: number): number | null {
   if (bounds.end === null) return null;
@@ -60,8 +69,8 @@ export interface RoutineWatchOptions {
   position(): number;
   playing(): boolean;
   setLevel(level: number): void;
-  /** The end point is reached: the play ends there. */
-  reachEnd(): void;
+  /** The end point was reached at `at` on the clock: the play ends there. */
+  reachEnd(at: number): void;
 }
 
 export interface RoutineWatch {
@@ -86,7 +95,7 @@ export function createRoutineWatch(options: RoutineWatchOptions): RoutineWatch {
     options.setLevel(endFadeLevel(bounds, position));
     if (!options.playing()) return;
     if (pastEndPoint(bounds, position)) {
-      options.reachEnd();
+      options.reachEnd(clock.now() - msPastEndPoint(bounds, position));
       return;
     }
     const wait = nextLookMs(bounds, position);

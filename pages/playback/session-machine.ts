@@ -111,7 +111,7 @@ function handle(step: Step, event: SessionEvent): void {
       return afterPlayEnded(step, event.at);
     case "endPointReached":
       step.effects.push({ type: "pause" });
-      return afterPlayEnded(step);
+      return afterPlayEnded(step, event.at);
     case "gaveUp":
       step.snapshot = { ...step.snapshot, skipped: event.track };
       step.effects.push({ type: "pause" });

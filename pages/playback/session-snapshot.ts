@@ -127,8 +127,8 @@ export type MediaFact =
   | { type: "startAccepted" }
   /** A play ran out (at `at` on the engine's clock, if known). */
   | { type: "ended"; at?: number }
-  /** The routine's end point: the play ends there, as if the file had. */
-  | { type: "endPointReached" }
+  /** The routine's end point: the play ends there, as if the file had (at `at`, if known). */
+  | { type: "endPointReached"; at?: number }
   /** The play watch gave up on a track that would not play. */
   | { type: "gaveUp"; track: Track }
   | { type: "countdownZero" }

@@ -18,6 +18,8 @@ export type PlayAnswer = "accept" | "refuse" | "hold";
 
 const named = (name: string) => Object.assign(new Error(name), { name });
 
+type ElementListener = (event: { timeStamp?: number }) => void;
+
 export class FakeAudioElement implements PlaybackElement {
   currentTime = 0;
   duration = Number.NaN;
@@ -39,7 +41,7 @@ export class FakeAudioElement implements PlaybackElement {
   readonly held: Array<{ accept(): void; refuse(error: Error): void }> = [];
   private source = "";
   private pending: Array<(error: Error) => void> = [];
-  private readonly listeners = new Map<string, Set<() => void>>();
+  private readonly listeners = new Map<string, Set<ElementListener>>();
 
   constructor(private readonly now: () => number = () => 0) {}
 
@@ -123,27 +125,31 @@ export class FakeAudioElement implements PlaybackElement {
     if (name === "src") this.src = "";
   }
 
-  addEventListener(type: string, listener: () => void): void {
+  addEventListener(type: string, listener: ElementListener): void {
     const set = this.listeners.get(type) ?? new Set();
     set.add(listener);
     this.listeners.set(type, set);
   }
 
-  removeEventListener(type: string, listener: () => void): void {
+  removeEventListener(type: string, listener: ElementListener): void {
     this.listeners.get(type)?.delete(listener);
   }
 
-  emit(type: string): void {
-    for (const listener of this.listeners.get(type) ?? []) listener();
+  /** Reports `type`, as reported at `timeStamp` (now unless given). */
+  emit(type: string, timeStamp = this.now()): void {
+    for (const listener of this.listeners.get(type) ?? []) listener({ timeStamp });
   }
 
-  /** The current play runs to its end: paused, then ended, as the element reports it. */
-  end(): void {
+  /**
+   * The current play runs to its end: paused, then ended, as the element reports it; `reportedAt`
+   * is when the element reported it, for a page that gets to the report late.
+   */
+  end(reportedAt = this.now()): void {
     if (!this.paused) {
       this.paused = true;
-      this.emit("pause");
+      this.emit("pause", reportedAt);
     }
-    this.emit("ended");
+    this.emit("ended", reportedAt);
   }
 
   /** The element stops by itself (the audio device went away). */
