@@ -7,6 +7,9 @@ export interface SoakPlan {
   rounds: number;
 }
 
+/** The player's soak, or its floor: a bare element playing the same plan. */
+export type SoakBench = "soakBench" | "bareSoakBench";
+
 /**
  * `onLook` hears, at each look, how many plays have ended so far (a runner samples the memory
  * once per round with it).
@@ -15,18 +18,23 @@ export async function runSoak(
   browser: WebdriverIO.Browser,
   plan: SoakPlan,
   onLook?: (endedPlays: number) => void,
+  bench: SoakBench = "soakBench",
 ): Promise<Record<string, unknown>> {
-  await browser.execute((p: SoakPlan) => {
-    const page = window as unknown as {
-      soakResult: unknown;
-      rivoBench: { soakBench(plan: SoakPlan): Promise<unknown> };
-    };
-    page.soakResult = null;
-    void page.rivoBench.soakBench(p).then(
-      (figures) => (page.soakResult = figures),
-      (error: unknown) => (page.soakResult = { error: String(error) }),
-    );
-  }, plan);
+  await browser.execute(
+    (p: SoakPlan, name: SoakBench) => {
+      const page = window as unknown as {
+        soakResult: unknown;
+        rivoBench: Record<SoakBench, (plan: SoakPlan) => Promise<unknown>>;
+      };
+      page.soakResult = null;
+      void page.rivoBench[name](p).then(
+        (figures) => (page.soakResult = figures),
+        (error: unknown) => (page.soakResult = { error: String(error) }),
+      );
+    },
+    plan,
+    bench,
+  );
   for (;;) {
     await new Promise((r) => setTimeout(r, 2000));
     if (onLook) {

@@ -1,4 +1,5 @@
 import { analysisBench } from "./analysis";
+import { bareSoakBench } from "./bare-soak";
 import { gapBench, gapRunState } from "./countdown";
 import { importBench } from "./import";
 import { persistenceBench } from "./persistence";
@@ -6,5 +7,13 @@ import { soakBench } from "./soak";
 
 // The driver (run.mjs) calls these through WebDriver.
 Object.assign(window, {
-  rivoBench: { analysisBench, gapBench, gapRunState, importBench, persistenceBench, soakBench },
+  rivoBench: {
+    analysisBench,
+    bareSoakBench,
+    gapBench,
+    gapRunState,
+    importBench,
+    persistenceBench,
+    soakBench,
+  },
 });

@@ -152,8 +152,9 @@ for (const hide of modes) {
 if (parts.has("soak")) await soak();
 
 // The plays of a two-hour session (20 s routines, 5 s gaps: 288 plays), as 3 s tones with 1 s
-// gaps so the run takes about 20 minutes. The floor is what a session should have: no refused
-// start, no stall, no skip, and each next start on the end of its gap.
+// gaps so the run takes about 20 minutes, after the same plan on a bare element (another 20). The
+// floor is what a session should have: no refused start, no stall, no skip, each next start on the
+// end of its gap, and memory that grows no more than 10 MiB, nor more than the bare element's.
 async function soak() {
   const rounds = Number(process.env.SOAK_ROUNDS) || (small ? 10 : 96);
   const plan = { tracks: 3, seconds: 3, gap: 1, rounds };
@@ -161,18 +162,35 @@ async function soak() {
     `\n== soak: ${plan.tracks} × ${plan.seconds} s tracks, ${plan.gap} s gaps, ${plan.rounds} rounds`,
   );
   // The tree's memory once per round: what the session keeps growing by shows after the first
-  // rounds, once the caches and the audio pipeline have settled.
-  const perRound = [];
-  const { figures, memory } = await withPlayer(async (browser, player) => {
-    const before = treeResidentMiB(player.driverPid);
-    const figures = await runSoak(browser, plan, (ended) => {
-      const round = Math.floor(ended / plan.tracks);
-      if (round > perRound.length) perRound.push(treeResidentMiB(player.driverPid));
+  // rounds, once the caches and the audio pipeline have settled. The same plan on a bare element
+  // is the floor: what the web view's media stack grows by without the player.
+  const measured = async (bench) => {
+    const perRound = [];
+    const result = await withPlayer(async (browser, player) => {
+      const before = treeResidentMiB(player.driverPid);
+      const figures = await runSoak(
+        browser,
+        plan,
+        (ended) => {
+          const round = Math.floor(ended / plan.tracks);
+          if (round > perRound.length) perRound.push(treeResidentMiB(player.driverPid));
+        },
+        bench,
+      );
+      return { figures, memory: [before, treeResidentMiB(player.driverPid)] };
     });
-    return { figures, memory: [before, treeResidentMiB(player.driverPid)] };
-  });
-  const settledFrom = Math.min(perRound.length - 1, Math.max(1, Math.floor(perRound.length / 10)));
-  const growth = perRound.length > 1 ? perRound[perRound.length - 1] - perRound[settledFrom] : 0;
+    const settledFrom = Math.min(
+      perRound.length - 1,
+      Math.max(1, Math.floor(perRound.length / 10)),
+    );
+    const growth = perRound.length > 1 ? perRound[perRound.length - 1] - perRound[settledFrom] : 0;
+    return { ...result, perRound, settledFrom, growth };
+  };
+  const bare = await measured("bareSoakBench");
+  const { figures, memory, perRound, settledFrom, growth } = await measured("soakBench");
+  console.log(
+    `bare element memory per round (MiB): ${bare.perRound.map((m) => m.toFixed(0)).join(" ")}`,
+  );
   console.log(`tree memory per round (MiB): ${perRound.map((m) => m.toFixed(0)).join(" ")}`);
   const errors = [...figures.gapErrorsMs].sort((a, b) => a - b);
   const median = errors[Math.floor(errors.length / 2)] ?? 0;
@@ -189,7 +207,9 @@ async function soak() {
     ["gap error worst (ms)", worst, 0],
     ["tree memory start (MiB)", memory[0], memory[0]],
     ["tree memory end (MiB)", memory[1], memory[0]],
+    [`bare growth from round ${bare.settledFrom + 1}`, Number(bare.growth.toFixed(1)), 10],
     [`growth from round ${settledFrom + 1} (MiB)`, Number(growth.toFixed(1)), 10],
+    ["growth over the bare", Number((growth - bare.growth).toFixed(1)), 10],
   ];
   console.log(
     `${"figure".padEnd(26)}${"run".padStart(8)}${"floor".padStart(8)}${"ratio".padStart(8)}`,

@@ -81,14 +81,15 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
   let endedAt: number | null = null;
   const progress: SoakProgress = { endedPlays: 0 };
   (window as unknown as { soakProgress: SoakProgress }).soakProgress = progress;
-  element.addEventListener("ended", () => {
+  // The gap counts from the end as the element reported it, as the player counts it.
+  element.addEventListener("ended", (event) => {
     figures.endedPlays++;
     progress.endedPlays = figures.endedPlays;
-    endedAt = performance.now();
+    endedAt = event.timeStamp;
   });
-  element.addEventListener("playing", () => {
+  element.addEventListener("playing", (event) => {
     if (endedAt !== null && plan.gap > 0) {
-      figures.gapErrorsMs.push(Math.round(performance.now() - endedAt - plan.gap * 1000));
+      figures.gapErrorsMs.push(Math.round(event.timeStamp - endedAt - plan.gap * 1000));
     }
     endedAt = null;
   });
