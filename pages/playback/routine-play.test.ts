@@ -5,7 +5,7 @@ import type { RoutineFields } from "../library/routine";
 import { fadeOutLevel, PANIC_FADE_MS } from "./fade";
 import { makeTrack, type PlaybackHarness } from "../testing/playback-fakes";
 import { DOUBLE_TAP_MS, isDoubleTap } from "./press-guard";
-import { endFadeLevel, nextLookMs, routineBounds } from "./routine-watch";
+import { endFadeLevel, msPlayedPastEndPoint, nextLookMs, routineBounds } from "./routine-watch";
 
 describe("fade envelope", () => {
   it.each([
@@ -51,6 +51,26 @@ describe("fade envelope", () => {
     const wait = nextLookMs(routineBounds(fields, 10), position);
     if (ms === null) expect(wait).toBeNull();
     else expect(wait).toBeCloseTo(ms, 6);
+  });
+});
+
+describe("when the music passed the end point, seen at a later look", () => {
+  const cut = { endSeconds: 5 };
+  it.each([
+    ["on time", cut, { at: 0, position: 4.9 }, { at: 100, position: 5 }, 0],
+    ["300 ms late", cut, { at: 0, position: 4.9 }, { at: 400, position: 5.3 }, 300],
+    [
+      "+20 %, 500 ms late",
+      { ...cut, tempoPercent: 20 },
+      { at: 0, position: 4.9 },
+      { at: 583, position: 5.6 },
+      500,
+    ],
+    ["never before the last look", cut, { at: 0, position: 4.98 }, { at: 100, position: 5.3 }, 100],
+    ["a seek past it: now", cut, { at: 0, position: 4.5 }, { at: 200, position: 9 }, 0],
+    ["no earlier look: now", cut, null, { at: 200, position: 5.3 }, 0],
+  ])("%s", (_case, fields: RoutineFields, previous, look, pastMs) => {
+    expect(msPlayedPastEndPoint(routineBounds(fields, 10), previous, look)).toBeCloseTo(pastMs, 6);
   });
 });
 
@@ -125,25 +145,18 @@ describe("a routine's start and end", () => {
     expect(h.store.queue.value[0]!.durationSeconds).toBe(10);
   });
 
-  it.each([
-    { tempoPercent: 0, position: 5.3, lateMs: 300 },
-    { tempoPercent: 20, position: 5.6, lateMs: 500 },
-    { tempoPercent: 0, position: 9, lateMs: 2000 },
-  ])(
-    "at $tempoPercent % tempo, seen first at $position s, the gap counts from the end point",
-    async ({ tempoPercent, position, lateMs }) => {
-      h.store.setQueue([
-        withRoutine("A", { startSeconds: 2, endSeconds: 5, tempoPercent }),
-        makeTrack("B"),
-      ]);
-      await h.engine.send({ type: "start" });
-      metadata();
-      const seenAt = performance.now();
-      at(position);
-      await vi.advanceTimersByTimeAsync(5000);
-      expect(h.element.plays[1]!.at - seenAt).toBe(3000 - lateMs);
-    },
-  );
+  it("a seek past its end point ends the play there and then: the gap counts from the seek", async () => {
+    h.store.setQueue([withRoutine("A", { startSeconds: 2, endSeconds: 5 }), makeTrack("B")]);
+    await h.engine.send({ type: "start" });
+    metadata();
+    at(4.5);
+    await vi.advanceTimersByTimeAsync(200);
+    const seekAt = performance.now();
+    void h.engine.send({ type: "seek", seconds: 9 });
+    h.element.emit("seeked");
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(h.element.plays[1]!.at - seekAt).toBe(3000);
+  });
 
   it("a press after it stopped at its end point plays it from its start again", async () => {
     h.store.setQueue([withRoutine("A", { startSeconds: 2, endSeconds: 5 })]);

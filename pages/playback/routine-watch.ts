@@ -7,8 +7,8 @@ import { FADE_TICK_MS, fadeOutLevel } from "./fade";
 
 /** A position this close to the end point counts as there (the element reports in steps). */
 export const END_SLACK_SECONDS = 0.02;
-/** A look later than this after the end point is dated as if on time (a position read amiss). */
-const MAX_LATE_LOOK_MS = 2000;
+/** Music that moved this much further than the time since the last look jumped there (a seek). */
+const JUMP_SLACK_MS = 250;
 
 export interface RoutineBounds {
   start: number;
@@ -46,11 +46,27 @@ export function pastEndPoint(bounds: RoutineBounds, position: number): boolean {
   return bounds.cut && bounds.end !== null && position >= bounds.end - END_SLACK_SECONDS;
 }
 
-/** How long ago the music passed the end point, for a look that came late; 0 while before it. */
-export function msPastEndPoint(bounds: RoutineBounds, position: number): number {
-  if (bounds.end === null) return 0;
-  const past = ((position - bounds.end) / bounds.rate) * 1000;
-  return Math.min(Math.max(0, past), MAX_LATE_LOOK_MS);
+/** Where the music stood at a look, and when. */
+export interface Look {
+  at: number;
+  position: number;
+}
+
+/**
+ * How long ago the music played past the end point, for a look that came late: never before the
+ * last look, and 0 when it jumped there (a seek past the end point ends the play now).
+ */
+export function msPlayedPastEndPoint(
+  bounds: RoutineBounds,
+  previous: Look | null,
+  now: Look,
+): number {
+  if (bounds.end === null || previous === null) return 0;
+  const sinceLook = now.at - previous.at;
+  const played = ((now.position - previous.position) / bounds.rate) * 1000;
+  if (played > sinceLook + JUMP_SLACK_MS) return 0;
+  const past = ((now.position - bounds.end) / bounds.rate) * 1000;
+  return Math.min(Math.max(0, past), sinceLook);
 }
 
 /** Milliseconds until the watch must look again while the music plays; null when never. */
@@ -82,6 +98,8 @@ export interface RoutineWatch {
 export function createRoutineWatch(options: RoutineWatchOptions): RoutineWatch {
   const { clock } = options;
   let timer: unknown = null;
+  // The last look while the music played, to date an end point passed since.
+  let lastLook: Look | null = null;
 
   function stop(): void {
     if (timer !== null) clock.clearTimeout(timer);
@@ -92,12 +110,16 @@ export function createRoutineWatch(options: RoutineWatchOptions): RoutineWatch {
     stop();
     const bounds = options.bounds();
     const position = options.position();
+    const look = { at: clock.now(), position };
+    const previous = lastLook;
+    lastLook = null;
     options.setLevel(endFadeLevel(bounds, position));
     if (!options.playing()) return;
     if (pastEndPoint(bounds, position)) {
-      options.reachEnd(clock.now() - msPastEndPoint(bounds, position));
+      options.reachEnd(look.at - msPlayedPastEndPoint(bounds, previous, look));
       return;
     }
+    lastLook = look;
     const wait = nextLookMs(bounds, position);
     if (wait !== null) timer = clock.setTimeout(check, wait);
   }
