@@ -14,14 +14,18 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-/** Starts A, lets it end, and returns the monotonic time of the end. */
-async function endFirstPlay(gap: number): Promise<number> {
+/**
+ * Starts A, lets it end, and returns the monotonic time of the end; the page gets to the end's
+ * report `handledLateByMs` after it.
+ */
+async function endFirstPlay(gap: number, handledLateByMs = 0): Promise<number> {
   h.store.setQueue(makeTracks("ABC"));
   h.core.settings.setGap(gap);
   await h.engine.send({ type: "start" });
   await vi.advanceTimersByTimeAsync(30_000);
   const endedAt = performance.now();
-  h.element.end();
+  vi.advanceTimersByTime(handledLateByMs);
+  h.element.end(endedAt);
   return endedAt;
 }
 
@@ -74,13 +78,7 @@ describe("countdown timing", () => {
     "a busy page that gets to the end's report $waitMs ms late starts the next play $startsAfterEndMs ms after the end",
     async ({ waitMs, startsAfterEndMs }) => {
       h = setupPlayback();
-      h.store.setQueue(makeTracks("ABC"));
-      h.core.settings.setGap(5);
-      await h.engine.send({ type: "start" });
-      await vi.advanceTimersByTimeAsync(30_000);
-      const endedAt = performance.now();
-      vi.advanceTimersByTime(waitMs);
-      h.element.end(endedAt);
+      const endedAt = await endFirstPlay(5, waitMs);
       await vi.advanceTimersByTimeAsync(10_000);
       // The wake-up on the audio clock may land a few ms before zero, and counts as on it.
       const startedAfterEnd = h.element.plays[1]!.at - endedAt;
