@@ -2,13 +2,12 @@
 // same gaps and no player around it. What the web view's own media stack keeps growing by shows
 // here; what the soak grows by beyond it is the player's.
 import type { SoakPlan, SoakProgress } from "./soak";
-import { toneFile } from "./wav";
+import { storedToneTracks } from "./stored-tones";
 
 export async function bareSoakBench(plan: SoakPlan): Promise<{ endedPlays: number }> {
   const element = new Audio();
-  const urls = Array.from({ length: plan.tracks }, (_, i) =>
-    URL.createObjectURL(toneFile(`Bare ${i + 1}.wav`, plan.seconds, 330 + i * 110)),
-  );
+  // Held for the whole run, as the player holds its tracks.
+  const tracks = await storedToneTracks(plan, "Bare");
   const progress: SoakProgress = { endedPlays: 0 };
   (window as unknown as { soakProgress: SoakProgress }).soakProgress = progress;
   const ended = () =>
@@ -16,8 +15,8 @@ export async function bareSoakBench(plan: SoakPlan): Promise<{ endedPlays: numbe
       element.addEventListener("ended", () => resolve(), { once: true }),
     );
   for (let round = 0; round < plan.rounds; round++) {
-    for (const url of urls) {
-      element.src = url;
+    for (const track of tracks) {
+      element.src = track.url;
       const end = ended();
       await element.play();
       await end;
@@ -25,6 +24,6 @@ export async function bareSoakBench(plan: SoakPlan): Promise<{ endedPlays: numbe
       await new Promise((resolve) => setTimeout(resolve, plan.gap * 1000));
     }
   }
-  for (const url of urls) URL.revokeObjectURL(url);
+  for (const track of tracks) URL.revokeObjectURL(track.url);
   return { endedPlays: progress.endedPlays };
 }

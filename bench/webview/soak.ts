@@ -3,10 +3,9 @@
 // start landed from the end of the gap.
 import { createLocalDatabase } from "../../pages/library/database";
 import { createLibrary } from "../../pages/library/library";
-import { makeImportedTrack } from "../../pages/library/track";
 import { createPlayerCore } from "../../pages/playback/player-core";
 import { DEFAULT_SETTINGS } from "../../pages/playback/settings";
-import { toneFile } from "./wav";
+import { storedToneTracks } from "./stored-tones";
 
 export interface SoakPlan {
   tracks: number;
@@ -70,10 +69,7 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
     library: createLibrary({ database: createLocalDatabase() }),
     settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0 },
   });
-  const tracks = Array.from({ length: plan.tracks }, (_, i) => {
-    const file = toneFile(`Soak ${i + 1}.wav`, plan.seconds, 330 + i * 110);
-    return makeImportedTrack(file, plan.seconds, URL.createObjectURL(file), "Uploaded Track");
-  });
+  const tracks = await storedToneTracks(plan, "Soak");
   core.queueStore.setQueue(tracks);
   core.settings.setGap(plan.gap);
   core.settings.setRepeats(plan.rounds);
