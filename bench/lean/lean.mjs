@@ -19,7 +19,12 @@ import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { startPlayer, playerEnvironment, removeFolderOnceUnused } from "../../e2e/harness.ts";
+import {
+  freePort,
+  startPlayer,
+  playerEnvironment,
+  removeFolderOnceUnused,
+} from "../../e2e/harness.ts";
 import { treeCpuSeconds } from "../../e2e/process-tree.ts";
 import {
   click,
@@ -31,12 +36,7 @@ import {
 import { levelToneFile, wavFile } from "../../e2e/fixtures/wav.ts";
 import { resizeInner } from "../../e2e/fixtures/window.ts";
 import { startsAtOnce } from "../../e2e/fixtures/settings.ts";
-import {
-  messageAfter,
-  phone,
-  switchRemoteOn,
-  unusedPort,
-} from "../../e2e/fixtures/phone-remote.ts";
+import { messageAfter, phone, switchRemoteOn } from "../../e2e/fixtures/phone-remote.ts";
 
 const root = resolve(import.meta.dirname, "../..");
 const floorBinary = join(root, "build/cmake/bench/cold-start/minimal_webkit");
@@ -137,7 +137,7 @@ async function playerPlaying(choice) {
     await browser.waitUntil(
       () =>
         browser.execute(() =>
-          /\d/.test(document.querySelector(".main-countdown")?.textContent ?? ""),
+          /\d/.test(document.querySelector(".big-clock.is-countdown")?.textContent ?? ""),
         ),
       { timeout: 15000, interval: 50 },
     );
@@ -201,7 +201,7 @@ async function sessionWithPhone(choice, withPhone) {
     await queueAsPlaylist(browser, [wavFile("Floor.wav", 90)]);
     await measured(browser);
     if (withPhone) {
-      const port = await unusedPort();
+      const port = await freePort();
       const codes = await switchRemoteOn(browser, port);
       const paired = phone(port, codes.control);
       socket = paired.phone.socket;
