@@ -53,6 +53,15 @@ describe("routines on time", () => {
           })
           .catch(async (error: unknown) => {
             console.log("stalled at:", JSON.stringify(await startFigures(browser)));
+            // What the coach would see: whether the queue came back and what the page says.
+            const page = await browser.execute(() => ({
+              queueRows: document.querySelectorAll("[data-queue-row]").length,
+              mainButton: document.querySelector("[data-main-button]")?.textContent ?? null,
+              storage: document.querySelector("[data-storage-progress]")?.textContent ?? null,
+              notice: document.querySelector("[data-storage-notice]")?.textContent ?? null,
+              clock: document.querySelector('[data-text="big-clock"]')?.textContent ?? null,
+            }));
+            console.log("page at the stall:", JSON.stringify(page));
             throw error;
           });
       } finally {
