@@ -3,7 +3,15 @@
 // got while the screens stay usable.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
-import { click, clickButton, pickFiles, sendToSession, textOf, textsOf } from "./fixtures/page";
+import {
+  click,
+  clickButton,
+  pickFiles,
+  sendToSession,
+  textOf,
+  textsOf,
+  waitForCount,
+} from "./fixtures/page";
 import { textFile, wavFile, type PageFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 import { saveShot as shot } from "./fixtures/screenshot";
@@ -43,14 +51,6 @@ const REPORT = "2 files skipped: notes.txt (not audio), broken.wav (could not be
 
 const present = (browser: Browser, selector: string) =>
   browser.execute((s: string) => !!document.querySelector(s), selector);
-
-async function waitForCount(browser: Browser, selector: string, count: number) {
-  await browser.waitUntil(async () => (await textsOf(browser, selector)).length === count, {
-    timeout: 20000,
-    interval: 50,
-    timeoutMsg: `expected ${count} × ${selector}`,
-  });
-}
 
 async function waitForReport(browser: Browser): Promise<string> {
   await browser.waitUntil(() => present(browser, "[data-import-report]"), {

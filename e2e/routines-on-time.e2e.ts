@@ -3,13 +3,19 @@
 // and once beside busy work. No start may be refused, no load may fail, none may come late.
 import { describe, expect, it } from "vitest";
 import { loadMachine, type BusyMachine } from "./fixtures/busy-machine";
-import { click, queueAsPlaylist } from "./fixtures/page";
+import { click, queueAsPlaylist, waitForCount } from "./fixtures/page";
 import { playersOfThisFile } from "./fixtures/players";
 import { keepSettings, reloadPage } from "./fixtures/settings";
 import { startFigures, watchStarts } from "./fixtures/start-watch";
 import { wavFile } from "./fixtures/wav";
 
 const { openPlayer } = playersOfThisFile();
+
+const mainButtonReads = (browser: WebdriverIO.Browser, label: string) =>
+  browser.execute(
+    (wanted: string) => document.querySelector("[data-main-button]")?.ariaLabel === wanted,
+    label,
+  );
 
 const GAP_SECONDS = 5;
 const ROUNDS = 4;
@@ -36,14 +42,23 @@ describe("routines on time", () => {
         wavFile(`Routine ${i + 1}.wav`, TRACK_SECONDS, 330 + 110 * i),
       );
       await queueAsPlaylist(browser, tones);
-      // Back after a restart of the page: the session plays the copies the player keeps.
+      // Back after a restart of the page: the session plays the copies the player keeps. The coach
+      // presses Play once the queue is back; before that the button is off.
       await reloadPage(browser);
+      const reloadedAt = Date.now();
+      await waitForCount(browser, "[data-queue-row]", TRACKS, "the queue never came back");
+      console.log(`queue back ${Date.now() - reloadedAt} ms after the page`);
       await watchStarts(browser, GAP_SECONDS);
 
       let busy: BusyMachine | null = null;
       try {
         busy = loadMachine(spinners);
         await click(browser, "[data-main-button]");
+        await browser.waitUntil(() => mainButtonReads(browser, "Pause"), {
+          timeout: 10000,
+          interval: 50,
+          timeoutMsg: "the session never started",
+        });
         const plays = TRACKS * ROUNDS;
         await browser
           .waitUntil(async () => (await startFigures(browser)).ended >= plays, {

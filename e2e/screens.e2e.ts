@@ -10,19 +10,12 @@ import {
   sendToSession,
   textOf,
   textsOf,
+  waitForCount,
   waitForText,
 } from "./fixtures/page";
 import { damagedFile, textFile, wavFile } from "./fixtures/wav";
 
 const { openPlayer, stopNow } = playersOfThisFile();
-
-async function waitForCount(browser: WebdriverIO.Browser, selector: string, count: number) {
-  await browser.waitUntil(async () => (await textsOf(browser, selector)).length === count, {
-    timeout: 15000,
-    interval: 50,
-    timeoutMsg: `expected ${count} × ${selector}`,
-  });
-}
 
 describe("player screens", () => {
   it("imports picked tones into Uploaded Tracks, skips what is not audio, shows names as text", async () => {
