@@ -3,19 +3,13 @@
 // and once beside busy work. No start may be refused, no load may fail, none may come late.
 import { describe, expect, it } from "vitest";
 import { loadMachine, type BusyMachine } from "./fixtures/busy-machine";
-import { click, queueAsPlaylist, waitForCount } from "./fixtures/page";
+import { click, isPlaying, queueAsPlaylist, waitForCount } from "./fixtures/page";
 import { playersOfThisFile } from "./fixtures/players";
 import { keepSettings, reloadPage } from "./fixtures/settings";
 import { startFigures, watchStarts } from "./fixtures/start-watch";
 import { wavFile } from "./fixtures/wav";
 
 const { openPlayer } = playersOfThisFile();
-
-const mainButtonReads = (browser: WebdriverIO.Browser, label: string) =>
-  browser.execute(
-    (wanted: string) => document.querySelector("[data-main-button]")?.ariaLabel === wanted,
-    label,
-  );
 
 const GAP_SECONDS = 5;
 const ROUNDS = 4;
@@ -54,7 +48,7 @@ describe("routines on time", () => {
       try {
         busy = loadMachine(spinners);
         await click(browser, "[data-main-button]");
-        await browser.waitUntil(() => mainButtonReads(browser, "Pause"), {
+        await browser.waitUntil(() => isPlaying(browser), {
           timeout: 10000,
           interval: 50,
           timeoutMsg: "the session never started",

@@ -10,6 +10,7 @@ import {
   recordSession,
   sessionRecord,
   textsOf,
+  isPlaying,
 } from "./fixtures/page";
 import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
 import { wavFile } from "./fixtures/wav";
@@ -116,27 +117,25 @@ describe("keys under an open dialog", () => {
       code,
       key,
     );
-  const playing = (browser: Browser) =>
-    browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
 
   it("Space leaves the music alone; Escape answers with the safe button", async () => {
     const browser = await openWithQueue([wavFile("Long.wav", 30, 440)]);
     await click(browser, "[data-main-button]");
-    await browser.waitUntil(() => playing(browser), { timeout: 5000, interval: 50 });
+    await browser.waitUntil(() => isPlaying(browser), { timeout: 5000, interval: 50 });
     // A second tap this soon after the start would be taken for a double tap's echo.
     await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-main-button]");
     expect(await present(browser, '[data-dialog="pause-session"]')).toBe(true);
     await press(browser, "Space", " ");
     await browser.pause(300);
-    expect(await playing(browser)).toBe(true);
+    expect(await isPlaying(browser)).toBe(true);
     await press(browser, "Escape", "Escape");
     await browser.waitUntil(async () => !(await present(browser, "[data-dialog]")), {
       timeout: 3000,
       interval: 50,
       timeoutMsg: "Escape left the dialog open",
     });
-    expect(await playing(browser)).toBe(true);
+    expect(await isPlaying(browser)).toBe(true);
   });
 });
 

@@ -11,6 +11,7 @@ import {
   textOf,
   textsOf,
   waitForText,
+  isPlaying,
 } from "./fixtures/page";
 import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
 import { secondsOf } from "./fixtures/times";
@@ -37,8 +38,6 @@ const openDialogs = (browser: Browser) =>
       d.getAttribute("data-dialog"),
     ),
   );
-const isPlaying = (browser: Browser) =>
-  browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
 
 /**
  * The filters on what lies under a blurred cover. This machine's GL runs in software, where the

@@ -5,7 +5,7 @@ import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
-import { click, clickButton, sendToSession, waitForText } from "./fixtures/page";
+import { click, clickButton, isPlaying, sendToSession, waitForText } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
 import { reloadPage, startsAtOnce } from "./fixtures/settings";
 import {
@@ -62,9 +62,6 @@ async function waitFor(browser: Browser, selector: string, timeout = 15000) {
     { timeout, interval: 100, timeoutMsg: `${selector} never came` },
   );
 }
-
-const isPlaying = (browser: Browser) =>
-  browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
 
 const notices = (browser: Browser) =>
   browser.execute(() =>

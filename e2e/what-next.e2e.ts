@@ -1,7 +1,15 @@
 // What the screens say comes next, and the figures they show once another routine is current.
 import { describe, expect, it } from "vitest";
 import { playersOfThisFile, shot } from "./fixtures/players";
-import { click, clickButton, queueAsPlaylist, textOf, textsOf, waitForText } from "./fixtures/page";
+import {
+  click,
+  clickButton,
+  isPlaying,
+  queueAsPlaylist,
+  textOf,
+  textsOf,
+  waitForText,
+} from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 
 const { openPlayer } = playersOfThisFile();
@@ -23,9 +31,6 @@ async function recordCover(browser: Browser) {
 }
 const coverRecord = (browser: Browser) =>
   browser.execute(() => (window as unknown as { __cover: string[] }).__cover);
-
-const playing = (browser: Browser) =>
-  browser.execute(() => document.querySelector("[data-main-button]")?.ariaLabel === "Pause");
 
 describe("what comes next", () => {
   it("names the next round's first routine and its round in the gap before round 2", async () => {
@@ -65,7 +70,7 @@ describe("what comes next", () => {
     await click(browser, ".now-playing-card [aria-label=Next]");
     await waitForText(browser, '[data-text="title"]', (t) => t === second);
     // A skip readies the next routine without playing it.
-    await browser.waitUntil(async () => !(await playing(browser)), { timeout: 5000 });
+    await browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
     await shot(browser, "after-skip");
     expect(await textOf(browser, '[data-text="big-clock"]')).toBe("00:00");
     expect(await textOf(browser, '[data-seek-strip="wide"] .seek-bar.is-filled')).toBeNull();
