@@ -25,6 +25,7 @@ import {
 } from "./fixtures/store";
 import { resizeInner } from "./fixtures/window";
 import { toneWav } from "./fixtures/wav";
+import { loadMachine } from "./fixtures/busy-machine";
 
 type Browser = WebdriverIO.Browser;
 
@@ -346,7 +347,7 @@ describe("cut off at once", () => {
 
 describe("left while starting", () => {
   // Seven starts of the player on one folder take longer than one test usually may.
-  it("keeps every playlist and the queue when the page is left while they load", async () => {
+  it("keeps every playlist and the queue when the page is left while they load, on a busy machine", async () => {
     const dataDir = newDataDir();
     let session = await open(dataDir);
     await pickIntoPlaylists(session.browser, short);
@@ -357,33 +358,45 @@ describe("left while starting", () => {
     await storedWhole(session.browser, 2, 3);
     await close(session, "quit");
 
-    // Leaving at once, or a little later while the lists and their audio are still being read.
-    for (const delay of [0, 0, 20, 60, 150, 400]) {
-      session = await open(dataDir);
-      const { browser } = session;
-      await browser.execute((wait: number) => {
-        setTimeout(() => location.assign("/login"), wait);
-      }, delay);
-      await until(
-        browser,
-        async () =>
-          (await browser
-            .execute(() => location.pathname + " " + document.readyState)
-            .catch(() => "")) === "/login complete",
-        "the login page never came",
-      );
-      const audit = await auditStore(browser);
-      expect(audit.playlists.map((list) => [list.name, list.claimed, list.whole])).toEqual([
-        ["Playlist 1", 3, 3],
-        ["Playlist 2", 3, 3],
-      ]);
-      expect([audit.queue.claimed, audit.queue.whole]).toEqual([3, 3]);
-      await close(session, "quit");
+    // Leaving at once, or a little later while the lists and their audio are still being read,
+    // with every core busy beside the player.
+    const busy = loadMachine(4);
+    try {
+      for (const delay of [0, 0, 20, 60, 150, 400]) {
+        session = await open(dataDir);
+        const { browser } = session;
+        await browser.execute((wait: number) => {
+          setTimeout(() => location.assign("/login"), wait);
+        }, delay);
+        await until(
+          browser,
+          async () =>
+            (await browser
+              .execute(() => location.pathname + " " + document.readyState)
+              .catch(() => "")) === "/login complete",
+          "the login page never came",
+        );
+        const audit = await auditStore(browser);
+        expect(audit.playlists.map((list) => [list.name, list.claimed, list.whole])).toEqual([
+          ["Playlist 1", 3, 3],
+          ["Playlist 2", 3, 3],
+        ]);
+        expect([audit.queue.claimed, audit.queue.whole]).toEqual([3, 3]);
+        // Back to the player, as the coach would: its cards are there.
+        await browser.execute(() => location.assign("/"));
+        await until(browser, () => present(browser, '[data-nav="playlists"]'), "no player page");
+        await click(browser, '[data-nav="playlists"]');
+        await until(
+          browser,
+          async () => (await cards(browser)).length === 2,
+          `no cards back on the player after leaving at ${delay} ms`,
+          15000,
+        );
+        expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 2"]);
+        await close(session, "quit");
+      }
+    } finally {
+      await busy.stop();
     }
-
-    const { browser } = await open(dataDir);
-    await click(browser, '[data-nav="playlists"]');
-    await until(browser, async () => (await cards(browser)).length === 2);
-    expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 2"]);
   }, 420_000);
 });

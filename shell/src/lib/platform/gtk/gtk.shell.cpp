@@ -24,6 +24,9 @@ object_ptr<WebKitSettings> page_settings(const app::WindowSettings &window) {
   // The gap countdown starts the next track from a timer, not a user gesture.
   webkit_settings_set_media_playback_requires_user_gesture(settings.get(), FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  // The player never goes back a page. A page kept frozen in the back/forward cache would hold its
+  // open store transactions, and every later read of the store would wait for it forever.
+  webkit_settings_set_enable_page_cache(settings.get(), FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings.get(), FALSE);
   // The page's "Enter fullscreen mode" asks for full screen through the Fullscreen API.
   webkit_settings_set_enable_fullscreen(settings.get(), TRUE);
