@@ -224,6 +224,66 @@ describe("a full disk", () => {
   });
 });
 
+describe("a start on a full disk", () => {
+  it("says the lists cannot be read, writes nothing over them, and brings them back as they were once there is room", async () => {
+    const dataDir = newDataDir();
+    const data = join(dataDir, "data");
+    mkdirSync(data, { recursive: true });
+    execFileSync("mount", ["-t", "tmpfs", "-o", "size=60m", "tmpfs", data]);
+    mounts.push(data);
+    const queueTitles = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-title");
+
+    let session = await open(dataDir);
+    let browser = session.browser;
+    await pickIntoPlaylists(browser, short);
+    await until(browser, async () => (await cards(browser)).length === 1);
+    await send(browser, "Playlist 1");
+    await storedWhole(browser, 1, 3);
+    await click(browser, '[data-nav="player"]');
+    const queue = await queueTitles(browser);
+    expect(queue).toHaveLength(3);
+    await close(session, "quit");
+
+    // The disk fills while the player is closed.
+    const filler = fill(data);
+    session = await open(dataDir);
+    browser = session.browser;
+    const unread = async () =>
+      (await notices(browser)).some((line) => /cannot be read on this device/.test(line));
+    await until(browser, unread, "no notice that the lists cannot be read");
+    await saveShot(browser, "start-on-full-disk");
+    await click(browser, '[data-nav="playlists"]');
+    expect(await unread()).toBe(true);
+    expect(await textsOf(browser, ".playlists-empty")).toEqual([]);
+    // Nothing fits on the full disk: the picked tracks are refused, as any import would be.
+    await pickIntoPlaylists(browser, other.slice(0, 2));
+    await until(browser, async () =>
+      (await notices(browser)).some((line) => line.startsWith("Not enough space on this device")),
+    );
+    expect(await cards(browser)).toEqual([]);
+
+    rmSync(filler);
+    await until(browser, async () => !(await unread()), "the lists were never read again", 30000);
+    await until(browser, async () => (await cards(browser)).length === 1);
+    await click(browser, '[data-nav="player"]');
+    expect(await queueTitles(browser)).toEqual(queue);
+    // Two tracks picked now make a playlist beside the one read, under a name of its own.
+    await pickIntoPlaylists(browser, other.slice(0, 2));
+    await until(browser, async () => (await cards(browser)).length === 2);
+    expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 2"]);
+    await storedWhole(browser, 2, 3);
+    await close(session, "quit");
+
+    browser = (await open(dataDir)).browser;
+    await click(browser, '[data-nav="playlists"]');
+    await until(browser, async () => (await cards(browser)).length === 2);
+    expect(await cards(browser)).toEqual(["Playlist 1", "Playlist 2"]);
+    await click(browser, '[data-nav="player"]');
+    await until(browser, async () => (await queueTitles(browser)).length === 3);
+    expect(await queueTitles(browser)).toEqual(queue);
+  });
+});
+
 interface Moment {
   /** Brings the player to the moment just before the step that is cut off. */
   prepare(browser: Browser): Promise<void>;

@@ -14,6 +14,7 @@ import {
   readsWhole,
   type AudioSource,
 } from "./audio-store";
+import { transactionDone } from "./idb-requests";
 import { createSerialWriter } from "./serial-writes";
 import { createStoreSync, inTransaction, StaleKnowledge, type StoreSync } from "./store-sync";
 import { routineFields, sameRoutine } from "./routine";
@@ -35,6 +36,10 @@ export type QueueTrackRecord = StoredPlaylistTrack;
 export interface LocalDatabase {
   /** The connection, shared by every operation of this database; do not close it. */
   open(): Promise<IDBDatabase>;
+  /** Completes once the store answers a small read of every store; fails with its error. */
+  answers(): Promise<void>;
+  /** Lets the connection go, so the next operation opens afresh (a store that stopped answering). */
+  reconnect(): void;
   loadQueue(): Promise<QueueTrackRecord[]>;
   saveQueue(tracks: readonly QueueTrackRecord[]): Promise<void>;
   clearStoredQueue(): Promise<void>;
@@ -191,6 +196,21 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
       },
     );
     return connection;
+  }
+
+  async function answers(): Promise<void> {
+    const db = await open();
+    const transaction = db.transaction([...STORE_NAMES], "readonly");
+    const done = transactionDone(transaction);
+    for (const name of STORE_NAMES) transaction.objectStore(name).count();
+    await done;
+  }
+
+  function reconnect(): void {
+    const was = connection;
+    connection = null;
+    // Closing waits for the old connection's transactions; nothing waits for the close.
+    void was?.then((db) => db.close()).catch(() => {});
   }
 
   const audio = createAudioStore({ pieceBytes: options.audioPieceBytes });
@@ -533,6 +553,8 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
 
   return {
     open,
+    answers,
+    reconnect,
     async loadQueue() {
       const db = await open();
       const records = await queueSync.load(db);

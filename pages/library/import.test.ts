@@ -210,7 +210,7 @@ describe("importFolderAsPlaylist", () => {
 });
 
 describe("importFilesAsPlaylist", () => {
-  it("names the playlist after the count at the moment of the gesture", async () => {
+  it("names the playlist after the count at the moment of the gesture, never taking a name in use", async () => {
     library.savedPlaylists.value = [
       { id: "1", name: "One", tracks: [] },
       { id: "2", name: "Two", tracks: [] },
@@ -223,7 +223,7 @@ describe("importFilesAsPlaylist", () => {
     expect(library.savedPlaylists.value.map((p) => p.name)).toEqual([
       "Two",
       "Playlist 3",
-      "Playlist 3",
+      "Playlist 4",
     ]);
   });
 });

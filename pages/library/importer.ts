@@ -2,6 +2,7 @@
 // saved playlists. Files go in by name (numbers by value), are probed a few at a time for their
 // duration, and every file that does not land is named in the import report.
 import { signal, type Signal } from "@preact/signals-core";
+import { uniquePlaylistName } from "./playlist-names";
 import type { Collections } from "./collections";
 import { openFileEntry, takeDrop, type DirectoryEntryLike, type TakenDrop } from "./entries";
 import {
@@ -201,7 +202,10 @@ export function createImporter(options: ImporterOptions): Importer {
     services: ImportServices,
     note: Note,
   ): Promise<Playlist | null> {
-    const name = `Playlist ${savedPlaylists.value.length + 1}`;
+    const name = uniquePlaylistName(
+      `Playlist ${savedPlaylists.value.length + 1}`,
+      savedPlaylists.value.map((playlist) => playlist.name),
+    );
     if (!(await roomFor(name, files, services))) return null;
     const probed = await probeAll(byFileName(files), services, note);
     const tracks = probed.map(({ file, url, seconds }) =>

@@ -80,7 +80,7 @@ export function createLibrary(options: LibraryOptions): Library {
     imports,
     report,
     persistence,
-    notices: createStorageNotices(database, imports.refusal),
+    notices: createStorageNotices(database, imports.refusal, persistence.unread),
     urls,
     undo,
     clearStoredQueue: () => (undo.holdsQueue() ? database.settled() : database.clearStoredQueue()),

@@ -154,37 +154,112 @@ describe("a restart brings back", () => {
   });
 });
 
-describe("a failed start-up load", () => {
-  function failingLoads(database: LocalDatabase): LocalDatabase {
-    return {
+describe("a start-up read that fails or gets no answer", () => {
+  /** Reads that fail, or never answer, until the test lets the store work again. */
+  function troubledReads(database: LocalDatabase, trouble: "fails" | "hangs") {
+    let working = false;
+    const hang = () => new Promise<never>(() => {});
+    const refuse = () => Promise.reject(new Error("Unable to open database file on disk"));
+    const broken = trouble === "fails" ? refuse : hang;
+    const reconnects: number[] = [];
+    const troubled: LocalDatabase = {
       ...database,
-      loadQueue: () => Promise.reject(new Error("unreadable queue")),
-      loadSavedPlaylists: () => Promise.reject(new Error("unreadable playlists")),
+      loadQueue: () => (working ? database.loadQueue() : broken()),
+      loadSavedPlaylists: () => (working ? database.loadSavedPlaylists() : broken()),
+      answers: () => (working ? database.answers() : broken()),
+      reconnect: () => reconnects.push(1),
+    };
+    return { troubled, reconnects, mend: () => (working = true) };
+  }
+
+  /** Timers the test runs by hand: the retries and the store's deadline. */
+  function manualTimers() {
+    const waiting = new Map<number, () => void>();
+    let next = 0;
+    return {
+      set: (run: () => void) => (waiting.set(++next, run), next),
+      clear: (handle: unknown) => waiting.delete(handle as number),
+      runAll() {
+        const due = [...waiting.values()];
+        waiting.clear();
+        for (const run of due) run();
+      },
     };
   }
 
-  it("is logged, leaves the lists empty, and the stored lists are kept: a change never deletes what the page did not read", async () => {
+  it.each(["fails", "hangs"] as const)(
+    "when the store %s: it is said, nothing is written over what was not read, and once the store reads the lists come back with what the coach did meanwhile",
+    async (trouble) => {
+      const stored = await closedWithStoredLists([track("t")]);
+      const { troubled, reconnects, mend } = troubledReads(stored.reopen(), trouble);
+      const timers = manualTimers();
+      page(troubled);
+      stop = library.persistence.start({
+        makeUrl: (file) => `blob:restored/${file.name}`,
+        logError: (text, error) => errors.push([text, error]),
+        timers,
+      });
+      await flush();
+      timers.runAll(); // the store's deadline passes
+      await flush();
+      expect(library.persistence.unread.value).toBe(true);
+      expect(library.notices.lines.value[0]).toMatch(/cannot be read on this device right now/);
+      expect(errors.map(([text]) => text).sort()).toEqual([
+        "Failed to load current playlist:",
+        "Failed to load saved playlists:",
+      ]);
+      expect(reconnects.length > 0).toBe(trouble === "hangs");
+
+      // The coach goes on meanwhile: a new queue and a new playlist, in memory only.
+      store.setQueue([track("z")]);
+      library.savedPlaylists.value = [{ id: "n", name: "Kept", tracks: [track("n1")] }];
+      await troubled.settled();
+      const untouched = stored.reopen();
+      expect(ids(await untouched.loadQueue())).toEqual(["a", "b"]);
+      expect(ids(await untouched.loadSavedPlaylists())).toEqual(["p"]);
+
+      // Room again, or the holder gone: the next try reads.
+      mend();
+      timers.runAll();
+      await waitUntilRead();
+      expect(library.persistence.unread.value).toBe(false);
+      expect(ids(store.queue.value)).toEqual(["z"]);
+      expect(library.savedPlaylists.value.map((list) => [list.name, ids(list.tracks)])).toEqual([
+        ["Kept", ["t"]],
+        ["Kept 2", ["n1"]],
+        ["Earlier session queue", ["a", "b"]],
+      ]);
+      await troubled.settled();
+      const after = stored.reopen();
+      expect(ids(await after.loadQueue())).toEqual(["z"]);
+      const lists = await after.loadSavedPlaylists();
+      expect(lists.map((list) => [list.name, ids(list.tracks)])).toEqual([
+        ["Kept", ["t"]],
+        ["Kept 2", ["n1"]],
+        ["Earlier session queue", ["a", "b"]],
+      ]);
+      expect(after.missingAudio.value).toEqual([]);
+    },
+  );
+
+  it("brings the stored queue back as it was when the coach had not set one up meanwhile", async () => {
     const stored = await closedWithStoredLists([]);
-
-    const broken = failingLoads(stored.reopen());
-    await start(broken);
-    expect(errors.map(([text]) => text).sort()).toEqual([
-      "Failed to load current playlist:",
-      "Failed to load saved playlists:",
-    ]);
-    expect(store.queue.value).toEqual([]);
-    await broken.settled();
-    const untouched = stored.reopen();
-    expect(ids(await untouched.loadQueue())).toEqual(["a", "b"]);
-    expect(ids(await untouched.loadSavedPlaylists())).toEqual(["p"]);
-
-    store.setQueue([track("z")]);
-    library.savedPlaylists.value = [];
-    await broken.settled();
-    const changed = stored.reopen();
-    expect(ids(await changed.loadQueue())).toEqual(["z", "a", "b"]);
-    expect(ids(await changed.loadSavedPlaylists())).toEqual(["p"]);
+    const { troubled, mend } = troubledReads(stored.reopen(), "fails");
+    const timers = manualTimers();
+    page(troubled);
+    stop = library.persistence.start({ logError: () => {}, timers });
+    await flush();
+    mend();
+    timers.runAll();
+    await waitUntilRead();
+    expect(ids(store.queue.value)).toEqual(["a", "b"]);
+    expect(ids(library.savedPlaylists.value)).toEqual(["p"]);
   });
+
+  async function waitUntilRead(): Promise<void> {
+    for (let i = 0; i < 200 && library.persistence.unread.value; i++) await flush();
+    await flush();
+  }
 });
 
 describe("a start-up load writes nothing back", () => {

@@ -4,6 +4,8 @@ import { computed, effect, signal, type ReadonlySignal } from "@preact/signals-c
 import type { Collections } from "./collections";
 import type { LocalDatabase, QueueTrackRecord } from "./database";
 import type { QueueStore } from "./queue-store";
+import { uniquePlaylistName } from "./playlist-names";
+import { readUntilAnswered, type ReadTimers } from "./store-reads";
 import { createStoredAudioSwap } from "./stored-audio";
 import type { UndoWindow } from "./undo-window";
 import { routineFields } from "./routine";
@@ -13,6 +15,8 @@ import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./
 export interface StartOptions {
   makeUrl?: (file: File) => string;
   logError?: (text: string, error: unknown) => void;
+  /** The clock of the retried start-up reads; the page's timers when absent. */
+  timers?: ReadTimers;
 }
 
 export function toQueueRecord(track: Track): QueueTrackRecord {
@@ -61,14 +65,24 @@ export interface PersistenceParts {
 }
 
 export interface Persistence {
-  /** The stored queue's load has ended (read, empty or failed). */
+  /** The stored queue's first read has ended (read, empty or failed). */
   readonly queueLoaded: ReadonlySignal<boolean>;
   readonly savedPlaylistsLoaded: ReadonlySignal<boolean>;
   /** A change of the queue or the saved playlists could not be written to the local database. */
   readonly notSaved: ReadonlySignal<boolean>;
+  /**
+   * A stored list could not be read yet (a full disk, a damaged or held store): nothing is written
+   * until it is, and the read is tried again meanwhile.
+   */
+  readonly unread: ReadonlySignal<boolean>;
+  /** The stored playlists have been read: an empty list now means there are none. */
+  readonly storedPlaylistsKnown: ReadonlySignal<boolean>;
   /** Loads both lists from the database, then mirrors their changes. Returns the stop. */
   start(options?: StartOptions): () => void;
 }
+
+/** The saved playlist that keeps a stored queue the coach replaced before it could be read. */
+export const EARLIER_QUEUE_NAME = "Earlier session queue";
 
 export function createPersistence(parts: PersistenceParts): Persistence {
   const { database, queue: store } = parts;
@@ -82,7 +96,23 @@ export function createPersistence(parts: PersistenceParts): Persistence {
   );
   const queueLoaded = signal(false, { name: "queueLoaded" });
   const savedPlaylistsLoaded = signal(false, { name: "savedPlaylistsLoaded" });
+  const unreadLists = signal<ReadonlySet<"queue" | "playlists">>(new Set(), {
+    name: "unreadLists",
+  });
+  const unread = computed(() => unreadLists.value.size > 0, { name: "storeUnread" });
+  const storedPlaylistsKnown = computed(
+    () => savedPlaylistsLoaded.value && !unreadLists.value.has("playlists"),
+    { name: "storedPlaylistsKnown" },
+  );
   const notSaved = computed(() => database.unsavedStores.value.size > 0, { name: "notSaved" });
+
+  function markUnread(list: "queue" | "playlists", isUnread: boolean): void {
+    const next = new Set(unreadLists.value);
+    if (isUnread) next.add(list);
+    else next.delete(list);
+    if (next.size !== unreadLists.value.size) unreadLists.value = next;
+  }
+
   function start(options: StartOptions = {}): () => void {
     const makeUrl = options.makeUrl;
     const logError = options.logError ?? ((text, error) => console.error(text, error));
@@ -90,67 +120,119 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     let stopped = false;
     queueLoaded.value = false;
     savedPlaylistsLoaded.value = false;
+    unreadLists.value = new Set();
 
     const ignore = () => {
       // The database marks the store as not saved and logs the failure.
     };
 
     const initialPlaylists = savedPlaylists.value;
+    // What each read left on the screen, and whether that already differs from the store (the
+    // coach changed the list before it was read). A list changed after its read differs from it
+    // when mirroring begins, and is written too.
+    let queueAsRead: { value: readonly Track[]; changed: boolean } | null = null;
+    let playlistsAsRead: { value: readonly Playlist[]; changed: boolean } | null = null;
+    const unchanged = <T>(now: T, read: { value: T; changed: boolean }) =>
+      !read.changed && now === read.value;
 
-    const queueLoad = database.loadQueue();
-    const playlistsLoad = database.loadSavedPlaylists();
-    // Audio a write cut off left behind (a crash, a full disk) takes room no list gives back.
-    void Promise.allSettled([queueLoad, playlistsLoad]).then(() => {
-      if (!stopped) database.sweep().catch(() => {});
-    });
+    // Nothing is written, and nothing swept, until both lists are read: a write over records the
+    // page never read would tear what the coach set up, and a sweep could take audio a list it
+    // could not read still names.
+    function bothRead(): void {
+      if (stopped || queueAsRead === null || playlistsAsRead === null) return;
+      stops.push(mirrorQueue(unchanged(store.queue.value, queueAsRead)));
+      stops.push(mirrorPlaylists(unchanged(savedPlaylists.value, playlistsAsRead)));
+      database.sweep().catch(() => {});
+    }
 
-    void queueLoad.then(
-      (records) => {
-        if (stopped) return;
-        if (records.length > 0) {
-          store.setQueue(records.map((record) => rebuildTrack(record, makeUrl)));
-        }
-        queueLoaded.value = true;
-        // A queue sent while the stored one loaded, and nothing stored to take its place.
-        const queuedMeanwhile = records.length === 0 && store.queue.value.length > 0;
-        stops.push(mirrorQueue(!queuedMeanwhile));
-      },
-      (error: unknown) => {
-        if (stopped) return;
-        logError("Failed to load current playlist:", error);
-        queueLoaded.value = true;
-        stops.push(mirrorQueue(true));
-      },
+    function reading<T>(
+      list: "queue" | "playlists",
+      load: () => Promise<T>,
+      failureText: string,
+      onRead: (value: T) => void,
+      loaded: { value: boolean },
+    ) {
+      let logged = "";
+      return readUntilAnswered({
+        load,
+        answers: () => database.answers(),
+        reconnect: () => database.reconnect(),
+        timers: options.timers,
+        onRead(value) {
+          if (stopped) return;
+          onRead(value);
+          markUnread(list, false);
+          loaded.value = true;
+          bothRead();
+        },
+        onFailure(error) {
+          if (stopped) return;
+          // Said once per cause; the read goes on being tried.
+          if (String(error) !== logged) logError(failureText, error);
+          logged = String(error);
+          markUnread(list, true);
+          loaded.value = true;
+        },
+      });
+    }
+
+    stops.push(
+      reading(
+        "queue",
+        () => database.loadQueue(),
+        "Failed to load current playlist:",
+        (records) => {
+          const stored = records.map((record) => rebuildTrack(record, makeUrl));
+          const queuedMeanwhile = store.queue.value.length > 0;
+          if (stored.length > 0 && !queuedMeanwhile) store.setQueue(stored);
+          else if (stored.length > 0) {
+            // The coach set up a queue before the stored one could be read: theirs stays, and the
+            // stored one is kept as a playlist, so neither is lost.
+            const taken = savedPlaylists.value.map((playlist) => playlist.name);
+            savedPlaylists.value = [
+              ...savedPlaylists.value,
+              {
+                id: crypto.randomUUID(),
+                name: uniquePlaylistName(EARLIER_QUEUE_NAME, taken),
+                tracks: stored,
+              },
+            ];
+          }
+          queueAsRead = { value: store.queue.value, changed: queuedMeanwhile };
+        },
+        queueLoaded,
+      ),
     );
 
-    void playlistsLoad.then(
-      (records) => {
-        if (stopped) return;
-        // Playlists made while the stored ones loaded; with none stored, every playlist there is.
-        let changedMeanwhile = savedPlaylists.value.length > 0;
-        if (records.length > 0) {
+    stops.push(
+      reading(
+        "playlists",
+        () => database.loadSavedPlaylists(),
+        "Failed to load saved playlists:",
+        (records) => {
           const loaded: Playlist[] = records.map((record) => ({
             id: record.id,
             name: record.name,
             tracks: record.tracks.map((track) => rebuildTrack(track, makeUrl)),
           }));
-          // Playlists imported while the stored ones were still loading are kept after them.
+          // Playlists made while the stored ones were read are kept after them, under names of
+          // their own.
           const loadedIds = new Set(loaded.map((playlist) => playlist.id));
-          const addedMeanwhile = savedPlaylists.value.filter(
-            (playlist) => !initialPlaylists.includes(playlist) && !loadedIds.has(playlist.id),
-          );
-          savedPlaylists.value = [...loaded, ...addedMeanwhile];
-          changedMeanwhile = addedMeanwhile.length > 0;
-        }
-        savedPlaylistsLoaded.value = true;
-        stops.push(mirrorPlaylists(!changedMeanwhile));
-      },
-      (error: unknown) => {
-        if (stopped) return;
-        logError("Failed to load saved playlists:", error);
-        savedPlaylistsLoaded.value = true;
-        stops.push(mirrorPlaylists(true));
-      },
+          const taken = loaded.map((playlist) => playlist.name);
+          const addedMeanwhile = savedPlaylists.value
+            .filter(
+              (playlist) => !initialPlaylists.includes(playlist) && !loadedIds.has(playlist.id),
+            )
+            .map((playlist) => {
+              const name = uniquePlaylistName(playlist.name, taken);
+              taken.push(name);
+              return name === playlist.name ? playlist : { ...playlist, name };
+            });
+          if (loaded.length > 0) savedPlaylists.value = [...loaded, ...addedMeanwhile];
+          playlistsAsRead = { value: savedPlaylists.value, changed: addedMeanwhile.length > 0 };
+        },
+        savedPlaylistsLoaded,
+      ),
     );
 
     // Tracks whose audio is stored play from the stored copy from then on. The loaded track keeps
@@ -189,5 +271,5 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     };
   }
 
-  return { queueLoaded, savedPlaylistsLoaded, notSaved, start };
+  return { queueLoaded, savedPlaylistsLoaded, notSaved, unread, storedPlaylistsKnown, start };
 }

@@ -5,6 +5,9 @@ import { computed, type ReadonlySignal, type Signal } from "@preact/signals-core
 import type { LocalDatabase, StorageProgress } from "./database";
 
 export const NOT_SAVED_TEXT = "Changes not saved on this device";
+/** While a stored list cannot be read; it stays until the read succeeds. */
+export const UNREAD_TEXT =
+  "Your saved playlists and session queue cannot be read on this device right now. Nothing is saved until they can be; trying again…";
 
 function listed(titles: readonly string[]): string {
   return titles.map((title) => `"${title}"`).join(", ");
@@ -37,10 +40,12 @@ export interface StorageNotices {
 export function createStorageNotices(
   database: LocalDatabase,
   refusal: Signal<string | null>,
+  unread: ReadonlySignal<boolean>,
 ): StorageNotices {
   const lines = computed(
     () => {
       const lines: string[] = [];
+      if (unread.value) lines.push(UNREAD_TEXT);
       if (database.unsavedStores.value.size > 0) {
         const unkept = database.unkeptTitles.value;
         lines.push(

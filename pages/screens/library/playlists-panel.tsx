@@ -82,7 +82,7 @@ export function PlaylistsPanel() {
         </button>
       </div>
       {playlists.length === 0 ? (
-        <p class="empty-line">No playlists yet</p>
+        library.persistence.storedPlaylistsKnown.value && <p class="empty-line">No playlists yet</p>
       ) : (
         <ul class="sidebar-list playlist-rows" ref={list}>
           {playlists.map((playlist) => (

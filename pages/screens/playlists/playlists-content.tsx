@@ -31,10 +31,13 @@ export function PlaylistsDropZone({ compact }: { compact: boolean }) {
 
 export function LocalPlaylists({ compact }: { compact: boolean }) {
   const { engine, queueOperations } = usePlayer();
-  const playlists = useLibrary().savedPlaylists.value;
+  const library = useLibrary();
+  const playlists = library.savedPlaylists.value;
   if (playlists.length === 0) {
-    // Cloud playlists alone fill the page; the empty state is for a library with nothing at all.
+    // Cloud playlists alone fill the page; the empty state is for a library with nothing at all,
+    // never for stored playlists not read yet.
     if (cloudPlaylists.value.length > 0) return null;
+    if (!library.persistence.storedPlaylistsKnown.value) return null;
     return (
       <div class="playlists-empty">
         <Folder size={40} class="playlists-empty-icon" />

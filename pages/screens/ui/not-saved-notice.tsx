@@ -1,5 +1,5 @@
 import { cloudNotices, dismissCloudNotices } from "../../account";
-import { NOT_SAVED_TEXT } from "../../library/storage-notices";
+import { NOT_SAVED_TEXT, UNREAD_TEXT } from "../../library/storage-notices";
 import { useLibrary } from "../app/app-context";
 
 // Quiet and out of the way: the coach keeps working; it goes with the next good write.
@@ -12,7 +12,8 @@ export function NotSavedNotice() {
     return null;
   }
   const dismissable =
-    cloudLines.length > 0 || lines.some((line) => !line.startsWith(NOT_SAVED_TEXT));
+    cloudLines.length > 0 ||
+    lines.some((line) => !line.startsWith(NOT_SAVED_TEXT) && line !== UNREAD_TEXT);
   const dismissNotices = () => {
     notices.dismiss();
     dismissCloudNotices();
