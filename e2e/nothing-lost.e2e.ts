@@ -26,8 +26,11 @@ import {
 import { resizeInner } from "./fixtures/window";
 import { toneWav } from "./fixtures/wav";
 import { loadMachine } from "./fixtures/busy-machine";
+import { run, windowBeneath } from "./desktop";
 
 type Browser = WebdriverIO.Browser;
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 let sessions: PlayerSession[] = [];
 let mounts: string[] = [];
@@ -36,6 +39,8 @@ let folder = "";
 let long: string[] = [];
 let short: string[] = [];
 let other: string[] = [];
+/** Three routines of 10 MB: storing each takes long enough to quit in the middle of it. */
+let medium: string[] = [];
 
 beforeAll(() => {
   folder = newTempDir("rivo-music-");
@@ -49,6 +54,7 @@ beforeAll(() => {
     write(`${name}.wav`, 12, 440 + 60 * i),
   );
   other = ["Rings", "Pommel", "Tumble"].map((name, i) => write(`${name}.wav`, 10, 520 + 60 * i));
+  medium = ["Vault", "Bars", "Beam"].map((name, i) => write(`${name}.wav`, 640, 300 + 90 * i));
 });
 
 afterAll(() => rmSync(folder, { recursive: true, force: true }));
@@ -403,6 +409,81 @@ describe("cut off at once", () => {
       await moment.check(audit, browser);
     },
   );
+});
+
+describe("a quit while storing", () => {
+  /** Quits the way the coach does, by key in the player's own window. */
+  async function pressInWindow(session: PlayerSession, key: string) {
+    const window = await windowBeneath(session.driverPid);
+    if (window === "") throw new Error("no player window");
+    await run("xdotool", ["windowfocus", window]);
+    await run("xdotool", ["key", "--clearmodifiers", key]);
+  }
+  const windowGone = async (session: PlayerSession) =>
+    (await windowBeneath(session.driverPid)) === "";
+
+  it.each([
+    ["Ctrl+Q", "ctrl+q", /^Storing audio 1 of 3/],
+    ["Ctrl+Q", "ctrl+q", /^Storing audio 2 of 3/],
+    ["Ctrl+Q", "ctrl+q", /^Storing audio 3 of 3/],
+    ["Ctrl+W", "ctrl+w", /^Storing audio 2 of 3/],
+  ])(
+    "%s at %s: the player says so, closes once storing is done, and keeps every track",
+    async (_name, key, moment) => {
+      const dataDir = newDataDir();
+      const session = await open(dataDir);
+      const { browser } = session;
+      await watchStorageProgress(browser);
+      await pickIntoPlaylists(browser, medium);
+      await until(
+        browser,
+        async () => (await seenStorageProgress(browser)).some((line) => moment.test(line)),
+        `never showed ${moment}`,
+        90000,
+      );
+      await pressInWindow(session, key);
+      await until(
+        browser,
+        () => present(browser, '[data-dialog="quit-while-storing"]'),
+        "no word that the player closes when done",
+      );
+      expect(await textsOf(browser, '[data-dialog="quit-while-storing"] .dialog-text')).toEqual([
+        "The player closes when done.",
+      ]);
+      // Storing the rest may take a while on a busy machine; the window goes once it is done.
+      const deadline = Date.now() + 240_000;
+      while (Date.now() < deadline && !(await windowGone(session))) await sleep(250);
+      expect(await windowGone(session)).toBe(true);
+      await close(session, "quit");
+
+      const next = await open(dataDir);
+      await click(next.browser, '[data-nav="playlists"]');
+      await until(next.browser, async () => (await cards(next.browser)).length === 1);
+      const audit = await settledAudit(next.browser);
+      expect(audit.playlists.map((list) => [list.claimed, list.whole])).toEqual([[3, 3]]);
+      expect(await notices(next.browser)).toEqual([]);
+    },
+    360_000,
+  );
+
+  it("Quit Anyway closes at once", async () => {
+    const dataDir = newDataDir();
+    const session = await open(dataDir);
+    const { browser } = session;
+    await pickIntoPlaylists(browser, medium);
+    await until(browser, async () =>
+      /^Storing audio 1 of 3/.test((await textsOf(browser, "[data-storage-progress]"))[0] ?? ""),
+    );
+    await pressInWindow(session, "ctrl+q");
+    await until(browser, () => present(browser, '[data-dialog="quit-while-storing"]'));
+    // The safe answer has the focus; the coach moves to "Quit Anyway" and takes it.
+    await pressInWindow(session, "Tab");
+    await pressInWindow(session, "Return");
+    const gone = () => windowGone(session);
+    for (let i = 0; i < 100 && !(await gone()); i++) await sleep(100);
+    expect(await gone()).toBe(true);
+    await close(session, "quit");
+  });
 });
 
 describe("left while starting", () => {

@@ -5,7 +5,7 @@
 // Each track's audio is stored once, in the "tracks" store, before any list refers to it; the
 // queue and playlist records keep their fields but no longer carry the bytes. Records written
 // before that carry their audio and are moved over by the first write after they load.
-import { signal, type ReadonlySignal } from "@preact/signals-core";
+import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import {
   asFile,
   AudioNotKept,
@@ -59,6 +59,8 @@ export interface LocalDatabase {
   readonly storedAudio: ReadonlySignal<ReadonlyMap<string, File>>;
   /** A load or a store of audio under way, counted in tracks; null when none is. */
   readonly progress: ReadonlySignal<StorageProgress | null>;
+  /** A change of a list is being written or waits to be. */
+  readonly writing: ReadonlySignal<boolean>;
   /** The coach has seen which tracks were skipped. */
   dismissMissing(): void;
 }
@@ -497,9 +499,17 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     }),
   );
 
+  const writesUnderWay = signal(0, { name: "writesUnderWay" });
+  const writing = computed(() => writesUnderWay.value > 0, { name: "writing" });
+
   async function writeList(store: WritableStore, change: ListsChange): Promise<void> {
-    const outcome = await listsWriter.write(change);
-    if (outcome.failed.has(store)) throw outcome.failed.get(store);
+    writesUnderWay.value += 1;
+    try {
+      const outcome = await listsWriter.write(change);
+      if (outcome.failed.has(store)) throw outcome.failed.get(store);
+    } finally {
+      writesUnderWay.value -= 1;
+    }
   }
 
   /**
@@ -617,6 +627,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     missingAudio,
     storedAudio,
     progress,
+    writing,
     dismissMissing() {
       missingAudio.value = [];
     },

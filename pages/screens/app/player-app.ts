@@ -30,9 +30,13 @@ import {
 import { followNarrowLayout, followWideLayout } from "./screen-state";
 import { guardWindowDrops } from "../library/drop-zone";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
+import { shellQuitPort } from "../../desktop/quit-shell";
+import { createQuitWhileStoring, type QuitWhileStoring } from "../../library/quit-while-storing";
 
 export interface PlayerApp {
   library: Library;
+  /** A quit asked for while audio is being stored, waiting for it. */
+  quit: QuitWhileStoring;
   core: PlayerCore;
   keys: SessionKeys;
   dispose(): void;
@@ -79,6 +83,8 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   restoreScreen(kept);
   stops.push(() => core.dispose());
   stops.push(library.start());
+  const quit = createQuitWhileStoring(library.database, shellQuitPort(win));
+  stops.push(() => quit.dispose());
   stops.push(startAnalysisSync(library, analyser));
   stops.push(keepPreferences(storage, core));
   // A countdown's next track and a playlist awaiting "Yes, Replace" must still play when they do.
@@ -123,6 +129,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   stops.push(exposeLibrary(library));
   return {
     library,
+    quit,
     core,
     keys,
     dispose() {

@@ -13,6 +13,7 @@ import "@preact/signals";
 import { useEffect, useState } from "preact/hooks";
 import { BottomBar } from "../bottom-bar/bottom-bar";
 import { DialogLayer } from "../dialogs/dialog-layer";
+import { QuitWhileStoringDialog } from "../dialogs/quit-dialog";
 import { CompactLayout, WideLayout } from "../layout/layouts";
 import { layout } from "../layout/viewport";
 import { ImportNotice } from "../ui/import-notice";
@@ -32,6 +33,7 @@ function Screens({ app }: { app: PlayerApp }) {
       <ImportNotice />
       <UndoBar />
       <DialogLayer />
+      <QuitWhileStoringDialog quit={app.quit} />
       <KeyHint hint={app.keys.hint} />
     </>
   );

@@ -57,7 +57,8 @@ void on_about(GSimpleAction *, GVariant *, gpointer d) {
 }
 
 void on_quit(GSimpleAction *, GVariant *, gpointer d) {
-  g_application_quit(G_APPLICATION(target_of(d).application));
+  GtkApplication *application = target_of(d).application;
+  if (may_quit_now(application)) g_application_quit(G_APPLICATION(application));
 }
 
 const GActionEntry k_app_actions[] = {

@@ -51,6 +51,13 @@ constexpr const char *k_relay = R"JS((() => {
       (error) => answerRemote(JSON.stringify({ error: String(error?.message ?? error) })),
     );
   });
+  // Whether the page is storing audio, and its word that the player may close now.
+  take("rivo-shell:storing", (text) => {
+    if (text === "true" || text === "false") handlers.storing.postMessage(text);
+  });
+  take("rivo-shell:quit", (text) => {
+    if (text === "now") handlers.quitNow.postMessage("now");
+  });
   take("rivo-shell:storage-room", (question) => {
     if (question !== "query") {
       answerRoom({ error: "storageRoom answers \"query\" only" });

@@ -111,6 +111,11 @@ void relay_page_messages(WebKitWebView *view);
 /// gtk.storage_room.cpp: answers the page's "storageRoom" question with the free bytes of the
 /// file system that holds `store_folder`.
 void answer_storage_room(WebKitWebView *view, const std::string &store_folder);
+/// gtk.quit_guard.cpp: while the page of `view` stores audio, closing `window` or quitting asks
+/// the page first, which ends the player once storing is done or the coach quits anyway.
+void guard_quit_while_storing(GtkApplication *application, GtkWindow *window, WebKitWebView *view);
+/// gtk.quit_guard.cpp: false when a page was asked first and will end the player itself.
+bool may_quit_now(GtkApplication *application);
 /// gtk.single_instance.cpp: unique on the session bus, or one application per start.
 GApplicationFlags application_flags(bool single_instance);
 /// gtk.single_instance.cpp: another start already runs; this one only asks it to show itself.
