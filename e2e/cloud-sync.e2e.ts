@@ -407,3 +407,31 @@ it("uploads a 20 MB file through the resumable route across a dropped connection
   expect(Buffer.from(await data!.arrayBuffer()).equals(audio)).toBe(true);
   expect(await cloudNotices(browser)).toEqual([]);
 });
+
+it("uploads a duplicated playlist beside its original, the same tracks in both", async () => {
+  const { browser } = await signedInPlayer(COACH, 1280, 800);
+  const id = await pickPlaylist(browser, [tone("Rings.wav", 3, 440), tone("Pommel.wav", 3, 550)]);
+  await click(browser, `button[data-cloud-upload="${id}"]`);
+  await waitForSynced(browser, id);
+
+  const before = await cardIds(browser);
+  await click(browser, `[data-playlist-card="${id}"] [data-playlist-edit]`);
+  await clickButton(browser, "Duplicate", `[data-playlist-editor="${id}"]`);
+  let copyId = "";
+  await browser.waitUntil(
+    async () => (copyId = (await cardIds(browser)).find((c) => !before.includes(c)) ?? "") !== "",
+    { timeout: 15000, timeoutMsg: "the copy never came" },
+  );
+  await click(browser, `button[data-cloud-upload="${copyId}"]`);
+  await waitForSynced(browser, copyId);
+  expect(await cloudNotices(browser)).toEqual([]);
+
+  const original = await cloudCopy(id);
+  const copy = await cloudCopy(copyId);
+  expect(copy.tracks.map((t) => t.id)).toEqual(original.tracks.map((t) => t.id));
+  expect(copy.tracks.map((t) => t.storage_path)).toEqual(
+    copy.tracks.map((t) => `${COACH_ID}/${copyId}/${t.id}`),
+  );
+  expect([original.objects.length, copy.objects.length]).toEqual([2, 2]);
+  expect(copy.playlist?.name).toMatch(/ copy$/);
+});
