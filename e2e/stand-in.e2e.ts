@@ -76,16 +76,23 @@ describe("tables", () => {
       return { id: trackId, title, duration, storage_path: `${COACH_ID}/${id}/${trackId}` };
     };
     const first = [track("Vault", 60), track("Bars", 75)];
-    const save = (name: string, tracks: object[]) =>
+    const save = (name: string, tracks: object[], version: number | null = null) =>
       coach.rpc("save_playlist", {
-        playlist: { id, name, track_order: tracks.map((t) => (t as { id: string }).id) },
+        playlist: { id, name, version, track_order: tracks.map((t) => (t as { id: string }).id) },
         tracks,
       });
     expect(await save("Finals", first)).toMatchObject({ data: id, error: null });
 
-    const bad = await save("Finals again", [track("New", 10), { ...track("Bad", 5), title: "" }]);
+    const bad = await save(
+      "Finals again",
+      [track("New", 10), { ...track("Bad", 5), title: "" }],
+      1,
+    );
     expect([bad.status, bad.error?.code]).toEqual([400, "22023"]);
-    const replaced = await save("Finals, new music", [track("New", 10)]);
+    // A save that has not seen version 1 is refused as the function says, with 409.
+    const stale = await save("Finals, old device", [track("Old", 10)]);
+    expect([stale.status, stale.error?.code]).toEqual([409, "PT409"]);
+    const replaced = await save("Finals, new music", [track("New", 10)], 1);
     expect(replaced.error).toBeNull();
     const { data: rows } = await coach.from("tracks").select("title").eq("playlist_id", id);
     expect(rows).toEqual([{ title: "New" }]);

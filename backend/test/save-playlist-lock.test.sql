@@ -1,6 +1,7 @@
--- Two saves of one playlist at once: the second waits for the first and then replaces it, so the
--- playlist ends with the second save's tracks only. Needs two real sessions (dblink), so its rows
--- are committed by this file and removed again at its end, under a coach of its own.
+-- Two saves of one playlist at once, from two devices that both had its version 1: the second
+-- waits for the first, then finds a newer version and is refused, so the playlist ends with the
+-- first save's tracks only, never both saves' under one order. Needs two real sessions (dblink),
+-- so its rows are committed by this file and removed again at its end, under a coach of its own.
 create extension if not exists pgtap;
 create extension if not exists dblink;
 \set coach_c '''cccccccc-0000-4000-8000-00000000000c'''
@@ -20,7 +21,7 @@ values (:old_track, :list_c, :coach_c, 'Old', 10, :coach_c || '/' || :list_c || 
 create function pg_temp.save_sql(track uuid) returns text language sql as $$
   select format('select public.save_playlist(%L, %L)',
     jsonb_build_object('id', 'cccccccc-1111-4000-8000-00000000000c', 'name', 'Rings C',
-      'track_order', jsonb_build_array(track)),
+      'version', 1, 'track_order', jsonb_build_array(track)),
     jsonb_build_array(jsonb_build_object('id', track, 'title', 'T', 'duration', 5,
       'storage_path', 'cccccccc-0000-4000-8000-00000000000c/cccccccc-1111-4000-8000-00000000000c/'
         || track)))
@@ -60,18 +61,18 @@ select is(dblink_send_query('second', pg_temp.save_sql(:second_track)), 1,
 select ok(pg_temp.waits_for_lock(:second_pid), 'the second save waits for the first');
 
 select dblink_exec('first', 'commit') as ignored \gset
-select saved as second_saved from dblink_get_result('second') as r(saved uuid) \gset
-select count(*) as ignored from dblink_get_result('second') as r(saved uuid) \gset
-select dblink_exec('second', 'commit') as ignored \gset
-select is(:'second_saved'::uuid, :list_c::uuid, 'the second save ends once the first is in');
+select throws_ok($$select * from dblink_get_result('second') as r(saved uuid)$$, 'PT409', null,
+  'once the first is in, the second save meets a newer version and is refused');
+select count(*) as ignored from dblink_get_result('second', false) as r(saved uuid) \gset
+select dblink_exec('second', 'rollback') as ignored \gset
 
 select results_eq(
   format('select id from public.tracks where playlist_id = %L', :list_c),
-  array[:second_track::uuid],
-  'only the second save''s track is left: the first one''s were replaced, not kept beside it');
+  array[:first_track::uuid],
+  'only the first save''s track is there: nothing of the second was kept beside it');
 select results_eq(
   format('select track_order from public.playlists where id = %L', :list_c),
-  format('select %L::jsonb', jsonb_build_array(:second_track)),
+  format('select %L::jsonb', jsonb_build_array(:first_track)),
   'the order names the track that is there');
 
 select dblink_disconnect('first') as ignored \gset

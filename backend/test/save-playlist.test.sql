@@ -61,7 +61,7 @@ select results_eq(
 -- Saving the same playlist again replaces it in place.
 select lives_ok(
   format('select public.save_playlist(%L, %L)',
-    jsonb_build_object('id', :list_a, 'name', 'Floor A', 'track_order', jsonb_build_array(:bars)),
+    jsonb_build_object('id', :list_a, 'name', 'Floor A', 'version', 1, 'track_order', jsonb_build_array(:bars)),
     jsonb_build_array(jsonb_build_object('id', :bars, 'title', 'Bars', 'duration', 75,
       'storage_path', :coach_a || '/' || :list_a || '/' || :bars))),
   'a track already in another playlist is saved in this one too');
@@ -72,7 +72,7 @@ select results_eq(
 \set redo '''aaaaaaaa-6666-4000-8000-00000000000a'''
 select lives_ok(
   format('select public.save_playlist(%L, %L)',
-    jsonb_build_object('id', :list_a, 'name', 'Floor A, new music', 'track_order', jsonb_build_array(:redo)),
+    jsonb_build_object('id', :list_a, 'name', 'Floor A, new music', 'version', 2, 'track_order', jsonb_build_array(:redo)),
     jsonb_build_array(jsonb_build_object('id', :redo, 'title', 'Redo', 'duration', 30,
       'storage_path', :coach_a || '/' || :list_a || '/' || :redo))),
   'saving a playlist the coach has replaces it');
@@ -85,7 +85,7 @@ select results_eq(
   array[:redo::uuid], 'the old tracks are gone, the new ones are there');
 select throws_ok(
   format('select public.save_playlist(%L, %L)',
-    jsonb_build_object('id', :list_a, 'name', 'Floor A again'),
+    jsonb_build_object('id', :list_a, 'name', 'Floor A again', 'version', 3),
     jsonb_build_array((select track from cases where label = 'no title'))),
   '22023', null, 'a refused replacement ...');
 select results_eq(

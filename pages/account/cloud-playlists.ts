@@ -19,6 +19,8 @@ import {
 import { cloudText, failureReason, showCloudNotice } from "./cloud-notices";
 import { routineFromColumns } from "./cloud-routine";
 import { cloudPlaylistName } from "./cloud-state";
+import { rememberVersion } from "./cloud-versions";
+import { signedInUser } from "./session";
 
 export const AUDIO_BUCKET = "audio-tracks";
 export const CLOUD_TRACK_LABEL = "Cloud Track";
@@ -100,6 +102,8 @@ export interface CloudPlaylistRecord {
   tracks: CloudTrackRecord[];
   /** Titles of the tracks whose audio could not be downloaded, in query order. */
   missingTitles: string[];
+  /** The cloud version downloaded; none on a backend without versions. */
+  version?: number | null;
 }
 
 /** Downloads a cloud playlist's files one after another and puts them in playing order. */
@@ -131,6 +135,7 @@ export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecor
     name: playlist.name,
     tracks: orderByTrackOrder(kept, playlist.track_order),
     missingTitles,
+    version: typeof playlist.version === "number" ? playlist.version : null,
   };
 }
 
@@ -172,6 +177,10 @@ async function downloadAndMerge(
     }
     const playlist = toPlaylist(record, makeUrl);
     saved.upsertPlaylist(playlist);
+    // This device now has that version: its next upload builds on it.
+    const user = signedInUser.value;
+    if (user && typeof record.version === "number")
+      rememberVersion(user.id, record.id, record.version);
     if (record.missingTitles.length > 0) {
       showCloudNotice(cloudText.downloadPartial(record.name, record.missingTitles));
     }

@@ -12,16 +12,19 @@ interface TrackRow {
   [column: string]: unknown;
 }
 
-type Result = { data: unknown; error: { message: string } | null };
+type Result = { data: unknown; error: { message: string; code?: string } | null };
 
 export interface FakeCloud {
   client: BackendClient;
   /** Every call that reaches the cloud, in order: "upload <path>", "rpc save_playlist", … */
   calls: string[];
   objects: Map<string, File>;
-  playlists: Map<string, { id: string; name: string; track_order: unknown }>;
+  playlists: Map<string, { id: string; name: string; track_order: unknown; version?: number }>;
   tracks: TrackRow[];
-  rpcArgs: { playlist: { id: string; name: string; track_order: string[] }; tracks: TrackRow[] }[];
+  rpcArgs: {
+    playlist: { id: string; name: string; track_order: string[]; version?: number | null };
+    tracks: TrackRow[];
+  }[];
   fail: {
     upload?: (path: string) => boolean;
     rpc?: boolean;
@@ -71,18 +74,23 @@ export function fakeCloud(): FakeCloud {
       }
       return { data: gone, error: null };
     };
-    let single = false;
+    let single: "one" | "maybe" | null = null;
     const answer = (): Result => {
       const result = run();
       if (!single || result.error) return result;
       const rows = result.data as unknown[];
+      if (single === "maybe" && rows.length === 0) return { data: null, error: null };
       return rows.length === 1 ? { data: rows[0], error: null } : refused("not one row");
     };
     const builder = {
       select: () => builder,
       order: () => builder,
       single: () => {
-        single = true;
+        single = "one";
+        return builder;
+      },
+      maybeSingle: () => {
+        single = "maybe";
         return builder;
       },
       delete: () => {
@@ -136,7 +144,12 @@ export function fakeCloud(): FakeCloud {
       if (cloud.fail.rpc) return refused("save refused");
       cloud.rpcArgs.push(args);
       const { playlist, tracks } = args;
-      cloud.playlists.set(playlist.id, playlist);
+      const stored = cloud.playlists.get(playlist.id)?.version;
+      // The cloud's rule: a save names the version it replaces.
+      if (stored !== undefined && playlist.version !== stored)
+        return { data: null, error: { message: "changed on another device", code: "PT409" } };
+      const { version: _seen, ...row } = playlist;
+      cloud.playlists.set(playlist.id, { ...row, version: (stored ?? 0) + 1 });
       cloud.tracks = [
         ...cloud.tracks.filter((track) => track.playlist_id !== playlist.id),
         ...tracks.map((track) => ({ ...track, playlist_id: playlist.id })),
