@@ -244,3 +244,25 @@ describe("resumable uploads", () => {
     expect(created.status).toBe(403);
   });
 });
+
+it("returns at most 1,000 rows a read, and the rest page by page", async () => {
+  const ids: string[] = [];
+  for (let n = 0; n < 1005; n++) ids.push(crypto.randomUUID());
+  await backend.query(
+    `insert into public.playlists (id, user_id, name)
+     select id, $2, 'Paged ' || ord from unnest($1::uuid[]) with ordinality as t(id, ord)`,
+    [ids, OTHER_COACH_ID],
+  );
+  try {
+    const other = await signedIn(OTHER_COACH);
+    const first = await other.from("playlists").select("id").order("id");
+    expect(first.data).toHaveLength(1000);
+    const rest = await other.from("playlists").select("id").order("id").range(1000, 1999);
+    // The other coach's own fixture playlist is one more.
+    expect(rest.data).toHaveLength(6);
+    const asked = await other.from("playlists").select("id").limit(5000);
+    expect(asked.data).toHaveLength(1000);
+  } finally {
+    await backend.query("delete from public.playlists where id = any($1::uuid[])", [ids]);
+  }
+});

@@ -9,6 +9,7 @@ import {
   type Track,
 } from "../library/track";
 import { createClient } from "./client";
+import { readAllInQueryOrder, readAllPages, type PageAnswer } from "./cloud-pages";
 import {
   cloudFileName,
   DEFAULT_FILE_TYPE,
@@ -36,16 +37,22 @@ export const downloadingPlaylistId = signal<string | null>(null, {
 export async function listCloudPlaylists(): Promise<CloudPlaylistRow[]> {
   const client = createClient();
   if (!client) return [];
-  const { data, error } = await client
-    .from("playlists")
-    .select(LIST_COLUMNS)
-    .order("created_at", { ascending: false });
+  // Ordered by id too, so a page boundary never falls between two rows of one time.
+  const { data, error } = await readAllPages<CloudPlaylistRow>(
+    (from, to) =>
+      client
+        .from("playlists")
+        .select(LIST_COLUMNS)
+        .order("created_at", { ascending: false })
+        .order("id")
+        .range(from, to) as unknown as PromiseLike<PageAnswer<CloudPlaylistRow>>,
+  );
   if (error) {
     console.error("Error fetching playlists:", error);
     showCloudNotice(cloudText.listFailed(failureReason(error)));
     return [];
   }
-  return (data as CloudPlaylistRow[] | null) ?? [];
+  return data;
 }
 
 export interface FetchedCloudPlaylist {
@@ -67,14 +74,15 @@ export async function fetchCloudPlaylist(id: string): Promise<FetchedCloudPlayli
         ({ data, error }) => (error ? null : ((data as CloudPlaylistRow | null) ?? null)),
         () => null,
       ),
-    client
-      .from("tracks")
-      .select("*")
-      .eq("playlist_id", id)
-      .then(
-        ({ data, error }) => (error ? [] : ((data as CloudTrackRow[] | null) ?? [])),
-        () => [] as CloudTrackRow[],
-      ),
+    readAllInQueryOrder<CloudTrackRow>((from, to, ordered) => {
+      const query = client.from("tracks").select("*").eq("playlist_id", id);
+      return (ordered ? query.order("id") : query).range(from, to) as unknown as PromiseLike<
+        PageAnswer<CloudTrackRow>
+      >;
+    }).then(
+      ({ data, error }) => (error ? [] : data),
+      () => [] as CloudTrackRow[],
+    ),
   ]);
   return { playlist, tracks };
 }

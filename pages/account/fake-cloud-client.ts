@@ -53,6 +53,7 @@ export function fakeCloud(): FakeCloud {
 
   function query(table: string) {
     let action: "select" | "delete" = "select";
+    let window: [number, number?] = [0];
     const filters: [string, unknown][] = [];
     const run = (): Result => {
       const matches = (row: Record<string, unknown>) =>
@@ -61,7 +62,7 @@ export function fakeCloud(): FakeCloud {
         cloud.calls.push(`select ${table}`);
         if (cloud.fail.select) return refused("select refused");
         const rows = table === "tracks" ? cloud.tracks : [...cloud.playlists.values()];
-        return { data: rows.filter(matches), error: null };
+        return { data: rows.filter(matches).slice(...window), error: null };
       }
       cloud.calls.push(`delete ${table}`);
       if (cloud.fail.delete) return refused("delete refused");
@@ -85,6 +86,10 @@ export function fakeCloud(): FakeCloud {
     const builder = {
       select: () => builder,
       order: () => builder,
+      range: (from: number, to: number) => {
+        window = [from, to + 1];
+        return builder;
+      },
       single: () => {
         single = "one";
         return builder;
