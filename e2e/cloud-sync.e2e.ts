@@ -13,6 +13,7 @@ import { click, clickButton, sendToSession, textOf, textsOf, waitForText } from 
 import { openSheet, typeIntoField } from "./fixtures/routine-sheet";
 import { auditStore } from "./fixtures/store";
 import { resizeInner } from "./fixtures/window";
+import { run, windowBeneath } from "./desktop";
 import { inPage, newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { testClient } from "../pages/account/test-client";
 
@@ -406,4 +407,167 @@ it("uploads a 20 MB file through the resumable route across a dropped connection
   const { data } = await client.storage.from("audio-tracks").download(tracks[0]!.storage_path);
   expect(Buffer.from(await data!.arrayBuffer()).equals(audio)).toBe(true);
   expect(await cloudNotices(browser)).toEqual([]);
+});
+
+it("uploads a duplicated playlist beside its original, the same tracks in both", async () => {
+  const { browser } = await signedInPlayer(COACH, 1280, 800);
+  const id = await pickPlaylist(browser, [tone("Rings.wav", 3, 440), tone("Pommel.wav", 3, 550)]);
+  await click(browser, `button[data-cloud-upload="${id}"]`);
+  await waitForSynced(browser, id);
+
+  const before = await cardIds(browser);
+  await click(browser, `[data-playlist-card="${id}"] [data-playlist-edit]`);
+  await clickButton(browser, "Duplicate", `[data-playlist-editor="${id}"]`);
+  let copyId = "";
+  await browser.waitUntil(
+    async () => (copyId = (await cardIds(browser)).find((c) => !before.includes(c)) ?? "") !== "",
+    { timeout: 15000, timeoutMsg: "the copy never came" },
+  );
+  await click(browser, `button[data-cloud-upload="${copyId}"]`);
+  await waitForSynced(browser, copyId);
+  expect(await cloudNotices(browser)).toEqual([]);
+
+  const original = await cloudCopy(id);
+  const copy = await cloudCopy(copyId);
+  expect(copy.tracks.map((t) => t.id)).toEqual(original.tracks.map((t) => t.id));
+  expect(copy.tracks.map((t) => t.storage_path)).toEqual(
+    copy.tracks.map((t) => `${COACH_ID}/${copyId}/${t.id}`),
+  );
+  expect([original.objects.length, copy.objects.length]).toEqual([2, 2]);
+  expect(copy.playlist?.name).toMatch(/ copy$/);
+});
+
+/** Presses a button as the coach does from the keyboard: it takes the focus, then Return. */
+async function pressButton(session: PlayerSession, selector: string): Promise<void> {
+  const { browser } = session;
+  // A dialog gives its safe button the focus once it shows; the press waits for that first.
+  await browser.waitUntil(
+    () =>
+      browser.execute((s: string) => {
+        const button = document.querySelector<HTMLButtonElement>(s);
+        const dialog = button?.closest("[data-dialog]");
+        return !!button && (!dialog || dialog.contains(document.activeElement));
+      }, selector),
+    { timeout: 15000, interval: 50, timeoutMsg: `no button to press at ${selector}` },
+  );
+  await browser.execute(
+    (s: string) => document.querySelector<HTMLButtonElement>(s)?.focus(),
+    selector,
+  );
+  const window = await windowBeneath(session.driverPid);
+  await run("xdotool", ["windowfocus", window]);
+  await run("xdotool", ["key", "--clearmodifiers", "Return"]);
+}
+
+async function waitFor(browser: Browser, selector: string, what: string): Promise<void> {
+  await browser.waitUntil(() => browser.execute((s) => !!document.querySelector(s), selector), {
+    timeout: 30000,
+    interval: 100,
+    timeoutMsg: `${what} never came`,
+  });
+}
+
+it("two devices of one coach: the older one is told what changed and keeps both", async () => {
+  const one = await signedInPlayer(COACH, 1280, 800);
+  const id = await pickPlaylist(one.browser, [tone("Xray.wav", 3, 440), tone("Yoke.wav", 3, 550)]);
+  await click(one.browser, `button[data-cloud-upload="${id}"]`);
+  await waitForSynced(one.browser, id);
+
+  // The second device takes it down, adds a track and uploads over the copy it has.
+  const two = await signedInPlayer(COACH, 1280, 800);
+  await waitFor(two.browser, `[data-cloud-id="${id}"]`, "the cloud card");
+  await click(two.browser, `[data-cloud-id="${id}"] .cloud-download`);
+  await waitForSynced(two.browser, id);
+  await click(two.browser, `[data-playlist-card="${id}"] [data-playlist-edit]`);
+  await (await two.browser.$(`[data-picker="playlist-${id}"]`)).addValue(tone("Zulu.wav", 3, 660));
+  await two.browser.waitUntil(
+    async () => (await savedPlaylist(two.browser, id))?.tracks.length === 3,
+    {
+      timeout: 30000,
+      timeoutMsg: "the added track never came",
+    },
+  );
+  await click(two.browser, `button[data-cloud-upload="${id}"]`);
+  await pressButton(two, '[data-dialog="replace-cloud-playlist"] .dialog-button.confirm');
+  await waitForCloudTracks(id, 3);
+  await waitForSynced(two.browser, id);
+
+  // The first device has not seen that: after Sync its card says so.
+  await clickButton(one.browser, "Sync");
+  await waitForText(
+    one.browser,
+    `[data-playlist-card="${id}"] .cloud-newer`,
+    (t) => t === "newer in the cloud",
+  );
+  // Its upload is refused by the cloud and the coach is asked, with what differs.
+  await click(one.browser, `button[data-cloud-upload="${id}"]`);
+  await pressButton(one, '[data-dialog="replace-cloud-playlist"] .dialog-button.confirm');
+  await waitFor(one.browser, '[data-dialog="cloud-conflict"]', "the choice");
+  expect(await textsOf(one.browser, "[data-cloud-differences] li")).toEqual([
+    'Only in the cloud: "Zulu".',
+  ]);
+  expect(await textsOf(one.browser, '[data-dialog="cloud-conflict"] button')).toEqual([
+    "Cancel",
+    "Keep both",
+    "Replace the cloud copy",
+    "Take the cloud copy",
+  ]);
+  const before = await cardIds(one.browser);
+  await pressButton(one, '[data-cloud-choice="keep-both"]');
+
+  let copyId = "";
+  await one.browser.waitUntil(
+    async () =>
+      (copyId = (await cardIds(one.browser)).find((c) => !before.includes(c)) ?? "") !== "",
+    { timeout: 30000, timeoutMsg: "the copy never came" },
+  );
+  await waitForSynced(one.browser, copyId);
+  await waitForSynced(one.browser, id);
+  expect(await cloudNotices(one.browser)).toEqual([]);
+
+  // Nothing lost: the cloud holds the second device's three tracks, audio included, and the
+  // first device's two as a playlist of their own; the first device now has both.
+  const cloud = await cloudCopy(id);
+  expect(cloud.tracks.map((t) => t.title)).toEqual(["Xray", "Yoke", "Zulu"]);
+  expect(cloud.objects).toHaveLength(3);
+  const copy = await cloudCopy(copyId);
+  expect(copy.tracks.map((t) => t.title)).toEqual(["Xray", "Yoke"]);
+  expect(copy.objects).toHaveLength(2);
+  expect((await savedPlaylist(one.browser, id))?.tracks.length).toBe(3);
+  expect((await savedPlaylist(one.browser, copyId))?.tracks.length).toBe(2);
+});
+
+/** Polls the stand-in's database until the cloud holds `count` tracks of the playlist. */
+async function waitForCloudTracks(id: string, count: number): Promise<void> {
+  const deadline = Date.now() + 30000;
+  while ((await cloudCopy(id)).tracks.length !== count) {
+    if (Date.now() > deadline) throw new Error(`the cloud never held ${count} tracks`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+it("uploads a 20 MB file across the end of its sign-in token, each piece with a fresh one", async () => {
+  const path = tone("Long Beam.wav", 120, 550, 44100, 2);
+  // Tokens of 2 s and pieces of 1 s each: the upload outlasts the token it started with.
+  backend.setTokenLifetime(2);
+  backend.slowResumablePieces(1000);
+  try {
+    const { browser } = await signedInPlayer(COACH, 800, 600);
+    const id = await pickPlaylist(browser, [path]);
+    const from = backend.requests.length;
+    await click(browser, `button[data-cloud-upload="${id}"]`);
+    await waitForSynced(browser, id, "Synced to cloud");
+    expect(await cloudNotices(browser)).toEqual([]);
+    const pieces = backend.requests
+      .slice(from)
+      .filter((r) => r.path.startsWith("/storage/v1/upload/resumable") && r.method === "PATCH");
+    expect(pieces.length).toBeGreaterThanOrEqual(3);
+    const { tracks, objects } = await cloudCopy(id);
+    expect(objects).toEqual([
+      { name: tracks[0]!.storage_path, owner: COACH_ID, size: String(statSync(path).size) },
+    ]);
+  } finally {
+    backend.setTokenLifetime(3600);
+    backend.slowResumablePieces(0);
+  }
 });

@@ -76,16 +76,23 @@ describe("tables", () => {
       return { id: trackId, title, duration, storage_path: `${COACH_ID}/${id}/${trackId}` };
     };
     const first = [track("Vault", 60), track("Bars", 75)];
-    const save = (name: string, tracks: object[]) =>
+    const save = (name: string, tracks: object[], version: number | null = null) =>
       coach.rpc("save_playlist", {
-        playlist: { id, name, track_order: tracks.map((t) => (t as { id: string }).id) },
+        playlist: { id, name, version, track_order: tracks.map((t) => (t as { id: string }).id) },
         tracks,
       });
     expect(await save("Finals", first)).toMatchObject({ data: id, error: null });
 
-    const bad = await save("Finals again", [track("New", 10), { ...track("Bad", 5), title: "" }]);
+    const bad = await save(
+      "Finals again",
+      [track("New", 10), { ...track("Bad", 5), title: "" }],
+      1,
+    );
     expect([bad.status, bad.error?.code]).toEqual([400, "22023"]);
-    const replaced = await save("Finals, new music", [track("New", 10)]);
+    // A save that has not seen version 1 is refused as the function says, with 409.
+    const stale = await save("Finals, old device", [track("Old", 10)]);
+    expect([stale.status, stale.error?.code]).toEqual([409, "PT409"]);
+    const replaced = await save("Finals, new music", [track("New", 10)], 1);
     expect(replaced.error).toBeNull();
     const { data: rows } = await coach.from("tracks").select("title").eq("playlist_id", id);
     expect(rows).toEqual([{ title: "New" }]);
@@ -236,4 +243,26 @@ describe("resumable uploads", () => {
     const created = await create(token, `${OTHER_COACH_ID}/x/y`, 100);
     expect(created.status).toBe(403);
   });
+});
+
+it("returns at most 1,000 rows a read, and the rest page by page", async () => {
+  const ids: string[] = [];
+  for (let n = 0; n < 1005; n++) ids.push(crypto.randomUUID());
+  await backend.query(
+    `insert into public.playlists (id, user_id, name)
+     select id, $2, 'Paged ' || ord from unnest($1::uuid[]) with ordinality as t(id, ord)`,
+    [ids, OTHER_COACH_ID],
+  );
+  try {
+    const other = await signedIn(OTHER_COACH);
+    const first = await other.from("playlists").select("id").order("id");
+    expect(first.data).toHaveLength(1000);
+    const rest = await other.from("playlists").select("id").order("id").range(1000, 1999);
+    // The other coach's own fixture playlist is one more.
+    expect(rest.data).toHaveLength(6);
+    const asked = await other.from("playlists").select("id").limit(5000);
+    expect(asked.data).toHaveLength(1000);
+  } finally {
+    await backend.query("delete from public.playlists where id = any($1::uuid[])", [ids]);
+  }
 });

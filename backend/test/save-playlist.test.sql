@@ -5,7 +5,7 @@ create extension if not exists pgtap;
 \set new_list '''aaaaaaaa-3333-4000-8000-00000000000a'''
 \set vault '''aaaaaaaa-4444-4000-8000-00000000000a'''
 \set bars '''aaaaaaaa-5555-4000-8000-00000000000a'''
-select plan(22);
+select plan(23);
 
 create temp table cases (label text, track jsonb) on commit drop;
 insert into cases values
@@ -59,16 +59,20 @@ select results_eq(
   'a track listed twice is one row, with its routine settings');
 
 -- Saving the same playlist again replaces it in place.
-select throws_ok(
+select lives_ok(
   format('select public.save_playlist(%L, %L)',
-    jsonb_build_object('id', :list_a, 'name', 'Floor A', 'track_order', jsonb_build_array(:bars)),
+    jsonb_build_object('id', :list_a, 'name', 'Floor A', 'version', 1, 'track_order', jsonb_build_array(:bars)),
     jsonb_build_array(jsonb_build_object('id', :bars, 'title', 'Bars', 'duration', 75,
       'storage_path', :coach_a || '/' || :list_a || '/' || :bars))),
-  '23505', null, 'a track id already in another playlist is refused');
+  'a track already in another playlist is saved in this one too');
+select results_eq(
+  format('select playlist_id from public.tracks where id = %L order by playlist_id', :bars),
+  format('values (%L::uuid), (%L::uuid)', :list_a, :new_list),
+  'the track stands in both playlists, one row in each');
 \set redo '''aaaaaaaa-6666-4000-8000-00000000000a'''
 select lives_ok(
   format('select public.save_playlist(%L, %L)',
-    jsonb_build_object('id', :list_a, 'name', 'Floor A, new music', 'track_order', jsonb_build_array(:redo)),
+    jsonb_build_object('id', :list_a, 'name', 'Floor A, new music', 'version', 2, 'track_order', jsonb_build_array(:redo)),
     jsonb_build_array(jsonb_build_object('id', :redo, 'title', 'Redo', 'duration', 30,
       'storage_path', :coach_a || '/' || :list_a || '/' || :redo))),
   'saving a playlist the coach has replaces it');
@@ -81,7 +85,7 @@ select results_eq(
   array[:redo::uuid], 'the old tracks are gone, the new ones are there');
 select throws_ok(
   format('select public.save_playlist(%L, %L)',
-    jsonb_build_object('id', :list_a, 'name', 'Floor A again'),
+    jsonb_build_object('id', :list_a, 'name', 'Floor A again', 'version', 3),
     jsonb_build_array((select track from cases where label = 'no title'))),
   '22023', null, 'a refused replacement ...');
 select results_eq(

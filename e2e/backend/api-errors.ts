@@ -18,6 +18,9 @@ const isDatabaseError = (error: unknown): error is DatabaseError =>
 
 /** The table API's status for a database error (its documented mapping, in short). */
 function tableStatus(code: string, role: ApiRole): number {
+  // A function names its own status as PT followed by it ("PT409").
+  const named = /^PT(\d{3})$/.exec(code)?.[1];
+  if (named) return Number(named);
   if (code === "42501") return role === "anon" ? 401 : 403;
   if (code === "23503" || code === "23505") return 409;
   if (code === "42883" || code === "42P01") return 404;

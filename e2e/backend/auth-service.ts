@@ -35,25 +35,33 @@ const account = (row: { id: string; email: string; full_name: string }): Account
 });
 
 export function authService(pool: pg.Pool, anonKey: string) {
-  const accessTokens = new Map<string, Account>();
+  // Each access token stops working at its expiry, as the service's do.
+  const accessTokens = new Map<string, { user: Account; expiresAt: number }>();
   const refreshTokens = new Map<string, Account>();
+  let lifetimeSeconds = 3600;
+
+  const live = (token: string) => {
+    const held = accessTokens.get(token);
+    return held && Date.now() < held.expiresAt ? held.user : null;
+  };
 
   function session(user: Account) {
     const now = Math.floor(Date.now() / 1000);
+    const lifetime = lifetimeSeconds;
     const claims = { sub: user.id, email: user.email, role: "authenticated", aud: "authenticated" };
     const access = [
       base64url({ alg: "HS256", typ: "JWT" }),
-      base64url({ ...claims, exp: now + 3600, iat: now, session_id: randomUUID() }),
+      base64url({ ...claims, exp: now + lifetime, iat: now, session_id: randomUUID() }),
       "stand-in-signature",
     ].join(".");
     const refresh = randomUUID();
-    accessTokens.set(access, user);
+    accessTokens.set(access, { user, expiresAt: Date.now() + lifetime * 1000 });
     refreshTokens.set(refresh, user);
     return {
       access_token: access,
       token_type: "bearer",
-      expires_in: 3600,
-      expires_at: now + 3600,
+      expires_in: lifetime,
+      expires_at: now + lifetime,
       refresh_token: refresh,
       user: userRecord(user),
     };
@@ -64,6 +72,17 @@ export function authService(pool: pg.Pool, anonKey: string) {
 
   return {
     session,
+
+    /** How long the tokens given from now on last; the service's default is an hour. */
+    setTokenLifetime(seconds: number) {
+      lifetimeSeconds = seconds;
+    },
+
+    /** A token the service gave that has run out, as against one it never gave. */
+    isExpired: (authorization: string | null | undefined) => {
+      const held = accessTokens.get(bearer(authorization));
+      return !!held && Date.now() >= held.expiresAt;
+    },
 
     async signIn(email: string, password: string): Promise<Account | null> {
       const { rows } = await pool.query(
@@ -88,8 +107,7 @@ export function authService(pool: pg.Pool, anonKey: string) {
 
     refresh: (token: string) => refreshTokens.get(token) ?? null,
 
-    userOf: (authorization: string | null | undefined) =>
-      accessTokens.get(bearer(authorization)) ?? null,
+    userOf: (authorization: string | null | undefined) => live(bearer(authorization)),
 
     signOut(authorization: string | null | undefined) {
       accessTokens.delete(bearer(authorization));
@@ -99,7 +117,7 @@ export function authService(pool: pg.Pool, anonKey: string) {
     callerOf(authorization: string | null | undefined): Caller | null {
       const token = bearer(authorization);
       if (!token || token === anonKey) return { role: "anon", claims: { role: "anon" } };
-      const user = accessTokens.get(token);
+      const user = live(token);
       if (!user) return null;
       return {
         role: "authenticated",

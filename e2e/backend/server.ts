@@ -41,6 +41,10 @@ export interface StandIn {
   requests: RecordedRequest[];
   /** Cuts the next resumable upload request once half its bytes have arrived. */
   dropNextResumableUpload(): void;
+  /** How long the sign-in tokens given from now on last (the service's default: 3600 s). */
+  setTokenLifetime(seconds: number): void;
+  /** Holds each resumable piece this long once its token was checked: a slow connection. */
+  slowResumablePieces(ms: number): void;
   /** Refuses the nth plain object upload from now (1: the next) as a fault of the service. */
   refuseObjectUpload(nth: number): void;
   /** Reads the database as its owner, past the access rules: what the backend holds. */
@@ -132,6 +136,7 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
     join(process.env.RIVO_E2E_RUN_FOLDER ?? tmpdir(), "rivo-stand-in-uploads-"),
   );
   let uploadsUntilRefusal = 0;
+  let pieceDelayMs = 0;
   const resumable = resumableUploads(pool, uploadFolder, bytes, (authorization) =>
     authorization ? auth.callerOf(authorization) : null,
   );
@@ -154,6 +159,13 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
     // Resumable uploads carry only the bearer token, and their bodies go to the upload store.
     if (path === RESUMABLE_PATH || path.startsWith(`${RESUMABLE_PATH}/`)) {
       requests.push({ method: request.method ?? "", path, query });
+      // Every piece is checked, so a token that ran out halfway stops the upload there.
+      if (auth.isExpired(request.headers.authorization)) {
+        send(response, storageError(403, "Unauthorized", "jwt expired"));
+        return;
+      }
+      if (request.method === "PATCH" && pieceDelayMs > 0)
+        await new Promise((resume) => setTimeout(resume, pieceDelayMs));
       await resumable.handle(request, response);
       return;
     }
@@ -221,6 +233,10 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
     const caller = auth.callerOf(request.headers.authorization);
     const table = /^\/rest\/v1\/(\w+)$/.exec(path)?.[1];
     const rpc = /^\/rest\/v1\/rpc\/(\w+)$/.exec(path)?.[1];
+    if ((table || rpc) && !caller && auth.isExpired(request.headers.authorization)) {
+      json(response, 401, { code: "PGRST303", message: "JWT expired", details: null, hint: null });
+      return;
+    }
     if ((table || rpc) && !caller) {
       json(response, 401, {
         code: "PGRST301",
@@ -254,6 +270,10 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
 
     const object = /^\/storage\/v1\/object\/(?:(authenticated)\/)?([^/]+)(?:\/(.*))?$/.exec(path);
     if (object) {
+      if (!caller && auth.isExpired(request.headers.authorization)) {
+        send(response, storageError(403, "Unauthorized", "jwt expired"));
+        return;
+      }
       if (!caller) {
         send(response, storageError(401, "Unauthorized", "invalid signature"));
         return;
@@ -309,6 +329,10 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
     fixtures,
     requests,
     dropNextResumableUpload: () => resumable.dropNextUpload(),
+    setTokenLifetime: (seconds) => auth.setTokenLifetime(seconds),
+    slowResumablePieces: (ms) => {
+      pieceDelayMs = ms;
+    },
     refuseObjectUpload: (nth) => {
       uploadsUntilRefusal = nth;
     },

@@ -127,15 +127,24 @@ export function orderClause(columns: TableColumns, table: string, order: string 
   return `order by ${terms.join(", ")}`;
 }
 
-/** `limit` and `offset` as whole numbers, appended to `params`. */
+/** The most rows one read returns, as the hosted table API's default. */
+export const MAX_ROWS = 1000;
+
+/** `limit` and `offset` as whole numbers, appended to `params`; never more than MAX_ROWS rows. */
 export function rangeClause(query: URLSearchParams, params: unknown[]): string {
   const parts: string[] = [];
   for (const key of ["limit", "offset"]) {
     const value = query.get(key);
     if (value === null) continue;
     if (!/^\d+$/.test(value)) refuse("PGRST100", `failed to parse ${key} (${value})`);
-    params.push(Number(value));
-    parts.push(`${key} $${params.length}`);
+  }
+  const limit = Math.min(Number(query.get("limit") ?? MAX_ROWS), MAX_ROWS);
+  params.push(limit);
+  parts.push(`limit $${params.length}`);
+  const offset = query.get("offset");
+  if (offset !== null) {
+    params.push(Number(offset));
+    parts.push(`offset $${params.length}`);
   }
   return parts.join(" ");
 }

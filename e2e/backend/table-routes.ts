@@ -130,7 +130,8 @@ export async function answerTable(
         params,
       );
       const answer = shaped(rows, headers, 200);
-      const range_ = rows.length ? `0-${rows.length - 1}/*` : "*/0";
+      const first = Number(query.get("offset") ?? 0);
+      const range_ = rows.length ? `${first}-${first + rows.length - 1}/*` : "*/0";
       return { ...answer, headers: { "Content-Range": range_ } };
     }
 

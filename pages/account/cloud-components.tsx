@@ -22,6 +22,8 @@ import { requestCloudUpload } from "./cloud-upload-request";
 import { uploadProgress, uploadProgressText } from "./cloud-upload";
 import { cloudCardSummary, type CloudPlaylistRow } from "./cloud-rows";
 import { handleSignOut } from "./session";
+import { raiseCloudConflict } from "./cloud-conflict";
+import { newerInCloud } from "./cloud-versions";
 
 export type CloudLayout = "wide" | "compact";
 
@@ -47,14 +49,36 @@ export function CloudHeader({ layout }: { layout: CloudLayout }) {
   );
 }
 
-/** "Synced" (wide card) or "Synced to cloud" (compact card) for a saved playlist also in the cloud. */
+/**
+ * "Synced" (wide card) or "Synced to cloud" (compact card) for a saved playlist also in the cloud;
+ * "newer in the cloud" once another device changed it, which opens the coach's choice.
+ */
 export function SyncedMark({ playlistId, layout }: { playlistId: string; layout: CloudLayout }) {
   if (!isSynced(playlistId)) return null;
+  if (newerInCloud(playlistId)) return <NewerMark playlistId={playlistId} />;
   return (
     <span class="cloud-synced">
       <Cloud size={12} />
       {layout === "wide" ? "Synced" : "Synced to cloud"}
     </span>
+  );
+}
+
+function NewerMark({ playlistId }: { playlistId: string }) {
+  const { savedPlaylists } = useLibrary();
+  const local = savedPlaylists.value.find((playlist) => playlist.id === playlistId);
+  return (
+    <button
+      type="button"
+      class="cloud-newer"
+      data-cloud-newer={playlistId}
+      title="Choose which copy to keep"
+      // The cloud list is read again inside; a copy gone from the cloud asks nothing.
+      onClick={() => void (local && raiseCloudConflict(local))}
+    >
+      <Cloud size={12} />
+      newer in the cloud
+    </button>
   );
 }
 

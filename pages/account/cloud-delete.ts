@@ -2,6 +2,7 @@
 // files the tracks named. A delete that removed no row did nothing the coach asked for, so it is
 // reported as a failure, never as done.
 import { createClient, type BackendClient } from "./client";
+import { readAllPages, type PageAnswer } from "./cloud-pages";
 import { refreshCloudPlaylists } from "./cloud-list";
 import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./cloud-notices";
 import { AUDIO_BUCKET } from "./cloud-playlists";
@@ -22,12 +23,17 @@ export async function cloudAudioPaths(
   client: BackendClient,
   playlistId: string,
 ): Promise<string[]> {
-  const { data, error } = await client
-    .from("tracks")
-    .select("storage_path")
-    .eq("playlist_id", playlistId);
+  const { data, error } = await readAllPages<{ storage_path: string }>(
+    (from, to) =>
+      client
+        .from("tracks")
+        .select("storage_path")
+        .eq("playlist_id", playlistId)
+        .order("id")
+        .range(from, to) as unknown as PromiseLike<PageAnswer<{ storage_path: string }>>,
+  );
   if (error) throw error;
-  return ((data as { storage_path: string }[] | null) ?? []).map((row) => row.storage_path);
+  return data.map((row) => row.storage_path);
 }
 
 async function deleteRow(client: BackendClient, playlistId: string): Promise<number> {

@@ -16,12 +16,42 @@ export function dismissCloudNotices(): void {
   cloudNotices.value = [];
 }
 
-/** The service's own words for a failure, without a closing full stop (the notice adds one). */
+/** Failures whose raw words mean nothing to a coach, each with what the coach is told instead. */
+const COACH_WORDS: readonly (readonly [RegExp, string])[] = [
+  [/jwt expired|PGRST30[13]|invalid jwt/i, "your login ran out; log in again"],
+  [
+    /maximum allowed size|payload too large|entity too large|\b413\b/i,
+    "the file is larger than the cloud takes",
+  ],
+  [
+    /mime type|invalid_mime|not supported.*type|\b415\b/i,
+    "the cloud does not take this kind of audio file",
+  ],
+  [/row-level security|permission denied|42501/i, "the cloud refused it for this account"],
+  [
+    /^tus:|XMLHttpRequest|failed to fetch|networkerror|load failed|network request failed/i,
+    "the connection to the cloud was lost; try again",
+  ],
+];
+
+function rawMessage(error: unknown): string {
+  if (error instanceof Error || (typeof error === "object" && error !== null && "message" in error))
+    return String((error as { message: unknown }).message);
+  return String(error);
+}
+
+/**
+ * Why a cloud operation failed, for the coach: the service's own words where they read as such,
+ * plain words for a lost connection, a login that ran out or a refused file; no closing full stop
+ * (the notice adds one).
+ */
 export function failureReason(error: unknown): string {
-  const message =
-    error instanceof Error || (typeof error === "object" && error !== null && "message" in error)
-      ? String((error as { message: unknown }).message)
-      : String(error);
+  const message = rawMessage(error);
+  const code =
+    typeof error === "object" && error !== null && "code" in error
+      ? String((error as { code: unknown }).code)
+      : "";
+  for (const [pattern, words] of COACH_WORDS) if (pattern.test(`${code} ${message}`)) return words;
   const trimmed = message.trim().replace(/\.+$/, "");
   return trimmed.length > 0 ? trimmed : "the cloud did not answer";
 }

@@ -9,6 +9,7 @@ import {
   type Track,
 } from "../library/track";
 import { createClient } from "./client";
+import { readAllInQueryOrder, readAllPages, type PageAnswer } from "./cloud-pages";
 import {
   cloudFileName,
   DEFAULT_FILE_TYPE,
@@ -19,6 +20,8 @@ import {
 import { cloudText, failureReason, showCloudNotice } from "./cloud-notices";
 import { routineFromColumns } from "./cloud-routine";
 import { cloudPlaylistName } from "./cloud-state";
+import { rememberVersion } from "./cloud-versions";
+import { signedInUser } from "./session";
 
 export const AUDIO_BUCKET = "audio-tracks";
 export const CLOUD_TRACK_LABEL = "Cloud Track";
@@ -34,16 +37,22 @@ export const downloadingPlaylistId = signal<string | null>(null, {
 export async function listCloudPlaylists(): Promise<CloudPlaylistRow[]> {
   const client = createClient();
   if (!client) return [];
-  const { data, error } = await client
-    .from("playlists")
-    .select(LIST_COLUMNS)
-    .order("created_at", { ascending: false });
+  // Ordered by id too, so a page boundary never falls between two rows of one time.
+  const { data, error } = await readAllPages<CloudPlaylistRow>(
+    (from, to) =>
+      client
+        .from("playlists")
+        .select(LIST_COLUMNS)
+        .order("created_at", { ascending: false })
+        .order("id")
+        .range(from, to) as unknown as PromiseLike<PageAnswer<CloudPlaylistRow>>,
+  );
   if (error) {
     console.error("Error fetching playlists:", error);
     showCloudNotice(cloudText.listFailed(failureReason(error)));
     return [];
   }
-  return (data as CloudPlaylistRow[] | null) ?? [];
+  return data;
 }
 
 export interface FetchedCloudPlaylist {
@@ -65,14 +74,15 @@ export async function fetchCloudPlaylist(id: string): Promise<FetchedCloudPlayli
         ({ data, error }) => (error ? null : ((data as CloudPlaylistRow | null) ?? null)),
         () => null,
       ),
-    client
-      .from("tracks")
-      .select("*")
-      .eq("playlist_id", id)
-      .then(
-        ({ data, error }) => (error ? [] : ((data as CloudTrackRow[] | null) ?? [])),
-        () => [] as CloudTrackRow[],
-      ),
+    readAllInQueryOrder<CloudTrackRow>((from, to, ordered) => {
+      const query = client.from("tracks").select("*").eq("playlist_id", id);
+      return (ordered ? query.order("id") : query).range(from, to) as unknown as PromiseLike<
+        PageAnswer<CloudTrackRow>
+      >;
+    }).then(
+      ({ data, error }) => (error ? [] : data),
+      () => [] as CloudTrackRow[],
+    ),
   ]);
   return { playlist, tracks };
 }
@@ -100,6 +110,8 @@ export interface CloudPlaylistRecord {
   tracks: CloudTrackRecord[];
   /** Titles of the tracks whose audio could not be downloaded, in query order. */
   missingTitles: string[];
+  /** The cloud version downloaded; none on a backend without versions. */
+  version?: number | null;
 }
 
 /** Downloads a cloud playlist's files one after another and puts them in playing order. */
@@ -131,6 +143,7 @@ export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecor
     name: playlist.name,
     tracks: orderByTrackOrder(kept, playlist.track_order),
     missingTitles,
+    version: typeof playlist.version === "number" ? playlist.version : null,
   };
 }
 
@@ -172,6 +185,10 @@ async function downloadAndMerge(
     }
     const playlist = toPlaylist(record, makeUrl);
     saved.upsertPlaylist(playlist);
+    // This device now has that version: its next upload builds on it.
+    const user = signedInUser.value;
+    if (user && typeof record.version === "number")
+      rememberVersion(user.id, record.id, record.version);
     if (record.missingTitles.length > 0) {
       showCloudNotice(cloudText.downloadPartial(record.name, record.missingTitles));
     }

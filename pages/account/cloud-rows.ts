@@ -15,6 +15,8 @@ export interface CloudPlaylistRow {
   /** Track ids in playing order; anything but a list makes a download fail. */
   track_order: unknown;
   created_at: string;
+  /** One more with every change; absent on a backend without versions. */
+  version?: number;
   /** Embedded by the list query; absent on the single-row query. */
   tracks?: CloudTrackSummary[];
 }

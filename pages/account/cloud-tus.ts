@@ -8,7 +8,8 @@ export const RESUMABLE_CHUNK_BYTES = 6 * 1024 * 1024;
 export interface ResumableTarget {
   /** The backend project's address. */
   backendUrl: string;
-  accessToken: string;
+  /** Asked before every piece: a long upload outlives one sign-in token. */
+  accessToken(): Promise<string>;
   bucket: string;
   path: string;
   file: File;
@@ -21,7 +22,7 @@ export const resumableUpload: ResumableUpload = (target) =>
   new Promise<void>((resolve, reject) => {
     const upload = new Upload(target.file, {
       endpoint: `${target.backendUrl.replace(/\/+$/, "")}/storage/v1/upload/resumable`,
-      headers: { authorization: `Bearer ${target.accessToken}`, "x-upsert": "true" },
+      headers: { "x-upsert": "true" },
       metadata: {
         bucketName: target.bucket,
         objectName: target.path,
@@ -34,6 +35,14 @@ export const resumableUpload: ResumableUpload = (target) =>
       removeFingerprintOnSuccess: true,
       // Keyed by where the file goes: the same file in two playlists is two uploads.
       fingerprint: async () => `rivo-cloud:${target.bucket}/${target.path}:${target.file.size}`,
+      onBeforeRequest: async (request) => {
+        request.setHeader("authorization", `Bearer ${await target.accessToken()}`);
+      },
+      // A piece refused for a token that ran out goes again with a fresh one.
+      onShouldRetry: (error) => {
+        const status = error.originalResponse?.getStatus() ?? 0;
+        return status < 400 || status >= 500 || [401, 403, 409, 423].includes(status);
+      },
       onError: reject,
       onSuccess: () => resolve(),
     });

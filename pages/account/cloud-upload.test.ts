@@ -90,6 +90,7 @@ describe("upload", () => {
     expect(await upload(PLAYLIST)).toEqual({ ok: true });
     expect(overlapped).toBe(false);
     expect(cloud.calls).toEqual([
+      "select playlists",
       "select tracks",
       `upload ${path("a")}`,
       `upload ${path("b")}`,
@@ -100,6 +101,8 @@ describe("upload", () => {
       id: PLAYLIST,
       name: "Floor",
       track_order: ["a", "b", "a"],
+      // New to the cloud: no version seen.
+      version: null,
     });
     expect(cloud.rpcArgs[0]!.tracks.map((row) => row.id)).toEqual(["a", "b"]);
     expect(refreshed).toBe(1);
@@ -154,13 +157,13 @@ describe("upload", () => {
   ])("a file of %i bytes goes up by %s", async (bytes, way) => {
     keep([track("a", bytes)]);
     await upload(PLAYLIST);
-    expect(cloud.calls[1]).toBe(
+    expect(cloud.calls[2]).toBe(
       way === "resumable" ? `resumable ${path("a")}` : `upload ${path("a")}`,
     );
     if (way === "resumable") {
+      expect(await resumed[0]!.accessToken()).toBe(FAKE_TOKEN);
       expect(resumed[0]).toMatchObject({
         backendUrl: "http://cloud.test",
-        accessToken: FAKE_TOKEN,
         bucket: "audio-tracks",
         path: path("a"),
         contentType: "audio/wav",
@@ -245,5 +248,64 @@ describe("replacing the cloud copy", () => {
     expect(upload(PLAYLIST)).toBe(first);
     await first;
     expect(cloud.calls.filter((call) => call.startsWith("rpc"))).toHaveLength(1);
+  });
+});
+
+describe("a cloud copy changed on another device", () => {
+  let conflicts: string[];
+  beforeEach(() => {
+    conflicts = [];
+    upload = createCloudUploader({
+      playlists: () => savedPlaylists.value,
+      client: () => cloud.client,
+      backendUrl: () => "http://cloud.test",
+      resumable: async () => {},
+      refresh: async () => {},
+      conflict: async (playlist) => {
+        conflicts.push(playlist.name);
+        return true;
+      },
+    });
+  });
+
+  it("goes up over the version this device last saved, and counts it on", async () => {
+    keep([track("a")]);
+    expect(await upload(PLAYLIST)).toEqual({ ok: true });
+    keep([track("a"), track("b")]);
+    expect(await upload(PLAYLIST)).toEqual({ ok: true });
+    expect(cloud.rpcArgs.map((args) => args.playlist.version)).toEqual([null, 1]);
+    expect(cloud.playlists.get(PLAYLIST)?.version).toBe(2);
+    expect(conflicts).toEqual([]);
+  });
+
+  it("is refused before any file goes up, and the coach is asked, not told of a failure", async () => {
+    keep([track("a")]);
+    await upload(PLAYLIST);
+    // Another device saved version 2 meanwhile.
+    cloud.playlists.set(PLAYLIST, { ...cloud.playlists.get(PLAYLIST)!, version: 2 });
+    cloud.calls.length = 0;
+    keep([track("a")], "Floor renamed");
+    expect(await upload(PLAYLIST)).toEqual({
+      ok: false,
+      reason: "it was changed on another device",
+    });
+    expect(cloud.calls).toEqual(["select playlists"]);
+    expect(conflicts).toEqual(["Floor renamed"]);
+    expect(cloudNotices.value).toEqual([]);
+  });
+
+  it("is refused by the save itself when it changes while the files go up", async () => {
+    keep([track("a")]);
+    await upload(PLAYLIST);
+    cloud.fail.upload = () => {
+      cloud.playlists.set(PLAYLIST, { ...cloud.playlists.get(PLAYLIST)!, version: 5 });
+      return false;
+    };
+    keep([track("a"), track("b")]);
+    expect((await upload(PLAYLIST)).ok).toBe(false);
+    expect(cloud.tracks.map((row) => row.id)).toEqual(["a"]);
+    // The file this upload put there for "b" is taken away again; "a" was the cloud's already.
+    expect([...cloud.objects.keys()]).toEqual([path("a")]);
+    expect(conflicts).toEqual(["Floor"]);
   });
 });

@@ -12,6 +12,8 @@ import { routineColumns, type CloudRoutineColumns } from "./cloud-routine";
 import { DEFAULT_FILE_TYPE } from "./cloud-rows";
 import type { ResumableUpload } from "./cloud-tus";
 import { buildConfig } from "./config";
+import { raiseCloudConflict } from "./cloud-conflict";
+import { knownVersion, rememberVersion } from "./cloud-versions";
 
 /** Above this the service wants the resumable upload; below it one request is enough. */
 export const SINGLE_REQUEST_LIMIT_BYTES = 6 * 1024 * 1024;
@@ -35,7 +37,7 @@ export interface SavedTrackRow extends CloudRoutineColumns {
 
 export interface UploadPlan {
   objects: CloudObject[];
-  playlist: { id: string; name: string; track_order: string[] };
+  playlist: { id: string; name: string; track_order: string[]; version?: number | null };
   tracks: SavedTrackRow[];
 }
 
@@ -101,6 +103,32 @@ export interface UploadDeps {
   backendUrl(): string | null;
   resumable: ResumableUpload;
   refresh(): Promise<void>;
+  /** The cloud holds a version this device has not seen: the coach is asked what stays. */
+  conflict?(playlist: Playlist): Promise<boolean>;
+}
+
+/** The cloud refused an upload that would overwrite a version this device has not seen. */
+export const NEWER_IN_CLOUD_REASON = "it was changed on another device";
+
+class NewerInCloud extends Error {
+  constructor() {
+    super(NEWER_IN_CLOUD_REASON);
+  }
+}
+
+/** What the table API answers for a save over a newer version (the function's own status). */
+const isVersionRefusal = (error: { code?: string }) => error.code === "PT409";
+
+/** The cloud copy's version, or null when the cloud does not hold the playlist. */
+async function cloudVersionOf(client: BackendClient, playlistId: string): Promise<number | null> {
+  const { data, error } = await client
+    .from("playlists")
+    .select("id, version")
+    .eq("id", playlistId)
+    .maybeSingle();
+  if (error) throw error;
+  const row = data as { version?: unknown } | null;
+  return row && typeof row.version === "number" ? row.version : null;
 }
 
 // Loaded on the first large file only; a build without backend keys leaves it out of the pages.
@@ -139,14 +167,12 @@ export function createCloudUploader(
 ): (playlistId: string) => Promise<CloudOutcome> {
   const running = new Map<string, Promise<CloudOutcome>>();
 
-  async function putObject(
-    client: BackendClient,
-    accessToken: string,
-    object: CloudObject,
-  ): Promise<void> {
+  async function putObject(client: BackendClient, object: CloudObject): Promise<void> {
     if (needsResumableUpload(object.file.size)) {
       const backendUrl = deps.backendUrl();
       if (!backendUrl) throw new Error("no cloud address is set up");
+      // The client renews a token near its end when asked for the session.
+      const accessToken = async () => (await signedInSession(client)).access_token;
       await deps.resumable({ backendUrl, accessToken, bucket: AUDIO_BUCKET, ...object });
       return;
     }
@@ -166,19 +192,24 @@ export function createCloudUploader(
       const plan = uploadPlan(playlist, session.user.id);
       const total = plan.objects.length;
       setProgress(playlist.id, { done: 0, total, saving: false });
+      const seen = knownVersion(session.user.id, playlist.id);
+      // Asked before any file goes up; the save itself is what the cloud refuses.
+      const cloudVersion = await cloudVersionOf(client, playlist.id);
+      if (cloudVersion !== null && cloudVersion !== seen) throw new NewerInCloud();
       // The paths the cloud copy holds now: a failed upload must not take these away.
       kept = new Set(await cloudAudioPaths(client, playlist.id));
       for (const [done, object] of plan.objects.entries()) {
         setProgress(playlist.id, { done, total, saving: false });
         attempted.push(object.path);
-        await putObject(client, session.access_token, object);
+        await putObject(client, object);
       }
       setProgress(playlist.id, { done: total, total, saving: true });
       const { error } = await client.rpc("save_playlist", {
-        playlist: plan.playlist,
+        playlist: { ...plan.playlist, version: cloudVersion === null ? null : seen },
         tracks: plan.tracks,
       });
-      if (error) throw error;
+      if (error) throw isVersionRefusal(error) ? new NewerInCloud() : error;
+      rememberVersion(session.user.id, playlist.id, cloudVersion === null ? 1 : cloudVersion + 1);
       // Tracks taken out of the playlist since the last upload leave their audio behind.
       const current = new Set(attempted);
       await removeObjects(
@@ -188,14 +219,18 @@ export function createCloudUploader(
       await deps.refresh();
       return { ok: true };
     } catch (error) {
-      console.error("Upload failed:", error);
+      if (!(error instanceof NewerInCloud)) console.error("Upload failed:", error);
       if (client)
         await removeObjects(
           client,
           attempted.filter((path) => !kept.has(path)),
         );
       const reason = failureReason(error);
-      showCloudNotice(cloudText.uploadFailed(playlist.name, reason));
+      // A refusal over a newer version is the coach's choice to make, not a failure to report.
+      const asked =
+        error instanceof NewerInCloud &&
+        (await (deps.conflict ?? ((local: Playlist) => raiseCloudConflict(local)))(playlist));
+      if (!asked) showCloudNotice(cloudText.uploadFailed(playlist.name, reason));
       return { ok: false, reason };
     } finally {
       setProgress(playlist.id, null);

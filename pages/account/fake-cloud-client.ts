@@ -12,16 +12,19 @@ interface TrackRow {
   [column: string]: unknown;
 }
 
-type Result = { data: unknown; error: { message: string } | null };
+type Result = { data: unknown; error: { message: string; code?: string } | null };
 
 export interface FakeCloud {
   client: BackendClient;
   /** Every call that reaches the cloud, in order: "upload <path>", "rpc save_playlist", … */
   calls: string[];
   objects: Map<string, File>;
-  playlists: Map<string, { id: string; name: string; track_order: unknown }>;
+  playlists: Map<string, { id: string; name: string; track_order: unknown; version?: number }>;
   tracks: TrackRow[];
-  rpcArgs: { playlist: { id: string; name: string; track_order: string[] }; tracks: TrackRow[] }[];
+  rpcArgs: {
+    playlist: { id: string; name: string; track_order: string[]; version?: number | null };
+    tracks: TrackRow[];
+  }[];
   fail: {
     upload?: (path: string) => boolean;
     rpc?: boolean;
@@ -50,6 +53,7 @@ export function fakeCloud(): FakeCloud {
 
   function query(table: string) {
     let action: "select" | "delete" = "select";
+    let window: [number, number?] = [0];
     const filters: [string, unknown][] = [];
     const run = (): Result => {
       const matches = (row: Record<string, unknown>) =>
@@ -58,7 +62,7 @@ export function fakeCloud(): FakeCloud {
         cloud.calls.push(`select ${table}`);
         if (cloud.fail.select) return refused("select refused");
         const rows = table === "tracks" ? cloud.tracks : [...cloud.playlists.values()];
-        return { data: rows.filter(matches), error: null };
+        return { data: rows.filter(matches).slice(...window), error: null };
       }
       cloud.calls.push(`delete ${table}`);
       if (cloud.fail.delete) return refused("delete refused");
@@ -71,18 +75,27 @@ export function fakeCloud(): FakeCloud {
       }
       return { data: gone, error: null };
     };
-    let single = false;
+    let single: "one" | "maybe" | null = null;
     const answer = (): Result => {
       const result = run();
       if (!single || result.error) return result;
       const rows = result.data as unknown[];
+      if (single === "maybe" && rows.length === 0) return { data: null, error: null };
       return rows.length === 1 ? { data: rows[0], error: null } : refused("not one row");
     };
     const builder = {
       select: () => builder,
       order: () => builder,
+      range: (from: number, to: number) => {
+        window = [from, to + 1];
+        return builder;
+      },
       single: () => {
-        single = true;
+        single = "one";
+        return builder;
+      },
+      maybeSingle: () => {
+        single = "maybe";
         return builder;
       },
       delete: () => {
@@ -136,7 +149,12 @@ export function fakeCloud(): FakeCloud {
       if (cloud.fail.rpc) return refused("save refused");
       cloud.rpcArgs.push(args);
       const { playlist, tracks } = args;
-      cloud.playlists.set(playlist.id, playlist);
+      const stored = cloud.playlists.get(playlist.id)?.version;
+      // The cloud's rule: a save names the version it replaces.
+      if (stored !== undefined && playlist.version !== stored)
+        return { data: null, error: { message: "changed on another device", code: "PT409" } };
+      const { version: _seen, ...row } = playlist;
+      cloud.playlists.set(playlist.id, { ...row, version: (stored ?? 0) + 1 });
       cloud.tracks = [
         ...cloud.tracks.filter((track) => track.playlist_id !== playlist.id),
         ...tracks.map((track) => ({ ...track, playlist_id: playlist.id })),

@@ -18,6 +18,7 @@ export {
   WideCloudUploadButton,
   type CloudLayout,
 } from "./cloud-components";
+export { CloudConflictDialog } from "./cloud-conflict-view";
 export { deleteCloudPlaylist } from "./cloud-delete";
 export { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 export {

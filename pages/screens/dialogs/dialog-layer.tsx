@@ -1,5 +1,6 @@
 // Everything that lies over the screen, bottom to top. Later dialogs mount into their slot here.
 import type { ComponentType } from "preact";
+import { CloudConflictDialog } from "../../account";
 import { CoachView } from "../coach/coach-view";
 import { SkipNotice } from "../ui/skip-notice";
 import { ClearPlaylistDialog, RemoveTrackDialog } from "../queue/queue-dialogs";
@@ -43,6 +44,7 @@ export const PLAYLIST_CONFIRMATIONS: readonly ComponentType[] = [
   ReplacePlaylistDialog,
   DeletePlaylistDialog,
   ReplaceCloudPlaylistDialog,
+  CloudConflictDialog,
 ];
 export const QUEUE_CONFIRMATIONS: readonly ComponentType[] = [RemoveTrackDialog];
 

@@ -1,0 +1,110 @@
+// A playlist changed on another device since this one last had it: the cloud refused the upload,
+// or Sync showed "newer in the cloud". The coach is told what differs and chooses: "Keep both",
+// "Replace the cloud copy" or "Take the cloud copy". Nothing is lost whichever way.
+import { signal } from "@preact/signals-core";
+import type { SavedPlaylistOperations } from "../library/saved-playlists";
+import type { Playlist } from "../library/track";
+import { refreshCloudPlaylists } from "./cloud-list";
+import type { CloudOutcome } from "./cloud-notices";
+import { downloadCloudPlaylist } from "./cloud-playlists";
+import { orderByTrackOrder, type CloudPlaylistRow } from "./cloud-rows";
+import { cloudPlaylists } from "./cloud-state";
+import { rememberVersion } from "./cloud-versions";
+import { signedInUser } from "./session";
+
+export interface CloudConflict {
+  id: string;
+  name: string;
+  /** The version the cloud holds now; a replacement names it. */
+  cloudVersion: number;
+  /** What the cloud copy has that this device's does not, and the other way round. */
+  differences: string[];
+}
+
+export const cloudConflict = signal<CloudConflict | null>(null, { name: "cloudConflict" });
+
+type LocalSide = Pick<Playlist, "name"> & { tracks: readonly { id: string; title: string }[] };
+
+const quoted = (titles: readonly string[]) => titles.map((title) => `"${title}"`).join(", ");
+
+/** One line per difference, in the coach's words; the same tracks saved again say so. */
+export function cloudDifferences(local: LocalSide, cloud: CloudPlaylistRow): string[] {
+  const lines: string[] = [];
+  if (local.name !== cloud.name) lines.push(`In the cloud it is named "${cloud.name}".`);
+  const cloudTracks = Array.isArray(cloud.track_order)
+    ? orderByTrackOrder(cloud.tracks ?? [], cloud.track_order)
+    : (cloud.tracks ?? []);
+  const localIds = new Set(local.tracks.map((track) => track.id));
+  const cloudIds = new Set(cloudTracks.map((track) => track.id));
+  const onlyCloud = [...new Map(cloudTracks.map((t) => [t.id, t.title])).entries()]
+    .filter(([id]) => !localIds.has(id))
+    .map(([, title]) => title);
+  const onlyHere = [...new Map(local.tracks.map((t) => [t.id, t.title])).entries()]
+    .filter(([id]) => !cloudIds.has(id))
+    .map(([, title]) => title);
+  if (onlyCloud.length > 0) lines.push(`Only in the cloud: ${quoted(onlyCloud)}.`);
+  if (onlyHere.length > 0) lines.push(`Only on this device: ${quoted(onlyHere)}.`);
+  if (onlyCloud.length === 0 && onlyHere.length === 0) {
+    const order = (tracks: readonly { id: string }[]) => tracks.map((t) => t.id).join(",");
+    if (order(cloudTracks) !== order(local.tracks)) lines.push("The tracks play in another order.");
+  }
+  if (lines.length === 0) lines.push("The same tracks, saved again from another device.");
+  return lines;
+}
+
+/** Reads the cloud copy again and asks the coach; false when the cloud no longer holds it. */
+export async function raiseCloudConflict(
+  local: LocalSide & { id: string },
+  refresh: () => Promise<void> = refreshCloudPlaylists,
+): Promise<boolean> {
+  await refresh();
+  const row = cloudPlaylists.value.find((candidate) => candidate.id === local.id);
+  if (!row || typeof row.version !== "number") return false;
+  cloudConflict.value = {
+    id: local.id,
+    name: local.name,
+    cloudVersion: row.version,
+    differences: cloudDifferences(local, row),
+  };
+  return true;
+}
+
+export function dismissCloudConflict(): void {
+  cloudConflict.value = null;
+}
+
+export type Upload = (playlistId: string) => Promise<CloudOutcome>;
+type Library = Pick<SavedPlaylistOperations, "upsertPlaylist" | "duplicatePlaylist">;
+
+function takeRequest(): CloudConflict | null {
+  const request = cloudConflict.value;
+  cloudConflict.value = null;
+  return request;
+}
+
+/** "Replace the cloud copy": this device's playlist goes up over the version the coach saw. */
+export async function replaceCloudCopy(upload: Upload): Promise<void> {
+  const request = takeRequest();
+  const user = signedInUser.value;
+  if (!request || !user) return;
+  rememberVersion(user.id, request.id, request.cloudVersion);
+  await upload(request.id);
+}
+
+/** "Take the cloud copy": the cloud's playlist replaces this device's in place. */
+export async function takeCloudCopy(library: Library): Promise<void> {
+  const request = takeRequest();
+  if (request) await downloadCloudPlaylist(library, request.id);
+}
+
+/**
+ * "Keep both": this device's playlist stays as a copy of its own, uploaded as a new cloud
+ * playlist, and the cloud's version comes down under the playlist's own id.
+ */
+export async function keepBoth(library: Library, upload: Upload): Promise<void> {
+  const request = takeRequest();
+  if (!request) return;
+  const copy = library.duplicatePlaylist(request.id);
+  await downloadCloudPlaylist(library, request.id);
+  if (copy) await upload(copy.id);
+}
