@@ -30,6 +30,8 @@ import {
 import { followNarrowLayout, followWideLayout } from "./screen-state";
 import { guardWindowDrops } from "../library/drop-zone";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
+import { startAwakeBridge } from "../../desktop/awake";
+import { startSoundOutputs } from "../../desktop/sound-output";
 
 export interface PlayerApp {
   library: Library;
@@ -105,6 +107,16 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   );
   stops.push(startMediaBridge(core, win));
   stops.push(startRemoteBridge(core, win));
+  stops.push(
+    startAwakeBridge(
+      {
+        state: core.engine.state,
+        fadeAndPause: () => void core.engine.send({ type: "panicStop" }),
+      },
+      win,
+    ),
+  );
+  stops.push(startSoundOutputs(win, storage));
   stops.push(watchViewport(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
   let wasWide: boolean | null = null;
