@@ -232,6 +232,8 @@ private:
 
   // The page asks again on each change; only the fixed name of its function is evaluated.
   void announce() {
+    // Not before the page has asked: a script run before the first page would start one early.
+    if (!m_page_asked) return;
     webkit_web_view_evaluate_javascript(m_view,
                                         "typeof window.__rivoSoundOutputsChanged === 'function' && "
                                         "window.__rivoSoundOutputsChanged()",
@@ -249,6 +251,7 @@ private:
       webkit_script_message_reply_return_error_message(reply, "not an output's name");
       return;
     }
+    m_page_asked = true;
     gchar_ptr name{jsc_value_to_string(message)};
     const std::string chosen = name ? name.get() : "";
     if (chosen != m_chosen) {
@@ -288,6 +291,7 @@ private:
   bool m_ready = false;
   bool m_refreshing = false;
   bool m_refresh_again = false;
+  bool m_page_asked = false;
   guint m_refresh_idle = 0;
   guint m_reconnect_timer = 0;
   guint m_lost_idle = 0;
