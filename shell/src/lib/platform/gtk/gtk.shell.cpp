@@ -148,6 +148,7 @@ std::variant<StoreAccess, Error> GtkShell::open_store_impl() {
   // this folder, which only the lock holder empties, now and at a normal quit.
   if (auto error = app::empty_folder(m_folders.temp)) return Error{*error};
   g_setenv("TMPDIR", m_folders.temp.c_str(), TRUE);
+  mark_sound_streams();
   // Chosen while no window exists and before WebKit starts its threads and helpers, since GTK
   // and the helpers read the renderer from the environment.
   m_drawing = choose_window_drawing(gdk_display_get_default());

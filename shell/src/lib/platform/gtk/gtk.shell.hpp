@@ -86,6 +86,8 @@ void keep_awake_while_running(GtkApplication *application, GtkWindow *window, We
 /// gtk.sound_output.cpp: the sound server's outputs for the page in `view`, and the player's
 /// streams on the one the coach chose.
 void offer_sound_outputs(WebKitWebView *view, const std::string &identifier);
+/// gtk.sound_output.cpp: marks the sound of every helper started from now on as the player's.
+void mark_sound_streams();
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
 void accept_automation(WebKitWebContext *context, WebKitWebView *view,
                        const app::ApplicationContext &app_context);

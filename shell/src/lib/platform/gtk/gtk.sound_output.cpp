@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,14 +47,25 @@ void let_go(pa_operation *operation) {
   if (operation) pa_operation_unref(operation);
 }
 
-bool is_players_stream(const pa_sink_input_info &input) {
-  const char *text = pa_proplist_gets(input.proplist, PA_PROP_APPLICATION_PROCESS_ID);
-  if (!text) return false;
+// The property every stream of the player's processes carries: its value is this process's id.
+constexpr const char *k_player_property = "rivo.player.pid";
+
+std::optional<pid_t> pid_property(const pa_proplist *properties, const char *key) {
+  const char *text = pa_proplist_gets(properties, key);
+  if (!text) return std::nullopt;
   const std::string_view digits = text;
   pid_t pid = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-  if (error != std::errc{} || end != digits.data() + digits.size()) return false;
-  return app::descends_from(pid, getpid());
+  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return pid;
+}
+
+// WebKit's sandbox gives its helpers process ids of their own namespace, so the stream's process
+// id alone cannot tell; the property the helpers inherit can.
+bool is_players_stream(const pa_sink_input_info &input) {
+  if (pid_property(input.proplist, k_player_property) == getpid()) return true;
+  const auto pid = pid_property(input.proplist, PA_PROP_APPLICATION_PROCESS_ID);
+  return pid && app::descends_from(*pid, getpid());
 }
 
 /// One per window; lives as long as its web view.
@@ -302,6 +314,15 @@ private:
 };
 
 } // namespace
+
+void mark_sound_streams() {
+  // libpulse adds what PULSE_PROP names to every stream of a process that inherits it; a value
+  // the user set is kept beside ours.
+  const std::string mark = std::string(k_player_property) + "=" + std::to_string(getpid());
+  const char *theirs = g_getenv("PULSE_PROP");
+  const std::string value = theirs && *theirs ? std::string(theirs) + " " + mark : mark;
+  g_setenv("PULSE_PROP", value.c_str(), TRUE);
+}
 
 void offer_sound_outputs(WebKitWebView *view, const std::string &identifier) {
   auto *outputs = new SoundOutputs(view, identifier);
