@@ -1,8 +1,7 @@
 // The chosen speaker, against a PulseAudio server of the test's own with two null sinks: the
 // coach picks the gym's speaker in Settings with the pointer, the music and the countdown's beeps
-// play into it,
-// the speaker is pulled out mid-play (the sound goes on where the system falls back, and every
-// screen says so) and plugged in again (the sound comes back to it).
+// play into it, the speaker is pulled out mid-play (the sound goes on where the system falls
+// back, and every screen says so) and plugged in again (the sound comes back to it).
 import { afterEach, describe, expect, it } from "vitest";
 import { run, windowBeneath } from "./desktop";
 import { isPlaying, queueAsPlaylist, textOf, waitForText } from "./fixtures/page";
