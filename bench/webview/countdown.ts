@@ -85,7 +85,8 @@ export function gapRunState(): Record<string, unknown> | null {
   };
 }
 
-export async function gapBench(gapSeconds: number): Promise<GapFigure> {
+/** `heldMs` lets the second play sound that long before it is paused (for a recording of it). */
+export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigure> {
   const element = new Audio();
   eventLog.length = 0;
   const began = performance.now();
@@ -144,6 +145,7 @@ export async function gapBench(gapSeconds: number): Promise<GapFigure> {
   });
   await core.engine.send({ type: "start" });
   const startedAt = await secondStarted;
+  if (heldMs > 0) await new Promise((done) => setTimeout(done, heldMs));
   void core.engine.send({ type: "pause" });
   core.dispose();
   // Seconds on the audio clock from the end of the first play (taken when "ended" fired).

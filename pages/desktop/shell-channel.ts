@@ -12,6 +12,8 @@ export const SHELL_REQUESTS = {
   remoteSettings: "rivo-shell:remote-settings",
   storing: "rivo-shell:storing",
   quit: "rivo-shell:quit",
+  awake: "rivo-shell:awake",
+  soundOutput: "rivo-shell:sound-output",
 } as const;
 
 export type ShellRequest = keyof typeof SHELL_REQUESTS;
@@ -24,6 +26,9 @@ export const QUIT_ASKED = "rivo-shell:quit-asked";
 
 /** What the relay dispatches with the shell's answer to a remote settings request, as JSON text. */
 export const REMOTE_ANSWER = "rivo-shell:remote-answer";
+
+/** What the relay dispatches with the sound outputs the shell knows, as JSON text. */
+export const SOUND_OUTPUT_ANSWER = "rivo-shell:sound-output-answer";
 
 /** Hands `text` to the shell's relay; false when no relay took it (not the player's window). */
 export function sendToShell(target: EventTarget, request: ShellRequest, text: string): boolean {

@@ -19,6 +19,8 @@ export function fakeShellRelay(answerRoom: () => Promise<string> = () => new Pro
     remoteSettings: [],
     storing: [],
     quit: [],
+    awake: [],
+    soundOutput: [],
   };
   for (const request of Object.keys(SHELL_REQUESTS) as ShellRequest[]) {
     target.addEventListener(SHELL_REQUESTS[request], (event) => {

@@ -32,6 +32,8 @@ import { guardWindowDrops } from "../library/drop-zone";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
 import { shellQuitPort } from "../../desktop/quit-shell";
 import { createQuitWhileStoring, type QuitWhileStoring } from "../../library/quit-while-storing";
+import { startAwakeBridge } from "../../desktop/awake";
+import { startSoundOutputs } from "../../desktop/sound-output";
 
 export interface PlayerApp {
   library: Library;
@@ -111,6 +113,16 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   );
   stops.push(startMediaBridge(core, win));
   stops.push(startRemoteBridge(core, win));
+  stops.push(
+    startAwakeBridge(
+      {
+        state: core.engine.state,
+        fadeAndPause: () => void core.engine.send({ type: "panicStop" }),
+      },
+      win,
+    ),
+  );
+  stops.push(startSoundOutputs(win, storage));
   stops.push(watchViewport(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
   let wasWide: boolean | null = null;

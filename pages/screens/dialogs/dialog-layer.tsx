@@ -3,6 +3,7 @@ import type { ComponentType } from "preact";
 import { CloudConflictDialog } from "../../account";
 import { CoachView } from "../coach/coach-view";
 import { SkipNotice } from "../ui/skip-notice";
+import { DesktopNotices } from "../ui/desktop-notices";
 import { ClearPlaylistDialog, RemoveTrackDialog } from "../queue/queue-dialogs";
 import {
   PausePlaybackDialog,
@@ -22,8 +23,8 @@ import { RoutineSheet } from "./routine-sheet-view";
 /** Above the main screen and the bottom bar, below the Coach View. */
 export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog, NameDialog];
 
-/** The Coach View's place, with the notice of a skipped track above it. */
-export const COACH_LAYER: readonly ComponentType[] = [CoachView, SkipNotice];
+/** The Coach View's place, with the notices of a skipped track, a sleep and a speaker above it. */
+export const COACH_LAYER: readonly ComponentType[] = [CoachView, SkipNotice, DesktopNotices];
 
 /** A routine's sheet, over the Coach View, under every confirmation. */
 export const ROUTINE_LAYER: readonly ComponentType[] = [RoutineSheet];

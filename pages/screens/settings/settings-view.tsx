@@ -13,6 +13,7 @@ import { accountControl } from "../layout/account-control";
 import { usePlayer } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
 import { PhoneRemoteCard } from "./phone-remote-card";
+import { SoundOutputCard } from "./sound-output-card";
 import { SAVED_TEXT, saveConfirmation } from "./save-confirmation";
 import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
 
@@ -101,6 +102,7 @@ export function SettingsPage() {
       </header>
       <div class="settings-grid">
         <Cards compact={false} />
+        <SoundOutputCard compact={false} />
         <PhoneRemoteCard compact={false} />
       </div>
     </div>
@@ -115,6 +117,7 @@ export function SettingsPanel() {
     <div class="settings-panel">
       <p class="small-caps cyan">Settings</p>
       <Cards compact />
+      <SoundOutputCard compact />
       <PhoneRemoteCard compact />
       {account && (
         <section class="settings-card compact account-card">

@@ -58,6 +58,25 @@ constexpr const char *k_relay = R"JS((() => {
   take("rivo-shell:quit", (text) => {
     if (text === "now") handlers.quitNow.postMessage("now");
   });
+  // Whether the computer must stay awake: one of two words.
+  take("rivo-shell:awake", (word) => {
+    if (word === "on" || word === "off") handlers.awake.postMessage(word);
+  });
+  // The coach's speaker, by name (empty for the system's), answered with the outputs there are.
+  const answerSound = (answer) =>
+    dispatchEvent(
+      new CustomEvent("rivo-shell:sound-output-answer", { detail: JSON.stringify(answer) }),
+    );
+  take("rivo-shell:sound-output", (name) => {
+    if (typeof name !== "string" || name.length > 512) {
+      answerSound({ error: "not an output's name" });
+      return;
+    }
+    handlers.soundOutput.postMessage(name).then(
+      (state) => answerSound(state),
+      (error) => answerSound({ error: String(error?.message ?? error) }),
+    );
+  });
   take("rivo-shell:storage-room", (question) => {
     if (question !== "query") {
       answerRoom({ error: "storageRoom answers \"query\" only" });

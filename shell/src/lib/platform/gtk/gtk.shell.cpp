@@ -151,6 +151,7 @@ std::variant<StoreAccess, Error> GtkShell::open_store_impl() {
   // this folder, which only the lock holder empties, now and at a normal quit.
   if (auto error = app::empty_folder(m_folders.temp)) return Error{*error};
   g_setenv("TMPDIR", m_folders.temp.c_str(), TRUE);
+  mark_sound_streams();
   // Chosen while no window exists and before WebKit starts its threads and helpers, since GTK
   // and the helpers read the renderer from the environment.
   m_drawing = choose_window_drawing(gdk_display_get_default());
@@ -183,6 +184,8 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   offer_media_controls(m_application.get(), built.window, built.view, context());
   answer_storage_room(built.view, m_folders.store);
   guard_quit_while_storing(m_application.get(), built.window, built.view);
+  keep_awake_while_running(m_application.get(), built.window, built.view);
+  offer_sound_outputs(built.view, context().config.identifier);
   if (m_pages) offer_phone_remote(built.view, *m_pages, context().config.identifier);
   relay_page_messages(built.view);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in

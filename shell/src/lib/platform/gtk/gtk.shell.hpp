@@ -80,6 +80,14 @@ void offer_media_controls(GtkApplication *application, GtkWindow *window, WebKit
 /// the live channel while the coach has it on, and keeps its port and codes for `identifier`.
 void offer_phone_remote(WebKitWebView *view, const pages::EmbeddedAssetTable &pages,
                         const std::string &identifier);
+/// gtk.awake.cpp: while the page says a session runs, the desktop neither sleeps nor blanks
+/// `window`; a sleep that comes anyway is told to the page in `view` before and after.
+void keep_awake_while_running(GtkApplication *application, GtkWindow *window, WebKitWebView *view);
+/// gtk.sound_output.cpp: the sound server's outputs for the page in `view`, and the player's
+/// streams on the one the coach chose.
+void offer_sound_outputs(WebKitWebView *view, const std::string &identifier);
+/// gtk.sound_output.cpp: marks the sound of every helper started from now on as the player's.
+void mark_sound_streams();
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
 void accept_automation(WebKitWebContext *context, WebKitWebView *view,
                        const app::ApplicationContext &app_context);
