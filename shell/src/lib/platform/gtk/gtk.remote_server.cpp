@@ -16,6 +16,8 @@ namespace {
 constexpr const char *k_channel = "/ws";
 constexpr const char *k_kind_key = "rivo-phone-kind";
 constexpr const char *k_request_key = "rivo-request";
+// How long a refused connection stays half-closed so that its peer reads the refusal.
+constexpr guint k_linger_ms = 1000;
 
 std::int64_t now_ms() { return g_get_monotonic_time() / 1000; }
 
@@ -190,16 +192,36 @@ void RemoteServer::forget_request(SoupServerMessage *message) {
 void RemoteServer::drop_request(SoupServerMessage *message, const remote::EarlyRefusal *refusal) {
   object_ptr<SoupServerMessage> held{SOUP_SERVER_MESSAGE(g_object_ref(message))};
   forget_request(message);
+  GSocket *socket = soup_server_message_get_socket(message);
   object_ptr<GIOStream> stream{soup_server_message_steal_connection(message)};
   if (!stream) return;
   GOutputStream *out = g_io_stream_get_output_stream(stream.get());
-  if (refusal && G_IS_POLLABLE_OUTPUT_STREAM(out)) {
-    // A few bytes into an empty connection: they go at once or not at all.
-    const std::string answer = remote::raw_refusal(*refusal);
-    g_pollable_output_stream_write_nonblocking(G_POLLABLE_OUTPUT_STREAM(out), answer.data(),
-                                               answer.size(), nullptr, nullptr);
+  if (!refusal || !G_IS_POLLABLE_OUTPUT_STREAM(out) || !socket ||
+      *m_lingering >= remote::k_most_open_requests) {
+    g_io_stream_close(stream.get(), nullptr, nullptr);
+    return;
   }
-  g_io_stream_close(stream.get(), nullptr, nullptr);
+  // A few bytes into an empty connection: they go at once or not at all.
+  const std::string answer = remote::raw_refusal(*refusal);
+  g_pollable_output_stream_write_nonblocking(G_POLLABLE_OUTPUT_STREAM(out), answer.data(),
+                                             answer.size(), nullptr, nullptr);
+  // Closing with the peer's unread body in the socket would reset the connection and lose the
+  // answer: the sending side ends now, the socket a moment later, and the body is never read.
+  g_socket_shutdown(socket, FALSE, TRUE, nullptr);
+  struct Lingering {
+    GIOStream *stream;
+    std::shared_ptr<std::size_t> count; // outlives the server, which may stop meanwhile
+  };
+  ++*m_lingering;
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, k_linger_ms, [](gpointer) { return G_SOURCE_REMOVE; },
+      new Lingering{stream.release(), m_lingering},
+      [](gpointer data) {
+        const std::unique_ptr<Lingering> lingering{static_cast<Lingering *>(data)};
+        g_io_stream_close(lingering->stream, nullptr, nullptr);
+        g_object_unref(lingering->stream);
+        --*lingering->count;
+      });
 }
 
 gboolean RemoteServer::on_tick(gpointer self) {

@@ -85,6 +85,7 @@ private:
   remote::RequestWatch m_watch;
   std::map<std::uint64_t, SoupServerMessage *> m_requests; // each holds one reference
   std::uint64_t m_last_request = 0;
+  std::shared_ptr<std::size_t> m_lingering = std::make_shared<std::size_t>(0);
   std::map<std::uint64_t, Phone> m_phones;
   std::uint64_t m_last_phone = 0;
   std::string m_state;
