@@ -92,11 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"fragments_with_a_ping_between",
                   phone_frame(1, "he", false) + phone_frame(9, "p") + phone_frame(0, "llo"),
                   {{Kind::ping, "p", 0}, {Kind::text, "hello", 0}}},
-        FrameCase{"sixteen_bit_length", phone_frame(1, std::string(300, 'y')),
+        FrameCase{"sixteen_bit_length",
+                  phone_frame(1, std::string(300, 'y')),
                   {{Kind::text, std::string(300, 'y'), 0}}},
         FrameCase{"message_at_limit", phone_frame(1, k_fill), {{Kind::text, k_fill, 0}}},
-        FrameCase{"message_one_over", phone_frame(1, k_fill + "x"),
-                  {{Kind::fault, "", k_close_too_big}}},
+        FrameCase{
+            "message_one_over", phone_frame(1, k_fill + "x"), {{Kind::fault, "", k_close_too_big}}},
         FrameCase{"fragments_at_limit",
                   phone_frame(1, k_fill.substr(0, 4000), false) +
                       phone_frame(0, k_fill.substr(4000)),
@@ -106,28 +107,33 @@ INSTANTIATE_TEST_SUITE_P(
                   phone_frame(1, k_fill.substr(0, 4000), false) +
                       phone_frame(0, k_fill.substr(4000) + "x", false),
                   {{Kind::fault, "", k_close_too_big}}},
-        FrameCase{"huge_frame_refused_from_its_header", header_only(1, 1ull << 40, true),
+        FrameCase{"huge_frame_refused_from_its_header",
+                  header_only(1, 1ull << 40, true),
                   {{Kind::fault, "", k_close_too_big}}},
         FrameCase{"huge_continuation_refused_from_its_header",
                   phone_frame(1, "a", false) + header_only(0, 60 * 1024, false),
                   {{Kind::fault, "", k_close_too_big}}},
         FrameCase{"binary", phone_frame(2, "\x01"), {{Kind::fault, "", k_close_binary}}},
-        FrameCase{"unmasked", phone_frame(1, "hi", true, false),
-                  {{Kind::fault, "", k_close_protocol}}},
-        FrameCase{"reserved_bit", phone_frame(1, "hi", true, true, 0x40),
+        FrameCase{
+            "unmasked", phone_frame(1, "hi", true, false), {{Kind::fault, "", k_close_protocol}}},
+        FrameCase{"reserved_bit",
+                  phone_frame(1, "hi", true, true, 0x40),
                   {{Kind::fault, "", k_close_protocol}}},
         FrameCase{"unknown_opcode", phone_frame(3, ""), {{Kind::fault, "", k_close_protocol}}},
-        FrameCase{"continuation_without_start", phone_frame(0, "x"),
+        FrameCase{"continuation_without_start",
+                  phone_frame(0, "x"),
                   {{Kind::fault, "", k_close_protocol}}},
         FrameCase{"new_text_inside_a_message",
                   phone_frame(1, "a", false) + phone_frame(1, "b"),
                   {{Kind::fault, "", k_close_protocol}}},
-        FrameCase{"fragmented_ping", phone_frame(9, "p", false),
-                  {{Kind::fault, "", k_close_protocol}}},
-        FrameCase{"ping_over_125", phone_frame(9, std::string(126, 'p')),
+        FrameCase{
+            "fragmented_ping", phone_frame(9, "p", false), {{Kind::fault, "", k_close_protocol}}},
+        FrameCase{"ping_over_125",
+                  phone_frame(9, std::string(126, 'p')),
                   {{Kind::fault, "", k_close_protocol}}},
         FrameCase{"pong", phone_frame(10, "x"), {{Kind::pong, "", 0}}},
-        FrameCase{"close_with_code", phone_frame(8, close_payload(1000) + "bye"),
+        FrameCase{"close_with_code",
+                  phone_frame(8, close_payload(1000) + "bye"),
                   {{Kind::close, "", 1000}}},
         FrameCase{"close_without_code", phone_frame(8, ""), {{Kind::close, "", k_close_no_code}}},
         FrameCase{"nothing_after_close",
@@ -162,20 +168,19 @@ class Utf8 : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8, IsCheckedStrictly) { EXPECT_EQ(is_utf8(GetParam().text), GetParam().valid); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Utf8,
-    testing::Values(Utf8Case{"ascii", "Beam - Anna", true},
-                    Utf8Case{"two_bytes", "\xC3\xA9", true},
-                    Utf8Case{"three_bytes", "\xE2\x80\x93", true},
-                    Utf8Case{"four_bytes", "\xF0\x9F\x8E\xB5", true},
-                    Utf8Case{"highest", "\xF4\x8F\xBF\xBF", true},
-                    Utf8Case{"past_highest", "\xF4\x90\x80\x80", false},
-                    Utf8Case{"overlong_slash", "\xC0\xAF", false},
-                    Utf8Case{"overlong_three", "\xE0\x80\xAF", false},
-                    Utf8Case{"surrogate", "\xED\xA0\x80", false},
-                    Utf8Case{"cut_short", "\xE2\x80", false},
-                    Utf8Case{"stray_continuation", "\x80", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Utf8,
+                         testing::Values(Utf8Case{"ascii", "Beam - Anna", true},
+                                         Utf8Case{"two_bytes", "\xC3\xA9", true},
+                                         Utf8Case{"three_bytes", "\xE2\x80\x93", true},
+                                         Utf8Case{"four_bytes", "\xF0\x9F\x8E\xB5", true},
+                                         Utf8Case{"highest", "\xF4\x8F\xBF\xBF", true},
+                                         Utf8Case{"past_highest", "\xF4\x90\x80\x80", false},
+                                         Utf8Case{"overlong_slash", "\xC0\xAF", false},
+                                         Utf8Case{"overlong_three", "\xE0\x80\xAF", false},
+                                         Utf8Case{"surrogate", "\xED\xA0\x80", false},
+                                         Utf8Case{"cut_short", "\xE2\x80", false},
+                                         Utf8Case{"stray_continuation", "\x80", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ServerFrames, CarryTheirLengthInTheShortestForm) {
   EXPECT_EQ(server_frame(Opcode::text, "hi"), std::string("\x81\x02hi"));
@@ -227,8 +232,7 @@ TEST(Requests, HeadersAndAnswersHaveDeadlines) {
   ASSERT_TRUE(watch.admit(2, "10.0.0.1", 0));
   watch.headers_read(2, 1000);
   EXPECT_TRUE(watch.overdue(k_header_deadline_ms - 1).empty());
-  EXPECT_EQ(watch.overdue(k_header_deadline_ms),
-            (std::vector<RequestWatch::Overdue>{{1, false}}));
+  EXPECT_EQ(watch.overdue(k_header_deadline_ms), (std::vector<RequestWatch::Overdue>{{1, false}}));
   EXPECT_TRUE(watch.overdue(1000 + k_answer_deadline_ms - 1).empty());
   EXPECT_EQ(watch.overdue(1000 + k_answer_deadline_ms),
             (std::vector<RequestWatch::Overdue>{{2, true}}));
@@ -275,8 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BodyCase{"get_with_body", "GET", 1, false, k_body_not_allowed},
                     BodyCase{"head_chunked", "HEAD", std::nullopt, true, k_body_not_allowed},
                     BodyCase{"post_small", "POST", k_longest_body, false, std::nullopt},
-                    BodyCase{"post_one_over", "POST", k_longest_body + 1, false,
-                             k_body_too_large},
+                    BodyCase{"post_one_over", "POST", k_longest_body + 1, false, k_body_too_large},
                     // Regression: a 1 GB body was read whole before the 405.
                     BodyCase{"post_a_gigabyte", "POST", 1ull << 30, false, k_body_too_large},
                     BodyCase{"post_chunked", "POST", std::nullopt, true, k_body_too_large}),

@@ -70,8 +70,9 @@ bool FrameReader::take_frame(std::vector<ChannelEvent> &events) {
   switch (opcode) {
   case 0x8: {
     if (payload.size() == 1) return fail(events, k_close_protocol), false;
-    const auto code = payload.empty() ? k_close_no_code
-                                      : static_cast<std::uint16_t>(big_endian(payload.substr(0, 2)));
+    const auto code = payload.empty()
+                          ? k_close_no_code
+                          : static_cast<std::uint16_t>(big_endian(payload.substr(0, 2)));
     events.push_back({ChannelEvent::Kind::close, {}, code});
     m_done = true;
     return false;

@@ -61,7 +61,8 @@ std::string server_frame(Opcode opcode, std::string_view payload);
 /// A close frame with `code` and a short reason (cut to fit a control frame).
 std::string close_frame(std::uint16_t code, std::string_view reason);
 
-/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+/// U+10FFFF).
 bool is_utf8(std::string_view text);
 
 } // namespace rivo::remote

@@ -35,9 +35,8 @@ std::vector<RequestWatch::Overdue> RequestWatch::overdue(std::int64_t now_ms) {
   return late;
 }
 
-std::optional<EarlyRefusal> body_refusal(std::string_view method,
-                                         std::optional<std::uint64_t> content_length,
-                                         bool chunked) {
+std::optional<EarlyRefusal>
+body_refusal(std::string_view method, std::optional<std::uint64_t> content_length, bool chunked) {
   const bool any_body = chunked || (content_length && *content_length > 0);
   if (!any_body) return std::nullopt;
   if (method == "GET" || method == "HEAD") return k_body_not_allowed;

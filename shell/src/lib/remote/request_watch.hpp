@@ -12,7 +12,8 @@
 
 namespace rivo::remote {
 
-/// A request's headers must be in within this of its connection opening (a phone sends them at once).
+/// A request's headers must be in within this of its connection opening (a phone sends them at
+/// once).
 inline constexpr std::int64_t k_header_deadline_ms = 5'000;
 /// Its answer must be written within this of the headers (the phone page is a few hundred KB).
 inline constexpr std::int64_t k_answer_deadline_ms = 30'000;
@@ -65,8 +66,7 @@ inline constexpr EarlyRefusal k_too_slow{408, "the request took too long"};
 /// Refuses a body from the headers: `content_length` as announced (nothing without the header),
 /// `chunked` for any Transfer-Encoding. GET and HEAD take none; others only a small one.
 std::optional<EarlyRefusal> body_refusal(std::string_view method,
-                                         std::optional<std::uint64_t> content_length,
-                                         bool chunked);
+                                         std::optional<std::uint64_t> content_length, bool chunked);
 
 /// The bytes of a whole HTTP answer for a refusal made before libsoup answers: status line,
 /// `Connection: close`, and the reason as its text body.

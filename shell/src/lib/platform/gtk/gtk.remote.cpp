@@ -164,7 +164,8 @@ private:
       m_memory.port = static_cast<int>(port->number);
       const auto error = save(m_memory);
       apply();
-      if (error) m_error = "The port is used now but could not be kept for the next start: " + *error;
+      if (error)
+        m_error = "The port is used now but could not be kept for the next start: " + *error;
     } else if (action->text == "newCode") {
       renew_codes();
     }

@@ -84,8 +84,8 @@ gboolean PhoneChannel::read_some() {
   char buffer[4096];
   for (int round = 0; round < k_reads_per_wake && m_state != State::closed; ++round) {
     GError *raw_error = nullptr;
-    const gssize got = g_pollable_input_stream_read_nonblocking(m_in, buffer, sizeof buffer,
-                                                                nullptr, &raw_error);
+    const gssize got =
+        g_pollable_input_stream_read_nonblocking(m_in, buffer, sizeof buffer, nullptr, &raw_error);
     if (got < 0) {
       const bool later = g_error_matches(raw_error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
       g_error_free(raw_error);
@@ -133,9 +133,8 @@ void PhoneChannel::handle(const remote::ChannelEvent &event) {
       m_state = State::closing;
       m_close_by_ms = now_ms() + k_close_wait_ms;
       // The phone's code is echoed, as the protocol asks.
-      queue(event.code == remote::k_close_no_code
-                ? remote::server_frame(remote::Opcode::close, {})
-                : remote::close_frame(event.code, {}),
+      queue(event.code == remote::k_close_no_code ? remote::server_frame(remote::Opcode::close, {})
+                                                  : remote::close_frame(event.code, {}),
             remote::SendQueue::Kind::close);
     } else {
       flush();

@@ -8,6 +8,7 @@
 #include "pages/serving.hpp"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rivo::shell::gtk {
@@ -81,6 +82,9 @@ void RemoteServer::stop() {
   close_all(SOUP_WEBSOCKET_CLOSE_GOING_AWAY, "the remote was switched off");
   if (m_tick) g_source_remove(m_tick);
   m_tick = 0;
+  if (m_refusing) g_source_remove(m_refusing);
+  m_refusing = 0;
+  m_refused.clear();
   if (!m_server) return;
   g_signal_handlers_disconnect_by_data(m_server, this);
   for (auto &[id, message] : m_requests) {
@@ -138,18 +142,8 @@ void RemoteServer::watch(SoupServerMessage *message) {
   const char *address = soup_server_message_get_remote_host(message);
   if (!m_watch.admit(id, address ? address : "", now_ms())) {
     // Too many open at once: refused on the next turn, outside libsoup's own emission.
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) {
-          auto *pending = static_cast<std::pair<RemoteServer *, std::uint64_t> *>(data);
-          const auto found = pending->first->m_requests.find(pending->second);
-          if (found != pending->first->m_requests.end()) {
-            pending->first->drop_request(found->second, &remote::k_too_busy);
-          }
-          return G_SOURCE_REMOVE;
-        },
-        new std::pair<RemoteServer *, std::uint64_t>(this, id),
-        [](gpointer data) { delete static_cast<std::pair<RemoteServer *, std::uint64_t> *>(data); });
+    m_refused.push_back(id);
+    if (!m_refusing) m_refusing = g_idle_add(on_refusing, this);
     return;
   }
   g_signal_connect(message, "got-headers", G_CALLBACK(on_got_headers), this);
@@ -169,8 +163,8 @@ void RemoteServer::headers_in(SoupServerMessage *message) {
   }
   const char *method = soup_server_message_get_method(message);
   // libsoup would read the whole body before any handler sees the request.
-  if (const auto refusal = remote::body_refusal(method ? method : "", length,
-                                                encoding == SOUP_ENCODING_CHUNKED)) {
+  if (const auto refusal =
+          remote::body_refusal(method ? method : "", length, encoding == SOUP_ENCODING_CHUNKED)) {
     drop_request(message, &*refusal);
   }
 }
@@ -222,6 +216,16 @@ void RemoteServer::drop_request(SoupServerMessage *message, const remote::EarlyR
         g_object_unref(lingering->stream);
         --*lingering->count;
       });
+}
+
+gboolean RemoteServer::on_refusing(gpointer self) {
+  auto *server = static_cast<RemoteServer *>(self);
+  server->m_refusing = 0;
+  for (const auto id : std::exchange(server->m_refused, {})) {
+    const auto found = server->m_requests.find(id);
+    if (found != server->m_requests.end()) server->drop_request(found->second, &remote::k_too_busy);
+  }
+  return G_SOURCE_REMOVE;
 }
 
 gboolean RemoteServer::on_tick(gpointer self) {
@@ -335,8 +339,7 @@ void RemoteServer::receive(std::uint64_t phone, std::string text) {
   });
 }
 
-void RemoteServer::send(std::uint64_t phone, std::string_view text,
-                        remote::SendQueue::Kind kind) {
+void RemoteServer::send(std::uint64_t phone, std::string_view text, remote::SendQueue::Kind kind) {
   const auto found = m_phones.find(phone);
   if (found != m_phones.end()) found->second.channel->send(text, kind);
 }

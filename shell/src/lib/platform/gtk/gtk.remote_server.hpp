@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rivo::shell::gtk {
 
@@ -62,6 +63,7 @@ private:
   static void on_got_headers(SoupServerMessage *message, gpointer self);
   static void on_upgraded(SoupServerMessage *message, gpointer self);
   static gboolean on_tick(gpointer self);
+  static gboolean on_refusing(gpointer self);
 
   void answer_file(SoupServerMessage *message, const char *path) const;
   void check(SoupServerMessage *message, const char *path, GHashTable *query);
@@ -80,6 +82,8 @@ private:
   Commands m_commands;
   SoupServer *m_server = nullptr;
   guint m_tick = 0;
+  guint m_refusing = 0;
+  std::vector<std::uint64_t> m_refused; // over the cap, answered on the next turn
   remote::PairingCodes m_codes;
   remote::WrongCodeLimiter m_limiter;
   remote::RequestWatch m_watch;
