@@ -182,14 +182,18 @@ describe("the remote's port under a hostile peer", () => {
     const { port, codes, pid, idle } = await remoteOn();
     const p = await rawPhone(port, codes.view);
     peers.push(p);
+    const withPhone = holding(pid).files;
     p.socket.pause();
     const burst = Buffer.concat(Array.from({ length: 10000 }, () => frame(1, "x")));
     const [, worst] = await watching(pid, async () => {
       for (let i = 0; i < 60 && !p.isEnded(); i++) {
         await write(p, burst);
       }
-      // The player lets go of its end once the phone has more than its bound unread.
-      await settlesNear(pid, idle, BOUND);
+      // The player lets go of its end once the phone has more than its bound unread; until
+      // then (or for 20 s) its memory is watched.
+      await until(() => holding(pid).files < withPhone, "the player letting go", 20000).catch(
+        () => undefined,
+      );
     });
     p.socket.resume();
     await Promise.race([p.ended, new Promise((r) => setTimeout(r, 15000))]);

@@ -58,8 +58,6 @@ std::optional<std::string> RemoteServer::listen(int port) {
   stop();
   auto *server =
       SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "RIVO-Remote", nullptr));
-  // Compressed frames could unpack to far more than the 4 KB a phone may send.
-  soup_server_remove_websocket_extension(server, SOUP_TYPE_WEBSOCKET_EXTENSION_DEFLATE);
   soup_server_add_handler(server, nullptr, on_file, this, nullptr);
   soup_server_add_handler(server, k_channel, on_handshake, this, nullptr);
   g_signal_connect(server, "request-started", G_CALLBACK(on_request_started), this);
@@ -79,7 +77,7 @@ std::optional<std::string> RemoteServer::listen(int port) {
 }
 
 void RemoteServer::stop() {
-  close_all(SOUP_WEBSOCKET_CLOSE_GOING_AWAY, "the remote was switched off");
+  close_all(remote::k_close_going_away, "the remote was switched off");
   if (m_tick) g_source_remove(m_tick);
   m_tick = 0;
   if (m_refusing) g_source_remove(m_refusing);
@@ -142,7 +140,7 @@ void RemoteServer::watch(SoupServerMessage *message) {
   const char *address = soup_server_message_get_remote_host(message);
   if (!m_watch.admit(id, address ? address : "", now_ms())) {
     // Too many open at once: refused on the next turn, outside libsoup's own emission.
-    m_refused.push_back(id);
+    m_refused.push_back({id, &remote::k_too_busy});
     if (!m_refusing) m_refusing = g_idle_add(on_refusing, this);
     return;
   }
@@ -185,10 +183,14 @@ void RemoteServer::forget_request(SoupServerMessage *message) {
 
 void RemoteServer::drop_request(SoupServerMessage *message, const remote::EarlyRefusal *refusal) {
   object_ptr<SoupServerMessage> held{SOUP_SERVER_MESSAGE(g_object_ref(message))};
-  forget_request(message);
   GSocket *socket = soup_server_message_get_socket(message);
   object_ptr<GIOStream> stream{soup_server_message_steal_connection(message)};
-  if (!stream) return;
+  if (!stream) {
+    // Its connection is not set up yet (a loaded machine): tried again on the next tick.
+    m_refused.push_back({request_id(message), refusal});
+    return;
+  }
+  forget_request(message);
   GOutputStream *out = g_io_stream_get_output_stream(stream.get());
   if (!refusal || !G_IS_POLLABLE_OUTPUT_STREAM(out) || !socket ||
       *m_lingering >= remote::k_most_open_requests) {
@@ -221,11 +223,15 @@ void RemoteServer::drop_request(SoupServerMessage *message, const remote::EarlyR
 gboolean RemoteServer::on_refusing(gpointer self) {
   auto *server = static_cast<RemoteServer *>(self);
   server->m_refusing = 0;
-  for (const auto id : std::exchange(server->m_refused, {})) {
-    const auto found = server->m_requests.find(id);
-    if (found != server->m_requests.end()) server->drop_request(found->second, &remote::k_too_busy);
-  }
+  server->refuse_pending();
   return G_SOURCE_REMOVE;
+}
+
+void RemoteServer::refuse_pending() {
+  for (const auto &[id, refusal] : std::exchange(m_refused, {})) {
+    const auto found = m_requests.find(id);
+    if (found != m_requests.end()) drop_request(found->second, refusal);
+  }
 }
 
 gboolean RemoteServer::on_tick(gpointer self) {
@@ -234,6 +240,7 @@ gboolean RemoteServer::on_tick(gpointer self) {
 }
 
 void RemoteServer::drop_overdue() {
+  refuse_pending();
   for (const auto &late : m_watch.overdue(now_ms())) {
     const auto found = m_requests.find(late.id);
     if (found == m_requests.end()) continue;
@@ -287,6 +294,7 @@ void RemoteServer::check(SoupServerMessage *message, const char *path, GHashTabl
     return answer_status(message, static_cast<guint>(verdict.refusal->status),
                          std::string(verdict.refusal->reason) + "\n");
   }
+  // No extension is offered: compressed frames could unpack to far more than a phone may send.
   if (!soup_websocket_server_process_handshake(message, nullptr, nullptr, nullptr, nullptr)) {
     // libsoup has answered the malformed upgrade itself.
     return end_after_answer(message);

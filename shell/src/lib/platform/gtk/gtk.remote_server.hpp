@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rivo::shell::gtk {
@@ -72,6 +73,7 @@ private:
   void forget_request(SoupServerMessage *message);
   void drop_request(SoupServerMessage *message, const remote::EarlyRefusal *refusal);
   void drop_overdue();
+  void refuse_pending();
   void pair(SoupServerMessage *message);
   void receive(std::uint64_t phone, std::string text);
   void send(std::uint64_t phone, std::string_view text, remote::SendQueue::Kind kind);
@@ -83,7 +85,8 @@ private:
   SoupServer *m_server = nullptr;
   guint m_tick = 0;
   guint m_refusing = 0;
-  std::vector<std::uint64_t> m_refused; // over the cap, answered on the next turn
+  // Over the cap (answered on the next turn), or not yet set up when due to be dropped.
+  std::vector<std::pair<std::uint64_t, const remote::EarlyRefusal *>> m_refused;
   remote::PairingCodes m_codes;
   remote::WrongCodeLimiter m_limiter;
   remote::RequestWatch m_watch;
