@@ -171,15 +171,34 @@ TEST(WrongCodes, BlockTheAddressForAWhileOnly) {
             PhoneKind::control);
 }
 
-TEST(WrongCodes, ForgetTheOldestAddressWhenTheTableIsFull) {
+void lock_out(WrongCodeLimiter &limiter, const std::string &address, std::int64_t now_ms) {
+  for (int n = 0; n < k_wrong_codes_allowed; ++n) limiter.count_wrong(address, now_ms);
+}
+
+// Regression: one wrong code from each of 256 other addresses used to evict a locked-out one.
+TEST(WrongCodes, ALockedAddressKeepsItsWaitHoweverManyOthersCome) {
   WrongCodeLimiter limiter;
-  for (std::size_t i = 0; i <= k_most_addresses_watched; ++i) {
-    for (int n = 0; n < k_wrong_codes_allowed; ++n) {
-      limiter.count_wrong("a" + std::to_string(i), static_cast<std::int64_t>(i));
-    }
+  lock_out(limiter, "locked", 0);
+  for (std::size_t i = 0; i < 3 * k_most_addresses_watched; ++i) {
+    limiter.count_wrong("other" + std::to_string(i), 1 + static_cast<std::int64_t>(i));
   }
-  EXPECT_FALSE(limiter.blocks("a0", 1000));
-  EXPECT_TRUE(limiter.blocks("a" + std::to_string(k_most_addresses_watched), 1000));
+  EXPECT_TRUE(limiter.blocks("locked", k_wrong_code_window_ms - 1));
+  EXPECT_FALSE(limiter.blocks("locked", k_wrong_code_window_ms));
+}
+
+TEST(WrongCodes, ATableFullOfLockedAddressesRefusesANewcomersWrongCodeButNotItsRightOne) {
+  WrongCodeLimiter limiter;
+  for (std::size_t i = 0; i < k_most_addresses_watched; ++i) {
+    lock_out(limiter, "a" + std::to_string(i), 0);
+  }
+  const HandshakeRequest wrong{"nope", origin, host, "10.0.0.99"};
+  const HandshakeRequest right{k_codes.view, origin, host, "10.0.0.99"};
+  EXPECT_EQ(check_handshake(wrong, k_codes, 0, limiter, 10).refusal, k_too_many_tries);
+  EXPECT_EQ(check_handshake(right, k_codes, 0, limiter, 10).kind, PhoneKind::view_only);
+  EXPECT_TRUE(limiter.blocks("a0", k_wrong_code_window_ms - 1));
+  // Once the window has passed, newcomers are counted again.
+  EXPECT_EQ(check_handshake(wrong, k_codes, 0, limiter, k_wrong_code_window_ms).refusal,
+            k_wrong_code);
 }
 
 TEST(CommandBudgetTest, FiveASecondThenRefusedUntilTheFirstIsASecondOld) {

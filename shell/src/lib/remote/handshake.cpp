@@ -19,18 +19,27 @@ bool WrongCodeLimiter::blocks(const std::string &address, std::int64_t now_ms) {
          found->second.size() >= static_cast<std::size_t>(k_wrong_codes_allowed);
 }
 
-void WrongCodeLimiter::count_wrong(const std::string &address, std::int64_t now_ms) {
+bool WrongCodeLimiter::count_wrong(const std::string &address, std::int64_t now_ms) {
   forget_old(now_ms);
   if (!m_wrong.contains(address) && m_wrong.size() >= k_most_addresses_watched) {
-    // The address whose last wrong code is oldest is forgotten first.
-    const auto oldest = std::min_element(m_wrong.begin(), m_wrong.end(), [](auto &a, auto &b) {
-      return a.second.back() < b.second.back();
-    });
+    // Room is made from an address that is not locked out, the one quiet longest; a locked one
+    // keeps its full wait, however many others come.
+    const auto locked = [](const auto &entry) {
+      return entry.second.size() >= static_cast<std::size_t>(k_wrong_codes_allowed);
+    };
+    auto oldest = m_wrong.end();
+    for (auto it = m_wrong.begin(); it != m_wrong.end(); ++it) {
+      if (!locked(*it) && (oldest == m_wrong.end() || it->second.back() < oldest->second.back())) {
+        oldest = it;
+      }
+    }
+    if (oldest == m_wrong.end()) return false;
     m_wrong.erase(oldest);
   }
   auto &times = m_wrong[address];
   times.push_back(now_ms);
   while (times.size() > static_cast<std::size_t>(k_wrong_codes_allowed)) times.pop_front();
+  return true;
 }
 
 HandshakeVerdict check_handshake(const HandshakeRequest &request, const PairingCodes &codes,
@@ -44,7 +53,8 @@ HandshakeVerdict check_handshake(const HandshakeRequest &request, const PairingC
   }
   const auto kind = kind_of_code(codes, request.code);
   if (!kind) {
-    limiter.count_wrong(address, now_ms);
+    // With the table full of locked-out addresses, a newcomer's wrong code is refused as theirs.
+    if (!limiter.count_wrong(address, now_ms)) return {std::nullopt, k_too_many_tries};
     return {std::nullopt, k_wrong_code};
   }
   if (phones >= k_most_phones) return {std::nullopt, k_remote_full};

@@ -20,14 +20,16 @@ inline constexpr std::size_t k_most_phones = 8;
 /// not cost the player anything either.
 inline constexpr int k_wrong_codes_allowed = 5;
 inline constexpr std::int64_t k_wrong_code_window_ms = 60'000;
-/// The table of addresses stays this small; the oldest go first.
+/// The table of addresses stays this small: room is made from addresses not locked out, the one
+/// quiet longest first; while every one is locked out, no newcomer is counted.
 inline constexpr std::size_t k_most_addresses_watched = 256;
 
 /// Counts wrong codes per address.
 class WrongCodeLimiter {
 public:
   bool blocks(const std::string &address, std::int64_t now_ms);
-  void count_wrong(const std::string &address, std::int64_t now_ms);
+  /// False when the address could not be counted: every watched address is locked out.
+  bool count_wrong(const std::string &address, std::int64_t now_ms);
 
 private:
   void forget_old(std::int64_t now_ms);

@@ -90,18 +90,24 @@ private:
     }
     if (!remote::is_code(m_memory.codes.view) || !remote::is_code(m_memory.codes.control)) {
       if (auto codes = remote::new_codes()) m_memory.codes = std::move(*codes);
-      save();
+      if (auto error = save(m_memory)) m_error = "The codes could not be kept: " + *error;
     }
     m_server.use_codes(m_memory.codes, false);
   }
 
-  void save() const {
+  /// Writes `memory` to remote.ini; the reason when it cannot be written.
+  std::optional<std::string> save(const remote::RemoteMemory &memory) const {
     const gchar_ptr folder{g_path_get_dirname(m_path.c_str())};
     g_mkdir_with_parents(folder.get(), 0700);
-    const std::string text = remote::write_remote_memory(m_memory);
+    const std::string text = remote::write_remote_memory(memory);
+    GError *raw_error = nullptr;
     // The codes let a phone run the session: the file is the user's alone.
-    g_file_set_contents_full(m_path.c_str(), text.c_str(), static_cast<gssize>(text.size()),
-                             G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
+    if (g_file_set_contents_full(m_path.c_str(), text.c_str(), static_cast<gssize>(text.size()),
+                                 G_FILE_SET_CONTENTS_CONSISTENT, 0600, &raw_error)) {
+      return std::nullopt;
+    }
+    const error_ptr error{raw_error};
+    return std::string(error ? error->message : "unknown error");
   }
 
   static void on_state(WebKitUserContentManager *, JSCValue *message, gpointer self) {
@@ -156,15 +162,32 @@ private:
         return;
       }
       m_memory.port = static_cast<int>(port->number);
-      save();
+      const auto error = save(m_memory);
       apply();
+      if (error)
+        m_error = "The port is used now but could not be kept for the next start: " + *error;
     } else if (action->text == "newCode") {
-      if (auto codes = remote::new_codes()) {
-        m_memory.codes = std::move(*codes);
-        save();
-        m_server.use_codes(m_memory.codes, true);
-      }
+      renew_codes();
     }
+  }
+
+  // A new code counts only once it is kept: one that lived in memory alone would let the revoked
+  // code pair again after a restart, and refuse the new one.
+  void renew_codes() {
+    auto codes = remote::new_codes();
+    if (!codes) {
+      m_error = "No new code could be made: the old code still pairs.";
+      return;
+    }
+    remote::RemoteMemory renewed = m_memory;
+    renewed.codes = std::move(*codes);
+    if (auto error = save(renewed)) {
+      m_error = "The new code could not be kept, so the old code still pairs: " + *error;
+      return;
+    }
+    m_error.clear();
+    m_memory = std::move(renewed);
+    m_server.use_codes(m_memory.codes, true);
   }
 
   void apply() {

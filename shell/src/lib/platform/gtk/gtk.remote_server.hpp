@@ -5,16 +5,21 @@
 
 #include "pages/asset_table.hpp"
 #include "platform/gtk/gtk.compat.hpp"
+#include "platform/gtk/gtk.remote_channel.hpp"
 #include "remote/handshake.hpp"
 #include "remote/phone_message.hpp"
+#include "remote/request_watch.hpp"
 
 #include <libsoup/soup.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rivo::shell::gtk {
 
@@ -40,10 +45,12 @@ public:
   void use_codes(remote::PairingCodes codes, bool revoke);
   /// The player's latest state message, sent to every phone now and to each new one.
   void publish(std::string state);
-  std::size_t phones() const { return m_phones.size(); }
+  /// Phones paired now (not those saying goodbye).
+  std::size_t phones() const;
 
 private:
   struct Phone {
+    std::unique_ptr<PhoneChannel> channel;
     remote::PhoneKind kind;
     remote::CommandBudget budget;
   };
@@ -52,25 +59,42 @@ private:
                       gpointer self);
   static void on_handshake(SoupServer *, SoupServerMessage *message, const char *path,
                            GHashTable *query, gpointer self);
-  static void on_paired(SoupServer *, SoupServerMessage *message, const char *,
-                        SoupWebsocketConnection *connection, gpointer self);
-  static void on_message(SoupWebsocketConnection *connection, gint type, GBytes *bytes,
-                         gpointer self);
-  static void on_closed(SoupWebsocketConnection *connection, gpointer self);
+  static void on_request_started(SoupServer *, SoupServerMessage *message, gpointer self);
+  static void on_request_ended(SoupServer *, SoupServerMessage *message, gpointer self);
+  static void on_got_headers(SoupServerMessage *message, gpointer self);
+  static void on_upgraded(SoupServerMessage *message, gpointer self);
+  static gboolean on_tick(gpointer self);
+  static gboolean on_refusing(gpointer self);
 
   void answer_file(SoupServerMessage *message, const char *path) const;
   void check(SoupServerMessage *message, const char *path, GHashTable *query);
-  void pair(SoupServerMessage *message, SoupWebsocketConnection *connection);
-  void receive(SoupWebsocketConnection *connection, gint type, GBytes *bytes);
-  void forget(SoupWebsocketConnection *connection);
+  void watch(SoupServerMessage *message);
+  void headers_in(SoupServerMessage *message);
+  void forget_request(SoupServerMessage *message);
+  void drop_request(SoupServerMessage *message, const remote::EarlyRefusal *refusal);
+  void drop_overdue();
+  void refuse_pending();
+  void pair(SoupServerMessage *message);
+  void receive(std::uint64_t phone, std::string text);
+  void send(std::uint64_t phone, std::string_view text, remote::SendQueue::Kind kind);
+  void forget(std::uint64_t phone);
   void close_all(gushort code, const char *reason);
 
   const pages::EmbeddedAssetTable &m_pages;
   Commands m_commands;
   SoupServer *m_server = nullptr;
+  guint m_tick = 0;
+  guint m_refusing = 0;
+  // Over the cap (answered on the next turn), or not yet set up when due to be dropped.
+  std::vector<std::pair<std::uint64_t, const remote::EarlyRefusal *>> m_refused;
   remote::PairingCodes m_codes;
   remote::WrongCodeLimiter m_limiter;
-  std::map<SoupWebsocketConnection *, Phone> m_phones; // each holds one reference
+  remote::RequestWatch m_watch;
+  std::map<std::uint64_t, SoupServerMessage *> m_requests; // each holds one reference
+  std::uint64_t m_last_request = 0;
+  std::shared_ptr<std::size_t> m_lingering = std::make_shared<std::size_t>(0);
+  std::map<std::uint64_t, Phone> m_phones;
+  std::uint64_t m_last_phone = 0;
   std::string m_state;
 };
 
