@@ -179,6 +179,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   install_header_bar(built.window, context().package.product_name);
   offer_media_controls(m_application.get(), built.window, built.view, context());
   answer_storage_room(built.view, m_folders.store);
+  take_desktop_drops(built.view);
   if (m_pages) offer_phone_remote(built.view, *m_pages, context().config.identifier);
   relay_page_messages(built.view);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in

@@ -111,6 +111,9 @@ void relay_page_messages(WebKitWebView *view);
 /// gtk.storage_room.cpp: answers the page's "storageRoom" question with the free bytes of the
 /// file system that holds `store_folder`.
 void answer_storage_room(WebKitWebView *view, const std::string &store_folder);
+/// gtk.desktop_drop.cpp: files and folders dropped from the file manager onto `view`, and the
+/// page's "Choose a folder", reach the page as the files of one picker.
+void take_desktop_drops(WebKitWebView *view);
 /// gtk.single_instance.cpp: unique on the session bus, or one application per start.
 GApplicationFlags application_flags(bool single_instance);
 /// gtk.single_instance.cpp: another start already runs; this one only asks it to show itself.
