@@ -10,6 +10,7 @@ export const SHELL_REQUESTS = {
   storageRoom: "rivo-shell:storage-room",
   remoteState: "rivo-shell:remote-state",
   remoteSettings: "rivo-shell:remote-settings",
+  chooseFolder: "rivo-shell:choose-folder",
 } as const;
 
 export type ShellRequest = keyof typeof SHELL_REQUESTS;

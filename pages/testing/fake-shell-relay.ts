@@ -17,6 +17,7 @@ export function fakeShellRelay(answerRoom: () => Promise<string> = () => new Pro
     storageRoom: [],
     remoteState: [],
     remoteSettings: [],
+    chooseFolder: [],
   };
   for (const request of Object.keys(SHELL_REQUESTS) as ShellRequest[]) {
     target.addEventListener(SHELL_REQUESTS[request], (event) => {

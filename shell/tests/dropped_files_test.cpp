@@ -51,11 +51,10 @@ TEST_F(DroppedFilesTest, FoldersAreReadToEveryDepthInNameOrderAndFilesNumberedAs
   touch("Floor/Warm up/deeper/d.ogg");
   touch("loose.mp3");
   const auto dropped = list_dropped({m_root / "loose.mp3", m_root / "Floor"});
-  EXPECT_EQ(dropped.entries,
-            R"([{"name":"loose.mp3","file":0},{"name":"Floor","folder":[)"
-            R"({"name":"Warm up","folder":[{"name":"c.flac","file":1},)"
-            R"({"name":"deeper","folder":[{"name":"d.ogg","file":2}]}]},)"
-            R"({"name":"a.wav","file":3},{"name":"b.mp3","file":4}]}])");
+  EXPECT_EQ(dropped.entries, R"([{"name":"loose.mp3","file":0},{"name":"Floor","folder":[)"
+                             R"({"name":"Warm up","folder":[{"name":"c.flac","file":1},)"
+                             R"({"name":"deeper","folder":[{"name":"d.ogg","file":2}]}]},)"
+                             R"({"name":"a.wav","file":3},{"name":"b.mp3","file":4}]}])");
   ASSERT_EQ(dropped.paths.size(), 5u);
   EXPECT_EQ(dropped.paths[0], (m_root / "loose.mp3").string());
   EXPECT_EQ(dropped.paths[2], (m_root / "Floor/Warm up/deeper/d.ogg").string());
@@ -86,8 +85,7 @@ TEST_F(DroppedFilesTest, AFolderThatCannotBeListedIsNamedUnreadableAndGivesNoFil
   touch("Vault/b.mp3");
   fs::permissions(m_root / "Vault/inner", fs::perms::none);
   const auto dropped = list_dropped({m_root / "Vault", m_root / "Vault/b.mp3"});
-  EXPECT_EQ(dropped.entries,
-            R"([{"name":"Vault","folder":null},{"name":"b.mp3","file":0}])");
+  EXPECT_EQ(dropped.entries, R"([{"name":"Vault","folder":null},{"name":"b.mp3","file":0}])");
   EXPECT_EQ(dropped.paths, std::vector<std::string>{(m_root / "Vault/b.mp3").string()});
 }
 
@@ -125,15 +123,15 @@ TEST_P(JsonStringTest, NamesBecomeValidJson) {
   EXPECT_EQ(json_string(GetParam().text), GetParam().json);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, JsonStringTest,
-    testing::Values(JsonCase{"plain", "Floor 1.mp3", R"("Floor 1.mp3")"},
-                    JsonCase{"quotes", R"(a"b\c)", R"("a\"b\\c")"},
-                    JsonCase{"control", "a\nb\x01", R"("a\u000ab\u0001")"},
-                    JsonCase{"utf8", "Übung – ♫.mp3", "\"Übung – ♫.mp3\""},
-                    JsonCase{"latin1", "caf\xe9.mp3", R"("caf\ufffd.mp3")"},
-                    JsonCase{"cut", "a\xe2\x99", R"("a\ufffd\ufffd")"},
-                    JsonCase{"surrogate", "\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"}),
-    [](const auto &info) { return std::string{info.param.what}; });
+INSTANTIATE_TEST_SUITE_P(Names, JsonStringTest,
+                         testing::Values(JsonCase{"plain", "Floor 1.mp3", R"("Floor 1.mp3")"},
+                                         JsonCase{"quotes", R"(a"b\c)", R"("a\"b\\c")"},
+                                         JsonCase{"control", "a\nb\x01", R"("a\u000ab\u0001")"},
+                                         JsonCase{"utf8", "Übung – ♫.mp3", "\"Übung – ♫.mp3\""},
+                                         JsonCase{"latin1", "caf\xe9.mp3", R"("caf\ufffd.mp3")"},
+                                         JsonCase{"cut", "a\xe2\x99", R"("a\ufffd\ufffd")"},
+                                         JsonCase{"surrogate", "\xed\xa0\x80",
+                                                  R"("\ufffd\ufffd\ufffd")"}),
+                         [](const auto &info) { return std::string{info.param.what}; });
 
 } // namespace

@@ -16,7 +16,8 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   std::size_t length = 0;
   unsigned low = 0x80, high = 0xbf;
   if (lead < 0x80) return 1;
-  if (lead >= 0xc2 && lead <= 0xdf) length = 2;
+  if (lead >= 0xc2 && lead <= 0xdf)
+    length = 2;
   else if (lead >= 0xe0 && lead <= 0xef) {
     length = 3;
     if (lead == 0xe0) low = 0xa0;
@@ -55,16 +56,16 @@ public:
     }
   }
 
-  DroppedFiles take() {
-    return {"[" + m_out + "]", std::move(m_paths)};
-  }
+  DroppedFiles take() { return {"[" + m_out + "]", std::move(m_paths)}; }
 
 private:
   struct Unread {};
 
   void separate() {
-    if (m_first) m_first = false;
-    else m_out += ',';
+    if (m_first)
+      m_first = false;
+    else
+      m_out += ',';
   }
 
   void file(const fs::path &path, const std::string &name) {
@@ -101,8 +102,9 @@ private:
       entries.push_back(*it);
     }
     if (error) throw Unread{};
-    std::sort(entries.begin(), entries.end(),
-              [](const auto &a, const auto &b) { return a.path().filename() < b.path().filename(); });
+    std::sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+      return a.path().filename() < b.path().filename();
+    });
     for (const auto &entry : entries) {
       const std::string name = json_string(entry.path().filename().string());
       std::error_code kind_error;

@@ -60,8 +60,8 @@ public:
     g_cancellable_cancel(m_cancel.get());
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    webkit_user_content_manager_unregister_script_message_handler(
-        m_content.get(), k_folder_handler, k_shell_world);
+    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_folder_handler,
+                                                                  k_shell_world);
   }
 
   /// The folder the coach chose for `zone`, or none.
@@ -90,8 +90,7 @@ private:
     static_cast<DesktopDrop *>(self)->tell_page("__rivoDesktopDrag", "{}");
   }
 
-  static gboolean on_drop(GtkDropTarget *, const GValue *value, double x, double y,
-                          gpointer self) {
+  static gboolean on_drop(GtkDropTarget *, const GValue *value, double x, double y, gpointer self) {
     auto *drop = static_cast<DesktopDrop *>(self);
     if (!G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) return FALSE;
     std::vector<std::filesystem::path> dropped;
@@ -111,7 +110,9 @@ private:
   // The page measures in CSS pixels, which the view's zoom enlarges.
   std::string point(double x, double y) const {
     const double zoom = webkit_web_view_get_zoom_level(m_view);
-    const auto css = [&](double v) { return std::to_string(std::lround(v / (zoom > 0 ? zoom : 1))); };
+    const auto css = [&](double v) {
+      return std::to_string(std::lround(v / (zoom > 0 ? zoom : 1)));
+    };
     return "{\"x\":" + css(x) + ",\"y\":" + css(y) + "}";
   }
 
@@ -132,9 +133,9 @@ private:
     const std::string script = "window.__rivoDesktopDrop?.({" + where +
                                ",\"files\":" + std::to_string(m_held.size()) +
                                ",\"entries\":" + listed.entries + "}) ?? 'ignored'";
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr,
-                                        m_cancel.get(), on_page_handled,
-                                        reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(drop)));
+    webkit_web_view_evaluate_javascript(
+        m_view, script.c_str(), -1, nullptr, nullptr, m_cancel.get(), on_page_handled,
+        reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(drop)));
   }
 
   // The page's picker request reaches the shell before the page's answer does, so once the
@@ -144,7 +145,8 @@ private:
         webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)};
     auto *self = static_cast<DesktopDrop *>(g_object_get_data(G_OBJECT(view), "rivo-desktop-drop"));
     if (!self) return;
-    if (self->m_pending_drop == static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data))) {
+    if (self->m_pending_drop ==
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data))) {
       self->m_held.clear();
       self->m_pending_drop = 0;
     }
