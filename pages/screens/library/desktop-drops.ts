@@ -14,6 +14,12 @@ import { sendToShell } from "../../desktop/shell-channel";
 /** The zone a drag from the file manager is over, named as its `data-drop-zone`. */
 export const desktopDragZone = signal<string | null>(null, { name: "desktopDragZone" });
 
+/**
+ * Counts the desktop drags that ended. The web view still tells the page a desktop drag entered
+ * a zone, but the shell takes its drop, so each zone's own highlight goes out on this too.
+ */
+export const desktopDragsEnded = signal(0, { name: "desktopDragsEnded" });
+
 /** What each zone makes of a drop. */
 export type DropTargets = Record<string, (drop: TakenDrop) => Promise<void>>;
 
@@ -62,9 +68,11 @@ export function listenForDesktopDrops(win: Window, targets: DropTargets): () => 
   hooks.__rivoDesktopDrag = (value) => {
     const at = point(value);
     desktopDragZone.value = at ? zoneAt(doc, at.x, at.y) : null;
+    if (!at) desktopDragsEnded.value++;
   };
   hooks.__rivoDesktopDrop = (value) => {
     desktopDragZone.value = null;
+    desktopDragsEnded.value++;
     const drop = parseDesktopDrop(value);
     if (!drop) return "ignored";
     const zone = drop.zone ?? zoneAt(doc, drop.x!, drop.y!);

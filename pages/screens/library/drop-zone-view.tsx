@@ -1,10 +1,10 @@
 // One clickable drop zone with its hidden file picker, and "Choose a folder" beside it.
 import type { ComponentChildren } from "preact";
 import { FolderOpen } from "lucide-preact";
-import { useRef, useState } from "preact/hooks";
+import { useEffect, useRef, useState } from "preact/hooks";
 import type { TakenDrop } from "../../library/entries";
 import { PICKER_ACCEPT, type DropEventLike } from "../../library/import";
-import { chooseFolder, desktopDragZone } from "./desktop-drops";
+import { chooseFolder, desktopDragsEnded, desktopDragZone } from "./desktop-drops";
 import { createZoneHighlight, takePickedFiles } from "./drop-zone";
 
 interface DropZoneProps {
@@ -20,6 +20,8 @@ interface DropZoneProps {
 export function DropZone({ name, class: cls, onDrop, onPick, onFolder, children }: DropZoneProps) {
   const picker = useRef<HTMLInputElement>(null);
   const [highlight] = useState(createZoneHighlight);
+  const ended = desktopDragsEnded.value;
+  useEffect(() => highlight.leave(), [ended, highlight]);
   const lit = highlight.lit.value || desktopDragZone.value === name;
   return (
     <>
