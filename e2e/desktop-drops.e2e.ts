@@ -1,6 +1,6 @@
 // Files and folders dragged from the desktop as a file manager offers them: a real GTK drag from
 // a small source window (build/rivo-drag-source), moved with the X pointer onto the player.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import {
   existsSync,
   mkdirSync,
@@ -48,6 +48,54 @@ function routine(path: string): string {
   return path;
 }
 
+/** One routine in each format the upload zone names beside WAV, each of its own length. */
+function otherFormats(folder: string): string[] {
+  const sox = (name: string) => {
+    const path = join(folder, name);
+    execFileSync("sox", [
+      "-n",
+      "-r",
+      "8000",
+      "-c",
+      "1",
+      path,
+      "synth",
+      String(seconds),
+      "sine",
+      "500",
+    ]);
+    seconds += 0.1;
+    return path;
+  };
+  const aac = (name: string, tail: string[]) => {
+    const path = join(folder, name);
+    const buffers = String(Math.round(seconds * 40));
+    execFileSync("gst-launch-1.0", [
+      "-q",
+      "audiotestsrc",
+      `num-buffers=${buffers}`,
+      "!",
+      "audioconvert",
+      "!",
+      "avenc_aac",
+      "!",
+      ...tail,
+      "!",
+      "filesink",
+      `location=${path}`,
+    ]);
+    seconds += 0.1;
+    return path;
+  };
+  return [
+    sox("4 Rings.mp3"),
+    sox("5 Tumble.flac"),
+    sox("6 Leap.ogg"),
+    aac("7 Turn.m4a", ["mp4mux"]),
+    aac("8 Spin.aac", ["aacparse", "!", "audio/mpeg,stream-format=adts"]),
+  ];
+}
+
 beforeAll(() => {
   root = mkdtempSync(join(tmpdir(), "rivo-desktop-drop-"));
   floor = join(root, "Floor Music");
@@ -56,6 +104,7 @@ beforeAll(() => {
     routine(join(floor, "2 Beam.wav")),
     routine(join(floor, "Warm up", "1 Vault.wav")),
     routine(join(floor, "Warm up", "deeper", "3 Bars.wav")),
+    ...otherFormats(join(floor, "Warm up")),
   ];
   writeFileSync(join(floor, "notes.txt"), "not audio");
   beam = join(root, "Beam Music");
@@ -296,7 +345,7 @@ describe("drops from the file manager onto the player", () => {
     await waitForCount(browser, "[data-playlist-card]", 3);
     expect(await cardNames(browser)).toEqual(["Floor Music", "Beam Music", "Bars Music"]);
     expect(await textsOf(browser, "[data-playlist-card] .card-meta")).toEqual([
-      expect.stringMatching(/^4 tracks/),
+      expect.stringMatching(/^9 tracks/),
       expect.stringMatching(/^1 track/),
       expect.stringMatching(/^1 track/),
     ]);
