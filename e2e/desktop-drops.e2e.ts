@@ -36,6 +36,8 @@ let beamRoutines: string[] = [];
 let bars = "";
 let barsRoutines: string[] = [];
 let vault = "";
+let rings = "";
+let ringsRoutines: string[] = [];
 let looseWav = "";
 let notes = "";
 
@@ -48,42 +50,42 @@ function routine(path: string): string {
   return path;
 }
 
+/** A fixture maker that hangs fails the test instead of holding it. */
+const MAKER = { timeout: 20000, stdio: "ignore" } as const;
+
 /** One routine in each format the upload zone names beside WAV, each of its own length. */
 function otherFormats(folder: string): string[] {
   const sox = (name: string) => {
     const path = join(folder, name);
-    execFileSync("sox", [
-      "-n",
-      "-r",
-      "8000",
-      "-c",
-      "1",
-      path,
-      "synth",
-      String(seconds),
-      "sine",
-      "500",
-    ]);
+    execFileSync(
+      "sox",
+      ["-n", "-r", "8000", "-c", "1", path, "synth", String(seconds), "sine", "500"],
+      MAKER,
+    );
     seconds += 0.1;
     return path;
   };
   const aac = (name: string, tail: string[]) => {
     const path = join(folder, name);
     const buffers = String(Math.round(seconds * 40));
-    execFileSync("gst-launch-1.0", [
-      "-q",
-      "audiotestsrc",
-      `num-buffers=${buffers}`,
-      "!",
-      "audioconvert",
-      "!",
-      "avenc_aac",
-      "!",
-      ...tail,
-      "!",
-      "filesink",
-      `location=${path}`,
-    ]);
+    execFileSync(
+      "gst-launch-1.0",
+      [
+        "-q",
+        "audiotestsrc",
+        `num-buffers=${buffers}`,
+        "!",
+        "audioconvert",
+        "!",
+        "avenc_aac",
+        "!",
+        ...tail,
+        "!",
+        "filesink",
+        `location=${path}`,
+      ],
+      MAKER,
+    );
     seconds += 0.1;
     return path;
   };
@@ -111,6 +113,8 @@ beforeAll(() => {
   beamRoutines = [routine(join(beam, "Competition", "Beam.wav"))];
   bars = join(root, "Bars Music");
   barsRoutines = [routine(join(bars, "Bars.wav"))];
+  rings = join(root, "Rings Music");
+  ringsRoutines = [routine(join(rings, "Stick", "Rings.wav"))];
   vault = join(root, "Vault Music");
   routine(join(vault, "Vault.wav"));
   looseWav = routine(join(root, "Cool down.wav"));
@@ -227,6 +231,7 @@ interface Layout {
   playerZone: Point;
   playlistsNav: Point;
   playlistsZone: Point;
+  playlistsFolderButton: Point;
 }
 
 /** Measured in the test build, whose window is built as the product's is. */
@@ -246,8 +251,9 @@ async function measureLayout(): Promise<Layout> {
   const playlistsNav = await onScreen('[data-nav="playlists"]');
   await click(browser, '[data-nav="playlists"]');
   const playlistsZone = await onScreen('[data-drop-zone="playlists"]');
+  const playlistsFolderButton = await onScreen('[data-choose-folder="playlists"]');
   await stopNow(session);
-  return { playerZone, playlistsNav, playlistsZone };
+  return { playerZone, playlistsNav, playlistsZone, playlistsFolderButton };
 }
 
 /** The files of the store's folder (the product's) whose name matches, at any depth. */
@@ -286,6 +292,20 @@ function audioStored(dataDir: string, files: string[]): boolean {
 
 const PRODUCT_STORE = "ruv.ovorodaviz.azediru";
 
+async function clickAt(point: Point): Promise<void> {
+  await run("xdotool", ["mousemove", "--sync", String(point.x), String(point.y), "click", "1"]);
+}
+
+/** The visible window of that name, once there is one. */
+async function windowNamed(name: string): Promise<string> {
+  for (let attempt = 0; attempt < 100; attempt++) {
+    const found = await run("xdotool", ["search", "--onlyvisible", "--name", `^${name}$`]);
+    if (found !== "") return found.split("\n")[0]!;
+    await sleep(100);
+  }
+  throw new Error(`no window "${name}"`);
+}
+
 const cardNames = (browser: Browser) => textsOf(browser, "[data-playlist-card] .card-name");
 const cardTracks = (browser: Browser) => textsOf(browser, "[data-playlist-card] .card-track-title");
 
@@ -306,14 +326,7 @@ describe("drops from the file manager onto the player", () => {
       ).toBe("dropped");
       await until("the folder's audio in the store", () => audioStored(dataDir, floorRoutines));
       // A folder as a file list on the Playlists page's zone.
-      await run("xdotool", [
-        "mousemove",
-        "--sync",
-        String(layout.playlistsNav.x),
-        String(layout.playlistsNav.y),
-        "click",
-        "1",
-      ]);
+      await clickAt(layout.playlistsNav);
       expect(await dragTo(await startSource("file-list", [beam]), layout.playlistsZone)).toBe(
         "dropped",
       );
@@ -332,6 +345,16 @@ describe("drops from the file manager onto the player", () => {
       await until("the third folder's audio in the store", () =>
         audioStored(dataDir, barsRoutines),
       );
+      // "Choose a folder": the toolkit's folder chooser, answered with the keyboard.
+      await clickAt(layout.playlistsFolderButton);
+      const chooser = await windowNamed("Choose a folder");
+      await run("xdotool", ["windowfocus", "--sync", chooser]);
+      await run("xdotool", ["key", "ctrl+l"]);
+      await run("xdotool", ["type", "--delay", "20", rings]);
+      await run("xdotool", ["key", "Return"]);
+      await until("the chosen folder's audio in the store", () =>
+        audioStored(dataDir, ringsRoutines),
+      );
       await pressKey(player, "ctrl+q");
       expect(await exitStatus(player)).toBe(0);
     } finally {
@@ -342,14 +365,20 @@ describe("drops from the file manager onto the player", () => {
     symlinkSync(PRODUCT_STORE, join(dataDir, "data", "rivo-player-automation"));
     const { browser } = await openPlayer(1280, 800, dataDir);
     await click(browser, '[data-nav="playlists"]');
-    await waitForCount(browser, "[data-playlist-card]", 3);
-    expect(await cardNames(browser)).toEqual(["Floor Music", "Beam Music", "Bars Music"]);
+    await waitForCount(browser, "[data-playlist-card]", 4);
+    expect(await cardNames(browser)).toEqual([
+      "Floor Music",
+      "Beam Music",
+      "Bars Music",
+      "Rings Music",
+    ]);
     expect(await textsOf(browser, "[data-playlist-card] .card-meta")).toEqual([
       expect.stringMatching(/^9 tracks/),
       expect.stringMatching(/^1 track/),
       expect.stringMatching(/^1 track/),
+      expect.stringMatching(/^1 track/),
     ]);
-    expect(await cardTracks(browser)).toEqual(["1 Vault", "2 Beam", "Beam", "Bars"]);
+    expect(await cardTracks(browser)).toEqual(["1 Vault", "2 Beam", "Beam", "Bars", "Rings"]);
     expect(await present(browser, "[data-import-report]")).toBe(false);
   });
 });
