@@ -382,3 +382,37 @@ describe("drops from the file manager onto the player", () => {
     expect(await present(browser, "[data-import-report]")).toBe(false);
   });
 });
+
+describe("a drag from the file manager", () => {
+  const lit = (browser: Browser) =>
+    browser.execute(
+      () =>
+        document
+          .querySelector('[data-drop-zone="playlists"]')
+          ?.classList.contains("is-highlighted") ?? false,
+    );
+
+  it("lights the zone it is over and puts it out once dropped", async () => {
+    const session = await openPlayer(800, 600);
+    const window = await windowBeneath(session.driverPid);
+    await placeWindow(window);
+    const browser = session.browser;
+    await browser.waitUntil(() => browser.execute(() => innerWidth > 1024), { timeout: 10000 });
+    await click(browser, '[data-nav="playlists"]');
+    const origin = await pageOrigin(browser, window);
+    const centre = await centreOf(browser, '[data-drop-zone="playlists"]');
+    const zone = { x: Math.round(origin.x + centre.x), y: Math.round(origin.y + centre.y) };
+    let litOver = false;
+    const ended = await dragTo(await startSource("file-list", [notes]), zone, async () => {
+      await browser.waitUntil(() => lit(browser), { timeout: 10000, interval: 50 });
+      litOver = true;
+    });
+    expect(litOver).toBe(true);
+    expect(ended).toBe("dropped");
+    await browser.waitUntil(async () => !(await lit(browser)), {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "the zone stayed lit after the drop",
+    });
+  });
+});
