@@ -14,6 +14,7 @@ export const SHELL_REQUESTS = {
   quit: "rivo-shell:quit",
   awake: "rivo-shell:awake",
   soundOutput: "rivo-shell:sound-output",
+  chooseFolder: "rivo-shell:choose-folder",
 } as const;
 
 export type ShellRequest = keyof typeof SHELL_REQUESTS;

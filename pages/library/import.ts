@@ -72,6 +72,9 @@ export const PICKER_ACCEPT =
 
 const AUDIO_EXTENSION = /\.(mp3|wav|m4a|flac|ogg|aac)$/i;
 
+/** What the player screen's zone says it takes: every format that imports and plays. */
+export const IMPORTED_FORMATS = "MP3, WAV, M4A, AAC, FLAC, OGG";
+
 export function hasAudioType(file: File): boolean {
   return file.type.startsWith("audio/");
 }

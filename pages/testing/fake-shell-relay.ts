@@ -21,6 +21,7 @@ export function fakeShellRelay(answerRoom: () => Promise<string> = () => new Pro
     quit: [],
     awake: [],
     soundOutput: [],
+    chooseFolder: [],
   };
   for (const request of Object.keys(SHELL_REQUESTS) as ShellRequest[]) {
     target.addEventListener(SHELL_REQUESTS[request], (event) => {

@@ -1,7 +1,7 @@
 // Keeps the preferences record in the page's local storage: read once before the player starts,
 // written again whenever one of its values changes. Storage that cannot be used leaves the
 // player on its defaults; it never stops the player.
-import { effect } from "@preact/signals-core";
+import { effect, untracked } from "@preact/signals-core";
 import type { PlayerCore } from "../../playback/player-core";
 import {
   PREFERENCES_KEY,
@@ -38,6 +38,13 @@ export function restoreScreen(preferences: Preferences): void {
   compactSection.value = preferences.section;
 }
 
+/**
+ * "Save Settings": writes the record now, and is true once the storage holds exactly what the
+ * screens show. Every change is already written as it happens; the press makes sure of it. False
+ * while no record is kept (no storage) or when the storage refuses.
+ */
+export const savedSettings = { saveNow: (): boolean => false };
+
 /** Writes the record on every change of a value it holds; returns the stop. */
 export function keepPreferences(
   storage: PreferenceStorage | null,
@@ -45,19 +52,31 @@ export function keepPreferences(
 ): () => void {
   if (!storage) return () => {};
   let written: string | null = null;
-  return effect(() => {
-    const text = serialisePreferences({
+  const record = () =>
+    serialisePreferences({
       settings: core.settings.settings.value,
       volume: core.engine.state.volume.value,
       page: activePage.value,
       section: compactSection.value,
     });
-    if (text === written) return;
+  const write = (text: string): boolean => {
     try {
       storage.setItem(PREFERENCES_KEY, text);
       written = text;
+      return storage.getItem(PREFERENCES_KEY) === text;
     } catch (error) {
       console.error("Failed to keep the settings:", error);
+      return false;
     }
+  };
+  const stop = effect(() => {
+    const text = record();
+    if (text !== written) write(text);
   });
+  const saveNow = () => write(untracked(record));
+  savedSettings.saveNow = saveNow;
+  return () => {
+    stop();
+    if (savedSettings.saveNow === saveNow) savedSettings.saveNow = () => false;
+  };
 }

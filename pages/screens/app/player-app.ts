@@ -29,6 +29,7 @@ import {
 } from "./kept-preferences";
 import { followNarrowLayout, followWideLayout } from "./screen-state";
 import { guardWindowDrops } from "../library/drop-zone";
+import { listenForDesktopDrops } from "../library/desktop-drops";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
 import { shellQuitPort } from "../../desktop/quit-shell";
 import { createQuitWhileStoring, type QuitWhileStoring } from "../../library/quit-while-storing";
@@ -135,6 +136,12 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     }),
   );
   stops.push(guardWindowDrops(win));
+  stops.push(
+    listenForDesktopDrops(win, {
+      player: (drop) => library.imports.importPlayerDrop(drop),
+      playlists: (drop) => library.imports.importPlaylistsDrop(drop),
+    }),
+  );
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
   stops.push(startAccount());
   stops.push(exposeLevelling(element, core));

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setupPlayback, type PlaybackHarness } from "../../testing/playback-fakes";
 import { DEFAULT_SETTINGS, type PlayerSettings } from "../../playback/settings";
-import { keepPreferences, readPreferences, restoreScreen } from "./kept-preferences";
+import { keepPreferences, readPreferences, restoreScreen, savedSettings } from "./kept-preferences";
 import {
   DEFAULT_PREFERENCES,
   PREFERENCES_KEY,
@@ -224,5 +224,38 @@ describe("keeping the record across a start", () => {
       ...DEFAULT_SETTINGS,
       countdownSeconds: 0,
     });
+  });
+});
+
+describe('"Save Settings"', () => {
+  const stops: Array<() => void> = [];
+  afterEach(() => {
+    for (const stop of stops.splice(0)) stop();
+    vi.restoreAllMocks();
+  });
+
+  it.each([
+    { case: "writes the record the screens show and says it is kept", failing: false, kept: true },
+    { case: "says so when the storage refuses, never that it saved", failing: true, kept: false },
+  ])("$case", ({ failing, kept }) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const storage = new MemoryStorage();
+    const player = setupPlayback();
+    stops.push(() => player.dispose());
+    stops.push(keepPreferences(storage, player.core));
+    player.core.settings.stepSetting("gapSeconds", 1);
+    storage.items.clear(); // lost since, as a store wiped under the player
+    storage.failing = failing;
+    expect(savedSettings.saveNow()).toBe(kept);
+    expect(readPreferences(storage).settings.gapSeconds).toBe(
+      kept ? 15 : DEFAULT_SETTINGS.gapSeconds,
+    );
+  });
+
+  it("keeps nothing where there is no storage, and says so", () => {
+    const player = setupPlayback();
+    stops.push(() => player.dispose());
+    stops.push(keepPreferences(null, player.core));
+    expect(savedSettings.saveNow()).toBe(false);
   });
 });

@@ -1,6 +1,7 @@
 import { CloudUpload } from "lucide-preact";
 import { useLibrary } from "../app/app-context";
 import { Panel } from "../ui/controls";
+import { IMPORTED_FORMATS } from "../../library/import";
 import { DropZone } from "./drop-zone-view";
 
 export function UploadPanel() {
@@ -14,10 +15,11 @@ export function UploadPanel() {
         // The import names what it could not take in its own report.
         onDrop={(event) => void imports.handlePlayerZoneDrop(event)}
         onPick={(files) => void imports.importPickedLooseFiles(files)}
+        onFolder={(drop) => imports.importPlayerDrop(drop)}
       >
         <CloudUpload size={28} class="drop-zone-icon" />
         <p class="drop-zone-line">Drop files and playlists</p>
-        <p class="drop-zone-hint">MP3, WAV, M4A</p>
+        <p class="drop-zone-hint">{IMPORTED_FORMATS}</p>
         <p class="drop-zone-hint">Folders become playlists</p>
       </DropZone>
     </Panel>

@@ -37,6 +37,17 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
       <Pencil size={15} />
     </button>
   );
+  // Deleting asks first in both layouts, and offers "Undo" after.
+  const trash = (
+    <button
+      type="button"
+      class="icon-button card-trash"
+      aria-label="Delete playlist"
+      onClick={() => askDelete(playlist)}
+    >
+      <Trash2 size={15} />
+    </button>
+  );
   return (
     <article
       ref={card}
@@ -59,6 +70,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
           <div class="card-tools">
             {edit}
             <WideCloudUploadButton playlist={playlist} />
+            {trash}
           </div>
         )}
         {compact && (
@@ -66,14 +78,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
             {edit}
             {/* Without a backend there is no cloud to send it to. */}
             {isBackendConfigured() && <CloudUploadButton playlist={playlist} />}
-            <button
-              type="button"
-              class="icon-button card-trash"
-              aria-label="Delete playlist"
-              onClick={() => askDelete(playlist)}
-            >
-              <Trash2 size={15} />
-            </button>
+            {trash}
           </div>
         )}
       </div>

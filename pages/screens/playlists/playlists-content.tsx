@@ -15,6 +15,7 @@ export function PlaylistsDropZone({ compact }: { compact: boolean }) {
       // The import names what it could not take in its own report.
       onDrop={(event) => void imports.handlePlaylistsZoneDrop(event)}
       onPick={(files) => void imports.importPickedPlaylistFiles(files)}
+      onFolder={(drop) => imports.importPlaylistsDrop(drop)}
     >
       <CloudUpload size={compact ? 24 : 34} class="drop-zone-icon" />
       {compact ? (

@@ -40,3 +40,14 @@ describe("the Saved confirmation", () => {
     expect(confirmation.shown.value).toBe(shown);
   });
 });
+
+describe("what the confirmation says", () => {
+  it.each([
+    [true, true],
+    [false, false],
+  ])("after a press that was kept: %s, it says kept: %s", (pressKept, said) => {
+    confirmation.confirm(pressKept);
+    expect(confirmation.shown.value).toBe(true);
+    expect(confirmation.kept.value).toBe(said);
+  });
+});

@@ -1,20 +1,24 @@
-// "Save Settings" has nothing left to save (every change applies at once), so a press only
-// confirms that the settings are kept: "Saved" shows for a moment.
+// "Save Settings": every change applies and is kept at once, so a press writes the kept record
+// again and says for a moment whether this computer holds it: "Saved", or that it was not saved.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
 import { systemClock, type Clock } from "../../playback/clock";
 
 export const SAVED_TEXT = "Saved";
+export const NOT_KEPT_TEXT = "Not saved: this computer refused to keep the settings";
 export const SAVED_SHOWN_MS = 2000;
 
 export interface SaveConfirmation {
   shown: ReadonlySignal<boolean>;
+  /** Whether the last press was kept; what the shown confirmation says. */
+  kept: ReadonlySignal<boolean>;
   /** Shows the confirmation; a press while it shows keeps it for the full time again. */
-  confirm(): void;
+  confirm(kept?: boolean): void;
   dispose(): void;
 }
 
 export function createSaveConfirmation(clock: Clock = systemClock): SaveConfirmation {
   const shown = signal(false, { name: "settingsSaved" });
+  const kept = signal(true, { name: "settingsKept" });
   let timer: unknown = null;
   const disarm = () => {
     if (timer !== null) clock.clearTimeout(timer);
@@ -22,8 +26,10 @@ export function createSaveConfirmation(clock: Clock = systemClock): SaveConfirma
   };
   return {
     shown,
-    confirm() {
+    kept,
+    confirm(wasKept = true) {
       disarm();
+      kept.value = wasKept;
       shown.value = true;
       timer = clock.setTimeout(() => {
         timer = null;

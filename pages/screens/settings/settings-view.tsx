@@ -14,7 +14,8 @@ import { usePlayer } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
 import { PhoneRemoteCard } from "./phone-remote-card";
 import { SoundOutputCard } from "./sound-output-card";
-import { SAVED_TEXT, saveConfirmation } from "./save-confirmation";
+import { savedSettings } from "../app/kept-preferences";
+import { NOT_KEPT_TEXT, SAVED_TEXT, saveConfirmation } from "./save-confirmation";
 import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
 
 const ICONS: Record<CardIcon, typeof Headphones> = {
@@ -84,16 +85,20 @@ export function SettingsPage() {
         </div>
         <div class="save-area">
           {saveConfirmation.shown.value && (
-            <span class="saved-notice" role="status" data-saved-notice>
-              <Check size={14} />
-              {SAVED_TEXT}
+            <span
+              class={`saved-notice ${saveConfirmation.kept.value ? "" : "is-refused"}`}
+              role="status"
+              data-saved-notice
+            >
+              {saveConfirmation.kept.value && <Check size={14} />}
+              {saveConfirmation.kept.value ? SAVED_TEXT : NOT_KEPT_TEXT}
             </span>
           )}
-          {/* Every change applies and is kept at once; the press only confirms it. */}
+          {/* Every change applies and is kept at once; the press writes it again to make sure. */}
           <button
             type="button"
             class="gradient-button save-button"
-            onClick={saveConfirmation.confirm}
+            onClick={() => saveConfirmation.confirm(savedSettings.saveNow())}
           >
             <Save size={16} />
             Save Settings

@@ -84,14 +84,15 @@ const GActionEntry k_window_actions[] = {
 // its own fields, and a key here would take them away from it.
 struct Accelerator {
   const char *action;
-  const char *keys[2];
+  const char *keys[3]; // null-terminated
 };
 const Accelerator k_accelerators[] = {
     {"app.quit", {"<Control>q", nullptr}},
     {"win.close", {"<Control>w", nullptr}},
     {"win.fullscreen", {"F11", nullptr}},
     {"win.minimize", {"<Control>m", nullptr}},
-    {"win.shortcuts", {"<Control>question", nullptr}},
+    // F1 is where help is on every desktop; the shortcut list is this player's help.
+    {"win.shortcuts", {"<Control>question", "F1"}},
 };
 
 } // namespace

@@ -43,4 +43,34 @@ inline void open_in_browser(GtkWindow *parent, const char *address) {
 #endif
 }
 
+/// Asks the coach for one folder over `parent`; `chosen` gets it, or null when the
+/// coach cancels. GTK 4.10 replaces the chooser with GtkFileDialog; Debian 12 has 4.8.
+inline void choose_folder(GtkWindow *parent, const char *title, void (*chosen)(GFile *, gpointer),
+                          gpointer data) {
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkFileChooserNative *chooser = gtk_file_chooser_native_new(
+      title, parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Choose", "_Cancel");
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  struct Pending {
+    void (*chosen)(GFile *, gpointer);
+    gpointer data;
+  };
+  g_signal_connect_data(
+      chooser, "response",
+      G_CALLBACK(+[](GtkNativeDialog *dialog, int response, gpointer pending_data) {
+        auto *pending = static_cast<Pending *>(pending_data);
+        GFile *folder = response == GTK_RESPONSE_ACCEPT
+                            ? gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))
+                            : nullptr;
+        pending->chosen(folder, pending->data);
+        if (folder) g_object_unref(folder);
+        g_object_unref(dialog);
+      }),
+      new Pending{chosen, data},
+      [](gpointer pending, GClosure *) { delete static_cast<Pending *>(pending); },
+      G_CONNECT_DEFAULT);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 } // namespace rivo::shell::gtk

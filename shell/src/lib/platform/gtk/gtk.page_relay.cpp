@@ -77,6 +77,10 @@ constexpr const char *k_relay = R"JS((() => {
       (error) => answerSound({ error: String(error?.message ?? error) }),
     );
   });
+  // "Choose a folder" names the zone it was pressed in; the shell shows its folder chooser.
+  take("rivo-shell:choose-folder", (zone) => {
+    if (typeof zone === "string" && zone.length <= 32) handlers.chooseFolder.postMessage(zone);
+  });
   take("rivo-shell:storage-room", (question) => {
     if (question !== "query") {
       answerRoom({ error: "storageRoom answers \"query\" only" });

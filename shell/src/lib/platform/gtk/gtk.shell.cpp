@@ -186,6 +186,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   guard_quit_while_storing(m_application.get(), built.window, built.view);
   keep_awake_while_running(m_application.get(), built.window, built.view);
   offer_sound_outputs(built.view, context().config.identifier);
+  take_desktop_drops(built.view);
   if (m_pages) offer_phone_remote(built.view, *m_pages, context().config.identifier);
   relay_page_messages(built.view);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in

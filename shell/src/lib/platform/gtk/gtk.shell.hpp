@@ -124,6 +124,9 @@ void answer_storage_room(WebKitWebView *view, const std::string &store_folder);
 void guard_quit_while_storing(GtkApplication *application, GtkWindow *window, WebKitWebView *view);
 /// gtk.quit_guard.cpp: false when a page was asked first and will end the player itself.
 bool may_quit_now(GtkApplication *application);
+/// gtk.desktop_drop.cpp: files and folders dropped from the file manager onto `view`, and the
+/// page's "Choose a folder", reach the page as the files of one picker.
+void take_desktop_drops(WebKitWebView *view);
 /// gtk.single_instance.cpp: unique on the session bus, or one application per start.
 GApplicationFlags application_flags(bool single_instance);
 /// gtk.single_instance.cpp: another start already runs; this one only asks it to show itself.

@@ -42,7 +42,7 @@ const Group k_groups[] = {
      {
          {"F11", "Toggle full screen"},
          {"<Control>m", "Minimize"},
-         {"<Control>question", "Keyboard shortcuts"},
+         {"<Control>question F1", "Keyboard shortcuts"},
          {"<Control>w", "Close window"},
          {"<Control>q", "Quit"},
      }},

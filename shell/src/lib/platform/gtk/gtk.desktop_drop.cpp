@@ -1,0 +1,217 @@
+// Files and folders dropped from the file manager. This web view hands a page no dropped file,
+// so the shell takes the drop itself (a drop target for file lists, ahead of the view's own)
+// and tells the page where it landed and what it holds, by name only. A page that takes the
+// drop opens a file picker at once, and the shell answers that one picker with exactly the
+// dropped files: the page gets the same disk-backed files a coach picks, read only when they
+// are imported, so a folder of big files costs no memory until then. "Choose a folder" comes
+// the same way, from the toolkit's folder chooser.
+
+#include "app/dropped_files.hpp"
+#include "platform/gtk/gtk.shell.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rivo::shell::gtk {
+namespace {
+
+constexpr const char *k_folder_handler = "chooseFolder";
+// Zone names are the page's own (data-drop-zone): short words.
+constexpr std::size_t k_longest_zone = 32;
+
+bool is_zone_name(const std::string &text) {
+  if (text.empty() || text.size() > k_longest_zone) return false;
+  for (const char c : text) {
+    if (!((c >= 'a' && c <= 'z') || c == '-')) return false;
+  }
+  return true;
+}
+
+/// One per window; lives as long as its web view.
+class DesktopDrop {
+public:
+  explicit DesktopDrop(WebKitWebView *view) : m_view(view), m_cancel(g_cancellable_new()) {
+    GtkDropTarget *target = gtk_drop_target_new(GDK_TYPE_FILE_LIST, GDK_ACTION_COPY);
+    // Ahead of the view's own drop handling, which would hand the page no file.
+    gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(target), GTK_PHASE_CAPTURE);
+    g_signal_connect(target, "accept", G_CALLBACK(on_accept), this);
+    g_signal_connect(target, "enter", G_CALLBACK(on_motion), this);
+    g_signal_connect(target, "motion", G_CALLBACK(on_motion), this);
+    g_signal_connect(target, "leave", G_CALLBACK(on_leave), this);
+    g_signal_connect(target, "drop", G_CALLBACK(on_drop), this);
+    gtk_widget_add_controller(GTK_WIDGET(view), GTK_EVENT_CONTROLLER(target));
+    g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), this);
+
+    m_content.reset(
+        WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
+    webkit_user_content_manager_register_script_message_handler(m_content.get(), k_folder_handler,
+                                                                k_shell_world);
+    g_signal_connect(m_content.get(), "script-message-received::chooseFolder",
+                     G_CALLBACK(on_choose_folder), this);
+  }
+
+  DesktopDrop(const DesktopDrop &) = delete;
+  DesktopDrop &operator=(const DesktopDrop &) = delete;
+
+  ~DesktopDrop() {
+    // No drop, picker or page answer may reach a window that is gone.
+    g_cancellable_cancel(m_cancel.get());
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(m_content.get(), this);
+    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_folder_handler,
+                                                                  k_shell_world);
+  }
+
+  /// The folder the coach chose for `zone`, or none.
+  void folder_chosen(GFile *folder, const std::string &zone) {
+    if (!folder) return;
+    gchar_ptr path{g_file_get_path(folder)};
+    if (!path) return;
+    deliver({std::filesystem::path(path.get())}, "\"zone\":" + app::json_string(zone));
+  }
+
+private:
+  // A drag that began in this window is the page's own (an uploaded track onto a playlist): the
+  // view handles it.
+  static gboolean on_accept(GtkDropTarget *, GdkDrop *drop, gpointer) {
+    return gdk_drop_get_drag(drop) == nullptr &&
+           gdk_content_formats_contain_gtype(gdk_drop_get_formats(drop), GDK_TYPE_FILE_LIST);
+  }
+
+  static GdkDragAction on_motion(GtkDropTarget *, double x, double y, gpointer self) {
+    auto *drop = static_cast<DesktopDrop *>(self);
+    drop->tell_page("__rivoDesktopDrag", drop->point(x, y));
+    return GDK_ACTION_COPY;
+  }
+
+  static void on_leave(GtkDropTarget *, gpointer self) {
+    static_cast<DesktopDrop *>(self)->tell_page("__rivoDesktopDrag", "{}");
+  }
+
+  static gboolean on_drop(GtkDropTarget *, const GValue *value, double x, double y, gpointer self) {
+    auto *drop = static_cast<DesktopDrop *>(self);
+    if (!G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) return FALSE;
+    std::vector<std::filesystem::path> dropped;
+    auto *files = static_cast<GSList *>(g_value_get_boxed(value));
+    for (GSList *item = files; item != nullptr; item = item->next) {
+      // Only files on this computer's file systems; a network location has no path.
+      gchar_ptr path{g_file_get_path(G_FILE(item->data))};
+      if (path) dropped.emplace_back(path.get());
+    }
+    drop->tell_page("__rivoDesktopDrag", "{}");
+    if (dropped.empty()) return FALSE;
+    const std::string at = drop->point(x, y);
+    drop->deliver(dropped, at.substr(1, at.size() - 2));
+    return TRUE;
+  }
+
+  // The page measures in CSS pixels, which the view's zoom enlarges.
+  std::string point(double x, double y) const {
+    const double zoom = webkit_web_view_get_zoom_level(m_view);
+    const auto css = [&](double v) {
+      return std::to_string(std::lround(v / (zoom > 0 ? zoom : 1)));
+    };
+    return "{\"x\":" + css(x) + ",\"y\":" + css(y) + "}";
+  }
+
+  void tell_page(const char *function, const std::string &json) {
+    const std::string script = std::string("window.") + function + "?.(" + json + ")";
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  }
+
+  /// Lists what was dropped, holds its files for the one picker the page may open while it
+  /// handles the drop, and hands the page the names. `where` is the JSON members saying where it
+  /// landed.
+  void deliver(const std::vector<std::filesystem::path> &dropped, const std::string &where) {
+    app::DroppedFiles listed = app::list_dropped(dropped);
+    m_held = std::move(listed.paths);
+    const std::uint64_t drop = ++m_drops;
+    m_pending_drop = drop;
+    const std::string script = "window.__rivoDesktopDrop?.({" + where +
+                               ",\"files\":" + std::to_string(m_held.size()) +
+                               ",\"entries\":" + listed.entries + "}) ?? 'ignored'";
+    webkit_web_view_evaluate_javascript(
+        m_view, script.c_str(), -1, nullptr, nullptr, m_cancel.get(), on_page_handled,
+        reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(drop)));
+  }
+
+  // The page's picker request reaches the shell before the page's answer does, so once the
+  // answer is in, the held files go whatever it says: no later picker can get them.
+  static void on_page_handled(GObject *view, GAsyncResult *result, gpointer data) {
+    object_ptr<JSCValue> value{
+        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)};
+    auto *self = static_cast<DesktopDrop *>(g_object_get_data(G_OBJECT(view), "rivo-desktop-drop"));
+    if (!self) return;
+    if (self->m_pending_drop ==
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data))) {
+      self->m_held.clear();
+      self->m_pending_drop = 0;
+    }
+  }
+
+  static gboolean on_file_chooser(WebKitWebView *, WebKitFileChooserRequest *request,
+                                  gpointer self) {
+    auto *drop = static_cast<DesktopDrop *>(self);
+    if (drop->m_pending_drop == 0) return FALSE; // the coach's own picker
+    std::vector<const gchar *> paths;
+    for (const auto &path : drop->m_held) paths.push_back(path.c_str());
+    paths.push_back(nullptr);
+    if (drop->m_held.empty() || !webkit_file_chooser_request_get_select_multiple(request)) {
+      webkit_file_chooser_request_cancel(request);
+    } else {
+      webkit_file_chooser_request_select_files(request, paths.data());
+    }
+    drop->m_held.clear();
+    drop->m_pending_drop = 0;
+    return TRUE;
+  }
+
+  static void on_choose_folder(WebKitUserContentManager *, JSCValue *message, gpointer self) {
+    auto *drop = static_cast<DesktopDrop *>(self);
+    if (!is_text_of_at_most(message, k_longest_zone)) return;
+    gchar_ptr text{jsc_value_to_string(message)};
+    const std::string zone = text ? text.get() : "";
+    if (!is_zone_name(zone)) return;
+    auto *window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(drop->m_view)));
+    // The chooser may answer after the window has gone: it finds the view through a weak ref.
+    struct Asked {
+      GWeakRef view;
+      std::string zone;
+    };
+    auto *asked = new Asked{{}, zone};
+    g_weak_ref_init(&asked->view, drop->m_view);
+    choose_folder(
+        window, "Choose a folder",
+        [](GFile *folder, gpointer data) {
+          auto *asked = static_cast<Asked *>(data);
+          if (GObject *view = static_cast<GObject *>(g_weak_ref_get(&asked->view))) {
+            auto *self = static_cast<DesktopDrop *>(g_object_get_data(view, "rivo-desktop-drop"));
+            if (self) self->folder_chosen(folder, asked->zone);
+            g_object_unref(view);
+          }
+          g_weak_ref_clear(&asked->view);
+          delete asked;
+        },
+        asked);
+  }
+
+  WebKitWebView *m_view;
+  object_ptr<GCancellable> m_cancel;
+  object_ptr<WebKitUserContentManager> m_content;
+  std::vector<std::string> m_held;
+  std::uint64_t m_drops = 0;
+  std::uint64_t m_pending_drop = 0;
+};
+
+} // namespace
+
+void take_desktop_drops(WebKitWebView *view) {
+  auto *drop = new DesktopDrop(view);
+  g_object_set_data_full(G_OBJECT(view), "rivo-desktop-drop", drop,
+                         [](gpointer data) { delete static_cast<DesktopDrop *>(data); });
+}
+
+} // namespace rivo::shell::gtk
