@@ -162,13 +162,19 @@ function fill(dir: string): string {
   return path;
 }
 
+/** A player's folder whose data lies on a disk of its own, 60 MB in all. */
+function onSmallDisk(): { dataDir: string; data: string } {
+  const dataDir = newDataDir();
+  const data = join(dataDir, "data");
+  mkdirSync(data, { recursive: true });
+  execFileSync("mount", ["-t", "tmpfs", "-o", "size=60m", "tmpfs", data]);
+  mounts.push(data);
+  return { dataDir, data };
+}
+
 describe("a full disk", () => {
   it("refuses what cannot fit, cleans up a write cut short, and keeps every later change", async () => {
-    const dataDir = newDataDir();
-    const data = join(dataDir, "data");
-    mkdirSync(data, { recursive: true });
-    execFileSync("mount", ["-t", "tmpfs", "-o", "size=60m", "tmpfs", data]);
-    mounts.push(data);
+    const { dataDir, data } = onSmallDisk();
 
     let session = await open(dataDir);
     let browser = session.browser;
@@ -232,11 +238,7 @@ describe("a full disk", () => {
 
 describe("a start on a full disk", () => {
   it("says the lists cannot be read, writes nothing over them, and brings them back as they were once there is room", async () => {
-    const dataDir = newDataDir();
-    const data = join(dataDir, "data");
-    mkdirSync(data, { recursive: true });
-    execFileSync("mount", ["-t", "tmpfs", "-o", "size=60m", "tmpfs", data]);
-    mounts.push(data);
+    const { dataDir, data } = onSmallDisk();
     const queueTitles = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-title");
 
     let session = await open(dataDir);

@@ -503,12 +503,14 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
   const writing = computed(() => writesUnderWay.value > 0, { name: "writing" });
 
   async function writeList(store: WritableStore, change: ListsChange): Promise<void> {
-    writesUnderWay.value += 1;
+    // Counted without reading the signal: a write is asked for from inside the lists' mirror
+    // effects, which must not come to depend on it.
+    writesUnderWay.value = writesUnderWay.peek() + 1;
     try {
       const outcome = await listsWriter.write(change);
       if (outcome.failed.has(store)) throw outcome.failed.get(store);
     } finally {
-      writesUnderWay.value -= 1;
+      writesUnderWay.value = writesUnderWay.peek() - 1;
     }
   }
 
