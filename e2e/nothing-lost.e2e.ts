@@ -39,8 +39,6 @@ let folder = "";
 let long: string[] = [];
 let short: string[] = [];
 let other: string[] = [];
-/** Three routines of 10 MB: storing each takes long enough to quit in the middle of it. */
-let medium: string[] = [];
 
 beforeAll(() => {
   folder = newTempDir("rivo-music-");
@@ -54,7 +52,6 @@ beforeAll(() => {
     write(`${name}.wav`, 12, 440 + 60 * i),
   );
   other = ["Rings", "Pommel", "Tumble"].map((name, i) => write(`${name}.wav`, 10, 520 + 60 * i));
-  medium = ["Vault", "Bars", "Beam"].map((name, i) => write(`${name}.wav`, 640, 300 + 90 * i));
 });
 
 afterAll(() => rmSync(folder, { recursive: true, force: true }));
@@ -382,7 +379,9 @@ const savingRoutine = (delay: number): Moment => ({
 const moments: Array<[string, Moment]> = [
   ["storing the first of three long tracks", storing(/^Storing audio 1 of 3/)],
   ["storing the second", storing(/^Storing audio 2 of 3/)],
-  ["the last at 100 %", storing(/^Storing audio 3 of 3… 100 %/)],
+  // The last piece of the last track goes in within a few milliseconds of its share reaching 100 %,
+  // too quick to see every time: the cut comes in its last tenth.
+  ["the last, in its last tenth", storing(/^Storing audio 3 of 3… (9\d|100) %/)],
   ...[0, 30].flatMap((delay): Array<[string, Moment]> => [
     [`${delay} ms after Yes, Replace`, sending(delay)],
     [`${delay} ms after a routine's Save`, savingRoutine(delay)],
@@ -423,6 +422,33 @@ describe("a quit while storing", () => {
   }
   const windowGone = async (session: PlayerSession) =>
     (await windowBeneath(session.driverPid)) === "";
+  /**
+   * Holds the player's storing where it stands, as a slow disk would: a write transaction of the
+   * test's own on the audio store, kept busy until the returned release. A quick disk would
+   * otherwise end storing before the key arrives.
+   */
+  async function holdStoring(browser: Browser): Promise<() => Promise<void>> {
+    await browser.execute(() => {
+      const page = window as unknown as { __rivoHold?: boolean };
+      page.__rivoHold = true;
+      const opening = indexedDB.open("rivo-player-db", 4);
+      opening.onsuccess = () => {
+        const db = opening.result;
+        const transaction = db.transaction("tracks", "readwrite");
+        const audio = transaction.objectStore("tracks");
+        const spin = () => {
+          if (page.__rivoHold) audio.get("hold").onsuccess = spin;
+        };
+        spin();
+        transaction.oncomplete = () => db.close();
+      };
+    });
+    return async () => {
+      await browser
+        .execute(() => void ((window as unknown as { __rivoHold?: boolean }).__rivoHold = false))
+        .catch(() => {});
+    };
+  }
 
   it.each([
     ["Ctrl+Q", "ctrl+q", /^Storing audio 1 of 3/],
@@ -436,22 +462,28 @@ describe("a quit while storing", () => {
       const session = await open(dataDir);
       const { browser } = session;
       await watchStorageProgress(browser);
-      await pickIntoPlaylists(browser, medium);
+      await pickIntoPlaylists(browser, long);
       await until(
         browser,
         async () => (await seenStorageProgress(browser)).some((line) => moment.test(line)),
         `never showed ${moment}`,
         90000,
       );
-      await pressInWindow(session, key);
-      await until(
-        browser,
-        () => present(browser, '[data-dialog="quit-while-storing"]'),
-        "no word that the player closes when done",
-      );
-      expect(await textsOf(browser, '[data-dialog="quit-while-storing"] .dialog-text')).toEqual([
-        "The player closes when done.",
-      ]);
+      const release = await holdStoring(browser);
+      try {
+        await pressInWindow(session, key);
+        await until(
+          browser,
+          () => present(browser, '[data-dialog="quit-while-storing"]'),
+          "no word that the player closes when done",
+        );
+        expect(await textsOf(browser, '[data-dialog="quit-while-storing"] .dialog-text')).toEqual([
+          "The player closes when done.",
+        ]);
+        expect(await windowGone(session)).toBe(false);
+      } finally {
+        await release();
+      }
       // Storing the rest may take a while on a busy machine; the window goes once it is done.
       const deadline = Date.now() + 240_000;
       while (Date.now() < deadline && !(await windowGone(session))) await sleep(250);
@@ -472,15 +504,20 @@ describe("a quit while storing", () => {
     const dataDir = newDataDir();
     const session = await open(dataDir);
     const { browser } = session;
-    await pickIntoPlaylists(browser, medium);
+    await pickIntoPlaylists(browser, long);
     await until(browser, async () =>
       /^Storing audio 1 of 3/.test((await textsOf(browser, "[data-storage-progress]"))[0] ?? ""),
     );
-    await pressInWindow(session, "ctrl+q");
-    await until(browser, () => present(browser, '[data-dialog="quit-while-storing"]'));
-    // The safe answer has the focus; the coach moves to "Quit Anyway" and takes it.
-    await pressInWindow(session, "Tab");
-    await pressInWindow(session, "Return");
+    const release = await holdStoring(browser);
+    try {
+      await pressInWindow(session, "ctrl+q");
+      await until(browser, () => present(browser, '[data-dialog="quit-while-storing"]'));
+      // The safe answer has the focus; the coach moves to "Quit Anyway" and takes it.
+      await pressInWindow(session, "Tab");
+      await pressInWindow(session, "Return");
+    } finally {
+      await release();
+    }
     const gone = () => windowGone(session);
     for (let i = 0; i < 100 && !(await gone()); i++) await sleep(100);
     expect(await gone()).toBe(true);
