@@ -159,17 +159,27 @@ describe("a session from start to completion", () => {
 });
 
 describe("controls during a session", () => {
-  it("next loads the next active track paused; next on the last does nothing", async () => {
+  it("next in a playing session plays the next active track; next on the last does nothing", async () => {
     load("ABC", { hidden: "B" });
     await h.engine.send({ type: "start" });
-    void h.engine.send({ type: "next" });
+    await h.engine.send({ type: "next" });
     expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.element.src).toBe("blob:rivo/C");
-    expect(h.element.paused).toBe(true);
-    expect(h.state.isPlaying.value).toBe(false);
-    expect(h.state.sessionActive.value).toBe(true);
+    expect(h.element.paused).toBe(false);
+    expect(h.state.isPlaying.value).toBe(true);
+    expect(h.state.session.value.kind).toBe("playing");
     void h.engine.send({ type: "next" });
     expect(h.store.currentIndex.value).toBe(2);
+  });
+
+  it("next in a paused session loads the next active track and waits, paused", async () => {
+    load("ABC", { hidden: "B" });
+    await h.engine.send({ type: "start" });
+    await h.engine.send({ type: "pause" });
+    void h.engine.send({ type: "next" });
+    expect(h.store.currentTrack.value?.id).toBe("C");
+    expect(h.element.paused).toBe(true);
+    expect(h.state.sessionActive.value).toBe(true);
   });
 
   it("previous passes over hidden tracks; on the first it rewinds and keeps playing", async () => {

@@ -141,7 +141,7 @@ describe("skip", () => {
     expect(h.store.currentTrack.value?.id).toBe("B");
     await vi.advanceTimersByTimeAsync(1);
     expect(h.store.currentTrack.value?.id).toBe("C");
-    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.state.isPlaying.value).toBe(true);
   });
 
   it('"Yes, Go Back" on the first active track rewinds it and it goes on playing', async () => {

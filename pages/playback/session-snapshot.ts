@@ -33,7 +33,8 @@ export type SessionState =
   | ({ kind: "cued"; leadInDue: boolean } & Progress)
   | { kind: "complete" }
   /** A routine's edit plays from its start point, outside the session, which waits behind it. */
-  | { kind: "preview"; behind: SessionState };
+  /** `cued`: the routine that was current before it, current again once the preview ends. */
+  | { kind: "preview"; behind: SessionState; cued: { track: Track; index: number } | null };
 
 /** What a confirmed pause or skip does once the routine's own fade-out has run. */
 export type FadeAction = "pause" | "next" | "previous" | "panic";
