@@ -195,17 +195,44 @@ describe("controls during a session", () => {
     expect(h.element.paused).toBe(false);
   });
 
-  it("a countdown survives skips and starts its own target at zero", async () => {
+  // Regression: in a gap next and previous did nothing a coach could see, and nothing held it.
+  it.each([
+    { what: "next starts the coming routine now", event: "next", plays: ["A", "B"], current: "B" },
+    {
+      what: "previous plays the ended one again",
+      event: "previous",
+      plays: ["A", "A"],
+      current: "A",
+    },
+  ] as const)("in a gap, $what and the countdown is over", async ({ event, plays, current }) => {
     load("ABCD");
     await h.engine.send({ type: "start" });
     h.element.end();
-    void h.engine.send({ type: "next" });
-    void h.engine.send({ type: "next" });
-    expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.state.countdownActive.value).toBe(true);
+    await h.engine.send({ type: event });
+    expect(h.state.countdownActive.value).toBe(false);
+    expect(played()).toEqual(plays);
+    expect(h.store.currentTrack.value?.id).toBe(current);
+    expect(h.state.session.value.kind).toBe("playing");
     await vi.advanceTimersByTimeAsync(10_000);
+    expect(played()).toEqual(plays);
+  });
+
+  it("a held countdown stands still until it is resumed, then runs out its seconds", async () => {
+    load("ABCD");
+    await h.engine.send({ type: "start" });
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(4000);
+    void h.engine.send({ type: "holdCountdown" });
+    expect(h.state.countdownRemaining.value).toBe(6);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect([h.state.countdownActive.value, h.state.countdownRemaining.value]).toEqual([true, 6]);
+    expect(played()).toEqual(["A"]);
+    void h.engine.send({ type: "resumeCountdown" });
+    await vi.advanceTimersByTimeAsync(5999);
+    expect(played()).toEqual(["A"]);
+    await vi.advanceTimersByTimeAsync(1);
     expect(played()).toEqual(["A", "B"]);
-    expect(h.store.currentTrack.value?.id).toBe("B");
   });
 
   it("a second play started by hand during the gap keeps playing at zero", async () => {

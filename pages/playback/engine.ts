@@ -94,6 +94,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     heldUrl: driver.heldUrl(),
     fading: driver.media.fading.peek(),
     routineFadeSeconds: driver.routineFadeSeconds(),
+    countdownLeft: countdown.remaining.peek(),
   });
 
   function carryOut(effect: SessionEffect): Promise<void> | void {
@@ -122,6 +123,8 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
         return countdown.start(effect.seconds, effect.startedAt);
       case "cancelCountdown":
         return countdown.cancel();
+      case "holdCountdown":
+        return countdown.hold();
       case "prepareBeeps":
         return countdown.prepareBeeps();
       case "fade":

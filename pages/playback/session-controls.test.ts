@@ -121,8 +121,8 @@ describe("skip", () => {
       expect(openDialogs()).toEqual(asks ? ["skipNext"] : []);
       expect(h.store.currentIndex.value).toBe(asks ? 0 : 1);
       if (inGap) {
-        expect(h.state.countdownActive.value).toBe(true);
-        await vi.advanceTimersByTimeAsync(10_000);
+        // Next in a gap starts the coming routine at once: the countdown is over.
+        expect(h.state.countdownActive.value).toBe(false);
         expect(h.element.playedSources().at(-1)).toBe("blob:rivo/B");
       }
     },

@@ -32,6 +32,7 @@ function context(changes: Partial<SessionContext> = {}): SessionContext {
     heldUrl: A.url,
     fading: false,
     routineFadeSeconds: 0,
+    countdownLeft: 0,
     ...changes,
   };
 }

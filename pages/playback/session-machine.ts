@@ -50,6 +50,8 @@ function handle(step: Step, event: SessionEvent): void {
     case "pause":
     case "next":
     case "previous":
+      // In a gap nothing plays: next starts the coming routine now, previous the one that ended.
+      if (event.type !== "pause" && inCountdown(session)) return goNow(step, event.type);
       if (event.fade && fadesFirst(step)) return fadeThen(step, event.type, fadeMs(step));
       return act(step, event.type);
     case "toggle":
@@ -73,6 +75,16 @@ function handle(step: Step, event: SessionEvent): void {
     case "cancelCountdown":
       step.effects.push({ type: "cancelCountdown" });
       if (inCountdown(session)) setSession(step, { kind: "paused", ...progressOf(session) });
+      return;
+    case "holdCountdown":
+      if (session.kind !== "gap" || session.held !== undefined) return;
+      step.effects.push({ type: "holdCountdown" });
+      setSession(step, { ...session, held: Math.max(1, step.context.countdownLeft) });
+      return;
+    case "resumeCountdown":
+      if (session.kind !== "gap" || session.held === undefined) return;
+      step.effects.push({ type: "countdown", seconds: session.held });
+      setSession(step, { ...session, held: undefined });
       return;
     case "preview":
       return preview(step, event.track);
@@ -124,6 +136,24 @@ function handle(step: Step, event: SessionEvent): void {
     case "fadeDone":
       return afterFade(step);
   }
+}
+
+function goNow(step: Step, direction: "next" | "previous"): void {
+  const session = step.snapshot.session;
+  if (session.kind !== "gap" && session.kind !== "leadIn") return;
+  step.effects.push({ type: "cancelCountdown" });
+  setSession(step, { kind: "paused", ...progressOf(session) });
+  const ended = step.context.currentTrack;
+  if (direction === "next" || session.kind === "leadIn" || !ended?.url) {
+    return runPending(step, session.pending);
+  }
+  // The routine that just ended plays again from its start, as a pair's second play would.
+  setSession(step, { kind: "paused", ...progressOf(session), secondPlay: false });
+  step.effects.push(
+    { type: "load", track: ended, reuse: "held" },
+    { type: "toStartPoint" },
+    { type: "play", track: ended, watch: true, failureText: PLAY_FAILED },
+  );
 }
 
 const fadeMs = (step: Step) => step.context.routineFadeSeconds * 1000;

@@ -27,8 +27,8 @@ export type SessionState =
   | ({ kind: "leadIn"; pending: PendingStep } & Progress)
   | ({ kind: "playing" } & Progress)
   | ({ kind: "paused" } & Progress)
-  /** The countdown between two plays, with the play that follows it. */
-  | ({ kind: "gap"; pending: PendingStep } & Progress)
+  /** The countdown between two plays, with the play that follows it; `held`: seconds left, stopped. */
+  | ({ kind: "gap"; pending: PendingStep; held?: number } & Progress)
   /** The next play is ready and silent until the coach starts it (no autoplay, a panic stop). */
   | ({ kind: "cued"; leadInDue: boolean } & Progress)
   | { kind: "complete" }
@@ -80,6 +80,8 @@ export interface SessionContext {
   fading: boolean;
   /** The loaded routine's own fade-out, seconds. */
   routineFadeSeconds: number;
+  /** Seconds the running countdown shows. */
+  countdownLeft: number;
 }
 
 export type QueueEdit =
@@ -109,6 +111,9 @@ export type SessionCommand =
   /** The way out: all sound fades over a second, then the session pauses. */
   | { type: "panicStop" }
   | { type: "cancelCountdown" }
+  /** The gap's countdown stands still where it is, until it is resumed. */
+  | { type: "holdCountdown" }
+  | { type: "resumeCountdown" }
   | { type: "preview"; track: Track }
   | { type: "endPreview" }
   | { type: "queueEdited"; edit: QueueEdit }
@@ -176,6 +181,8 @@ export type SessionEffect =
   | { type: "unload" }
   | { type: "countdown"; seconds: number; startedAt?: number }
   | { type: "cancelCountdown" }
+  /** Stops the countdown's clock and tones; its number stays shown. */
+  | { type: "holdCountdown" }
   /** Readies the beeps' audio context during a press. */
   | { type: "prepareBeeps" }
   | { type: "fade"; ms: number }
