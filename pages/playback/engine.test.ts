@@ -304,7 +304,7 @@ describe("refused and late play answers", () => {
     {
       name: "Space",
       run: () =>
-        pressSpace(h.engine, {
+        pressSpace(h.core.router, {
           code: "Space",
           target: null,
           preventDefault() {},
@@ -363,7 +363,7 @@ describe("edges of a session", () => {
     await h.engine.send({ type: "start" });
     h.element.end();
     void h.engine.send({ type: "next" });
-    pressSpace(h.engine, { code: "Space", target: null, preventDefault() {} });
+    pressSpace(h.core.router, { code: "Space", target: null, preventDefault() {} });
     await vi.advanceTimersByTimeAsync(3000);
     h.element.end();
     expect(h.state.sessionComplete.value).toBe(true);

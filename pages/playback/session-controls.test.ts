@@ -80,7 +80,7 @@ describe("pause", () => {
   });
 
   it.each<SessionDialog>(["pausePlayback", "pauseSession"])(
-    "confirming %s pauses and closes",
+    "confirming %s pauses and closes both: the other asked about the routine now paused",
     async (dialog) => {
       await playing(false);
       // The two dialogs are independent: both can be open at once.
@@ -90,9 +90,7 @@ describe("pause", () => {
       controls().confirm(dialog);
       expect(h.state.isPlaying.value).toBe(false);
       expect(h.state.sessionActive.value).toBe(true);
-      expect(openDialogs()).toEqual(
-        ["pausePlayback", "pauseSession"].filter((name) => name !== dialog),
-      );
+      expect(openDialogs()).toEqual([]);
     },
   );
 

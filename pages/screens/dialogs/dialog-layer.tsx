@@ -7,6 +7,7 @@ import {
   PausePlaybackDialog,
   PauseSessionDialog,
   SkipNextDialog,
+  PlayOtherDialog,
   SkipPreviousDialog,
 } from "../session/session-dialogs";
 import {
@@ -37,6 +38,7 @@ export const SESSION_CONFIRMATIONS: readonly ComponentType[] = [
   PausePlaybackDialog,
   SkipPreviousDialog,
   SkipNextDialog,
+  PlayOtherDialog,
   ClearPlaylistDialog,
 ];
 export const PLAYLIST_CONFIRMATIONS: readonly ComponentType[] = [
