@@ -138,3 +138,48 @@ describe("a confirmed skip plays on", () => {
     expect((await sessionRecord(browser)).plays).toEqual(["First", "Second"]);
   });
 });
+
+describe("a click that would cut a playing routine asks first", () => {
+  it.each([
+    {
+      what: "the wide card's Next",
+      target: '.now-playing-card [aria-label="Next"]',
+      dialog: "skip-next",
+    },
+    {
+      what: "another queue row",
+      target: "[data-queue-row]:nth-child(3) .queue-title",
+      dialog: "play-other",
+    },
+  ])("$what asks, and the routine plays on", async ({ target, dialog }) => {
+    const { browser, hand } = await threeRoutines();
+    await hand.click("[data-main-button]");
+    await until(browser, async () => (await nowPlaying(browser)) === "First", "First never played");
+    await hand.click(target);
+    await until(browser, async () => (await openDialogs(browser)).includes(dialog), "no question");
+    expect(await nowPlaying(browser)).toBe("First");
+  });
+});
+
+describe("in a gap the coach is not walled out", () => {
+  it("N starts the next routine at once, long before the countdown would", async () => {
+    const session = await openPlayer(1280, 800);
+    const { browser } = session;
+    await queueAsPlaylist(browser, [wavFile("Short.wav", 2), wavFile("Next.wav", 40, 550)]);
+    await recordSession(browser);
+    const hand = await handOf(session);
+    await hand.click("[data-main-button]");
+    await until(
+      browser,
+      async () => (await statuses(browser)).some((status) => /^Gap/.test(status)),
+      "no gap after the short routine",
+    );
+    await hand.key("n");
+    await until(
+      browser,
+      async () => (await nowPlaying(browser)) === "Next",
+      "N never started Next",
+      5000,
+    );
+  });
+});

@@ -177,12 +177,11 @@ describe("a coach's session", () => {
     await clickButton(browser, "Continue Playing");
     expect(await openDialogs(browser)).toEqual([]);
     expect((await filtersUnder(browser, SCREENS_UNDER_DIALOG)).filters).toEqual(["none"]);
+    // Next asks while a routine plays, as every control does; the confirmed skip plays on.
     await click(browser, ".now-playing-card [aria-label=Next]");
+    expect(await openDialogs(browser)).toEqual(["skip-next"]);
+    await clickButton(browser, "Yes, Skip");
     await waitForText(browser, '[data-text="title"]', (t) => t === second);
-    expect(await openDialogs(browser)).toEqual([]);
-    // A skip prepares the track without playing it.
-    await pausedNow();
-    await click(browser, "[data-main-button]");
     await playingNow();
     await browser.pause(DOUBLE_TAP_MS);
 
@@ -286,8 +285,14 @@ describe("a coach's session", () => {
     expect(await queueTitles(browser)).toEqual([p0, p1, p2, p3]);
     await shot(browser, "queue-restored");
 
-    // Removing from the Coach View while the third plays: a track before it, then itself.
+    // Removing from the Coach View while the third plays: a track before it, then itself. The
+    // session starts at the top; a press on the third row asks before it cuts the first.
     await click(browser, "[data-main-button]");
+    await browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
+    await click(browser, "[data-queue-row]:nth-child(3)");
+    expect(await openDialogs(browser)).toEqual(["play-other"]);
+    await clickButton(browser, "Yes, Play");
+    await waitForText(browser, '[data-text="title"]', (t) => t === p2);
     await browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
     await click(browser, '[aria-label="Enter fullscreen mode"]');
     await click(browser, "[data-coach-row]:nth-child(1) .coach-row-remove");

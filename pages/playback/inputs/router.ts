@@ -97,7 +97,8 @@ export function createInputRouter(options: InputRouterOptions): InputRouter {
     const session = s.session.peek();
     return {
       playing: s.isPlaying.peek(),
-      inGap: s.countdownActive.peek(),
+      // The countdown before the coach's own start is no gap: a press starts the routine at once.
+      inGap: session.kind === "gap",
       held: session.kind === "gap" && session.held !== undefined,
       pauseWarning: settings.peek().showPauseWarning,
       skipWarning: settings.peek().showSkipWarning,
@@ -117,10 +118,7 @@ export function createInputRouter(options: InputRouterOptions): InputRouter {
   const guardsEcho = (source: InputSource, intent: Intent) =>
     source !== "remote" &&
     source !== "media" &&
-    (intent.kind === "advance" ||
-      intent.kind === "startOrPause" ||
-      intent.kind === "toggle" ||
-      intent.kind === "start");
+    (intent.kind === "startOrPause" || intent.kind === "toggle" || intent.kind === "start");
 
   function route(source: InputSource, intent: Intent, key?: string): RouteAnswer {
     if (source === "keys" && asked && asked.key === key && dialogs[asked.dialog].peek()) {
