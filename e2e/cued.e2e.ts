@@ -52,7 +52,12 @@ async function nowPlaying(browser: Browser): Promise<string | null> {
 describe("a fresh start begins at the first routine, round 1", () => {
   it("after row 3 is dragged to the top, Start Session plays it and marks nothing finished", async () => {
     const { browser, hand } = await threeRoutines();
-    await hand.drag("[data-queue-row]:nth-child(3)", "[data-queue-row]:nth-child(1)", 0.2);
+    await hand.drag(
+      "[data-queue-row]:nth-child(3)",
+      "[data-queue-row]:nth-child(1)",
+      0.2,
+      ".queue-row.drop-above, .queue-row.drop-below",
+    );
     await until(
       browser,
       async () => (await titles(browser)).join() === "Third,First,Second",
@@ -168,18 +173,31 @@ describe("in a gap the coach is not walled out", () => {
     await queueAsPlaylist(browser, [wavFile("Short.wav", 2), wavFile("Next.wav", 40, 550)]);
     await recordSession(browser);
     const hand = await handOf(session);
+    // A 30 s gap: the next routine must start long before a loaded machine would count it out.
+    for (let press = 0; press < 4; press++) {
+      await hand.click("[data-stepper=Gap] [aria-label='Gap up']");
+    }
+    await until(
+      browser,
+      async () => (await textsOf(browser, "[data-stepper=Gap] .stepper-value"))[0] === "30 sec",
+      "the gap never became 30 s",
+    );
     await hand.click("[data-main-button]");
+    await until(browser, async () => (await nowPlaying(browser)) === "Short", "Short never played");
     await until(
       browser,
       async () => (await statuses(browser)).some((status) => /^Gap/.test(status)),
       "no gap after the short routine",
+      30000,
     );
     await hand.key("n");
     await until(
       browser,
       async () => (await nowPlaying(browser)) === "Next",
       "N never started Next",
-      5000,
+      15000,
     );
+    // It started at once: the countdown had not run out.
+    expect((await sessionRecord(browser)).plays).toEqual(["Short", "Next"]);
   });
 });

@@ -210,6 +210,8 @@ describe("a coach's session", () => {
     await shot(browser, "dialog-skip-previous-coach");
     await clickButton(browser, "Yes, Go Back");
     await waitForText(browser, '[data-text="coach-title"]', (t) => t === first);
+    // The confirmed skip back plays on.
+    await playingNow();
 
     // Without the pause warning the guarded pause asks "Pause Session?" instead.
     await click(browser, "[data-coach-close]");
@@ -217,10 +219,8 @@ describe("a coach's session", () => {
     await click(browser, '[data-setting="showPauseWarning"] [role=switch]');
     await click(browser, '[data-nav="player"]');
     await click(browser, '[aria-label="Enter fullscreen mode"]');
-    await click(browser, "[data-coach-main]");
     await playingNow();
     expect(await openDialogs(browser)).toEqual([]);
-    await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-coach-main]");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
     await clickButton(browser, "Pause Session", '[data-dialog="pause-session"]');
