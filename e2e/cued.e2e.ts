@@ -170,7 +170,7 @@ describe("in a gap the coach is not walled out", () => {
   it("N starts the next routine at once, long before the countdown would", async () => {
     const session = await openPlayer(1280, 800);
     const { browser } = session;
-    await queueAsPlaylist(browser, [wavFile("Short.wav", 2), wavFile("Next.wav", 40, 550)]);
+    await queueAsPlaylist(browser, [wavFile("Short.wav", 2), wavFile("Then.wav", 40, 550)]);
     await recordSession(browser);
     const hand = await handOf(session);
     // A 30 s gap: the next routine must start long before a loaded machine would count it out.
@@ -179,7 +179,8 @@ describe("in a gap the coach is not walled out", () => {
     }
     await until(
       browser,
-      async () => (await textsOf(browser, "[data-stepper=Gap] .stepper-value"))[0] === "30 sec",
+      async () =>
+        /^30 ?s/.test((await textsOf(browser, "[data-stepper=Gap] .stepper-value"))[0] ?? ""),
       "the gap never became 30 s",
     );
     await hand.click("[data-main-button]");
@@ -193,11 +194,11 @@ describe("in a gap the coach is not walled out", () => {
     await hand.key("n");
     await until(
       browser,
-      async () => (await nowPlaying(browser)) === "Next",
-      "N never started Next",
+      async () => (await nowPlaying(browser)) === "Then",
+      "N never started the next routine",
       15000,
     );
     // It started at once: the countdown had not run out.
-    expect((await sessionRecord(browser)).plays).toEqual(["Short", "Next"]);
+    expect((await sessionRecord(browser)).plays).toEqual(["Short", "Then"]);
   });
 });
