@@ -202,3 +202,40 @@ describe("in a gap the coach is not walled out", () => {
     expect((await sessionRecord(browser)).plays).toEqual(["Short", "Then"]);
   });
 });
+
+describe("the summary is the session", () => {
+  it("with a routine hidden, two plays of the two planned are all of them", async () => {
+    const session = await openPlayer(1280, 800);
+    const { browser } = session;
+    await queueAsPlaylist(browser, [
+      wavFile("Beam.wav", 1),
+      wavFile("Floor.wav", 1, 550),
+      wavFile("Vault.wav", 1, 660),
+    ]);
+    const hand = await handOf(session);
+    await hand.click("[data-queue-row]:nth-child(2) .queue-hide");
+    await until(
+      browser,
+      async () => (await titles(browser)).join() === "Beam,Vault",
+      "Floor was never hidden",
+    );
+    await hand.click("[data-fullscreen-button]");
+    await until(
+      browser,
+      () => browser.execute(() => !!document.querySelector("[data-coach-main]")),
+      "the Coach View never opened",
+    );
+    await hand.click("[data-coach-main]");
+    await until(
+      browser,
+      () => browser.execute(() => !!document.querySelector("[data-coach-complete]")),
+      "the session never completed",
+      90000,
+    );
+    const line = (selector: string) =>
+      browser.execute((s: string) => document.querySelector(s)?.textContent ?? null, selector);
+    expect(await line('[data-text="complete-line"]')).toBe("All 2 tracks finished");
+    expect(await line('[data-text="complete-detail"]')).toMatch(/^2 played · /);
+    expect(await line('[data-figure="Tracks"] .coach-figure-value')).toBe("2");
+  });
+});
