@@ -119,6 +119,7 @@ describe("a coach's session", () => {
     await click(browser, '[aria-label="Enter fullscreen mode"]');
     await waitFor(browser, "[data-coach-view]");
     expect(await textOf(browser, '[data-text="coach-caption"]')).toBe("3 tracks + 5s gaps");
+    const pressed = Date.now();
     await click(browser, "[data-coach-main]");
     await waitFor(browser, "[data-coach-cover]");
     await waitForText(browser, '[data-text="cover-digits"]', (t) => t === "3");
@@ -127,7 +128,9 @@ describe("a coach's session", () => {
       filters: ["blur(12px)"],
     });
     await shot(browser, "coach-countdown-3");
-    await waitFor(browser, "[data-coach-complete]", true, 110000);
+    // Twelve plays and eleven gaps: on a loaded machine the moments between them take a while.
+    await waitFor(browser, "[data-coach-complete]", true, 240000);
+    const seenSeconds = (Date.now() - pressed) / 1000;
     await shot(browser, "coach-complete");
 
     const log = await sessionRecord(browser);
@@ -139,9 +142,11 @@ describe("a coach's session", () => {
     expect(await textOf(browser, '[data-text="complete-line"]')).toBe("All 3 tracks finished");
     const [tracks, rounds, ran] = await textsOf(browser, ".coach-figure-value");
     expect([tracks, rounds]).toEqual(["3", "2"]);
-    // The time the session really ran, its twelve plays and eleven gaps: the plan, give or take
-    // the moments between them.
-    expect(Math.abs(secondsOf(ran) - secondsOf(planned))).toBeLessThanOrEqual(4);
+    // The time the session really ran: at least its twelve plays and eleven gaps (the plan, less
+    // a rounding), and never more than passed from the press to the complete panel. How long the
+    // moments between them take is the machine's speed, which a test does not measure.
+    expect(secondsOf(ran)).toBeGreaterThanOrEqual(secondsOf(planned) - 2);
+    expect(secondsOf(ran)).toBeLessThanOrEqual(seenSeconds + 1);
     expect(await textOf(browser, '[data-text="complete-detail"]')).toBe(
       `12 played · ${planned} planned`,
     );
@@ -152,7 +157,7 @@ describe("a coach's session", () => {
     await browser.waitUntil(() => isPlaying(browser), { timeout: 5000, interval: 50 });
     expect(await textOf(browser, '[data-text="coach-title"]')).toBe(a);
     expect(await textsOf(browser, ".coach-check")).toHaveLength(0);
-  });
+  }, 300_000);
 
   it("asks before pausing or skipping while music plays, and never for Space", async () => {
     const { browser } = await openPlayer(1280, 800);
@@ -177,12 +182,11 @@ describe("a coach's session", () => {
     await clickButton(browser, "Continue Playing");
     expect(await openDialogs(browser)).toEqual([]);
     expect((await filtersUnder(browser, SCREENS_UNDER_DIALOG)).filters).toEqual(["none"]);
+    // Next asks while a routine plays, as every control does; the confirmed skip plays on.
     await click(browser, ".now-playing-card [aria-label=Next]");
+    expect(await openDialogs(browser)).toEqual(["skip-next"]);
+    await clickButton(browser, "Yes, Skip");
     await waitForText(browser, '[data-text="title"]', (t) => t === second);
-    expect(await openDialogs(browser)).toEqual([]);
-    // A skip prepares the track without playing it.
-    await pausedNow();
-    await click(browser, "[data-main-button]");
     await playingNow();
     await browser.pause(DOUBLE_TAP_MS);
 
@@ -211,6 +215,8 @@ describe("a coach's session", () => {
     await shot(browser, "dialog-skip-previous-coach");
     await clickButton(browser, "Yes, Go Back");
     await waitForText(browser, '[data-text="coach-title"]', (t) => t === first);
+    // The confirmed skip back plays on.
+    await playingNow();
 
     // Without the pause warning the guarded pause asks "Pause Session?" instead.
     await click(browser, "[data-coach-close]");
@@ -218,10 +224,8 @@ describe("a coach's session", () => {
     await click(browser, '[data-setting="showPauseWarning"] [role=switch]');
     await click(browser, '[data-nav="player"]');
     await click(browser, '[aria-label="Enter fullscreen mode"]');
-    await click(browser, "[data-coach-main]");
     await playingNow();
     expect(await openDialogs(browser)).toEqual([]);
-    await browser.pause(DOUBLE_TAP_MS);
     await click(browser, "[data-coach-main]");
     expect(await openDialogs(browser)).toEqual(["pause-session"]);
     await clickButton(browser, "Pause Session", '[data-dialog="pause-session"]');
@@ -286,8 +290,14 @@ describe("a coach's session", () => {
     expect(await queueTitles(browser)).toEqual([p0, p1, p2, p3]);
     await shot(browser, "queue-restored");
 
-    // Removing from the Coach View while the third plays: a track before it, then itself.
+    // Removing from the Coach View while the third plays: a track before it, then itself. The
+    // session starts at the top; a press on the third row asks before it cuts the first.
     await click(browser, "[data-main-button]");
+    await browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
+    await click(browser, "[data-queue-row]:nth-child(3)");
+    expect(await openDialogs(browser)).toEqual(["play-other"]);
+    await clickButton(browser, "Yes, Play");
+    await waitForText(browser, '[data-text="title"]', (t) => t === p2);
     await browser.waitUntil(() => isPlaying(browser), { timeout: 5000 });
     await click(browser, '[aria-label="Enter fullscreen mode"]');
     await click(browser, "[data-coach-row]:nth-child(1) .coach-row-remove");

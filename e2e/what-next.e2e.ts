@@ -67,10 +67,13 @@ describe("what comes next", () => {
     await click(browser, "[data-main-button]");
     await waitForText(browser, '[data-text="big-clock"]', (t) => t >= "00:03", 15000);
     expect(await textOf(browser, ".now-playing-sub")).toBe("Playing");
+    // Paused (the main button asks first), a skip readies the next routine without playing it.
+    await click(browser, "[data-main-button]");
+    await clickButton(browser, "Pause Session", '[data-dialog="pause-session"]');
+    await browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
     await click(browser, ".now-playing-card [aria-label=Next]");
     await waitForText(browser, '[data-text="title"]', (t) => t === second);
-    // A skip readies the next routine without playing it.
-    await browser.waitUntil(async () => !(await isPlaying(browser)), { timeout: 5000 });
+    expect(await isPlaying(browser)).toBe(false);
     await shot(browser, "after-skip");
     expect(await textOf(browser, '[data-text="big-clock"]')).toBe("00:00");
     expect(await textOf(browser, '[data-seek-strip="wide"] .seek-bar.is-filled')).toBeNull();

@@ -159,17 +159,27 @@ describe("a session from start to completion", () => {
 });
 
 describe("controls during a session", () => {
-  it("next loads the next active track paused; next on the last does nothing", async () => {
+  it("next in a playing session plays the next active track; next on the last does nothing", async () => {
     load("ABC", { hidden: "B" });
     await h.engine.send({ type: "start" });
-    void h.engine.send({ type: "next" });
+    await h.engine.send({ type: "next" });
     expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.element.src).toBe("blob:rivo/C");
-    expect(h.element.paused).toBe(true);
-    expect(h.state.isPlaying.value).toBe(false);
-    expect(h.state.sessionActive.value).toBe(true);
+    expect(h.element.paused).toBe(false);
+    expect(h.state.isPlaying.value).toBe(true);
+    expect(h.state.session.value.kind).toBe("playing");
     void h.engine.send({ type: "next" });
     expect(h.store.currentIndex.value).toBe(2);
+  });
+
+  it("next in a paused session loads the next active track and waits, paused", async () => {
+    load("ABC", { hidden: "B" });
+    await h.engine.send({ type: "start" });
+    await h.engine.send({ type: "pause" });
+    void h.engine.send({ type: "next" });
+    expect(h.store.currentTrack.value?.id).toBe("C");
+    expect(h.element.paused).toBe(true);
+    expect(h.state.sessionActive.value).toBe(true);
   });
 
   it("previous passes over hidden tracks; on the first it rewinds and keeps playing", async () => {
@@ -185,17 +195,44 @@ describe("controls during a session", () => {
     expect(h.element.paused).toBe(false);
   });
 
-  it("a countdown survives skips and starts its own target at zero", async () => {
+  // Regression: in a gap next and previous did nothing a coach could see, and nothing held it.
+  it.each([
+    { what: "next starts the coming routine now", event: "next", plays: ["A", "B"], current: "B" },
+    {
+      what: "previous plays the ended one again",
+      event: "previous",
+      plays: ["A", "A"],
+      current: "A",
+    },
+  ] as const)("in a gap, $what and the countdown is over", async ({ event, plays, current }) => {
     load("ABCD");
     await h.engine.send({ type: "start" });
     h.element.end();
-    void h.engine.send({ type: "next" });
-    void h.engine.send({ type: "next" });
-    expect(h.store.currentTrack.value?.id).toBe("C");
     expect(h.state.countdownActive.value).toBe(true);
+    await h.engine.send({ type: event });
+    expect(h.state.countdownActive.value).toBe(false);
+    expect(played()).toEqual(plays);
+    expect(h.store.currentTrack.value?.id).toBe(current);
+    expect(h.state.session.value.kind).toBe("playing");
     await vi.advanceTimersByTimeAsync(10_000);
+    expect(played()).toEqual(plays);
+  });
+
+  it("a held countdown stands still until it is resumed, then runs out its seconds", async () => {
+    load("ABCD");
+    await h.engine.send({ type: "start" });
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(4000);
+    void h.engine.send({ type: "holdCountdown" });
+    expect(h.state.countdownRemaining.value).toBe(6);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect([h.state.countdownActive.value, h.state.countdownRemaining.value]).toEqual([true, 6]);
+    expect(played()).toEqual(["A"]);
+    void h.engine.send({ type: "resumeCountdown" });
+    await vi.advanceTimersByTimeAsync(5999);
+    expect(played()).toEqual(["A"]);
+    await vi.advanceTimersByTimeAsync(1);
     expect(played()).toEqual(["A", "B"]);
-    expect(h.store.currentTrack.value?.id).toBe("B");
   });
 
   it("a second play started by hand during the gap keeps playing at zero", async () => {
@@ -267,7 +304,7 @@ describe("refused and late play answers", () => {
     {
       name: "Space",
       run: () =>
-        pressSpace(h.engine, {
+        pressSpace(h.core.router, {
           code: "Space",
           target: null,
           preventDefault() {},
@@ -326,7 +363,7 @@ describe("edges of a session", () => {
     await h.engine.send({ type: "start" });
     h.element.end();
     void h.engine.send({ type: "next" });
-    pressSpace(h.engine, { code: "Space", target: null, preventDefault() {} });
+    pressSpace(h.core.router, { code: "Space", target: null, preventDefault() {} });
     await vi.advanceTimersByTimeAsync(3000);
     h.element.end();
     expect(h.state.sessionComplete.value).toBe(true);

@@ -19,11 +19,10 @@ import { EMPTY_TALLY, tallyClock, tallyEvent } from "./session-tally";
 import {
   INITIAL_SNAPSHOT,
   type SessionContext,
-  type SessionEffect,
   type SessionEvent,
   type SessionSettings,
 } from "./session-snapshot";
-import { applyStoreChange } from "./store-changes";
+import { createEffectRunner } from "./engine-effects";
 
 export type { PlaybackElement } from "./playback-element";
 export type { SessionCommand, SessionSettings } from "./session-snapshot";
@@ -94,42 +93,10 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     heldUrl: driver.heldUrl(),
     fading: driver.media.fading.peek(),
     routineFadeSeconds: driver.routineFadeSeconds(),
+    countdownLeft: countdown.remaining.peek(),
   });
 
-  function carryOut(effect: SessionEffect): Promise<void> | void {
-    switch (effect.type) {
-      case "store":
-        return applyStoreChange(store, effect.change);
-      case "load":
-        return driver.load(effect.track, effect.reuse);
-      case "preload":
-        return driver.preload(effect.track);
-      case "play":
-        return driver.play(effect.track, effect.watch, effect.failureText).then((taken) => {
-          if (taken && effect.startsSession) return send({ type: "startAccepted" });
-        });
-      case "pause":
-        return driver.pause();
-      case "seek":
-        return driver.seek(effect.seconds, effect.current);
-      case "toStartPoint":
-        return driver.toStartPoint();
-      case "unload":
-        return driver.unload();
-      case "countdown":
-        // A start still waiting for its answer belongs to the play that just ended.
-        driver.forgetPlay();
-        return countdown.start(effect.seconds, effect.startedAt);
-      case "cancelCountdown":
-        return countdown.cancel();
-      case "prepareBeeps":
-        return countdown.prepareBeeps();
-      case "fade":
-        return driver.fade(effect.ms);
-      case "fadeReset":
-        return driver.fadeReset();
-    }
-  }
+  const carryOut = createEffectRunner({ store, driver, countdown, send: (event) => send(event) });
 
   // Events that arrive while effects are carried out wait their turn, so each transition sees
   // the snapshot its predecessor left.

@@ -32,6 +32,8 @@ export interface GapCountdown {
   start(seconds: number, startedAt?: number): void;
   /** Stops the countdown and its tones. */
   cancel(): void;
+  /** Stops the countdown's clock and tones; the number stays shown until it starts again. */
+  hold(): void;
   /** Readies the beeps' audio context during a press. */
   prepareBeeps(): void;
   /** The beeps' level, 0..1, for a fade of all sound. */
@@ -110,6 +112,7 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
       stop();
       clear();
     },
+    hold: stop,
     prepareBeeps: () => beeper.prepare(),
     setBeepLevel: (level) => beeper.setLevel(level),
   };

@@ -9,7 +9,7 @@ import {
 } from "../testing/playback-fakes";
 import {
   MEDIA_COMMANDS,
-  commandAction,
+  commandIntent,
   mediaState,
   sameMediaState,
   shellPost,
@@ -116,22 +116,17 @@ describe("sameMediaState", () => {
   });
 });
 
-describe("commandAction", () => {
-  const table: Record<MediaCommand, [idle: string, playing: string]> = {
-    playpause: ["startOrResume", "startOrResume"],
-    play: ["startOrResume", "none"],
-    pause: ["none", "startOrResume"],
-    stop: ["none", "startOrResume"],
-    next: ["guardedNext", "guardedNext"],
-    previous: ["guardedPrevious", "guardedPrevious"],
+describe("commandIntent", () => {
+  const table: Record<MediaCommand, string> = {
+    playpause: "startOrPause",
+    play: "start",
+    pause: "pause",
+    stop: "pause",
+    next: "next",
+    previous: "previous",
   };
-  it.each(
-    MEDIA_COMMANDS.flatMap((c) => [
-      [c, false, table[c][0]] as const,
-      [c, true, table[c][1]] as const,
-    ]),
-  )("%s while playing %s: %s", (command, playing, action) => {
-    expect(commandAction(command, playing)).toBe(action);
+  it.each(MEDIA_COMMANDS)("%s names its intent", (command) => {
+    expect(commandIntent(command).kind).toBe(table[command]);
   });
 });
 

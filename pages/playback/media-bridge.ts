@@ -1,11 +1,12 @@
 // The desktop's media controls and media keys. The page tells the window shell what plays (one
 // message per change, through the shell's relay to its "mediaControls" handler); the shell hands the desktop's commands to
-// one dispatcher on the window, which acts through the same guarded controls as the screen's
-// buttons, so a pause during a session still asks first.
+// one dispatcher on the window, an adapter to the input port: a pause during a session still asks
+// first, as the screen's session button does.
 import { effect } from "@preact/signals-core";
 import { sendToShell, shellListens } from "../desktop/shell-channel";
 import type { Track } from "../library/track";
 import { nextActiveIndex } from "./queue-positions";
+import type { Intent } from "./inputs/intents";
 import type { PlayerCore } from "./player-core";
 
 export type MediaStatus = "Playing" | "Paused" | "Stopped";
@@ -86,23 +87,20 @@ export function sameMediaState(a: MediaState, b: MediaState): boolean {
   );
 }
 
-/** The screen control a desktop command stands for, in the state the player is in. */
-export type ControlAction = "startOrResume" | "guardedNext" | "guardedPrevious" | "none";
-
-export function commandAction(command: MediaCommand, isPlaying: boolean): ControlAction {
+/** The intent a desktop command stands for. */
+export function commandIntent(command: MediaCommand): Intent {
   switch (command) {
     case "playpause":
-      // While music plays, the wide session button's "Pause Session?" question.
-      return "startOrResume";
+      return { kind: "startOrPause" };
     case "play":
-      return isPlaying ? "none" : "startOrResume";
+      return { kind: "start" };
     case "pause":
     case "stop":
-      return isPlaying ? "startOrResume" : "none";
+      return { kind: "pause" };
     case "next":
-      return "guardedNext";
+      return { kind: "next" };
     case "previous":
-      return "guardedPrevious";
+      return { kind: "previous" };
   }
 }
 
@@ -177,16 +175,10 @@ export function startMediaBridge(
       })
     : () => {};
 
-  const { controls, engine } = core;
-  const dialogs = Object.values(controls.dialogs);
-  const openDialogs = () => dialogs.filter((dialog) => dialog.peek()).length;
   const dispatch = (command: unknown): CommandAnswer => {
     if (!isMediaCommand(command)) return "ignored";
-    const action = commandAction(command, engine.state.isPlaying.peek());
-    if (action === "none") return "ignored";
-    if (action === "startOrResume") void controls.startOrResume();
-    else controls[action]();
-    return openDialogs() > 0 ? "asked" : "done";
+    const answer = core.router.route("media", commandIntent(command));
+    return answer === "armed" ? "asked" : answer;
   };
   target.__rivoMediaCommand = dispatch;
   return () => {

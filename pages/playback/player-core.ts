@@ -13,11 +13,8 @@ import {
   type PlaybackEngineOptions,
 } from "./engine";
 import { createQueueOperations, type QueueOperations } from "./queue-operations";
-import {
-  createSessionControls,
-  createSessionDialogs,
-  type SessionControls,
-} from "./session-controls";
+import { createInputRouter, type InputRouter } from "./inputs/router";
+import { createSessionControls, type SessionControls } from "./session-controls";
 import {
   createSettingsStore,
   DEFAULT_SETTINGS,
@@ -54,6 +51,8 @@ export interface PlayerCore {
   engine: PlaybackEngine;
   settings: SettingsStore;
   timing: SessionTiming;
+  /** The one input port every adapter speaks to. */
+  router: InputRouter;
   controls: SessionControls;
   queueOperations: QueueOperations;
   analyser: TrackAnalyser;
@@ -92,18 +91,20 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     createBooster: options.createBooster,
     volume: options.volume ?? initial.defaultVolume,
   });
+  const router = createInputRouter({
+    engine,
+    settings: settings.settings,
+    currentTrack: store.currentTrack,
+    clock,
+  });
   return {
     analyser,
+    router,
     queueStore: store,
     engine,
     settings,
     timing: createSessionTiming(engine.state, store),
-    controls: createSessionControls({
-      engine,
-      settings: settings.settings,
-      dialogs: createSessionDialogs(),
-      clock,
-    }),
+    controls: createSessionControls({ engine, router }),
     queueOperations: createQueueOperations({
       engine,
       store,
@@ -112,6 +113,9 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
       undo: library.undo,
       clearAllPlaylists: options.clearAllPlaylists ?? library.playlists.clearAllPlaylists,
     }),
-    dispose: () => engine.dispose(),
+    dispose() {
+      router.dispose();
+      engine.dispose();
+    },
   };
 }

@@ -1,13 +1,13 @@
 // The phone remote on the player's side: the page sends the phones' state message to the shell at
 // each change (through the shell's relay), and the shell hands each phone's command, as a fixed
-// word, to one dispatcher on the window. A command is a confirmed press of the screen's button:
-// it goes through the same session controls and never opens a dialog on the laptop.
+// word, to one dispatcher on the window: an adapter to the input port, which knows the phone has
+// asked its coach already, so nothing opens a dialog on the laptop.
 import { effect } from "@preact/signals-core";
 import { sendToShell, shellListens } from "../desktop/shell-channel";
 import type { PlayerCore } from "./player-core";
 import {
   isRemoteCommand,
-  remoteAction,
+  remoteIntent,
   remoteState,
   remoteStateText,
   type RemoteFacts,
@@ -61,30 +61,10 @@ export function startRemoteBridge(
       })
     : () => {};
 
-  const { controls, engine } = core;
+  // The router carries the command out before it answers: "done" means done.
   const dispatch = (command: unknown): RemoteAnswer => {
     if (!isRemoteCommand(command)) return "ignored";
-    const action = remoteAction(command, { isPlaying: engine.state.isPlaying.peek() });
-    switch (action) {
-      case "none":
-        return "ignored";
-      case "startOrResume":
-        void controls.startOrResume();
-        break;
-      case "confirmPause":
-        controls.confirm("pauseSession");
-        break;
-      case "confirmNext":
-        controls.confirm("skipNext");
-        break;
-      case "confirmPrevious":
-        controls.confirm("skipPrevious");
-        break;
-      case "stopAll":
-        void engine.send({ type: "panicStop" });
-        break;
-    }
-    return "done";
+    return core.router.route("remote", remoteIntent(command)) === "done" ? "done" : "ignored";
   };
   const target = win as unknown as RemoteWindow;
   target.__rivoRemoteCommand = dispatch;

@@ -2,10 +2,9 @@ import { describe, expect, it } from "vitest";
 import {
   LONGEST_REMOTE_TITLE,
   REMOTE_COMMANDS,
-  remoteAction,
+  remoteIntent,
   remoteState,
   remoteStateText,
-  type RemoteAction,
   type RemoteCommand,
   type RemoteFacts,
   type RemoteState,
@@ -90,25 +89,16 @@ describe("remoteState", () => {
   });
 });
 
-describe("remoteAction", () => {
-  const table: Array<[RemoteCommand, boolean, RemoteAction]> = [
-    ["start", false, "startOrResume"],
-    ["start", true, "none"],
-    ["resume", false, "startOrResume"],
-    ["resume", true, "none"],
-    ["pause", true, "confirmPause"],
-    ["pause", false, "none"],
-    ["next", true, "confirmNext"],
-    ["next", false, "confirmNext"],
-    ["previous", true, "confirmPrevious"],
-    ["stopAll", true, "stopAll"],
-    ["stopAll", false, "stopAll"],
-  ];
-  it.each(table)("%s while playing=%s is %s", (command, isPlaying, action) => {
-    expect(remoteAction(command, { isPlaying })).toBe(action);
-  });
-
-  it("covers every command", () => {
-    expect(new Set(table.map(([command]) => command))).toEqual(new Set(REMOTE_COMMANDS));
+describe("remoteIntent", () => {
+  const table: Record<RemoteCommand, string> = {
+    start: "start",
+    resume: "start",
+    pause: "pause",
+    next: "next",
+    previous: "previous",
+    stopAll: "stopAll",
+  };
+  it.each(REMOTE_COMMANDS)("%s names its intent", (command) => {
+    expect(remoteIntent(command).kind).toBe(table[command]);
   });
 });

@@ -1,6 +1,7 @@
 // What a phone remote is told about the session: one small state message, built from the same
 // views every screen reads (what plays next comes from what-next.ts through the session timing),
 // and the words the phone may send back. See docs/remote-protocol.md.
+import type { Intent } from "./inputs/intents";
 import type { PlaySpot, WhatNext } from "./what-next";
 
 export type RemoteStatus = "playing" | "paused" | "countdown" | "stopped" | "complete";
@@ -110,26 +111,19 @@ export function isRemoteCommand(value: unknown): value is RemoteCommand {
   return (REMOTE_COMMANDS as readonly unknown[]).includes(value);
 }
 
-/**
- * The screen's confirmed press a phone's command stands for, or "none" when it has nothing to do
- * in this state. The phone has asked already, so nothing here asks on the laptop.
- */
-export type RemoteAction =
-  "startOrResume" | "confirmPause" | "confirmNext" | "confirmPrevious" | "stopAll" | "none";
-
-export function remoteAction(command: RemoteCommand, facts: { isPlaying: boolean }): RemoteAction {
+/** The intent a phone's command stands for; the phone has asked its coach already. */
+export function remoteIntent(command: RemoteCommand): Intent {
   switch (command) {
     case "start":
     case "resume":
-      return facts.isPlaying ? "none" : "startOrResume";
+      return { kind: "start" };
     case "pause":
-      // As on the screen: during a gap nothing plays, and its button starts the next routine.
-      return facts.isPlaying ? "confirmPause" : "none";
+      return { kind: "pause" };
     case "next":
-      return "confirmNext";
+      return { kind: "next" };
     case "previous":
-      return "confirmPrevious";
+      return { kind: "previous" };
     case "stopAll":
-      return "stopAll";
+      return { kind: "stopAll" };
   }
 }

@@ -263,7 +263,7 @@ describe("panic stop", () => {
 
 describe("a double tap on start", () => {
   const press = () =>
-    pressSpace(h.engine, { code: "Space", target: null, preventDefault: () => {} });
+    pressSpace(h.core.router, { code: "Space", target: null, preventDefault: () => {} });
   it.each([
     ["Space, Space", press, press],
     ["start button, Space", () => h.core.controls.tapStartOrResume(), press],

@@ -209,7 +209,7 @@ describe("the countdown before a routine", () => {
     await h.engine.send({ type: "start" });
     h.element.end();
     // Space on the waiting first track of the new round, then a pause and a resume.
-    pressSpace(h.engine, { code: "Space", repeat: false, target: null, preventDefault() {} });
+    pressSpace(h.core.router, { code: "Space", repeat: false, target: null, preventDefault() {} });
     await vi.advanceTimersByTimeAsync(0);
     void h.engine.send({ type: "pause" });
     await h.engine.send({ type: "start" });

@@ -80,7 +80,7 @@ describe("pause", () => {
   });
 
   it.each<SessionDialog>(["pausePlayback", "pauseSession"])(
-    "confirming %s pauses and closes",
+    "confirming %s pauses and closes both: the other asked about the routine now paused",
     async (dialog) => {
       await playing(false);
       // The two dialogs are independent: both can be open at once.
@@ -90,9 +90,7 @@ describe("pause", () => {
       controls().confirm(dialog);
       expect(h.state.isPlaying.value).toBe(false);
       expect(h.state.sessionActive.value).toBe(true);
-      expect(openDialogs()).toEqual(
-        ["pausePlayback", "pauseSession"].filter((name) => name !== dialog),
-      );
+      expect(openDialogs()).toEqual([]);
     },
   );
 
@@ -121,8 +119,8 @@ describe("skip", () => {
       expect(openDialogs()).toEqual(asks ? ["skipNext"] : []);
       expect(h.store.currentIndex.value).toBe(asks ? 0 : 1);
       if (inGap) {
-        expect(h.state.countdownActive.value).toBe(true);
-        await vi.advanceTimersByTimeAsync(10_000);
+        // Next in a gap starts the coming routine at once: the countdown is over.
+        expect(h.state.countdownActive.value).toBe(false);
         expect(h.element.playedSources().at(-1)).toBe("blob:rivo/B");
       }
     },
@@ -141,7 +139,7 @@ describe("skip", () => {
     expect(h.store.currentTrack.value?.id).toBe("B");
     await vi.advanceTimersByTimeAsync(1);
     expect(h.store.currentTrack.value?.id).toBe("C");
-    expect(h.state.isPlaying.value).toBe(false);
+    expect(h.state.isPlaying.value).toBe(true);
   });
 
   it('"Yes, Go Back" on the first active track rewinds it and it goes on playing', async () => {

@@ -1,37 +1,24 @@
-// The guarded session controls: a stray tap must not stop a routine, so pausing or skipping while
-// music plays asks first. The four dialog flags live here; the screens show them.
-import { signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
-import { systemClock, type Clock } from "./clock";
-import type { PlaybackEngine, SessionCommand } from "./engine";
-import type { PlayerSettings } from "./settings";
+// The screens' adapter to the input port: each on-screen control names its intent, and the router
+// decides whether it asks first. The screens show the router's questions.
+import type { ReadonlySignal } from "@preact/signals-core";
+import type { Track } from "../library/track";
+import type { InputRouter } from "./inputs/router";
+import type { InputSource, Intent, SessionDialog } from "./inputs/intents";
+import type { PlaybackEngine } from "./engine";
 
-export type SessionDialog = "pausePlayback" | "pauseSession" | "skipPrevious" | "skipNext";
-
-/** Open flags of "Pause Playback?", "Pause Session?", "Skip to Previous Track?", "Skip to Next Track?". */
-export type SessionDialogs = Record<SessionDialog, Signal<boolean>>;
-
-export function createSessionDialogs(): SessionDialogs {
-  return {
-    pausePlayback: signal(false, { name: "pausePlaybackDialogOpen" }),
-    pauseSession: signal(false, { name: "pauseSessionDialogOpen" }),
-    skipPrevious: signal(false, { name: "skipPreviousDialogOpen" }),
-    skipNext: signal(false, { name: "skipNextDialogOpen" }),
-  };
-}
-
-// A confirmed skip waits for the dialog to close first.
-export const SKIP_DELAY_MS = 50;
+export type { SessionDialog } from "./inputs/intents";
+export { createSessionDialogs, SKIP_DELAY_MS, type SessionDialogs } from "./inputs/router";
 
 export interface SessionControlsOptions {
-  engine: Pick<PlaybackEngine, "send" | "state" | "pressGuard">;
-  settings: ReadonlySignal<PlayerSettings>;
-  dialogs: SessionDialogs;
-  clock?: Clock;
+  engine: Pick<PlaybackEngine, "send">;
+  router: InputRouter;
 }
 
 export interface SessionControls {
   dialogs: { readonly [K in SessionDialog]: ReadonlySignal<boolean> };
-  /** Starts or resumes; while music plays it asks "Pause Session?" instead. */
+  /** The routine "Play Another Routine?" is about. */
+  otherRoutine: ReadonlySignal<Track | null>;
+  /** The wide session button: starts or resumes; while music plays it asks "Pause Session?". */
   startOrResume(): Promise<void>;
   /** `startOrResume` from an on-screen tap: the echo of a double tap is ignored. */
   tapStartOrResume(): Promise<void>;
@@ -39,6 +26,8 @@ export interface SessionControls {
   guardedStartOrPause(): Promise<void>;
   guardedPrevious(): void;
   guardedNext(): void;
+  /** A press on a queue row: another routine than the playing one asks first. */
+  playRoutine(track: Track, inQueue: boolean): void;
   /** The dialog's left button: only closes it. */
   dismiss(dialog: SessionDialog): void;
   /** The dialog's right button. */
@@ -48,74 +37,24 @@ export interface SessionControls {
 }
 
 export function createSessionControls(options: SessionControlsOptions): SessionControls {
-  const { engine, settings, dialogs } = options;
-  const clock = options.clock ?? systemClock;
-  const { isPlaying, countdownActive } = engine.state;
-  const send = (command: SessionCommand) => void engine.send(command);
-
-  const playingOutsideGap = () => isPlaying.value && !countdownActive.value;
-
-  function guarded(warn: boolean, dialog: SessionDialog, command: SessionCommand): void {
-    if (warn && playingOutsideGap()) dialogs[dialog].value = true;
-    else send(command);
-  }
-
-  // A confirmed pause or skip lets the routine fade out first, as its end would.
-  const confirmations: Record<SessionDialog, () => void> = {
-    pausePlayback() {
-      dialogs.pausePlayback.value = false;
-      send({ type: "pause", fade: true });
-    },
-    pauseSession() {
-      send({ type: "pause", fade: true });
-      dialogs.pauseSession.value = false;
-    },
-    skipPrevious() {
-      dialogs.skipPrevious.value = false;
-      clock.setTimeout(() => send({ type: "previous", fade: true }), SKIP_DELAY_MS);
-    },
-    skipNext() {
-      dialogs.skipNext.value = false;
-      clock.setTimeout(() => send({ type: "next", fade: true }), SKIP_DELAY_MS);
-    },
+  const { engine, router } = options;
+  const press = (source: InputSource, intent: Intent) => {
+    router.route(source, intent);
+    return router.settled();
   };
-
-  async function startOrResume(): Promise<void> {
-    if (isPlaying.value) {
-      dialogs.pauseSession.value = true;
-      return;
-    }
-    engine.pressGuard.started();
-    await engine.send({ type: "start" });
-  }
-
   return {
-    dialogs,
-    startOrResume,
-    async tapStartOrResume() {
-      if (engine.pressGuard.ignores()) return;
-      await startOrResume();
-    },
-    async guardedStartOrPause() {
-      if (engine.pressGuard.ignores()) return;
-      if (settings.value.showPauseWarning && playingOutsideGap()) {
-        dialogs.pausePlayback.value = true;
-        return;
-      }
-      await startOrResume();
-    },
-    guardedPrevious() {
-      guarded(settings.value.showSkipWarning, "skipPrevious", { type: "previous" });
-    },
-    guardedNext() {
-      guarded(settings.value.showSkipWarning, "skipNext", { type: "next" });
-    },
-    dismiss(dialog) {
-      dialogs[dialog].value = false;
-    },
-    confirm(dialog) {
-      confirmations[dialog]();
-    },
-    startNewSession: () => send({ type: "newSession" }),
+    dialogs: router.dialogs,
+    otherRoutine: router.otherRoutine,
+    // A start that follows a press already made (the complete panel's): no double tap to ignore.
+    startOrResume: () => press("media", { kind: "startOrPause" }),
+    tapStartOrResume: () => press("sessionButton", { kind: "startOrPause" }),
+    guardedStartOrPause: () => press("screen", { kind: "startOrPause" }),
+    guardedPrevious: () => void router.route("screen", { kind: "previous" }),
+    guardedNext: () => void router.route("screen", { kind: "next" }),
+    playRoutine: (track, inQueue) =>
+      void router.route("screen", { kind: "playRoutine", track, inQueue }),
+    dismiss: (dialog) => router.dismiss(dialog),
+    confirm: (dialog) => router.confirm(dialog),
+    startNewSession: () => void engine.send({ type: "newSession" }),
   };
 }

@@ -22,8 +22,7 @@ function start(settings: { showPauseWarning?: boolean; showSkipWarning?: boolean
   const { controls } = h.core;
   keys = createSessionKeys({
     engine: h.engine,
-    controls,
-    settings: h.core.settings.settings,
+    router: h.core.router,
     toggleCoachView: () => coachViewToggles++,
     dialogOpen: () => Object.values(controls.dialogs).some((open) => open.value),
   });

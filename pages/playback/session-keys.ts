@@ -1,13 +1,13 @@
-// The session from the floor: a presentation clicker's keys (Page Down/Up, Right/Left, B or
-// period, F5) and plain letters run the session like the screen's buttons. A stray press must not
-// stop a routine, so while one plays, pausing and skipping take a second press of the same key
-// within a moment, and the screen says so meanwhile. The coach's ask-first settings still apply;
-// the same key answers their question.
-import { signal, type ReadonlySignal } from "@preact/signals-core";
-import { systemClock, type Clock } from "./clock";
+// The session keys' adapter: a presentation clicker's keys (Page Down/Up, Right/Left, B or period,
+// F5) and plain letters name intents for the input port, which asks for a second press of the
+// same key while a routine plays, then the coach's question; the same key answers it.
+import type { ReadonlySignal } from "@preact/signals-core";
 import type { PlaybackEngine } from "./engine";
-import type { SessionControls, SessionDialog } from "./session-controls";
+import type { Intent } from "./inputs/intents";
+import type { InputRouter } from "./inputs/router";
 import { isTextEntry } from "./space-key";
+
+export { PAUSE_HINT, SECOND_PRESS_MS, SKIP_HINT } from "./inputs/router";
 
 export type KeyAction =
   | "forward"
@@ -38,11 +38,15 @@ const ACTIONS: Readonly<Record<string, KeyAction>> = {
   "−": "volumeDown",
 };
 
-export const SECOND_PRESS_MS = 2000;
-export const VOLUME_STEP = 5;
+const INTENTS: Partial<Record<KeyAction, Intent>> = {
+  forward: { kind: "advance" },
+  back: { kind: "previous" },
+  pauseResume: { kind: "startOrPause" },
+  next: { kind: "next" },
+  previous: { kind: "previous" },
+};
 
-export const PAUSE_HINT = "Press again to pause";
-export const SKIP_HINT = "Press again to skip";
+export const VOLUME_STEP = 5;
 
 export interface SessionKeyEvent {
   key: string;
@@ -68,21 +72,11 @@ export function keyAction(
 }
 
 export interface SessionKeysOptions {
-  engine: Pick<PlaybackEngine, "send" | "state" | "pressGuard" | "setVolume" | "toggleMute">;
-  controls: Pick<
-    SessionControls,
-    | "dialogs"
-    | "startOrResume"
-    | "guardedStartOrPause"
-    | "guardedPrevious"
-    | "guardedNext"
-    | "confirm"
-  >;
-  settings: ReadonlySignal<{ showPauseWarning: boolean }>;
+  engine: Pick<PlaybackEngine, "state" | "setVolume" | "toggleMute">;
+  router: InputRouter;
   toggleCoachView(): void;
   /** A dialog waits for an answer: only the key that raised it may answer it. */
   dialogOpen(): boolean;
-  clock?: Clock;
 }
 
 export interface SessionKeys {
@@ -92,109 +86,28 @@ export interface SessionKeys {
   dispose(): void;
 }
 
-type Guarded = "pause" | "next" | "previous";
-
-function guardedOf(action: KeyAction): Guarded | null {
-  if (action === "pauseResume") return "pause";
-  if (action === "forward" || action === "next") return "next";
-  if (action === "back" || action === "previous") return "previous";
-  return null;
-}
-
 export function createSessionKeys(options: SessionKeysOptions): SessionKeys {
-  const { engine, controls } = options;
-  const clock = options.clock ?? systemClock;
-  const hint = signal<string | null>(null, { name: "sessionKeyHint" });
-  let armed: { key: string; timer: unknown } | null = null;
-  // The dialog a key's second press raised, and that key: its third press confirms.
-  let asked: { key: string; dialog: SessionDialog } | null = null;
-
-  const routinePlays = () => engine.state.isPlaying.peek() && !engine.state.countdownActive.peek();
-
-  function disarm(): void {
-    if (armed) clock.clearTimeout(armed.timer);
-    armed = null;
-    hint.value = null;
-  }
-
-  function arm(key: string, guarded: Guarded): void {
-    disarm();
-    armed = { key, timer: clock.setTimeout(disarm, SECOND_PRESS_MS) };
-    hint.value = guarded === "pause" ? PAUSE_HINT : SKIP_HINT;
-  }
-
-  function openDialog(): SessionDialog | null {
-    const open = (Object.keys(controls.dialogs) as SessionDialog[]).filter((dialog) =>
-      controls.dialogs[dialog].peek(),
-    );
-    return open[0] ?? null;
-  }
-
-  // The second press: as a confirmed on-screen press, unless the coach asked to be asked.
-  function act(key: string, guarded: Guarded): void {
-    if (guarded === "pause") {
-      if (options.settings.peek().showPauseWarning) void controls.guardedStartOrPause();
-      else controls.confirm("pausePlayback");
-    } else if (guarded === "next") controls.guardedNext();
-    else controls.guardedPrevious();
-    const dialog = openDialog();
-    asked = dialog ? { key, dialog } : null;
-  }
-
-  // Nothing plays: forward and pause resume at once, back and next step at once.
-  function actAtOnce(action: KeyAction): void {
-    switch (action) {
-      case "forward":
-      case "pauseResume":
-        if (!engine.pressGuard.ignores()) void controls.startOrResume();
-        return;
-      case "next":
-        return controls.guardedNext();
-      case "back":
-      case "previous":
-        return controls.guardedPrevious();
-      case "coachView":
-        return options.toggleCoachView();
-      case "mute":
-        return engine.toggleMute();
-      case "volumeUp":
-        return engine.setVolume(engine.state.volume.peek() + VOLUME_STEP);
-      case "volumeDown":
-        return engine.setVolume(engine.state.volume.peek() - VOLUME_STEP);
-    }
-  }
-
+  const { engine, router } = options;
   function press(event: SessionKeyEvent): void {
     const action = keyAction(event);
     if (action === null || isTextEntry(event.target)) return;
     const key = keyName(event.key);
-    if (options.dialogOpen()) {
-      if (asked && asked.key === key && controls.dialogs[asked.dialog].peek()) {
-        event.preventDefault();
-        if (event.repeat) return;
-        controls.confirm(asked.dialog);
-        asked = null;
-      }
-      return;
-    }
-    asked = null;
+    if (options.dialogOpen() && !router.askedBy(key)) return;
     event.preventDefault();
     if (event.repeat) return;
-    const guarded = guardedOf(action);
-    if (guarded === null || !routinePlays()) {
-      disarm();
-      actAtOnce(action);
+    const intent = INTENTS[action];
+    if (intent) {
+      router.route("keys", intent, key);
       return;
     }
-    if (armed?.key === key) {
-      disarm();
-      act(key, guarded);
-      return;
+    if (action === "coachView") options.toggleCoachView();
+    else if (action === "mute") engine.toggleMute();
+    else {
+      const step = action === "volumeUp" ? VOLUME_STEP : -VOLUME_STEP;
+      engine.setVolume(engine.state.volume.peek() + step);
     }
-    arm(key, guarded);
   }
-
-  return { hint, press, dispose: disarm };
+  return { hint: router.hint, press, dispose: () => {} };
 }
 
 /** Attaches the session keys to the window; returns the detach. */

@@ -32,6 +32,7 @@ function context(changes: Partial<SessionContext> = {}): SessionContext {
     heldUrl: A.url,
     fading: false,
     routineFadeSeconds: 0,
+    countdownLeft: 0,
     ...changes,
   };
 }
@@ -41,6 +42,7 @@ const at = (index: number) => ({
   currentTrack: queue[index]!,
   heldUrl: queue[index]!.url,
 });
+const idle: SessionState = { kind: "idle" };
 const playing = (round = 1, secondPlay = false): SessionState => ({
   kind: "playing",
   round,
@@ -134,8 +136,8 @@ describe("the end of a play", () => {
 
   it("a preview's end leaves the session behind it where it was", () => {
     const behind: SessionState = { kind: "paused", round: 2, secondPlay: false };
-    const result = run({ kind: "preview", behind }, { type: "ended" });
-    expect(result.session).toEqual({ kind: "preview", behind });
+    const result = run({ kind: "preview", behind, cued: null }, { type: "ended" });
+    expect(result.session).toEqual({ kind: "preview", behind, cued: null });
     expect(result.types).toEqual([]);
   });
 });
@@ -143,18 +145,18 @@ describe("the end of a play", () => {
 describe("the coach's commands", () => {
   it.each([
     {
-      name: "a start with a lead-in counts down before the current track",
+      name: "a start with a lead-in counts down before the first track",
       session: { kind: "idle" } as SessionState,
       changes: { settings: { ...context().settings, countdownSeconds: 3 } },
       kind: "leadIn",
-      types: ["prepareBeeps", "countdown", "load"],
+      types: ["prepareBeeps", "store", "cancelCountdown", "load", "store", "countdown", "load"],
     },
     {
       name: "a start without one asks the element to play and waits for its answer",
       session: { kind: "idle" } as SessionState,
       changes: {},
       kind: "starting",
-      types: ["prepareBeeps", "load", "play"],
+      types: ["prepareBeeps", "store", "cancelCountdown", "load", "store", "play"],
     },
     {
       name: "a start while music plays does nothing",
@@ -175,6 +177,75 @@ describe("the coach's commands", () => {
     const result = run(session, event, changes);
     expect(result.session.kind).toBe(kind);
     if (kind !== "idle") expect(result.types).toEqual(types);
+  });
+
+  // Regression: a reorder, a row press or a routine's preview left another routine current, and
+  // Start Session began there, with the routines above it marked finished.
+  it.each([
+    { what: "after a reorder moved the current routine down", session: idle, changes: at(2) },
+    { what: "after a row press played and paused B", session: idle, changes: at(1) },
+    {
+      what: "after a routine's preview",
+      session: { kind: "preview", behind: idle, cued: { track: A, index: 0 } } as SessionState,
+      changes: at(2),
+    },
+    {
+      what: "after a completed session",
+      session: { kind: "complete" } as SessionState,
+      changes: at(2),
+    },
+  ])("a start with no session running begins at the first routine, round 1: $what", (row) => {
+    const result = run(row.session, { type: "start" }, row.changes);
+    expect(find(result.effects, "load")?.track).toBe(A);
+    expect(find(result.effects, "play")?.track).toBe(A);
+    expect(result.session).toEqual({ kind: "starting", round: 1, secondPlay: false });
+  });
+
+  it.each([
+    {
+      what: "a paused session resumes its routine",
+      session: { kind: "paused", round: 2, secondPlay: false } as SessionState,
+      resumed: B,
+    },
+    {
+      what: "a preview in front of a paused session gives it back its routine",
+      session: {
+        kind: "preview",
+        behind: { kind: "paused", round: 2, secondPlay: false },
+        cued: { track: B, index: 1 },
+      } as SessionState,
+      resumed: B,
+    },
+  ])("$what", ({ session, resumed }) => {
+    const result = run(session, { type: "start" }, at(session.kind === "preview" ? 2 : 1));
+    expect(find(result.effects, "play")?.track).toBe(resumed);
+    expect(result.session).toMatchObject({ kind: "paused", round: 2 });
+  });
+
+  it("a preview's end makes the routine current that was current before it", () => {
+    const cued = { track: B, index: 1 };
+    const result = run({ kind: "preview", behind: idle, cued }, { type: "endPreview" }, at(2));
+    expect(find(result.effects, "store")?.change).toEqual({
+      kind: "makeCurrent",
+      track: B,
+      fallbackIndex: 1,
+    });
+    expect(find(result.effects, "load")?.track).toBe(B);
+  });
+
+  it.each([
+    { what: "next", event: { type: "next" } as SessionEvent, from: 0, to: B },
+    { what: "previous", event: { type: "previous" } as SessionEvent, from: 2, to: B },
+  ])("a confirmed $what in a playing session plays on", ({ event, from, to }) => {
+    const result = run(playing(), event, { ...at(from), playing: true });
+    expect(find(result.effects, "play")?.track).toBe(to);
+    expect(result.types).not.toContain("pause");
+  });
+
+  it("a skip in a paused session waits, paused, at the next routine", () => {
+    const result = run({ kind: "paused", round: 1, secondPlay: false }, { type: "next" });
+    expect(result.types).toContain("pause");
+    expect(result.types).not.toContain("play");
   });
 
   it("a confirmed skip waits for the routine's fade-out, then moves on", () => {

@@ -50,6 +50,8 @@ function handle(step: Step, event: SessionEvent): void {
     case "pause":
     case "next":
     case "previous":
+      // In a gap nothing plays: next starts the coming routine now, previous the one that ended.
+      if (event.type !== "pause" && inCountdown(session)) return goNow(step, event.type);
       if (event.fade && fadesFirst(step)) return fadeThen(step, event.type, fadeMs(step));
       return act(step, event.type);
     case "toggle":
@@ -73,6 +75,16 @@ function handle(step: Step, event: SessionEvent): void {
     case "cancelCountdown":
       step.effects.push({ type: "cancelCountdown" });
       if (inCountdown(session)) setSession(step, { kind: "paused", ...progressOf(session) });
+      return;
+    case "holdCountdown":
+      if (session.kind !== "gap" || session.held !== undefined) return;
+      step.effects.push({ type: "holdCountdown" });
+      setSession(step, { ...session, held: Math.max(1, step.context.countdownLeft) });
+      return;
+    case "resumeCountdown":
+      if (session.kind !== "gap" || session.held === undefined) return;
+      step.effects.push({ type: "countdown", seconds: session.held });
+      setSession(step, { ...session, held: undefined });
       return;
     case "preview":
       return preview(step, event.track);
@@ -126,6 +138,24 @@ function handle(step: Step, event: SessionEvent): void {
   }
 }
 
+function goNow(step: Step, direction: "next" | "previous"): void {
+  const session = step.snapshot.session;
+  if (session.kind !== "gap" && session.kind !== "leadIn") return;
+  step.effects.push({ type: "cancelCountdown" });
+  setSession(step, { kind: "paused", ...progressOf(session) });
+  const ended = step.context.currentTrack;
+  if (direction === "next" || session.kind === "leadIn" || !ended?.url) {
+    return runPending(step, session.pending);
+  }
+  // The routine that just ended plays again from its start, as a pair's second play would.
+  setSession(step, { kind: "paused", ...progressOf(session), secondPlay: false });
+  step.effects.push(
+    { type: "load", track: ended, reuse: "held" },
+    { type: "toStartPoint" },
+    { type: "play", track: ended, watch: true, failureText: PLAY_FAILED },
+  );
+}
+
 const fadeMs = (step: Step) => step.context.routineFadeSeconds * 1000;
 
 /** A confirmed pause or skip lets the playing routine fade out first, as its end would. */
@@ -155,21 +185,28 @@ function act(step: Step, action: "pause" | "next" | "previous"): void {
   if (action === "pause") return pause(step);
   const { queue, hidden, currentIndex } = step.context;
   if (queue.length === 0) return;
+  // A skip in a running session's routine plays on; one in a quiet session waits for the coach.
+  const playsOn = step.snapshot.session.kind === "playing";
   if (action === "next") {
     const next = nextActiveIndex(queue, hidden, currentIndex);
-    if (next !== null) moveTo(step, next);
+    if (next !== null) moveTo(step, next, playsOn);
     return;
   }
   const previous = previousActiveIndex(queue, hidden, currentIndex);
   if (previous === null) step.effects.push({ type: "toStartPoint" });
-  else moveTo(step, previous);
+  else moveTo(step, previous, playsOn);
 }
 
-/** The coach's move to another track: it is loaded and waits, paused. */
-function moveTo(step: Step, index: number): void {
+/** The coach's move to another track: it is loaded, and plays on or waits, paused. */
+function moveTo(step: Step, index: number, playsOn: boolean): void {
   step.effects.push({ type: "store", change: { kind: "moveTo", index } });
   const track = step.context.queue[index]!;
   if (track.url) step.effects.push({ type: "load", track, reuse: "none" });
+  if (playsOn && track.url) {
+    setSession(step, { kind: "paused", ...progressOf(step.snapshot.session), secondPlay: false });
+    step.effects.push({ type: "play", track, watch: true, failureText: PLAY_FAILED });
+    return;
+  }
   pause(step);
 }
 
@@ -185,6 +222,8 @@ function start(step: Step): void {
   // A start during a preview leaves it for the session behind it.
   const before = step.snapshot.session;
   const session = before.kind === "preview" ? before.behind : before;
+  const cuedBack = before.kind === "preview" ? backToCued(step, before.cued) : null;
+  if (before.kind === "preview") setSession(step, session);
   step.effects.push({ type: "prepareBeeps" });
   // A press during the countdown before a routine starts it at once.
   const leading = session.kind === "leadIn";
@@ -192,8 +231,10 @@ function start(step: Step): void {
   const leadInWanted =
     (!isActive(session) || (session.kind === "cued" && session.leadInDue)) &&
     leadInSeconds(context) > 0;
-  const track = context.currentTrack;
-  if (track?.url && !allFinished(context)) {
+  const track = cuedBack ?? context.currentTrack;
+  // Only a running session resumes where it stands; anything else starts at the top, round 1,
+  // whatever the coach moved, pressed or tried out before.
+  if (isActive(session) && track?.url && !allFinished(context)) {
     const progress = progressOf(session);
     if (!leading && leadInWanted) {
       startCountdown(
@@ -293,7 +334,11 @@ function preview(step: Step, track: Track): void {
     change: inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track },
   });
   const behind = session.kind === "preview" ? session.behind : session;
-  setSession(step, { kind: "preview", behind });
+  const cued =
+    session.kind === "preview"
+      ? session.cued
+      : context.currentTrack && { track: context.currentTrack, index: context.currentIndex };
+  setSession(step, { kind: "preview", behind, cued });
   step.effects.push(
     { type: "load", track, reuse: "none" },
     { type: "play", track, watch: false, failureText: PREVIEW_FAILED },
@@ -305,8 +350,24 @@ function endPreview(step: Step): void {
   if (session.kind !== "preview") return;
   setSession(step, session.behind);
   step.effects.push({ type: "pause" });
-  const current = step.context.currentTrack;
+  const current = backToCued(step, session.cued) ?? step.context.currentTrack;
   if (current?.url) step.effects.push({ type: "load", track: current, reuse: "none" });
+}
+
+/**
+ * The routine that was current before a preview is current again (its live entry, when the
+ * queue still holds it); the preview never moves the session.
+ */
+function backToCued(step: Step, cued: { track: Track; index: number } | null): Track | null {
+  if (!cued) return null;
+  const live = step.context.queue.find((entry) => entry.id === cued.track.id) ?? cued.track;
+  if (step.context.currentTrack?.id !== live.id) {
+    step.effects.push({
+      type: "store",
+      change: { kind: "makeCurrent", track: live, fallbackIndex: cued.index },
+    });
+  }
+  return live;
 }
 
 function newSession(step: Step): void {

@@ -27,13 +27,14 @@ export type SessionState =
   | ({ kind: "leadIn"; pending: PendingStep } & Progress)
   | ({ kind: "playing" } & Progress)
   | ({ kind: "paused" } & Progress)
-  /** The countdown between two plays, with the play that follows it. */
-  | ({ kind: "gap"; pending: PendingStep } & Progress)
+  /** The countdown between two plays, with the play that follows it; `held`: seconds left, stopped. */
+  | ({ kind: "gap"; pending: PendingStep; held?: number } & Progress)
   /** The next play is ready and silent until the coach starts it (no autoplay, a panic stop). */
   | ({ kind: "cued"; leadInDue: boolean } & Progress)
   | { kind: "complete" }
   /** A routine's edit plays from its start point, outside the session, which waits behind it. */
-  | { kind: "preview"; behind: SessionState };
+  /** `cued`: the routine that was current before it, current again once the preview ends. */
+  | { kind: "preview"; behind: SessionState; cued: { track: Track; index: number } | null };
 
 /** What a confirmed pause or skip does once the routine's own fade-out has run. */
 export type FadeAction = "pause" | "next" | "previous" | "panic";
@@ -79,6 +80,8 @@ export interface SessionContext {
   fading: boolean;
   /** The loaded routine's own fade-out, seconds. */
   routineFadeSeconds: number;
+  /** Seconds the running countdown shows. */
+  countdownLeft: number;
 }
 
 export type QueueEdit =
@@ -108,6 +111,9 @@ export type SessionCommand =
   /** The way out: all sound fades over a second, then the session pauses. */
   | { type: "panicStop" }
   | { type: "cancelCountdown" }
+  /** The gap's countdown stands still where it is, until it is resumed. */
+  | { type: "holdCountdown" }
+  | { type: "resumeCountdown" }
   | { type: "preview"; track: Track }
   | { type: "endPreview" }
   | { type: "queueEdited"; edit: QueueEdit }
@@ -175,6 +181,8 @@ export type SessionEffect =
   | { type: "unload" }
   | { type: "countdown"; seconds: number; startedAt?: number }
   | { type: "cancelCountdown" }
+  /** Stops the countdown's clock and tones; its number stays shown. */
+  | { type: "holdCountdown" }
   /** Readies the beeps' audio context during a press. */
   | { type: "prepareBeeps" }
   | { type: "fade"; ms: number }

@@ -17,7 +17,7 @@ const load = (ids: string, options?: QueueOptions) => loadQueue(h, ids, options)
 describe("Space key", () => {
   const press = (target: unknown, repeat = false) => {
     const event = { code: "Space", repeat, target, preventDefault: vi.fn() };
-    pressSpace(h.engine, event);
+    pressSpace(h.core.router, event);
     return event;
   };
 

@@ -148,7 +148,7 @@ describe("the play that follows", () => {
     {
       what: "a preview in front of a session keeps the session's plan",
       given: input({
-        session: { kind: "preview", behind: playing(1) },
+        session: { kind: "preview", behind: playing(1), cued: null },
         rounds: 1,
         backToBack: true,
       }),

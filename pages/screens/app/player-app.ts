@@ -97,11 +97,10 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
       ...(replaceRequest.value?.tracks ?? []),
     ]),
   );
-  stops.push(listenForSpaceKey(win, core.engine, () => dialogOpen(win.document)));
+  stops.push(listenForSpaceKey(win, core.router, () => dialogOpen(win.document)));
   const keys = createSessionKeys({
     engine: core.engine,
-    controls: core.controls,
-    settings: core.settings.settings,
+    router: core.router,
     toggleCoachView: () => (coachViewShown.peek() ? closeCoachView() : openCoachView()),
     dialogOpen: () => dialogOpen(win.document),
   });

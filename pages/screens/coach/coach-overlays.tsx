@@ -31,12 +31,12 @@ export function CountdownCover() {
 }
 
 export function CompletePanel() {
-  const { engine, timing, controls, queueStore } = usePlayer();
-  const { queue } = queueStore;
+  const { engine, timing, controls } = usePlayer();
   const s = engine.state;
   const summary = completeFigures({
-    queueLength: queue.value.length,
+    trackCount: timing.activeTrackCount.value,
     repeats: s.rounds.value,
+    backToBack: s.backToBack.value,
     plannedSeconds: timing.sessionTotal.value,
     summary: s.summary.value,
   });

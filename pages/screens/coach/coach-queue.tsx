@@ -6,7 +6,7 @@ import { removeOrAsk } from "../queue/remove-request";
 import { coachRows } from "./coach-text";
 
 export function CoachQueue() {
-  const { engine, queueOperations, queueStore } = usePlayer();
+  const { controls, engine, queueOperations, queueStore } = usePlayer();
   const { activeQueue, currentTrack, playedTrackIds } = queueStore;
   const s = engine.state;
   const rows = coachRows(
@@ -41,9 +41,7 @@ export function CoachQueue() {
               class={`coach-row ${row.current ? "is-current" : ""} ${row.finished ? "is-finished" : ""}`}
               data-coach-row={row.track.id}
               // The engine reports a refused play itself.
-              onClick={() =>
-                void engine.send({ type: "playTrack", track: row.track, inQueue: true })
-              }
+              onClick={() => controls.playRoutine(row.track, true)}
             >
               <span class="coach-row-number">{row.number}</span>
               <span class="coach-row-title ellipsis">{row.track.title}</span>

@@ -6,6 +6,7 @@ import {
   coachRows,
   coachText,
   completeFigures,
+  plannedPlays,
   coverPosition,
   LAST_ROUTINE,
   nextLine,
@@ -130,11 +131,12 @@ describe("Coach View texts", () => {
     ]);
   });
 
+  // Four tracks, three rounds, back to back: 24 planned plays.
   it.each([
     {
       name: "a session played through",
       summary: { playedSeconds: 3725, plays: 24, skips: 0 },
-      line: "All 5 tracks finished",
+      line: "All 4 tracks finished",
       detail: "24 played · 1h 0min planned",
     },
     {
@@ -143,15 +145,58 @@ describe("Coach View texts", () => {
       line: "12 played, 12 skipped",
       detail: "1h 0min planned",
     },
-  ])("sums up $name: the time it ran beside its plan", ({ summary, line, detail }) => {
-    const result = completeFigures({ queueLength: 5, repeats: 3, plannedSeconds: 3600, summary });
-    expect(result.line).toBe(line);
-    expect(result.detail).toBe(detail);
+    {
+      name: "plays never reached",
+      summary: { playedSeconds: 600, plays: 5, skips: 1 },
+      line: "5 played, 1 skipped, 18 not reached",
+      detail: "1h 0min planned",
+    },
+    {
+      name: "plays never reached, none skipped",
+      summary: { playedSeconds: 1200, plays: 12, skips: 0 },
+      line: "12 played, 0 skipped, 12 not reached",
+      detail: "1h 0min planned",
+    },
+    {
+      name: "a routine restarted by hand: more plays than planned",
+      summary: { playedSeconds: 3800, plays: 25, skips: 0 },
+      line: "All 4 tracks finished",
+      detail: "25 played · 1h 0min planned",
+    },
+  ])("sums up $name: every planned play counted, the time beside its plan", (row) => {
+    const result = completeFigures({
+      trackCount: 4,
+      repeats: 3,
+      backToBack: true,
+      plannedSeconds: 3600,
+      summary: row.summary,
+    });
+    expect(result.line).toBe(row.line);
+    expect(result.detail).toBe(row.detail);
     expect(result.figures).toEqual([
-      { value: "5", caption: "Tracks" },
+      { value: "4", caption: "Tracks" },
       { value: "3", caption: "Rounds" },
-      { value: sessionFormat(summary.playedSeconds), caption: "Time" },
+      { value: sessionFormat(row.summary.playedSeconds), caption: "Time" },
     ]);
+  });
+
+  it.each([
+    ["one round, one play each", { trackCount: 2, repeats: 1, backToBack: false }, 2],
+    ["two rounds back to back", { trackCount: 3, repeats: 2, backToBack: true }, 12],
+    ["every track hidden", { trackCount: 0, repeats: 2, backToBack: true }, 0],
+  ])("plans %s", (_, plan, plays) => {
+    expect(plannedPlays(plan)).toBe(plays);
+  });
+
+  it("counts a hidden track nowhere: two plays of the two shown tracks are all of them", () => {
+    const result = completeFigures({
+      trackCount: 2,
+      repeats: 1,
+      backToBack: false,
+      plannedSeconds: 20,
+      summary: { playedSeconds: 20, plays: 2, skips: 0 },
+    });
+    expect(result.line).toBe("All 2 tracks finished");
   });
 });
 

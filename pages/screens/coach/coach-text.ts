@@ -101,32 +101,38 @@ export function coachRows(
 }
 
 export interface CompleteInput {
-  /** Tracks in the queue, hidden ones included. */
-  queueLength: number;
+  /** The tracks the session was planned over: the queue without its hidden tracks. */
+  trackCount: number;
   repeats: number;
+  backToBack: boolean;
   plannedSeconds: number;
   summary: SessionSummary;
 }
 
+/** Every play of the plan: each track once per round, twice back to back. */
+export const plannedPlays = (input: Pick<CompleteInput, "trackCount" | "repeats" | "backToBack">) =>
+  input.trackCount * input.repeats * (input.backToBack ? 2 : 1);
+
 /** The complete panel: what the session really did, beside its plan. */
 export function completeFigures(input: CompleteInput) {
   const { playedSeconds, plays, skips } = input.summary;
+  // Every planned play is played, skipped or not reached; a hidden track was never planned.
+  const notReached = Math.max(0, plannedPlays(input) - plays - skips);
+  const allPlayed = skips === 0 && notReached === 0;
+  const counted = [`${plays} played`, `${skips} skipped`];
+  if (notReached > 0) counted.push(`${notReached} not reached`);
   return {
-    // "All finished" only when nothing was skipped.
-    line:
-      skips === 0
-        ? `All ${input.queueLength} tracks finished`
-        : `${plays} played, ${skips} skipped`,
+    // "All finished" only when every planned play ran to its end.
+    line: allPlayed ? `All ${input.trackCount} tracks finished` : counted.join(", "),
     figures: [
-      { value: String(input.queueLength), caption: "Tracks" },
+      { value: String(input.trackCount), caption: "Tracks" },
       { value: String(input.repeats), caption: "Rounds" },
       { value: sessionFormat(playedSeconds), caption: "Time" },
     ],
     // The plays are counted once: here when the line above has no room for them.
-    detail:
-      skips === 0
-        ? `${plays} played · ${sessionFormat(input.plannedSeconds)} planned`
-        : `${sessionFormat(input.plannedSeconds)} planned`,
+    detail: allPlayed
+      ? `${plays} played · ${sessionFormat(input.plannedSeconds)} planned`
+      : `${sessionFormat(input.plannedSeconds)} planned`,
   };
 }
 

@@ -8,7 +8,7 @@ import { RoutineBadges } from "../ui/routine-controls";
 import { rowNumberColour, upNextRows } from "./up-next";
 
 export function UpNextPanel() {
-  const { engine, queueOperations, queueStore, settings } = usePlayer();
+  const { controls, engine, queueOperations, queueStore, settings } = usePlayer();
   const { activeQueue, currentTrack, playedTrackIds, queue } = queueStore;
   const s = engine.state;
   const rows = upNextRows({
@@ -57,9 +57,7 @@ export function UpNextPanel() {
               class={`up-next-row ${row.current ? "is-current" : ""} ${row.played ? "is-played" : ""}`}
               data-up-next-row={row.track.id}
               // The engine reports a refused play itself.
-              onClick={() =>
-                void engine.send({ type: "playTrack", track: row.track, inQueue: true })
-              }
+              onClick={() => controls.playRoutine(row.track, true)}
             >
               <span
                 class="up-next-number"

@@ -9,6 +9,7 @@ import {
   PausePlaybackDialog,
   PauseSessionDialog,
   SkipNextDialog,
+  PlayOtherDialog,
   SkipPreviousDialog,
 } from "../session/session-dialogs";
 import {
@@ -39,6 +40,7 @@ export const SESSION_CONFIRMATIONS: readonly ComponentType[] = [
   PausePlaybackDialog,
   SkipPreviousDialog,
   SkipNextDialog,
+  PlayOtherDialog,
   ClearPlaylistDialog,
 ];
 export const PLAYLIST_CONFIRMATIONS: readonly ComponentType[] = [

@@ -5,7 +5,7 @@ import { Panel } from "../ui/controls";
 import { TRACK_ID_KEY } from "./drop-zone";
 
 export function UploadedTracks() {
-  const { engine, queueStore } = usePlayer();
+  const { controls, engine, queueStore } = usePlayer();
   const { importList } = useLibrary();
   const { currentTrack } = queueStore;
   const tracks = importList.value;
@@ -45,7 +45,7 @@ export function UploadedTracks() {
                   type="button"
                   class={`preview-button ${sounding ? "is-pause" : "is-play"}`}
                   // The engine reports a refused play itself.
-                  onClick={() => void engine.send({ type: "playTrack", track, inQueue: false })}
+                  onClick={() => controls.playRoutine(track, false)}
                 >
                   {sounding ? <Pause size={12} /> : <Play size={12} />}
                   {sounding ? "Pause" : "Play"}

@@ -107,7 +107,7 @@ export function NowPlayingCard() {
           type="button"
           class="icon-button transport-step"
           aria-label="Previous"
-          onClick={() => void engine.send({ type: "previous" })}
+          onClick={controls.guardedPrevious}
         >
           <StepBack size={22} />
         </button>
@@ -126,7 +126,7 @@ export function NowPlayingCard() {
           type="button"
           class="icon-button transport-step"
           aria-label="Next"
-          onClick={() => void engine.send({ type: "next" })}
+          onClick={controls.guardedNext}
         >
           <StepForward size={22} />
         </button>

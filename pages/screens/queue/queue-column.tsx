@@ -12,7 +12,7 @@ import "./queue.css";
 export const HIDE_TOOLTIP = "Hide from this session (does not delete from playlist)";
 
 function QueueRowView({ row }: { row: QueueRow }) {
-  const { engine, queueOperations } = usePlayer();
+  const { controls, queueOperations } = usePlayer();
   const drag = queueDrag;
   const at = row.queuePosition;
   const dropSide =
@@ -55,7 +55,7 @@ function QueueRowView({ row }: { row: QueueRow }) {
       }}
       onDragEnd={drag.end}
       // The engine reports a refused play itself.
-      onClick={() => void engine.send({ type: "playTrack", track: row.track, inQueue: true })}
+      onClick={() => controls.playRoutine(row.track, true)}
     >
       <span class="queue-handle" aria-hidden="true">
         <GripVertical size={18} />

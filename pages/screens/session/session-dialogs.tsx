@@ -1,6 +1,6 @@
 // The four session confirmations: pausing and skipping while music plays. One table of texts and
 // looks; each dialog opens on its own flag of the session controls.
-import { StepBack, StepForward, TriangleAlert } from "lucide-preact";
+import { ListMusic, StepBack, StepForward, TriangleAlert } from "lucide-preact";
 import type { ComponentChildren, ComponentType } from "preact";
 import type { SessionDialog } from "../../playback/session-controls";
 import { usePlayer } from "../app/app-context";
@@ -55,6 +55,15 @@ const LOOKS: Record<SessionDialog, SessionDialogLook> = {
     confirmLabel: "Yes, Skip",
     accent: "gradient",
   },
+  playOther: {
+    name: "play-other",
+    icon: <ListMusic size={40} />,
+    heading: "Play Another Track?",
+    text: "Are you sure you want to stop the current track and play this one?",
+    dismissLabel: "Cancel",
+    confirmLabel: "Yes, Play",
+    accent: "gradient",
+  },
 };
 
 function sessionDialog(dialog: SessionDialog): ComponentType {
@@ -78,3 +87,4 @@ export const PauseSessionDialog = sessionDialog("pauseSession");
 export const PausePlaybackDialog = sessionDialog("pausePlayback");
 export const SkipPreviousDialog = sessionDialog("skipPrevious");
 export const SkipNextDialog = sessionDialog("skipNext");
+export const PlayOtherDialog = sessionDialog("playOther");

@@ -1,0 +1,241 @@
+// Go plays what is cued: a session starts at the routine the coach put first, whatever was moved
+// or tried out before, and a confirmed skip plays on. Every press is the X pointer or keyboard.
+import { describe, expect, it } from "vitest";
+import { playersOfThisFile } from "./fixtures/players";
+import { handOf, type Hand } from "./fixtures/pointer";
+import { isPlaying, queueAsPlaylist, recordSession, sessionRecord, textsOf } from "./fixtures/page";
+import { wavFile } from "./fixtures/wav";
+
+const { openPlayer } = playersOfThisFile();
+
+type Browser = WebdriverIO.Browser;
+
+const TONES = [
+  wavFile("First.wav", 40),
+  wavFile("Second.wav", 40, 550),
+  wavFile("Third.wav", 40, 660),
+];
+
+const titles = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-title");
+const statuses = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-status");
+const openDialogs = (browser: Browser) =>
+  browser.execute(() =>
+    [...document.querySelectorAll(".dialog-layer [data-dialog]")].map((d) =>
+      d.getAttribute("data-dialog"),
+    ),
+  );
+
+async function until(
+  browser: Browser,
+  test: () => Promise<boolean>,
+  what: string,
+  timeout = 20000,
+) {
+  await browser.waitUntil(test, { timeout, interval: 50, timeoutMsg: what });
+}
+
+/** A player with three routines queued, watched from inside the page, and the coach's hand. */
+async function threeRoutines(): Promise<{ browser: Browser; hand: Hand }> {
+  const session = await openPlayer(1280, 800);
+  const { browser } = session;
+  await queueAsPlaylist(browser, TONES);
+  await recordSession(browser);
+  return { browser, hand: await handOf(session) };
+}
+
+/** The playing routine's title, as the queue's "Now Playing" row names it. */
+async function nowPlaying(browser: Browser): Promise<string | null> {
+  const plays = (await sessionRecord(browser)).plays;
+  return (await isPlaying(browser)) ? (plays[plays.length - 1] ?? null) : null;
+}
+
+describe("a fresh start begins at the first routine, round 1", () => {
+  it("after row 3 is dragged to the top, Start Session plays it and marks nothing finished", async () => {
+    const { browser, hand } = await threeRoutines();
+    await hand.drag(
+      "[data-queue-row]:nth-child(3)",
+      "[data-queue-row]:nth-child(1)",
+      0.2,
+      ".queue-row.drop-above, .queue-row.drop-below",
+    );
+    await until(
+      browser,
+      async () => (await titles(browser)).join() === "Third,First,Second",
+      "the drag never moved Third to the top",
+    );
+    await hand.click("[data-main-button]");
+    await until(browser, () => isPlaying(browser), "Start Session never started");
+    expect(await nowPlaying(browser)).toBe("Third");
+    const marks = (await statuses(browser)).filter((s) => /Finished|Round/.test(s));
+    expect(marks).toEqual([]);
+  });
+
+  it("after a routine's preview and Save, Start Session plays the first routine", async () => {
+    const { browser, hand } = await threeRoutines();
+    await hand.click("[data-queue-row]:nth-child(3) [data-routine-open]");
+    await until(
+      browser,
+      () => browser.execute(() => !!document.querySelector('[data-dialog="routine-sheet"]')),
+      "the routine sheet never opened",
+    );
+    await hand.click("[data-routine-preview]");
+    await until(browser, () => isPlaying(browser), "the preview never played");
+    await hand.click("[data-routine-save]");
+    await until(
+      browser,
+      async () => (await openDialogs(browser)).length === 0,
+      "the sheet never closed",
+    );
+    await hand.click("[data-main-button]");
+    await until(browser, () => isPlaying(browser), "Start Session never started");
+    expect(await nowPlaying(browser)).toBe("First");
+  });
+});
+
+describe("a confirmed skip plays on", () => {
+  it.each([
+    {
+      path: "the Coach View's Next and Yes, Skip",
+      skip: async (hand: Hand, browser: Browser) => {
+        await hand.click("[data-fullscreen-button]");
+        await until(
+          browser,
+          () => browser.execute(() => !!document.querySelector("[data-coach-view]")),
+          "the Coach View never opened",
+        );
+        await hand.click('[data-coach-view] [aria-label="Next"]');
+        await until(
+          browser,
+          async () => (await openDialogs(browser)).includes("skip-next"),
+          "Next never asked",
+        );
+        await hand.click({ button: "Yes, Skip", within: ".dialog-layer" });
+      },
+    },
+    {
+      path: "Page Down twice, then Page Down to answer",
+      skip: async (hand: Hand, browser: Browser) => {
+        await hand.key("Page_Down");
+        await until(
+          browser,
+          () => browser.execute(() => !!document.querySelector("[data-key-hint]")),
+          "no skip hint",
+        );
+        await hand.key("Page_Down");
+        await until(
+          browser,
+          async () => (await openDialogs(browser)).includes("skip-next"),
+          "Page Down never asked",
+        );
+        await hand.key("Page_Down");
+      },
+    },
+  ])("by $path, the next routine plays", async ({ skip }) => {
+    const { browser, hand } = await threeRoutines();
+    await hand.click("[data-main-button]");
+    await until(browser, async () => (await nowPlaying(browser)) === "First", "First never played");
+    await skip(hand, browser);
+    await until(
+      browser,
+      async () => (await nowPlaying(browser)) === "Second",
+      "after the skip Second never played",
+    );
+    expect((await sessionRecord(browser)).plays).toEqual(["First", "Second"]);
+  });
+});
+
+describe("a click that would cut a playing routine asks first", () => {
+  it.each([
+    {
+      what: "the wide card's Next",
+      target: '.now-playing-card [aria-label="Next"]',
+      dialog: "skip-next",
+    },
+    {
+      what: "another queue row",
+      target: "[data-queue-row]:nth-child(3) .queue-title",
+      dialog: "play-other",
+    },
+  ])("$what asks, and the routine plays on", async ({ target, dialog }) => {
+    const { browser, hand } = await threeRoutines();
+    await hand.click("[data-main-button]");
+    await until(browser, async () => (await nowPlaying(browser)) === "First", "First never played");
+    await hand.click(target);
+    await until(browser, async () => (await openDialogs(browser)).includes(dialog), "no question");
+    expect(await nowPlaying(browser)).toBe("First");
+  });
+});
+
+describe("in a gap the coach is not walled out", () => {
+  it("N starts the next routine at once, long before the countdown would", async () => {
+    const session = await openPlayer(1280, 800);
+    const { browser } = session;
+    await queueAsPlaylist(browser, [wavFile("Short.wav", 2), wavFile("Then.wav", 40, 550)]);
+    await recordSession(browser);
+    const hand = await handOf(session);
+    // A 30 s gap: the next routine must start long before a loaded machine would count it out.
+    for (let press = 0; press < 4; press++) {
+      await hand.click("[data-stepper=Gap] [aria-label='Gap up']");
+    }
+    await until(
+      browser,
+      async () =>
+        /^30 ?s/.test((await textsOf(browser, "[data-stepper=Gap] .stepper-value"))[0] ?? ""),
+      "the gap never became 30 s",
+    );
+    await hand.click("[data-main-button]");
+    await until(browser, async () => (await nowPlaying(browser)) === "Short", "Short never played");
+    await until(
+      browser,
+      async () => (await statuses(browser)).some((status) => /^Gap/.test(status)),
+      "no gap after the short routine",
+      30000,
+    );
+    await hand.key("n");
+    await until(
+      browser,
+      async () => (await nowPlaying(browser)) === "Then",
+      "N never started the next routine",
+      15000,
+    );
+    // It started at once: the countdown had not run out.
+    expect((await sessionRecord(browser)).plays).toEqual(["Short", "Then"]);
+  });
+});
+
+describe("the summary is the session", () => {
+  it("with a routine hidden, two plays of the two planned are all of them", async () => {
+    const session = await openPlayer(1280, 800);
+    const { browser } = session;
+    await queueAsPlaylist(browser, [
+      wavFile("Beam.wav", 1),
+      wavFile("Floor.wav", 1, 550),
+      wavFile("Vault.wav", 1, 660),
+    ]);
+    const hand = await handOf(session);
+    await hand.click("[data-queue-row]:nth-child(2) .queue-hide");
+    await until(
+      browser,
+      async () => (await titles(browser)).join() === "Beam,Vault",
+      "Floor was never hidden",
+    );
+    await hand.click("[data-fullscreen-button]");
+    await until(
+      browser,
+      () => browser.execute(() => !!document.querySelector("[data-coach-main]")),
+      "the Coach View never opened",
+    );
+    await hand.click("[data-coach-main]");
+    await until(
+      browser,
+      () => browser.execute(() => !!document.querySelector("[data-coach-complete]")),
+      "the session never completed",
+      90000,
+    );
+    const line = (selector: string) =>
+      browser.execute((s: string) => document.querySelector(s)?.textContent ?? null, selector);
+    expect(await line('[data-text="complete-line"]')).toBe("All 2 tracks finished");
+    expect(await line('[data-text="complete-detail"]')).toMatch(/^2 played · /);
+    expect(await line('[data-figure="Tracks"] .coach-figure-value')).toBe("2");
+  });
+});
