@@ -11,6 +11,7 @@ import {
   statSync,
   symlinkSync,
   writeFileSync,
+  type Dirent,
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -261,7 +262,13 @@ function storeFiles(dataDir: string, name: RegExp): string[] {
   const found: string[] = [];
   const visit = (folder: string) => {
     if (!existsSync(folder)) return;
-    for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    let entries: Dirent[] = [];
+    try {
+      entries = readdirSync(folder, { withFileTypes: true });
+    } catch {
+      return; // the store moved it meanwhile
+    }
+    for (const entry of entries) {
       const path = join(folder, entry.name);
       if (entry.isDirectory()) visit(path);
       else if (name.test(entry.name)) found.push(path);
@@ -279,14 +286,24 @@ async function until(what: string, condition: () => boolean, ms = 30000): Promis
 
 /** The page has started: it has kept its preferences record, set up with its drop handling. */
 function pageStarted(dataDir: string): boolean {
+  // The store's journal comes and goes while it writes.
+  const read = (file: string) => {
+    try {
+      return readFileSync(file);
+    } catch {
+      return Buffer.alloc(0);
+    }
+  };
   return storeFiles(dataDir, /^localstorage\.sqlite3/).some((file) =>
-    readFileSync(file).includes("rivo-player-preferences"),
+    read(file).includes("rivo-player-preferences"),
   );
 }
 
 /** The store holds a copy of each of these files' audio. */
 function audioStored(dataDir: string, files: string[]): boolean {
-  const stored = storeFiles(dataDir, /\.blob$/).map((file) => statSync(file).size);
+  // A blob the store replaces or sweeps may go between the listing and its size.
+  const sizeOf = (file: string) => statSync(file, { throwIfNoEntry: false })?.size ?? -1;
+  const stored = storeFiles(dataDir, /\.blob$/).map(sizeOf);
   return files.every((file) => stored.includes(statSync(file).size));
 }
 

@@ -250,7 +250,8 @@ describe("the remote's port under a hostile peer", () => {
         await until(
           () => slow.isEnded() && silent.every((p) => p.isEnded()),
           "every slow peer's end",
-          15000,
+          // The deadline is 5 s; a loaded machine's loop may take its ticks late.
+          30000,
         ).catch(() => undefined);
       } finally {
         clearInterval(drip);
