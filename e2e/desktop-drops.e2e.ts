@@ -16,7 +16,7 @@ import {
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { exitStatus, launch, pressKey, run, windowBeneath } from "./desktop";
+import { exitStatus, launch, pressKey, run, untilApplicationFree, windowBeneath } from "./desktop";
 import { playersOfThisFile } from "./fixtures/players";
 import { click, textOf, textsOf, waitForCount } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
@@ -237,6 +237,8 @@ interface Layout {
 
 /** Measured in the test build, whose window is built as the product's is. */
 async function measureLayout(): Promise<Layout> {
+  // A product player an earlier test left on this bus would take the test build's start.
+  await untilApplicationFree();
   const session = await openPlayer(800, 600);
   const window = await windowBeneath(session.driverPid);
   expect(window).not.toBe("");

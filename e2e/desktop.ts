@@ -84,6 +84,15 @@ async function stopApplicationOwner(): Promise<void> {
 }
 
 /**
+ * Waits until no player holds the application's name on the session bus: a start meanwhile would
+ * hand over to the one still leaving. One left behind by a test that failed half-way goes.
+ */
+export async function untilApplicationFree(): Promise<void> {
+  for (let attempt = 0; attempt < 100 && (await applicationRunning()); attempt++) await sleep(100);
+  if (await applicationRunning()) await stopApplicationOwner();
+}
+
+/**
  * Starts `binary` and waits for its window named "RIVO Player". The product is one player per
  * session: a start while an earlier test's player is still leaving would hand over to it, so this
  * one waits until the name is free. `env` adds variables (undefined removes one).
@@ -93,9 +102,7 @@ export async function launch(
   dataDir: string,
   env: NodeJS.ProcessEnv = {},
 ): Promise<LaunchedPlayer> {
-  for (let attempt = 0; attempt < 100 && (await applicationRunning()); attempt++) await sleep(100);
-  // One left behind by a test that failed half-way would take every later start: it goes.
-  if (await applicationRunning()) await stopApplicationOwner();
+  await untilApplicationFree();
   const child = spawn(binary, [], {
     env: playerEnvironment(dataDir, env),
     stdio: ["ignore", "pipe", "pipe"],
