@@ -2,7 +2,7 @@
 // Each player gets its own data folder (the web view's store follows the XDG folders), so tests
 // start from empty storage unless they pass the folder of an earlier player to see a restart.
 
-import { spawn, type ChildProcess } from "node:child_process";
+import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -133,7 +133,34 @@ async function waitForDriver(port: number, driver: ChildProcess): Promise<void> 
   throw new Error("WebKitWebDriver did not start");
 }
 
+/** Whether a player holds the application's name on this run's session bus. */
+function nameHeld(): boolean {
+  try {
+    const answer = execFileSync(
+      "gdbus",
+      [
+        "call",
+        "--session",
+        "--dest",
+        "org.freedesktop.DBus",
+        "--object-path",
+        "/org/freedesktop/DBus",
+        "--method",
+        "org.freedesktop.DBus.NameHasOwner",
+        "ruv.ovorodaviz.azediru",
+      ],
+      { timeout: 5000, stdio: ["ignore", "pipe", "ignore"] },
+    );
+    return answer.toString().includes("true");
+  } catch {
+    return false;
+  }
+}
+
 export async function startPlayer(options: StartOptions = {}): Promise<PlayerSession> {
+  // A player still leaving holds the application's name: a start now would hand over to it and
+  // the driver's session would never come.
+  for (let attempt = 0; attempt < 100 && nameHeld(); attempt++) await sleep(100);
   const dataDir = options.dataDir ?? newDataDir();
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
