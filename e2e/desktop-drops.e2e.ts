@@ -237,8 +237,6 @@ interface Layout {
 
 /** Measured in the test build, whose window is built as the product's is. */
 async function measureLayout(): Promise<Layout> {
-  // A product player an earlier test left on this bus would take the test build's start.
-  await untilApplicationFree();
   const session = await openPlayer(800, 600);
   const window = await windowBeneath(session.driverPid);
   expect(window).not.toBe("");
