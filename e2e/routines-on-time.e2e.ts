@@ -7,6 +7,7 @@ import { click, isPlaying, queueAsPlaylist, waitForCount } from "./fixtures/page
 import { playersOfThisFile } from "./fixtures/players";
 import { keepSettings, reloadPage } from "./fixtures/settings";
 import { startFigures, watchStarts } from "./fixtures/start-watch";
+import { waitUntilStoredWhole } from "./fixtures/store";
 import { wavFile } from "./fixtures/wav";
 
 const { openPlayer } = playersOfThisFile();
@@ -37,7 +38,9 @@ describe("routines on time", () => {
       );
       await queueAsPlaylist(browser, tones);
       // Back after a restart of the page: the session plays the copies the player keeps. The coach
-      // presses Play once the queue is back; before that the button is off.
+      // presses Play once the queue is back; before that the button is off. The restart comes once
+      // the audio is stored, as a quit would wait for it.
+      await waitUntilStoredWhole(browser, TRACKS);
       await reloadPage(browser);
       const reloadedAt = Date.now();
       await waitForCount(browser, "[data-queue-row]", TRACKS, "the queue never came back");

@@ -7,6 +7,7 @@ import { run, windowBeneath } from "./desktop";
 import { isPlaying, queueAsPlaylist, textOf, waitForText } from "./fixtures/page";
 import { pointerClick } from "./fixtures/pointer";
 import { reloadPage } from "./fixtures/settings";
+import { waitUntilStoredWhole } from "./fixtures/store";
 import { speakerModule, startSoundServer, type SoundServer } from "./fixtures/sound-server";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
@@ -61,7 +62,8 @@ describe("the chosen speaker", () => {
     await pointerClick(browser, window, '[data-output="gym"]');
     await until(browser, () => checked(browser, "gym"), "the pointer never chose the gym");
 
-    // Kept: a reload comes back with the same speaker.
+    // Kept: a reload comes back with the same speaker (once the routine is stored, as a quit waits).
+    await waitUntilStoredWhole(browser, 1);
     await reloadPage(browser);
     await pointerClick(browser, window, '[data-nav="settings"]');
     await until(browser, () => checked(browser, "gym"), "the choice was not kept");
