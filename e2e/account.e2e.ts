@@ -1,4 +1,5 @@
 // Accounts and cloud playlists in the test build, against the local stand-in backend.
+// Runs alone: its stand-in backend listens on the one port the test build's pages call.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { ALPHA_ID, BEAM_ID, BETA_ID, COACH, ECHO_ID, FLOOR_ID, GAMMA_ID } from "./backend/fixtures";
 import {
