@@ -623,14 +623,20 @@ describe("a routine's own settings", () => {
 });
 
 describe("meet rules", () => {
-  it("a routine's rule and a playlist's default come back after a restart, and only their records are rewritten", async () => {
+  it("a routine's rule, its meet entry and a playlist's default come back after a restart, and only their records are rewritten", async () => {
     const { database, reopen } = testDatabase();
     const plain = record("a");
     const untouched = record("b");
     await database.saveQueue([plain, untouched]);
     await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [plain] }]);
 
-    const rule = { ruleProfile: "custom", ruleMaxSeconds: 75, ruleTimedFrom: "sound" as const };
+    const rule = {
+      ruleProfile: "custom",
+      ruleMaxSeconds: 75,
+      ruleTimedFrom: "sound" as const,
+      entryGymnast: "Ana Silva",
+      entryClub: "Northside",
+    };
     const edited = { ...plain, ...rule };
     const writes = await countWrites(async () => {
       await database.saveQueue([edited, untouched]);

@@ -20,6 +20,7 @@ import { pointText, readTimeText, timeText, type RoutineEntryField } from "./rou
 import {
   cancelRoutineSheet,
   changeCustomRule,
+  changeEntry,
   pickRuleProfile,
   canResetRoutine,
   canSaveRoutine,
@@ -241,6 +242,35 @@ function MeetRules({ draft }: { draft: RoutineDraft }) {
   );
 }
 
+const ENTRY_INPUTS = [
+  ["entryGymnast", "Gymnast"],
+  ["entryNumber", "Number"],
+  ["entryLevel", "Level"],
+  ["entryClub", "Club"],
+] as const;
+
+/** What the meet's entry list says of the routine; it names the exported file. */
+function MeetEntry({ draft }: { draft: RoutineDraft }) {
+  return (
+    <div class="routine-grid routine-entry-grid" data-routine-entry>
+      {ENTRY_INPUTS.map(([key, label]) => (
+        <label key={key} class="routine-field">
+          <span class="routine-label">{label}</span>
+          <input
+            class="dialog-input routine-input"
+            type="text"
+            spellcheck={false}
+            autocomplete="off"
+            data-routine-entry-field={key}
+            value={draft.entry[key] ?? ""}
+            onChange={(event) => changeEntry(key, event.currentTarget.value)}
+          />
+        </label>
+      ))}
+    </div>
+  );
+}
+
 export function RoutineSheet() {
   const { engine } = usePlayer();
   const library = useLibrary();
@@ -284,6 +314,7 @@ export function RoutineSheet() {
           <Field draft={draft} label="Gain" unit="dB" name="gainOffsetDb" />
         </div>
         <MeetRules draft={draft} />
+        <MeetEntry draft={draft} />
         <button
           type="button"
           class="routine-preview"

@@ -10,6 +10,7 @@ import {
   type RoutineSettings,
 } from "../../library/routine";
 import type { Library } from "../../library/library";
+import { entryFields, type EntryFields } from "../../library/entry-fields";
 import { CUSTOM_PROFILE, ruleFields, type RuleFields } from "../../library/rule-fields";
 import { withRoutine } from "../../library/routine-edits";
 import type { Track } from "../../library/track";
@@ -29,6 +30,8 @@ export interface RoutineDraft {
   refused: Partial<Record<RoutineEntryField, Refusal>>;
   /** The meet rules the routine is held to; kept apart from the music, so "Reset" keeps them. */
   rules: RuleFields;
+  /** The meet's entry (gymnast, number, level, club), which names the exported file. */
+  entry: EntryFields;
 }
 
 export const routineDraft = signal<RoutineDraft | null>(null, { name: "routineDraft" });
@@ -48,6 +51,7 @@ export const canSaveRoutine = computed(() => {
 const draftFields = (draft: RoutineDraft) => ({
   ...routineRecord(draft.settings),
   ...ruleFields(draft.rules),
+  ...entryFields(draft.entry),
 });
 
 export function openRoutineSheet(track: Track): void {
@@ -56,7 +60,15 @@ export function openRoutineSheet(track: Track): void {
     settings: routineSettings(track, track.durationSeconds),
     refused: {},
     rules: ruleFields(track),
+    entry: entryFields(track),
   };
+}
+
+/** One of the entry's fields as the coach types it; an emptied field is let go. */
+export function changeEntry(key: keyof EntryFields, text: string): void {
+  const draft = routineDraft.value;
+  if (!draft) return;
+  routineDraft.value = { ...draft, entry: entryFields({ ...draft.entry, [key]: text }) };
 }
 
 /** The profile picked: none, one of the table, or the coach's own bounds (kept when re-picked). */
