@@ -3,7 +3,7 @@
 // on its queue row.
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";
-import { queueAsPlaylist, storedQueueFields } from "./fixtures/page";
+import { click, queueAsPlaylist, storedQueueFields } from "./fixtures/page";
 import { handOf, type Hand } from "./fixtures/pointer";
 import { saveShot } from "./fixtures/screenshot";
 import { levelToneFile } from "./fixtures/wav";
@@ -83,10 +83,13 @@ describe("a routine held to a meet's rules", () => {
     const { browser } = session;
     await resizeInner(browser, 1280, 800);
     // 1:45 of music opening with 2.2 s of silence: 1:42.8 from its first sound.
-    await queueAsPlaylist(browser, [levelToneFile("Floor.wav", 105, -20, 2.2)]);
+    await queueAsPlaylist(browser, [
+      levelToneFile("1 Floor.wav", 105, -20, 2.2),
+      levelToneFile("2 Ribbon.wav", 84, -20),
+    ]);
     const hand = await handOf(session);
 
-    await hand.click("[data-queue-row] [data-routine-open]");
+    await hand.click("[data-queue-row]:nth-child(1) [data-routine-open]");
     await browser.waitUntil(
       () => browser.execute(() => document.querySelector("[data-routine-meet]") !== null),
       { timeout: 5000, timeoutMsg: "the routine sheet never opened" },
@@ -120,10 +123,29 @@ describe("a routine held to a meet's rules", () => {
       "lead-in": "0:02.0 silent",
     });
     await saveShot(browser, "meet-queue-row");
-    const [stored] = await storedQueueFields<Record<string, unknown>>(browser, [
+    const stored = await storedQueueFields<Record<string, unknown>>(browser, [
+      "title",
       "ruleProfile",
       "tempoPercent",
     ]);
-    expect(stored).toEqual({ ruleProfile: "wag-floor", tempoPercent: 10 });
+    expect(stored.find((record) => record.title === "1 Floor")).toEqual({
+      title: "1 Floor",
+      ruleProfile: "wag-floor",
+      tempoPercent: 10,
+    });
+
+    // The playlist's default holds the routine that names no rule of its own, and only that one.
+    await click(browser, '[data-nav="playlists"]');
+    await hand.click("[data-playlist-card] [data-playlist-edit]");
+    await browser.waitUntil(
+      () => browser.execute(() => document.querySelector("[data-playlist-rule]") !== null),
+      { timeout: 5000, timeoutMsg: "the playlist editor never opened" },
+    );
+    await pickOption(browser, hand, "[data-playlist-rule]", "rg-individual");
+    await waitForBadges(browser, "[data-playlist-card]", { fits: "fits 1:15–1:30" });
+    await saveShot(browser, "meet-playlist-default");
+    await click(browser, '[data-nav="player"]');
+    await waitForBadges(browser, "[data-queue-row]:nth-child(2)", { fits: "fits 1:15–1:30" });
+    await waitForBadges(browser, "[data-queue-row]:nth-child(1)", { over: "1:34 · 0:04 over" });
   });
 });
