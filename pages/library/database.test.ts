@@ -622,6 +622,50 @@ describe("a routine's own settings", () => {
   });
 });
 
+describe("meet rules", () => {
+  it("a routine's rule, its meet entry and a playlist's default come back after a restart, and only their records are rewritten", async () => {
+    const { database, reopen } = testDatabase();
+    const plain = record("a");
+    const untouched = record("b");
+    await database.saveQueue([plain, untouched]);
+    await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [plain] }]);
+
+    const rule = {
+      ruleProfile: "custom",
+      ruleMaxSeconds: 75,
+      ruleTimedFrom: "sound" as const,
+      entryGymnast: "Ana Silva",
+      entryClub: "Northside",
+    };
+    const edited = { ...plain, ...rule };
+    const writes = await countWrites(async () => {
+      await database.saveQueue([edited, untouched]);
+      await database.saveSavedPlaylists([
+        { id: "p", name: "Floor", ruleProfile: "wag-floor", tracks: [edited] },
+      ]);
+    });
+    expect(writes).toEqual([
+      ["currentQueue", "put", "a"],
+      ["savedPlaylists", "put", "p"],
+    ]);
+
+    const restarted = reopen();
+    const [queued, other] = await restarted.loadQueue();
+    const [list] = await restarted.loadSavedPlaylists();
+    expect(queued).toMatchObject(rule);
+    expect(list).toMatchObject({ ruleProfile: "wag-floor" });
+    expect(list!.tracks[0]).toMatchObject(rule);
+    expect(other).not.toHaveProperty("ruleProfile");
+  });
+
+  it("a rule this player does not know reads as none", async () => {
+    const { database, reopen } = testDatabase();
+    await database.saveQueue([{ ...record("a"), ruleProfile: "trampoline" }]);
+    const [loaded] = await reopen().loadQueue();
+    expect(loaded).not.toHaveProperty("ruleProfile");
+  });
+});
+
 describe("nothing lost", () => {
   const rawKeys = async (db: IDBDatabase, store: string) =>
     (await requestResult(db.transaction(store).objectStore(store).getAllKeys())).sort();

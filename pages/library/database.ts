@@ -18,6 +18,7 @@ import { transactionDone } from "./idb-requests";
 import { createSerialWriter } from "./serial-writes";
 import { createStoreSync, inTransaction, StaleKnowledge, type StoreSync } from "./store-sync";
 import { routineFields, sameRoutine } from "./routine";
+import { ruleFields, sameRules } from "./rule-fields";
 import { analysisFields, sameAnalysis } from "./track-analysis";
 import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
 
@@ -148,6 +149,7 @@ function samePlaylist(a: StoredPlaylist, b: StoredPlaylist): boolean {
   return (
     a.id === b.id &&
     a.name === b.name &&
+    sameRules(a, b) &&
     a.tracks.length === b.tracks.length &&
     a.tracks.every((track, index) => sameTrackFields(track, b.tracks[index]!))
   );
@@ -258,6 +260,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     toRecord: (playlist) => ({
       id: playlist.id,
       name: playlist.name,
+      ...ruleFields(playlist),
       tracks: playlist.tracks.map((track) => ({
         id: track.id,
         title: track.title,
@@ -274,6 +277,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
       return {
         id: record.id,
         name: record.name,
+        ...ruleFields(record),
         tracks: (record.tracks ?? []).map(storedPlaylistTrack),
       };
     },
@@ -616,7 +620,12 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     saveSavedPlaylists(playlists) {
       latest.savedPlaylists = new Set(playlists.flatMap((list) => list.tracks.map((t) => t.id)));
       return writeList(SAVED_PLAYLISTS_STORE, {
-        playlists: playlists.map((list) => ({ id: list.id, name: list.name, tracks: list.tracks })),
+        playlists: playlists.map((list) => ({
+          id: list.id,
+          name: list.name,
+          ...ruleFields(list),
+          tracks: list.tracks,
+        })),
       });
     },
     async sweep() {
