@@ -1,6 +1,5 @@
 // The shipped build carries no backend keys: the player is purely local, no account or cloud
 // element shows, and both forms answer with the missing-configuration message.
-// Runs alone: its stand-in backend listens on the one port the test build's pages call.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { fill, openPath, submitForm, textOf, waitForText } from "./backend/page-actions";
 import { click, clickButton, pickFiles } from "./fixtures/page";

@@ -1,5 +1,4 @@
 // Accounts and cloud playlists in the test build, against the local stand-in backend.
-// Runs alone: its stand-in backend listens on the one port the test build's pages call.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { ALPHA_ID, BEAM_ID, BETA_ID, COACH, ECHO_ID, FLOOR_ID, GAMMA_ID } from "./backend/fixtures";
 import {
@@ -18,6 +17,9 @@ import { clickButton, pickFiles, sendToSession } from "./fixtures/page";
 import { saveShot } from "./fixtures/screenshot";
 import { wavFile } from "./fixtures/wav";
 import { inPage, startPlayer, type PlayerSession } from "./harness";
+import { holdStandInPort } from "./backend/port-hold";
+
+holdStandInPort();
 
 let backend: StandIn;
 let player: PlayerSession | null = null;

@@ -2,7 +2,6 @@
 // page origin (a clicked web link goes to the system browser), no fetch beyond the policy, and no
 // GTK inspector on its keys. Pointer and keys go through the X server; the test build records what
 // the shell decided (RIVO_SHELL_RECORD), so the tests know when a decision has been made.
-// Runs alone: its stand-in backend listens on the one port the test build's pages call.
 import {
   chmodSync,
   mkdirSync,

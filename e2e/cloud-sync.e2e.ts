@@ -2,7 +2,6 @@
 // with its audio and its routine settings; another coach can neither see nor delete it; a failed
 // upload leaves nothing behind; a large file survives a dropped connection. Through the test
 // build against the stand-in backend, whose database is read to see what the cloud holds.
-// Runs alone: its stand-in backend listens on the one port the test build's pages call.
 import { execFileSync } from "node:child_process";
 import { readFileSync, statSync } from "node:fs";
 import { basename, join } from "node:path";
@@ -17,6 +16,9 @@ import { resizeInner } from "./fixtures/window";
 import { run, windowBeneath } from "./desktop";
 import { inPage, newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { testClient } from "../pages/account/test-client";
+import { holdStandInPort } from "./backend/port-hold";
+
+holdStandInPort();
 
 type Browser = WebdriverIO.Browser;
 type Coach = { email: string; password: string };

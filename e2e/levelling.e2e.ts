@@ -1,13 +1,15 @@
 // Every routine at the same loudness: imported tones are measured and stored with their
 // loudness, the player levels them to one target (and plays them as they are with the setting
 // off), and the seek strips draw each file's own waveform.
-// Runs alone: its stand-in backend listens on the one port the test build's pages call.
 import { afterEach, describe, expect, it } from "vitest";
 import { BACKEND_BINARY } from "./backend/page-actions";
 import { startPlayer, type PlayerSession } from "./harness";
 import { click, queueAsPlaylist, waitForText, storedQueueFields } from "./fixtures/page";
 import { levelToneFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
+import { holdStandInPort } from "./backend/port-hold";
+
+holdStandInPort();
 
 type Browser = WebdriverIO.Browser;
 

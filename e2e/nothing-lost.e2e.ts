@@ -1,6 +1,5 @@
 // Nothing the coach saw kept is lost: not on a full disk, not when the player is cut off while it
 // stores a playlist, sends one to the session or saves a routine.
-// Runs alone: it loads the machine with busy loops of its own.
 import { execFileSync } from "node:child_process";
 import {
   closeSync,

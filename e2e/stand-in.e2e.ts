@@ -1,7 +1,6 @@
 // The stand-in backend the account tests run against: the service's HTTP shapes on a real
 // PostgreSQL with the backend's migrations, so what one coach may reach is decided by the same
 // access rules as on the hosted service.
-// Runs alone: its stand-in backend listens on the one port the test build's pages call.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   BEAM_ID,

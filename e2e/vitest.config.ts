@@ -2,6 +2,7 @@ import { readFileSync, readdirSync } from "node:fs";
 import { availableParallelism } from "node:os";
 import { join } from "node:path";
 import { defineConfig } from "vitest/config";
+import LongFirst from "./long-first";
 
 // End-to-end tests drive the real executable, with generous timeouts. A whole run comes in two
 // passes (scripts/e2e): first the files that may share the machine, side by side in workers that
@@ -29,6 +30,7 @@ export default defineConfig({
     setupFiles: ["e2e/own-desktop-setup.ts"],
     environment: "node",
     pool: "forks",
+    sequence: { sequencer: LongFirst },
     fileParallelism: pass === "together",
     maxWorkers: pass === "together" ? sideBySide : 1,
     testTimeout: 120_000,
