@@ -70,10 +70,13 @@ export async function removeFolderOnceUnused(folder: string): Promise<void> {
   rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
-/** Gives the processes still using `folder` five seconds to go, then ends them. */
+/**
+ * Gives the processes still using `folder` fifteen seconds to go, then ends them: WebKit's
+ * storage closes its databases as it goes, and one ended early leaves its journal behind.
+ */
 async function endProcessesUsing(folder: string): Promise<void> {
   const using = () => pidsUsingFolder(folder).filter(alive);
-  for (let attempt = 0; attempt < 50 && using().length > 0; attempt++) await sleep(100);
+  for (let attempt = 0; attempt < 150 && using().length > 0; attempt++) await sleep(100);
   for (const pid of using()) process.kill(pid, "SIGKILL");
   for (let attempt = 0; attempt < 50 && using().length > 0; attempt++) await sleep(100);
 }
