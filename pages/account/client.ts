@@ -1,4 +1,4 @@
-// The one backend client of a page load, or none when the build carries no backend keys.
+// The one backend client of a page load, or none when no backend is set (in Settings or the build).
 import { createClient as createServiceClient, type SupabaseClient } from "@supabase/supabase-js";
 import { buildConfig, type BackendConfig } from "./config";
 
@@ -9,13 +9,6 @@ type MakeClient = (url: string, key: string) => BackendClient;
 // The service's browser defaults, with the PKCE sign-in flow of its browser client.
 const makeServiceClient: MakeClient = (url, key) =>
   createServiceClient(url, key, { auth: { flowType: "pkce" } });
-
-// Decided when the pages are built: a build without the backend keys leaves the service's client
-// library out of the page set instead of loading it on every start.
-const buildMake: MakeClient | null =
-  import.meta.env.NEXT_PUBLIC_SUPABASE_URL && import.meta.env.NEXT_PUBLIC_SUPABASE_ANON_KEY
-    ? makeServiceClient
-    : null;
 
 /** Makes a getter that creates the client on first use and hands out that same one afterwards. */
 export function sharedClientOf(
@@ -30,9 +23,8 @@ export function sharedClientOf(
   };
 }
 
-let source: () => BackendClient | null = buildMake
-  ? sharedClientOf(buildConfig, buildMake)
-  : () => null;
+// The backend may be set in Settings at run time, so every build carries the service's client.
+let source: () => BackendClient | null = sharedClientOf(buildConfig, makeServiceClient);
 
 /** The shared backend client, or null without configuration. Callers bring their own fallback. */
 export function createClient(): BackendClient | null {
