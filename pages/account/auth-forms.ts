@@ -2,12 +2,15 @@
 import { signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
 import { createClient } from "./client";
+import { pendingConfirmation } from "./code-confirmation";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
 export const MISMATCH_MESSAGE = "Passwords do not match";
 export const SHORT_PASSWORD_MESSAGE = "Password must be at least 6 characters";
 export const MIN_PASSWORD_LENGTH = 6;
 export const CONFIRMATION_PATH = "/auth/callback";
+/** The service's words for a sign-in of an address not yet confirmed. */
+export const UNCONFIRMED_MESSAGE = "Email not confirmed";
 
 type AuthAnswer = Promise<{ error: { message: string } | null }>;
 
@@ -20,6 +23,7 @@ export interface FormAuthClient {
       password: string;
       options: { emailRedirectTo: string; data: { full_name: string } };
     }): AuthAnswer;
+    resend(params: { type: "signup"; email: string }): AuthAnswer;
   };
 }
 
@@ -78,7 +82,21 @@ export function createLoginForm(deps: FormDeps) {
     deps.navigate("/", { replace: true });
   }
 
-  return { email, password, passwordVisible, error, submitting, submit };
+  /** An address not yet confirmed: a fresh code is mailed, and the coach types it in. */
+  async function confirmWithCode(): Promise<void> {
+    if (submitting.peek()) return;
+    error.value = null;
+    const address = email.peek();
+    const sent = await callBackend({ error, submitting }, client, (backend) =>
+      backend.auth.resend({ type: "signup", email: address }),
+    );
+    if (!sent) return;
+    submitting.value = false;
+    pendingConfirmation.value = address;
+    deps.navigate("/signup/success");
+  }
+
+  return { email, password, passwordVisible, error, submitting, submit, confirmWithCode };
 }
 
 export function createSignupForm(deps: FormDeps & { origin: string }) {
@@ -116,6 +134,7 @@ export function createSignupForm(deps: FormDeps & { origin: string }) {
     );
     if (!signedUp) return;
     submitting.value = false;
+    pendingConfirmation.value = email.peek();
     deps.navigate("/signup/success");
   }
 

@@ -3,7 +3,7 @@ import { Lock, Mail } from "lucide-preact";
 import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
-import { createLoginForm } from "./auth-forms";
+import { createLoginForm, UNCONFIRMED_MESSAGE } from "./auth-forms";
 import { AuthFormCard, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 import { buildConfig } from "./config";
@@ -34,6 +34,18 @@ export function LoginPage() {
       onSubmit={() => void form.submit()}
       footer={
         <>
+          {form.error.value === UNCONFIRMED_MESSAGE && (
+            <button
+              type="button"
+              class="auth-text-button"
+              data-confirm-with-code
+              disabled={form.submitting.value}
+              // The form shows a refusal as its error.
+              onClick={() => void form.confirmWithCode()}
+            >
+              Confirm with a code
+            </button>
+          )}
           Don't have an account? <Link href="/signup">Sign up</Link>
         </>
       }

@@ -1,0 +1,92 @@
+import { describe, expect, it, vi } from "vitest";
+import {
+  createCloudSetting,
+  parseCloudBackendAnswer,
+  type CloudBackendAnswer,
+} from "./cloud-backend-setting";
+import { backendInUse, readBackendConfig } from "./config";
+
+const build = readBackendConfig({
+  NEXT_PUBLIC_SUPABASE_URL: "https://built.supabase.co",
+  NEXT_PUBLIC_SUPABASE_ANON_KEY: "built-key",
+  NEXT_PUBLIC_V0_PREVIEW: "true",
+});
+
+describe("the backend a page uses", () => {
+  it.each([
+    [
+      "outside the player's window: the build's",
+      undefined,
+      "https://built.supabase.co",
+      "built-key",
+    ],
+    ["local only, chosen in Settings", null, null, null],
+    [
+      "a project set in Settings",
+      { url: "https://club.supabase.co", anonKey: "club-key" },
+      "https://club.supabase.co",
+      "club-key",
+    ],
+    ["a damaged hand-over is local only", { url: 42, anonKey: "k" }, null, "k"],
+  ])("%s", (_what, handed, url, anonKey) => {
+    const config = backendInUse(handed, build);
+    expect([config.url, config.anonKey]).toEqual([url, anonKey]);
+    // Preview stays the build's either way.
+    expect(config.preview).toBe(true);
+  });
+});
+
+describe("the shell's answer", () => {
+  it.each<[string, string, CloudBackendAnswer]>([
+    [
+      "kept",
+      '{"ok":true,"url":"https://a.supabase.co"}',
+      { ok: true, url: "https://a.supabase.co" },
+    ],
+    ["local only", '{"ok":true,"url":null}', { ok: true, url: null }],
+    [
+      "refused",
+      '{"error":"The project refused this public key."}',
+      { error: "The project refused this public key." },
+    ],
+    ["unreadable", "{", { error: "The player could not keep the cloud setting." }],
+    ["empty", "{}", { error: "The player could not keep the cloud setting." }],
+  ])("%s", (_what, text, answer) => {
+    expect(parseCloudBackendAnswer(text)).toEqual(answer);
+  });
+});
+
+describe("the Cloud card", () => {
+  const setup = (answer: CloudBackendAnswer, current: string | null = null) => {
+    const ask = vi.fn((_: { url: string; anonKey: string }) => Promise.resolve(answer));
+    const load = vi.fn();
+    const setting = createCloudSetting({ available: true, current, ask, load });
+    return { setting, ask, load };
+  };
+
+  it("keeps a checked project and loads the login page", async () => {
+    const { setting, ask, load } = setup({ ok: true, url: "https://club.supabase.co" });
+    setting.address.value = "https://club.supabase.co";
+    setting.key.value = "club-key";
+    await setting.connect();
+    expect(ask).toHaveBeenCalledWith({ url: "https://club.supabase.co", anonKey: "club-key" });
+    expect(load).toHaveBeenCalledWith("/login");
+    expect(setting.checking.value).toBe(true);
+  });
+
+  it("shows a refusal and loads nothing", async () => {
+    const { setting, load } = setup({ error: "The project refused this public key." });
+    await setting.connect();
+    expect(setting.error.value).toBe("The project refused this public key.");
+    expect(setting.checking.value).toBe(false);
+    expect(load).not.toHaveBeenCalled();
+  });
+
+  it("local only asks with empty values and loads the player", async () => {
+    const { setting, ask, load } = setup({ ok: true, url: null }, "https://club.supabase.co");
+    expect(setting.address.value).toBe("https://club.supabase.co");
+    await setting.useLocalOnly();
+    expect(ask).toHaveBeenCalledWith({ url: "", anonKey: "" });
+    expect(load).toHaveBeenCalledWith("/");
+  });
+});
