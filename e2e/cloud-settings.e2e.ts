@@ -1,0 +1,252 @@
+// The club's own cloud project, set by the coach in Settings through the X pointer and keys on
+// the shipped pages (no backend keys of their own), against a stand-in of the service on a free
+// port: a wrong address or key is refused with the reason, a checked one is kept across a
+// restart, and "Use Local Only" returns the player to local only. A new account is confirmed by
+// the code the stand-in mails, typed into the player.
+import { statSync } from "node:fs";
+import { readFile } from "node:fs/promises";
+import { join } from "node:path";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { COACH, COACH_ID } from "./backend/fixtures";
+import { waitForPath } from "./backend/page-actions";
+import { startStandIn, STAND_IN_KEY, type StandIn } from "./backend/server";
+import { run } from "./desktop";
+import { handOf, type Hand } from "./fixtures/pointer";
+import { freePort, startPlayer, type PlayerSession } from "./harness";
+
+let backend: StandIn;
+let player: PlayerSession | null = null;
+
+beforeAll(async () => {
+  backend = await startStandIn({ port: 0 });
+});
+afterAll(() => backend?.close());
+afterEach(async () => {
+  await player?.stop();
+  player = null;
+});
+
+/** Clicks into a field, selects what it holds and types `text` over it, as a coach would. */
+async function typeInto(hand: Hand, selector: string, text: string): Promise<void> {
+  await hand.click(selector);
+  await hand.key("ctrl+a");
+  await run("xdotool", ["type", "--delay", "15", text]);
+}
+
+async function waitFor<T>(
+  browser: WebdriverIO.Browser,
+  read: () => Promise<T>,
+  done: (value: T) => boolean,
+  what: string,
+  timeout = 20000,
+): Promise<T> {
+  let last: T = await read();
+  await browser
+    .waitUntil(async () => done((last = await read())), { timeout, interval: 100 })
+    .catch(() => {
+      throw new Error(`${what}; last seen: ${JSON.stringify(last)}`);
+    });
+  return last;
+}
+
+const textOf = (browser: WebdriverIO.Browser, selector: string) =>
+  browser.execute((s: string) => document.querySelector(s)?.textContent?.trim() ?? null, selector);
+
+async function openSettings(browser: WebdriverIO.Browser, hand: Hand): Promise<void> {
+  const door = await waitFor(
+    browser,
+    () =>
+      browser.execute(() =>
+        document.querySelector('[data-nav="settings"]')
+          ? '[data-nav="settings"]'
+          : document.querySelector('[data-tab="settings"]')
+            ? '[data-tab="settings"]'
+            : null,
+      ),
+    (found) => found !== null,
+    "no way to Settings",
+  );
+  await hand.click(door!);
+  await waitFor(
+    browser,
+    () => browser.execute(() => !!document.querySelector("[data-cloud-setting]")),
+    (shown) => shown,
+    "no Cloud card in Settings",
+  );
+}
+
+/** Types the address and key into the Cloud card and presses Connect. */
+async function connect(hand: Hand, address: string, key: string): Promise<void> {
+  await typeInto(hand, "[data-cloud-address]", address);
+  await typeInto(hand, "[data-cloud-key]", key);
+  await hand.click("[data-cloud-connect]");
+}
+
+async function refusal(browser: WebdriverIO.Browser): Promise<string> {
+  const text = await waitFor(
+    browser,
+    () => textOf(browser, "[data-cloud-error]"),
+    (t) => t !== null,
+    "no refusal on the Cloud card",
+  );
+  return text!;
+}
+
+const cloudCount = (browser: WebdriverIO.Browser) =>
+  waitFor(
+    browser,
+    () => textOf(browser, ".cloud-header"),
+    (t) => t !== null && /\d+ cloud/.test(t),
+    "no cloud header on the player",
+  );
+
+async function logIn(browser: WebdriverIO.Browser, hand: Hand, email: string, password: string) {
+  await typeInto(hand, "#email", email);
+  await typeInto(hand, "#password", password);
+  await hand.key("Return");
+}
+
+describe("the cloud project set in Settings", () => {
+  it("refuses a wrong address or key, keeps a checked one across a restart, and clears it", async () => {
+    player = await startPlayer();
+    const dataDir = player.dataDir;
+    let hand = await handOf(player);
+    await openSettings(player.browser, hand);
+    expect(await textOf(player.browser, "[data-cloud-current]")).toBe(
+      "Local only: no cloud project is set.",
+    );
+
+    const nobody = `http://127.0.0.1:${await freePort()}`;
+    const refused: [string, string, string][] = [
+      [backend.url, "not-the-project-key", "refused this public key"],
+      [nobody, STAND_IN_KEY, `No cloud project answers at ${nobody}`],
+      ["http://club.example", STAND_IN_KEY, "must start with https://"],
+    ];
+    for (const [address, key, reason] of refused) {
+      await connect(hand, address, key);
+      const text = await waitFor(
+        player.browser,
+        () => textOf(player!.browser, "[data-cloud-error]"),
+        (t) => t?.includes(reason) ?? false,
+        `no refusal saying "${reason}"`,
+      );
+      expect(text).toContain(reason);
+      expect(await player.browser.execute(() => location.pathname)).toBe("/");
+    }
+
+    await connect(hand, backend.url, STAND_IN_KEY);
+    await waitForPath(player.browser, "/login");
+    hand = await handOf(player);
+    await logIn(player.browser, hand, COACH.email, COACH.password);
+    const [owned] = await backend.query<{ count: string }>(
+      "select count(*) from public.playlists where user_id = $1",
+      [COACH_ID],
+    );
+    const count = owned?.count;
+    expect(await cloudCount(player.browser)).toBe(`${count} cloud`);
+
+    const kept = join(dataDir, "config", "ruv.ovorodaviz.azediru", "backend.ini");
+    expect(await readFile(kept, "utf8")).toContain(`NEXT_PUBLIC_SUPABASE_URL=${backend.url}`);
+    expect(statSync(kept).mode & 0o777).toBe(0o600);
+
+    // A restart on the same data: the project and the sign-in are both still there.
+    await player.stop();
+    player = await startPlayer({ dataDir });
+    expect(await cloudCount(player.browser)).toBe(`${count} cloud`);
+
+    hand = await handOf(player);
+    await openSettings(player.browser, hand);
+    expect(await textOf(player.browser, "[data-cloud-current]")).toBe(
+      `Cloud playlists from ${backend.url}`,
+    );
+    await hand.click("[data-cloud-local]");
+    await waitFor(
+      player.browser,
+      () =>
+        player!.browser.execute(
+          () =>
+            document.readyState === "complete" &&
+            !!document.querySelector("[data-nav], [data-tab]"),
+        ),
+      (ready) => ready,
+      "the player did not load again",
+    );
+    await player.stop();
+    player = await startPlayer({ dataDir });
+    hand = await handOf(player);
+    await openSettings(player.browser, hand);
+    expect(await textOf(player.browser, "[data-cloud-current]")).toBe(
+      "Local only: no cloud project is set.",
+    );
+    expect(await player.browser.execute(() => !!document.querySelector(".cloud-header"))).toBe(
+      false,
+    );
+  });
+});
+
+describe("a new account confirmed by its code", () => {
+  it("signs up, is refused until confirmed, and signs in with the mailed code", async () => {
+    player = await startPlayer();
+    const { browser } = player;
+    let hand = await handOf(player);
+    await openSettings(browser, hand);
+    await connect(hand, backend.url, STAND_IN_KEY);
+    await waitForPath(browser, "/login");
+
+    const email = `vera-${Date.now()}@example.com`;
+    const password = "tumble-77";
+    hand = await handOf(player);
+    await hand.click('a[href="/signup"]');
+    await waitForPath(browser, "/signup");
+    await typeInto(hand, "#fullName", "Vera Coach");
+    await typeInto(hand, "#email", email);
+    await typeInto(hand, "#password", password);
+    await typeInto(hand, "#confirmPassword", password);
+    await hand.key("Return");
+    await waitForPath(browser, "/signup/success");
+    const mails = () => backend.outbox().filter((m) => m.to === email);
+    expect(mails()).toHaveLength(1);
+
+    // Not confirmed yet: the password alone does not sign in, as with the service.
+    await hand.click('a[href="/login"]');
+    await waitForPath(browser, "/login");
+    await logIn(browser, hand, email, password);
+    expect(
+      await waitFor(
+        browser,
+        () => textOf(browser, ".auth-error"),
+        (t) => t !== null,
+        "no refusal of the unconfirmed login",
+      ),
+    ).toBe("Email not confirmed");
+    await hand.click("[data-confirm-with-code]");
+    await waitForPath(browser, "/signup/success");
+    await waitFor(
+      browser,
+      async () => mails().length,
+      (n) => n === 2,
+      "no second code mailed",
+    );
+
+    await typeInto(hand, "#code", "000000");
+    await hand.key("Return");
+    expect(
+      await waitFor(
+        browser,
+        () => textOf(browser, ".auth-error"),
+        (t) => t !== null,
+        "no refusal of a wrong code",
+      ),
+    ).toBe("Token has expired or is invalid");
+
+    await typeInto(hand, "#code", mails().at(-1)!.code);
+    await hand.key("Return");
+    await waitForPath(browser, "/");
+    expect(await cloudCount(browser)).toBe("0 cloud");
+    const [row] = await backend.query<{ confirmed: boolean }>(
+      "select email_confirmed_at is not null as confirmed from auth.users where email = $1",
+      [email],
+    );
+    expect(row?.confirmed).toBe(true);
+  });
+});
