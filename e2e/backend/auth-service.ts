@@ -71,9 +71,10 @@ export function authService(pool: pg.Pool, anonKey: string) {
   }
 
   async function accountByEmail(email: string): Promise<Account | null> {
-    const { rows } = await pool.query(`select ${ACCOUNT_COLUMNS} from auth.users where email = $1`, [
-      email,
-    ]);
+    const { rows } = await pool.query(
+      `select ${ACCOUNT_COLUMNS} from auth.users where email = $1`,
+      [email],
+    );
     return rows[0] ? account(rows[0]) : null;
   }
 

@@ -8,7 +8,10 @@ export function CloudCard({ compact }: { compact: boolean }) {
   const setting = useSignal(windowCloudSetting()).peek();
   const checking = setting.checking.value;
   return (
-    <section class={`settings-card cloud-setting-card ${compact ? "compact" : ""}`} data-cloud-setting>
+    <section
+      class={`settings-card cloud-setting-card ${compact ? "compact" : ""}`}
+      data-cloud-setting
+    >
       <h2 class="settings-card-title">
         <span class="settings-tile">
           <Cloud size={compact ? 14 : 18} />
