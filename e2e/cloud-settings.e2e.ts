@@ -249,4 +249,31 @@ describe("a new account confirmed by its code", () => {
     );
     expect(row?.confirmed).toBe(true);
   });
+
+  it("a coach signs in with a code mailed in place of the password", async () => {
+    player = await startPlayer();
+    const { browser } = player;
+    let hand = await handOf(player);
+    await openSettings(browser, hand);
+    await connect(hand, backend.url, STAND_IN_KEY);
+    await waitForPath(browser, "/login");
+    hand = await handOf(player);
+    const before = backend.outbox().filter((m) => m.to === COACH.email).length;
+    await typeInto(hand, "#email", COACH.email);
+    await hand.click("[data-sign-in-code]");
+    expect(
+      await waitFor(
+        browser,
+        () => textOf(browser, "[data-code-sent]"),
+        (t) => t !== null,
+        "the code was not sent",
+      ),
+    ).toBe(`A sign-in code is on its way to ${COACH.email}.`);
+    const mails = backend.outbox().filter((m) => m.to === COACH.email);
+    expect(mails).toHaveLength(before + 1);
+    await typeInto(hand, "#code", mails.at(-1)!.code);
+    await hand.key("Return");
+    await waitForPath(browser, "/");
+    expect(await cloudCount(browser)).toMatch(/^[1-9]\d* cloud$/);
+  });
 });

@@ -14,6 +14,8 @@ function fakeAuth(answer: { error: { message: string } | null } = { error: null 
     signInWithPassword: vi.fn(() => Promise.resolve(answer)),
     signUp: vi.fn(() => Promise.resolve(answer)),
     resend: vi.fn(() => Promise.resolve(answer)),
+    signInWithOtp: vi.fn(() => Promise.resolve(answer)),
+    verifyOtp: vi.fn(() => Promise.resolve(answer)),
   };
   return { client: { auth } satisfies FormAuthClient, auth };
 }
@@ -101,6 +103,8 @@ describe("login", () => {
       signInWithPassword: vi.fn(() => new Promise<{ error: null }>((done) => (answer = done))),
       signUp: vi.fn(),
       resend: vi.fn(),
+      signInWithOtp: vi.fn(),
+      verifyOtp: vi.fn(),
     };
     const form = createLoginForm({
       navigate: vi.fn(),

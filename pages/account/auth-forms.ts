@@ -24,6 +24,8 @@ export interface FormAuthClient {
       options: { emailRedirectTo: string; data: { full_name: string } };
     }): AuthAnswer;
     resend(params: { type: "signup"; email: string }): AuthAnswer;
+    signInWithOtp(params: { email: string; options: { shouldCreateUser: false } }): AuthAnswer;
+    verifyOtp(params: { email: string; token: string; type: "email" }): AuthAnswer;
   };
 }
 
@@ -70,12 +72,20 @@ export function createLoginForm(deps: FormDeps) {
   const passwordVisible = signal(false);
   const error = signal<string | null>(null);
   const submitting = signal(false);
+  /** The address a sign-in code was mailed to; the form then takes that code, not a password. */
+  const codeSentTo = signal<string | null>(null);
+  const code = signal("");
 
   async function submit(): Promise<void> {
     if (submitting.peek()) return;
     error.value = null;
+    const sentTo = codeSentTo.peek();
+    // Mail readers copy codes with spaces or a line end around them.
+    const token = code.peek().replace(/\s+/g, "");
     const signedIn = await callBackend({ error, submitting }, client, (backend) =>
-      backend.auth.signInWithPassword({ email: email.peek(), password: password.peek() }),
+      sentTo !== null
+        ? backend.auth.verifyOtp({ email: sentTo, token, type: "email" })
+        : backend.auth.signInWithPassword({ email: email.peek(), password: password.peek() }),
     );
     if (!signedIn) return;
     // Stays submitting until the player shows; the login page leaves no history entry.
@@ -96,7 +106,40 @@ export function createLoginForm(deps: FormDeps) {
     deps.navigate("/signup/success");
   }
 
-  return { email, password, passwordVisible, error, submitting, submit, confirmWithCode };
+  /** Mails a one-time sign-in code to the typed address of an account there is. */
+  async function sendSignInCode(): Promise<void> {
+    if (submitting.peek()) return;
+    error.value = null;
+    const address = email.peek();
+    const sent = await callBackend({ error, submitting }, client, (backend) =>
+      backend.auth.signInWithOtp({ email: address, options: { shouldCreateUser: false } }),
+    );
+    if (!sent) return;
+    submitting.value = false;
+    code.value = "";
+    codeSentTo.value = address;
+  }
+
+  /** Back to the password, e.g. for a mistyped address. */
+  function usePassword(): void {
+    if (submitting.peek()) return;
+    error.value = null;
+    codeSentTo.value = null;
+  }
+
+  return {
+    email,
+    password,
+    passwordVisible,
+    error,
+    submitting,
+    codeSentTo,
+    code,
+    submit,
+    confirmWithCode,
+    sendSignInCode,
+    usePassword,
+  };
 }
 
 export function createSignupForm(deps: FormDeps & { origin: string }) {

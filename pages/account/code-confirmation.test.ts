@@ -86,9 +86,46 @@ describe("the forms hand the address on", () => {
       signInWithPassword: vi.fn(() => Promise.resolve({ error: null })),
       signUp: vi.fn(() => Promise.resolve({ error: null })),
       resend: vi.fn((_: unknown) => Promise.resolve({ error: null })),
+      signInWithOtp: vi.fn((_: unknown) => Promise.resolve({ error: null })),
+      verifyOtp: vi.fn((_: unknown) => Promise.resolve({ error: null })),
     };
     return { client: { auth } satisfies FormAuthClient, auth };
   };
+
+  it("a coach signs in with a mailed code instead of the password", async () => {
+    const { client, auth } = formAuth();
+    const navigate = vi.fn();
+    const form = createLoginForm({ navigate, client: () => client });
+    form.email.value = "coach@example.com";
+    await form.sendSignInCode();
+    expect(auth.signInWithOtp).toHaveBeenCalledWith({
+      email: "coach@example.com",
+      options: { shouldCreateUser: false },
+    });
+    expect(form.codeSentTo.value).toBe("coach@example.com");
+    form.code.value = " 654 321 ";
+    await form.submit();
+    expect(auth.verifyOtp).toHaveBeenCalledWith({
+      email: "coach@example.com",
+      token: "654321",
+      type: "email",
+    });
+    expect(auth.signInWithPassword).not.toHaveBeenCalled();
+    expect(navigate).toHaveBeenCalledWith("/", { replace: true });
+  });
+
+  it("a refused code request keeps the password form", async () => {
+    const { client, auth } = formAuth();
+    auth.signInWithOtp.mockResolvedValueOnce({
+      error: { message: "Signups not allowed for otp" },
+    } as never);
+    const form = createLoginForm({ navigate: vi.fn(), client: () => client });
+    form.email.value = "nobody@example.com";
+    await form.sendSignInCode();
+    expect(form.error.value).toBe("Signups not allowed for otp");
+    expect(form.codeSentTo.value).toBeNull();
+    expect(form.submitting.value).toBe(false);
+  });
 
   it("a sign-up leaves its address for the code", async () => {
     const { client } = formAuth();
