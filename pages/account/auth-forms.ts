@@ -1,7 +1,7 @@
 // The login and sign-up forms as state and operations, apart from their look.
 import { signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
-import { createClient } from "./client";
+import { createClient, loadBackendClient } from "./client";
 import { pendingConfirmation } from "./code-confirmation";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
@@ -50,6 +50,7 @@ async function callBackend(
   call: (backend: FormAuthClient) => AuthAnswer,
 ): Promise<boolean> {
   form.submitting.value = true;
+  await loadBackendClient();
   const backend = client();
   let failure: string | null = MISSING_CONFIGURATION_MESSAGE;
   if (backend) {

@@ -3,7 +3,7 @@
 // window, so the code is the way that finishes on a desktop.
 import { signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
-import { createClient } from "./client";
+import { createClient, loadBackendClient } from "./client";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
 type AuthAnswer = Promise<{ error: { message: string } | null }>;
@@ -32,10 +32,12 @@ const messageOf = (error: unknown) =>
     ? error.message
     : String((error as { message?: unknown })?.message ?? error);
 
-async function ask(client: CodeAuthClient | null, call: (c: CodeAuthClient) => AuthAnswer) {
-  if (!client) return MISSING_CONFIGURATION_MESSAGE;
+async function ask(client: () => CodeAuthClient | null, call: (c: CodeAuthClient) => AuthAnswer) {
+  await loadBackendClient();
+  const backend = client();
+  if (!backend) return MISSING_CONFIGURATION_MESSAGE;
   try {
-    return (await call(client)).error?.message ?? null;
+    return (await call(backend)).error?.message ?? null;
   } catch (thrown) {
     return messageOf(thrown);
   }
@@ -61,7 +63,7 @@ export function createCodeForm(deps: CodeFormDeps) {
     }
     submitting.value = true;
     const address = email.peek();
-    const failure = await ask(client(), (backend) =>
+    const failure = await ask(client, (backend) =>
       backend.auth.verifyOtp({ email: address, token, type: "signup" }),
     );
     if (failure !== null) {
@@ -80,7 +82,7 @@ export function createCodeForm(deps: CodeFormDeps) {
     notice.value = null;
     submitting.value = true;
     const address = email.peek();
-    const failure = await ask(client(), (backend) =>
+    const failure = await ask(client, (backend) =>
       backend.auth.resend({ type: "signup", email: address }),
     );
     submitting.value = false;
