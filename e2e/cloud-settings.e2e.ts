@@ -92,13 +92,23 @@ async function refusal(browser: WebdriverIO.Browser): Promise<string> {
   return text!;
 }
 
-const cloudCount = (browser: WebdriverIO.Browser) =>
+/** Waits for the player's cloud header to count `expected`; returns what it last said. */
+const cloudCount = (browser: WebdriverIO.Browser, expected: string) =>
   waitFor(
     browser,
-    () => textOf(browser, ".cloud-header"),
-    (t) => t !== null && /\d+ cloud/.test(t),
-    "no cloud header on the player",
+    () => textOf(browser, ".cloud-count"),
+    (t) => t === expected,
+    `the cloud header never said "${expected}"`,
   );
+
+/** The playlists a coach keeps in the cloud, as the header counts them. */
+async function cloudPlaylistsOf(userId: string): Promise<string> {
+  const [owned] = await backend.query<{ count: string }>(
+    "select count(*) from public.playlists where user_id = $1",
+    [userId],
+  );
+  return `${owned?.count ?? "?"} cloud`;
+}
 
 async function logIn(browser: WebdriverIO.Browser, hand: Hand, email: string, password: string) {
   await typeInto(hand, "#email", email);
@@ -138,12 +148,8 @@ describe("the cloud project set in Settings", () => {
     await waitForPath(player.browser, "/login");
     hand = await handOf(player);
     await logIn(player.browser, hand, COACH.email, COACH.password);
-    const [owned] = await backend.query<{ count: string }>(
-      "select count(*) from public.playlists where user_id = $1",
-      [COACH_ID],
-    );
-    const count = owned?.count;
-    expect(await cloudCount(player.browser)).toBe(`${count} cloud`);
+    const count = await cloudPlaylistsOf(COACH_ID);
+    expect(await cloudCount(player.browser, count)).toBe(count);
 
     const kept = join(dataDir, "config", "ruv.ovorodaviz.azediru", "backend.ini");
     expect(await readFile(kept, "utf8")).toContain(`NEXT_PUBLIC_SUPABASE_URL=${backend.url}`);
@@ -152,7 +158,7 @@ describe("the cloud project set in Settings", () => {
     // A restart on the same data: the project and the sign-in are both still there.
     await player.stop();
     player = await startPlayer({ dataDir });
-    expect(await cloudCount(player.browser)).toBe(`${count} cloud`);
+    expect(await cloudCount(player.browser, count)).toBe(count);
 
     hand = await handOf(player);
     await openSettings(player.browser, hand);
@@ -160,17 +166,14 @@ describe("the cloud project set in Settings", () => {
       `Cloud playlists from ${backend.url}`,
     );
     await hand.click("[data-cloud-local]");
+    // Local only is kept as an empty choice, which no build's keys override.
     await waitFor(
       player.browser,
-      () =>
-        player!.browser.execute(
-          () =>
-            document.readyState === "complete" &&
-            !!document.querySelector("[data-nav], [data-tab]"),
-        ),
-      (ready) => ready,
-      "the player did not load again",
+      () => readFile(kept, "utf8"),
+      (text) => text.includes("NEXT_PUBLIC_SUPABASE_URL=\n"),
+      "local only was not kept",
     );
+    await waitForPath(player.browser, "/");
     await player.stop();
     player = await startPlayer({ dataDir });
     hand = await handOf(player);
@@ -242,7 +245,7 @@ describe("a new account confirmed by its code", () => {
     await typeInto(hand, "#code", mails().at(-1)!.code);
     await hand.key("Return");
     await waitForPath(browser, "/");
-    expect(await cloudCount(browser)).toBe("0 cloud");
+    expect(await cloudCount(browser, "0 cloud")).toBe("0 cloud");
     const [row] = await backend.query<{ confirmed: boolean }>(
       "select email_confirmed_at is not null as confirmed from auth.users where email = $1",
       [email],
@@ -274,6 +277,7 @@ describe("a new account confirmed by its code", () => {
     await typeInto(hand, "#code", mails.at(-1)!.code);
     await hand.key("Return");
     await waitForPath(browser, "/");
-    expect(await cloudCount(browser)).toMatch(/^[1-9]\d* cloud$/);
+    const count = await cloudPlaylistsOf(COACH_ID);
+    expect(await cloudCount(browser, count)).toBe(count);
   });
 });
