@@ -26,11 +26,39 @@ afterEach(async () => {
   player = null;
 });
 
-/** Clicks into a field, selects what it holds and types `text` over it, as a coach would. */
-async function typeInto(hand: Hand, selector: string, text: string): Promise<void> {
+const valueOf = (browser: WebdriverIO.Browser, selector: string) =>
+  browser.execute(
+    (s: string) => document.querySelector<HTMLInputElement>(s)?.value ?? null,
+    selector,
+  );
+
+/**
+ * Clicks into a field, selects what it holds and types `text` over it, as a coach would. An "@"
+ * makes xdotool map a key of its own, and keys sent before the toolkit has taken the new map
+ * are lost: each piece is typed once the field shows the one before.
+ */
+async function typeInto(
+  browser: WebdriverIO.Browser,
+  hand: Hand,
+  selector: string,
+  text: string,
+): Promise<void> {
   await hand.click(selector);
   await hand.key("ctrl+a");
-  await run("xdotool", ["type", "--delay", "15", text]);
+  const pieces = text.split(/(?<=@)/);
+  let typed = "";
+  for (const piece of pieces) {
+    await run("xdotool", ["type", "--delay", "15", piece]);
+    typed += piece;
+    await browser
+      .waitUntil(async () => (await valueOf(browser, selector)) === typed, {
+        timeout: 5000,
+        interval: 50,
+      })
+      .catch(async () => {
+        throw new Error(`${selector} holds ${JSON.stringify(await valueOf(browser, selector))}`);
+      });
+  }
 }
 
 async function waitFor<T>(
@@ -43,8 +71,16 @@ async function waitFor<T>(
   let last: T = await read();
   await browser
     .waitUntil(async () => done((last = await read())), { timeout, interval: 100 })
-    .catch(() => {
-      throw new Error(`${what}; last seen: ${JSON.stringify(last)}`);
+    .catch(async () => {
+      // What the coach would see, to tell a refusal from a page that never moved.
+      const page = await browser
+        .execute(() => ({
+          path: location.pathname,
+          error: document.querySelector(".auth-error, [data-cloud-error]")?.textContent ?? null,
+          fields: [...document.querySelectorAll("input")].map((i) => `${i.id}=${i.value}`),
+        }))
+        .catch(() => null);
+      throw new Error(`${what}; last seen: ${JSON.stringify(last)}; page: ${JSON.stringify(page)}`);
     });
   return last;
 }
@@ -52,33 +88,46 @@ async function waitFor<T>(
 const textOf = (browser: WebdriverIO.Browser, selector: string) =>
   browser.execute((s: string) => document.querySelector(s)?.textContent?.trim() ?? null, selector);
 
-async function openSettings(browser: WebdriverIO.Browser, hand: Hand): Promise<void> {
+/** Opens a screen of the player (wide rail or compact tab) with the pointer. */
+async function openScreen(
+  browser: WebdriverIO.Browser,
+  hand: Hand,
+  screen: "settings" | "playlists",
+  shown: string,
+): Promise<void> {
   const door = await waitFor(
     browser,
     () =>
-      browser.execute(() =>
-        document.querySelector('[data-nav="settings"]')
-          ? '[data-nav="settings"]'
-          : document.querySelector('[data-tab="settings"]')
-            ? '[data-tab="settings"]'
-            : null,
+      browser.execute(
+        (name: string) =>
+          [`[data-nav="${name}"]`, `[data-tab="${name}"]`].find((s) => document.querySelector(s)) ??
+          null,
+        screen,
       ),
     (found) => found !== null,
-    "no way to Settings",
+    `no way to ${screen}`,
   );
   await hand.click(door!);
   await waitFor(
     browser,
-    () => browser.execute(() => !!document.querySelector("[data-cloud-setting]")),
-    (shown) => shown,
-    "no Cloud card in Settings",
+    () => browser.execute((s: string) => !!document.querySelector(s), shown),
+    (found) => found,
+    `${screen} did not show ${shown}`,
   );
 }
 
+const openSettings = (browser: WebdriverIO.Browser, hand: Hand) =>
+  openScreen(browser, hand, "settings", "[data-cloud-setting]");
+
 /** Types the address and key into the Cloud card and presses Connect. */
-async function connect(hand: Hand, address: string, key: string): Promise<void> {
-  await typeInto(hand, "[data-cloud-address]", address);
-  await typeInto(hand, "[data-cloud-key]", key);
+async function connect(
+  browser: WebdriverIO.Browser,
+  hand: Hand,
+  address: string,
+  key: string,
+): Promise<void> {
+  await typeInto(browser, hand, "[data-cloud-address]", address);
+  await typeInto(browser, hand, "[data-cloud-key]", key);
   await hand.click("[data-cloud-connect]");
 }
 
@@ -92,14 +141,16 @@ async function refusal(browser: WebdriverIO.Browser): Promise<string> {
   return text!;
 }
 
-/** Waits for the player's cloud header to count `expected`; returns what it last said. */
-const cloudCount = (browser: WebdriverIO.Browser, expected: string) =>
-  waitFor(
+/** Opens the playlists and waits for the cloud header to count `expected`; returns its text. */
+async function cloudCount(browser: WebdriverIO.Browser, hand: Hand, expected: string) {
+  await openScreen(browser, hand, "playlists", ".playlists-page, .playlists-section");
+  return waitFor(
     browser,
     () => textOf(browser, ".cloud-count"),
     (t) => t === expected,
     `the cloud header never said "${expected}"`,
   );
+}
 
 /** The playlists a coach keeps in the cloud, as the header counts them. */
 async function cloudPlaylistsOf(userId: string): Promise<string> {
@@ -111,8 +162,8 @@ async function cloudPlaylistsOf(userId: string): Promise<string> {
 }
 
 async function logIn(browser: WebdriverIO.Browser, hand: Hand, email: string, password: string) {
-  await typeInto(hand, "#email", email);
-  await typeInto(hand, "#password", password);
+  await typeInto(browser, hand, "#email", email);
+  await typeInto(browser, hand, "#password", password);
   await hand.key("Return");
 }
 
@@ -133,7 +184,7 @@ describe("the cloud project set in Settings", () => {
       ["http://club.example", STAND_IN_KEY, "must start with https://"],
     ];
     for (const [address, key, reason] of refused) {
-      await connect(hand, address, key);
+      await connect(player.browser, hand, address, key);
       const text = await waitFor(
         player.browser,
         () => textOf(player!.browser, "[data-cloud-error]"),
@@ -144,12 +195,12 @@ describe("the cloud project set in Settings", () => {
       expect(await player.browser.execute(() => location.pathname)).toBe("/");
     }
 
-    await connect(hand, backend.url, STAND_IN_KEY);
+    await connect(player.browser, hand, backend.url, STAND_IN_KEY);
     await waitForPath(player.browser, "/login");
     hand = await handOf(player);
     await logIn(player.browser, hand, COACH.email, COACH.password);
     const count = await cloudPlaylistsOf(COACH_ID);
-    expect(await cloudCount(player.browser, count)).toBe(count);
+    expect(await cloudCount(player.browser, hand, count)).toBe(count);
 
     const kept = join(dataDir, "config", "ruv.ovorodaviz.azediru", "backend.ini");
     expect(await readFile(kept, "utf8")).toContain(`NEXT_PUBLIC_SUPABASE_URL=${backend.url}`);
@@ -158,9 +209,9 @@ describe("the cloud project set in Settings", () => {
     // A restart on the same data: the project and the sign-in are both still there.
     await player.stop();
     player = await startPlayer({ dataDir });
-    expect(await cloudCount(player.browser, count)).toBe(count);
-
     hand = await handOf(player);
+    expect(await cloudCount(player.browser, hand, count)).toBe(count);
+
     await openSettings(player.browser, hand);
     expect(await textOf(player.browser, "[data-cloud-current]")).toBe(
       `Cloud playlists from ${backend.url}`,
@@ -193,7 +244,7 @@ describe("a new account confirmed by its code", () => {
     const { browser } = player;
     let hand = await handOf(player);
     await openSettings(browser, hand);
-    await connect(hand, backend.url, STAND_IN_KEY);
+    await connect(player.browser, hand, backend.url, STAND_IN_KEY);
     await waitForPath(browser, "/login");
 
     const email = `vera-${Date.now()}@example.com`;
@@ -201,10 +252,10 @@ describe("a new account confirmed by its code", () => {
     hand = await handOf(player);
     await hand.click('a[href="/signup"]');
     await waitForPath(browser, "/signup");
-    await typeInto(hand, "#fullName", "Vera Coach");
-    await typeInto(hand, "#email", email);
-    await typeInto(hand, "#password", password);
-    await typeInto(hand, "#confirmPassword", password);
+    await typeInto(browser, hand, "#fullName", "Vera Coach");
+    await typeInto(browser, hand, "#email", email);
+    await typeInto(browser, hand, "#password", password);
+    await typeInto(browser, hand, "#confirmPassword", password);
     await hand.key("Return");
     await waitForPath(browser, "/signup/success");
     const mails = () => backend.outbox().filter((m) => m.to === email);
@@ -231,7 +282,7 @@ describe("a new account confirmed by its code", () => {
       "no second code mailed",
     );
 
-    await typeInto(hand, "#code", "000000");
+    await typeInto(browser, hand, "#code", "000000");
     await hand.key("Return");
     expect(
       await waitFor(
@@ -242,10 +293,10 @@ describe("a new account confirmed by its code", () => {
       ),
     ).toBe("Token has expired or is invalid");
 
-    await typeInto(hand, "#code", mails().at(-1)!.code);
+    await typeInto(browser, hand, "#code", mails().at(-1)!.code);
     await hand.key("Return");
     await waitForPath(browser, "/");
-    expect(await cloudCount(browser, "0 cloud")).toBe("0 cloud");
+    expect(await cloudCount(browser, hand, "0 cloud")).toBe("0 cloud");
     const [row] = await backend.query<{ confirmed: boolean }>(
       "select email_confirmed_at is not null as confirmed from auth.users where email = $1",
       [email],
@@ -258,11 +309,11 @@ describe("a new account confirmed by its code", () => {
     const { browser } = player;
     let hand = await handOf(player);
     await openSettings(browser, hand);
-    await connect(hand, backend.url, STAND_IN_KEY);
+    await connect(player.browser, hand, backend.url, STAND_IN_KEY);
     await waitForPath(browser, "/login");
     hand = await handOf(player);
     const before = backend.outbox().filter((m) => m.to === COACH.email).length;
-    await typeInto(hand, "#email", COACH.email);
+    await typeInto(browser, hand, "#email", COACH.email);
     await hand.click("[data-sign-in-code]");
     expect(
       await waitFor(
@@ -274,10 +325,10 @@ describe("a new account confirmed by its code", () => {
     ).toBe(`A sign-in code is on its way to ${COACH.email}.`);
     const mails = backend.outbox().filter((m) => m.to === COACH.email);
     expect(mails).toHaveLength(before + 1);
-    await typeInto(hand, "#code", mails.at(-1)!.code);
+    await typeInto(browser, hand, "#code", mails.at(-1)!.code);
     await hand.key("Return");
     await waitForPath(browser, "/");
     const count = await cloudPlaylistsOf(COACH_ID);
-    expect(await cloudCount(browser, count)).toBe(count);
+    expect(await cloudCount(browser, hand, count)).toBe(count);
   });
 });
