@@ -2,6 +2,9 @@ import { describe, expect, it, vi } from "vitest";
 import {
   createCloudSetting,
   parseCloudBackendAnswer,
+  reloadBlocker,
+  STOP_SESSION_FIRST,
+  WAIT_FOR_STORING,
   type CloudBackendAnswer,
 } from "./cloud-backend-setting";
 import { backendInUse, readBackendConfig } from "./config";
@@ -57,12 +60,50 @@ describe("the shell's answer", () => {
 });
 
 describe("the Cloud card", () => {
-  const setup = (answer: CloudBackendAnswer, current: string | null = null) => {
+  const setup = (
+    answer: CloudBackendAnswer,
+    current: string | null = null,
+    blocker: () => string | null = () => null,
+  ) => {
     const ask = vi.fn((_: { url: string; anonKey: string }) => Promise.resolve(answer));
     const load = vi.fn();
-    const setting = createCloudSetting({ available: true, current, ask, load });
+    const setting = createCloudSetting({ available: true, current, ask, load, blocker });
     return { setting, ask, load };
   };
+
+  it.each([
+    ["nothing under way", { storing: false, running: false }, null],
+    ["audio being stored", { storing: true, running: false }, WAIT_FOR_STORING],
+    ["a session running", { storing: false, running: true }, STOP_SESSION_FIRST],
+    ["both: storing is said first", { storing: true, running: true }, WAIT_FOR_STORING],
+  ])("a load of the page waits for %s", (_what, facts, reason) => {
+    expect(reloadBlocker(facts)).toBe(reason);
+  });
+
+  it("asks nothing and loads nothing while the page may not load again", async () => {
+    const { setting, ask, load } = setup({ ok: true, url: "https://a.supabase.co" }, null, () =>
+      reloadBlocker({ storing: false, running: true }),
+    );
+    await setting.connect();
+    expect(setting.error.value).toBe(STOP_SESSION_FIRST);
+    expect(ask).not.toHaveBeenCalled();
+    expect(load).not.toHaveBeenCalled();
+  });
+
+  it("keeps the project but does not load over a session started during the check", async () => {
+    let running = false;
+    const { setting, ask, load } = setup({ ok: true, url: "https://a.supabase.co" }, null, () =>
+      reloadBlocker({ storing: false, running }),
+    );
+    ask.mockImplementationOnce(() => {
+      running = true;
+      return Promise.resolve({ ok: true, url: "https://a.supabase.co" } as const);
+    });
+    await setting.connect();
+    expect(load).not.toHaveBeenCalled();
+    expect(setting.error.value).toBe(STOP_SESSION_FIRST);
+    expect(setting.checking.value).toBe(false);
+  });
 
   it("keeps a checked project and loads the login page", async () => {
     const { setting, ask, load } = setup({ ok: true, url: "https://club.supabase.co" });

@@ -22,6 +22,20 @@ export function parseCloudBackendAnswer(text: string): CloudBackendAnswer {
   return { error: "The player could not keep the cloud setting." };
 }
 
+export const WAIT_FOR_STORING = "The player is storing audio: connect once it is done.";
+export const STOP_SESSION_FIRST =
+  "Stop the session first: the player loads again to use the new setting.";
+
+/**
+ * Why the page may not load again now, or null. A load cuts off audio being stored, and the
+ * session's place and hidden routines live only in memory.
+ */
+export function reloadBlocker(facts: { storing: boolean; running: boolean }): string | null {
+  if (facts.storing) return WAIT_FOR_STORING;
+  if (facts.running) return STOP_SESSION_FIRST;
+  return null;
+}
+
 export interface CloudSettingDeps {
   /** Whether the player's shell is there to keep the setting. */
   available: boolean;
@@ -30,6 +44,8 @@ export interface CloudSettingDeps {
   ask(request: { url: string; anonKey: string }): Promise<CloudBackendAnswer>;
   /** Loads `path` afresh, so the page reaches the backend now in use. */
   load(path: string): void;
+  /** Why the page may not load again now (reloadBlocker), or null. */
+  blocker?: () => string | null;
 }
 
 export function createCloudSetting(deps: CloudSettingDeps) {
@@ -40,13 +56,21 @@ export function createCloudSetting(deps: CloudSettingDeps) {
 
   async function keep(request: { url: string; anonKey: string }, then: string): Promise<void> {
     if (checking.peek() || !deps.available) return;
-    error.value = null;
+    error.value = deps.blocker?.() ?? null;
+    if (error.peek() !== null) return;
     checking.value = true;
     const answer = await deps.ask(request).catch((failure: unknown): CloudBackendAnswer => ({
       error: failure instanceof Error ? failure.message : String(failure),
     }));
     if ("error" in answer) {
       error.value = answer.error;
+      checking.value = false;
+      return;
+    }
+    // Kept now; a session started meanwhile waits for the coach to load the page themselves.
+    const late = deps.blocker?.() ?? null;
+    if (late !== null) {
+      error.value = late;
       checking.value = false;
       return;
     }
@@ -90,11 +114,12 @@ function askShell(request: { url: string; anonKey: string }): Promise<CloudBacke
 }
 
 /** The card's model in the player's window. */
-export function windowCloudSetting(): CloudSetting {
+export function windowCloudSetting(blocker: () => string | null): CloudSetting {
   return createCloudSetting({
     available: shellListens(window),
     current: buildConfig.url,
     ask: askShell,
     load: (path) => location.assign(path),
+    blocker,
   });
 }

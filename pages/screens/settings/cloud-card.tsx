@@ -2,10 +2,25 @@
 // checked by the player before they are kept; "Use Local Only" returns the player to local only.
 import { useSignal } from "@preact/signals";
 import { Cloud } from "lucide-preact";
-import { windowCloudSetting } from "../../account/cloud-backend-setting";
+import { reloadBlocker, windowCloudSetting } from "../../account/cloud-backend-setting";
+import { wantsAwake } from "../../desktop/awake";
+import { useLibrary, usePlayer } from "../app/app-context";
 
 export function CloudCard({ compact }: { compact: boolean }) {
-  const setting = useSignal(windowCloudSetting()).peek();
+  const { engine } = usePlayer();
+  const { database } = useLibrary();
+  const setting = useSignal(
+    windowCloudSetting(() =>
+      reloadBlocker({
+        storing: database.writing.peek() || database.progress.peek()?.task === "storing",
+        running: wantsAwake({
+          isPlaying: engine.state.isPlaying.peek(),
+          countdownActive: engine.state.countdownActive.peek(),
+          session: engine.state.session.peek(),
+        }),
+      }),
+    ),
+  ).peek();
   const checking = setting.checking.value;
   return (
     <section
