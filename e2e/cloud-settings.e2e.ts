@@ -3,7 +3,7 @@
 // port: a wrong address or key is refused with the reason, a checked one is kept across a
 // restart, and "Use Local Only" returns the player to local only. A new account is confirmed by
 // the code the stand-in mails, typed into the player.
-import { statSync } from "node:fs";
+import { existsSync, statSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
@@ -11,7 +11,10 @@ import { COACH, COACH_ID } from "./backend/fixtures";
 import { waitForPath } from "./backend/page-actions";
 import { startStandIn, STAND_IN_KEY, type StandIn } from "./backend/server";
 import { run } from "./desktop";
+import { isPlaying, queueAsPlaylist } from "./fixtures/page";
 import { handOf, type Hand } from "./fixtures/pointer";
+import { wavFile } from "./fixtures/wav";
+import { resizeInner } from "./fixtures/window";
 import { freePort, startPlayer, type PlayerSession } from "./harness";
 
 let backend: StandIn;
@@ -92,7 +95,7 @@ const textOf = (browser: WebdriverIO.Browser, selector: string) =>
 async function openScreen(
   browser: WebdriverIO.Browser,
   hand: Hand,
-  screen: "settings" | "playlists",
+  screen: "settings" | "playlists" | "player",
   shown: string,
 ): Promise<void> {
   const door = await waitFor(
@@ -235,6 +238,34 @@ describe("the cloud project set in Settings", () => {
     expect(await player.browser.execute(() => !!document.querySelector(".cloud-header"))).toBe(
       false,
     );
+  });
+});
+
+describe("while a session plays", () => {
+  it("keeps the player as it is and says to stop the session first", async () => {
+    player = await startPlayer();
+    const { browser } = player;
+    await resizeInner(browser, 1280, 800);
+    await queueAsPlaylist(browser, [wavFile("Floor.wav", 60)]);
+    const hand = await handOf(player);
+    await hand.click("[data-main-button]");
+    await waitFor(
+      browser,
+      () => isPlaying(browser),
+      (playing) => playing,
+      "the routine never played",
+    );
+    await openSettings(browser, hand);
+    await connect(browser, hand, backend.url, STAND_IN_KEY);
+    expect(await refusal(browser)).toBe(
+      "Stop the session first: the player loads again to use the new setting.",
+    );
+    expect(await browser.execute(() => location.pathname)).toBe("/");
+    // The routine played on: the same page, never loaded again.
+    await openScreen(browser, hand, "player", "[data-main-button]");
+    expect(await isPlaying(browser)).toBe(true);
+    const kept = join(player.dataDir, "config", "ruv.ovorodaviz.azediru", "backend.ini");
+    expect(existsSync(kept)).toBe(false);
   });
 });
 
