@@ -219,6 +219,11 @@ describe("the cloud project set in Settings", () => {
     expect(await textOf(player.browser, "[data-cloud-current]")).toBe(
       `Cloud playlists from ${backend.url}`,
     );
+    const signIns = () =>
+      player!.browser.execute(() =>
+        Object.keys(localStorage).filter((k) => k.startsWith("sb-") && k.endsWith("-auth-token")),
+      );
+    expect(await signIns()).toHaveLength(1);
     await hand.click("[data-cloud-local]");
     // Local only is kept as an empty choice, which no build's keys override.
     await waitFor(
@@ -238,6 +243,8 @@ describe("the cloud project set in Settings", () => {
     expect(await player.browser.execute(() => !!document.querySelector(".cloud-header"))).toBe(
       false,
     );
+    // Local only left no sign-in behind on this computer.
+    expect(await signIns()).toEqual([]);
   });
 });
 

@@ -123,11 +123,25 @@ describe("the Cloud card", () => {
     expect(load).not.toHaveBeenCalled();
   });
 
-  it("local only asks with empty values and loads the player", async () => {
-    const { setting, ask, load } = setup({ ok: true, url: null }, "https://club.supabase.co");
+  it.each<[string, CloudBackendAnswer, boolean]>([
+    ["kept: the sign-in is forgotten", { ok: true, url: null }, true],
+    ["refused: the sign-in stays", { error: "This computer refused to keep it." }, false],
+  ])("local only asks with empty values; %s", async (_what, answer, forgotten) => {
+    const forgetSignIn = vi.fn(() => Promise.resolve());
+    const ask = vi.fn((_: { url: string; anonKey: string }) => Promise.resolve(answer));
+    const load = vi.fn();
+    const setting = createCloudSetting({
+      available: true,
+      current: "https://club.supabase.co",
+      ask,
+      load,
+      forgetSignIn,
+    });
     expect(setting.address.value).toBe("https://club.supabase.co");
     await setting.useLocalOnly();
     expect(ask).toHaveBeenCalledWith({ url: "", anonKey: "" });
-    expect(load).toHaveBeenCalledWith("/");
+    expect(forgetSignIn).toHaveBeenCalledTimes(forgotten ? 1 : 0);
+    expect(load).toHaveBeenCalledTimes(forgotten ? 1 : 0);
+    if (forgotten) expect(load).toHaveBeenCalledWith("/");
   });
 });

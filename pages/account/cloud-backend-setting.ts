@@ -4,6 +4,7 @@
 // loads again: to the login page after a project is set, to the player after local only.
 import { signal } from "@preact/signals-core";
 import { CLOUD_BACKEND_ANSWER, sendToShell, shellListens } from "../desktop/shell-channel";
+import { createClient, loadBackendClient } from "./client";
 import { buildConfig } from "./config";
 
 export type CloudBackendAnswer = { ok: true; url: string | null } | { error: string };
@@ -46,6 +47,8 @@ export interface CloudSettingDeps {
   load(path: string): void;
   /** Why the page may not load again now (reloadBlocker), or null. */
   blocker?: () => string | null;
+  /** Forgets this computer's sign-in to the project in use. */
+  forgetSignIn?: () => Promise<void>;
 }
 
 export function createCloudSetting(deps: CloudSettingDeps) {
@@ -54,7 +57,11 @@ export function createCloudSetting(deps: CloudSettingDeps) {
   const checking = signal(false, { name: "cloudChecking" });
   const error = signal<string | null>(null, { name: "cloudSettingError" });
 
-  async function keep(request: { url: string; anonKey: string }, then: string): Promise<void> {
+  async function keep(
+    request: { url: string; anonKey: string },
+    then: string,
+    kept?: () => Promise<void>,
+  ): Promise<void> {
     if (checking.peek() || !deps.available) return;
     error.value = deps.blocker?.() ?? null;
     if (error.peek() !== null) return;
@@ -74,6 +81,7 @@ export function createCloudSetting(deps: CloudSettingDeps) {
       checking.value = false;
       return;
     }
+    await kept?.();
     // Stays checking until the page loads again.
     deps.load(then);
   }
@@ -86,7 +94,8 @@ export function createCloudSetting(deps: CloudSettingDeps) {
     checking,
     error,
     connect: () => keep({ url: address.peek(), anonKey: key.peek() }, "/login"),
-    useLocalOnly: () => keep({ url: "", anonKey: "" }, "/"),
+    // Local only leaves no sign-in behind on this computer.
+    useLocalOnly: () => keep({ url: "", anonKey: "" }, "/", deps.forgetSignIn),
   };
 }
 
@@ -121,5 +130,12 @@ export function windowCloudSetting(blocker: () => string | null): CloudSetting {
     ask: askShell,
     load: (path) => location.assign(path),
     blocker,
+    forgetSignIn: async () => {
+      await loadBackendClient();
+      // This computer's copy only: no request, so it works without a connection too.
+      await createClient()
+        ?.auth.signOut({ scope: "local" })
+        .catch((error: unknown) => console.error("The sign-in could not be forgotten:", error));
+    },
   });
 }
