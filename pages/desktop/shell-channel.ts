@@ -15,6 +15,7 @@ export const SHELL_REQUESTS = {
   awake: "rivo-shell:awake",
   soundOutput: "rivo-shell:sound-output",
   chooseFolder: "rivo-shell:choose-folder",
+  cloudBackend: "rivo-shell:cloud-backend",
 } as const;
 
 export type ShellRequest = keyof typeof SHELL_REQUESTS;
@@ -30,6 +31,9 @@ export const REMOTE_ANSWER = "rivo-shell:remote-answer";
 
 /** What the relay dispatches with the sound outputs the shell knows, as JSON text. */
 export const SOUND_OUTPUT_ANSWER = "rivo-shell:sound-output-answer";
+
+/** What the relay dispatches with the shell's answer to a cloud backend setting, as JSON text. */
+export const CLOUD_BACKEND_ANSWER = "rivo-shell:cloud-backend-answer";
 
 /** Hands `text` to the shell's relay; false when no relay took it (not the player's window). */
 export function sendToShell(target: EventTarget, request: ShellRequest, text: string): boolean {

@@ -22,6 +22,7 @@ export function fakeShellRelay(answerRoom: () => Promise<string> = () => new Pro
     awake: [],
     soundOutput: [],
     chooseFolder: [],
+    cloudBackend: [],
   };
   for (const request of Object.keys(SHELL_REQUESTS) as ShellRequest[]) {
     target.addEventListener(SHELL_REQUESTS[request], (event) => {

@@ -81,6 +81,20 @@ constexpr const char *k_relay = R"JS((() => {
   take("rivo-shell:choose-folder", (zone) => {
     if (typeof zone === "string" && zone.length <= 32) handlers.chooseFolder.postMessage(zone);
   });
+  // The cloud backend the coach sets: the address and key as JSON text, answered once the service
+  // has been asked.
+  const answerCloud = (text) =>
+    dispatchEvent(new CustomEvent("rivo-shell:cloud-backend-answer", { detail: text }));
+  take("rivo-shell:cloud-backend", (text) => {
+    if (typeof text !== "string" || text.length > 8192) {
+      answerCloud(JSON.stringify({ error: "not a cloud setting" }));
+      return;
+    }
+    handlers.cloudBackend.postMessage(text).then(
+      (answer) => answerCloud(typeof answer === "string" ? answer : "{}"),
+      (error) => answerCloud(JSON.stringify({ error: String(error?.message ?? error) })),
+    );
+  });
   take("rivo-shell:storage-room", (question) => {
     if (question !== "query") {
       answerRoom({ error: "storageRoom answers \"query\" only" });

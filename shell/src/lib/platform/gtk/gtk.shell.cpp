@@ -188,6 +188,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   offer_sound_outputs(built.view, context().config.identifier);
   take_desktop_drops(built.view);
   if (m_pages) offer_phone_remote(built.view, *m_pages, context().config.identifier);
+  offer_cloud_settings(built.view, context().config.identifier, m_pages);
   relay_page_messages(built.view);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
   // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's

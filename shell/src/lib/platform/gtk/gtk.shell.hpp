@@ -86,6 +86,12 @@ void keep_awake_while_running(GtkApplication *application, GtkWindow *window, We
 /// gtk.sound_output.cpp: the sound server's outputs for the page in `view`, and the player's
 /// streams on the one the coach chose.
 void offer_sound_outputs(WebKitWebView *view, const std::string &identifier);
+/// gtk.cloud_backend.cpp: the cloud backend the coach sets in Settings for the page in `view`,
+/// kept for `identifier`; without one, the backend named by the page build in `pages`.
+void offer_cloud_settings(WebKitWebView *view, const std::string &identifier,
+                          const pages::EmbeddedAssetTable *pages);
+/// gtk.cloud_backend.cpp: the content security policy of the pages, naming the backend in use.
+const std::string &page_content_policy();
 /// gtk.sound_output.cpp: marks the sound of every helper started from now on as the player's.
 void mark_sound_streams();
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
