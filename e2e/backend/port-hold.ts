@@ -1,34 +1,44 @@
 // The test build's pages call the stand-in backend on one fixed port, so only one test file at a
-// time may have players of that build or a stand-in there: a file holds the port for its whole
-// run, and a file beside it waits its turn.
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+// time on this machine may have players of that build or a stand-in there, whichever run it
+// belongs to: a file holds the port for its whole run, and a file beside it waits its turn.
+import { spawn } from "node:child_process";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { createInterface } from "node:readline";
 import { afterAll, beforeAll } from "vitest";
-import { RUN_FOLDER_VARIABLE } from "../harness";
+import { STAND_IN_PORT } from "./server";
 
-/** Long enough for every other file of the port to run first. */
-const LONGEST_WAIT_MS = 15 * 60_000;
+/** Long enough for every other file of the port, of this run and one beside it, to run first. */
+const LONGEST_WAIT_MS = 20 * 60_000;
 
 /** Registers the hold; call at the top of the file, before any hook that starts a player. */
 export function holdStandInPort(): void {
-  const lock = join(process.env[RUN_FOLDER_VARIABLE] ?? tmpdir(), "stand-in-port.lock");
+  const lockFile = join(tmpdir(), `rivo-stand-in-${STAND_IN_PORT}.lock`);
+  // The system's own lock, held by a child that ends when this worker does (its input closes), so
+  // no hold outlives the file that took it.
+  let holder: ReturnType<typeof spawn> | null = null;
   beforeAll(async () => {
-    const since = Date.now();
-    for (;;) {
-      try {
-        // Making a folder either succeeds or finds it there: no two files can both take it.
-        mkdirSync(lock);
-        writeFileSync(join(lock, "held-by"), String(process.pid));
-        return;
-      } catch (error) {
-        if ((error as NodeJS.ErrnoException).code !== "EEXIST") throw error;
-      }
-      if (Date.now() - since > LONGEST_WAIT_MS) {
-        throw new Error(`the stand-in's port stayed held (${lock}) for 15 minutes`);
-      }
-      await new Promise((r) => setTimeout(r, 200));
-    }
+    holder = spawn("flock", ["--exclusive", lockFile, "sh", "-c", "echo held; cat >/dev/null"], {
+      stdio: ["pipe", "pipe", "inherit"],
+    });
+    const child = holder;
+    await new Promise<void>((held, fail) => {
+      const timer = setTimeout(
+        () => fail(new Error(`the stand-in's port stayed held (${lockFile}) for 20 minutes`)),
+        LONGEST_WAIT_MS,
+      );
+      createInterface({ input: child.stdout! }).once("line", () => {
+        clearTimeout(timer);
+        held();
+      });
+      child.once("exit", (code) => {
+        clearTimeout(timer);
+        fail(new Error(`flock ended with ${code} before it held ${lockFile}`));
+      });
+    });
   }, LONGEST_WAIT_MS + 60_000);
-  afterAll(() => rmSync(lock, { recursive: true, force: true }));
+  afterAll(() => {
+    holder?.stdin?.end();
+    holder?.kill();
+  });
 }
