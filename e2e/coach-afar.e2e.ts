@@ -239,4 +239,51 @@ describe("the Coach View from 10 m", () => {
     await browser.waitUntil(() => playing(browser), { timeout: 10000, interval: 50 });
     expect(await browser.execute(() => !!document.querySelector("[data-coach-beat]"))).toBe(false);
   });
+
+  it("does not flash once the coach switches the flash off in Settings", async () => {
+    const session = await openPlayer(1280, 800);
+    const { browser } = session;
+    await queueAsPlaylist(browser, [
+      wavFile("Beam Routine.wav", 3, 440),
+      wavFile("Floor Routine.wav", 3, 550),
+    ]);
+    const hand = await handOf(session);
+    await hand.click('[data-nav="settings"]');
+    const flash = '.settings-page [role=switch][aria-label="Flash on the Beeps"]';
+    await hand.click(flash);
+    await browser.waitUntil(
+      () =>
+        browser.execute((s: string) => document.querySelector(s)?.ariaChecked === "false", flash),
+      { timeout: 5000, interval: 50, timeoutMsg: "the flash never switched off" },
+    );
+    await hand.click('[data-nav="player"]');
+    await hand.key("F5");
+    await browser.waitUntil(
+      () => browser.execute(() => !!document.querySelector("[data-coach-view]")),
+      { timeout: 5000, interval: 50, timeoutMsg: "F5 did not open the Coach View" },
+    );
+    await watchBeats(browser);
+    await browser.execute(() => {
+      const digits: string[] = [];
+      const look = () => {
+        const now = document.querySelector('[data-text="cover-digits"]')?.textContent ?? "";
+        if (now && now !== digits.at(-1)) digits.push(now);
+        requestAnimationFrame(look);
+      };
+      look();
+      (window as unknown as { __digits: string[] }).__digits = digits;
+    });
+    await hand.click("[data-coach-main]");
+    await browser.waitUntil(
+      () => browser.execute(() => !!document.querySelector("[data-coach-cover]")),
+      { timeout: 20000, interval: 50, timeoutMsg: "no gap came" },
+    );
+    await browser.waitUntil(() => playing(browser), { timeout: 20000, interval: 50 });
+    const seen = await browser.execute(() => ({
+      beats: (window as unknown as { __beats: string[] }).__beats,
+      digits: (window as unknown as { __digits: string[] }).__digits,
+    }));
+    expect(seen.digits.slice(-3)).toEqual(["3", "2", "1"]);
+    expect(seen.beats).toEqual([]);
+  });
 });
