@@ -51,16 +51,36 @@ function record(sound: SoundServer, sink: string): () => Int16Array {
   };
 }
 
+const CASES = [
+  { what: "the next routine", files: ["A tone.wav", "B tone.wav"], backToBack: false },
+  { what: "a routine's second play back to back", files: ["A tone.wav"], backToBack: true },
+];
+
 describe("a gap at the speaker", () => {
-  it("the next routine sounds when the countdown its beeps mark ends", async () => {
+  it.each(CASES)("$what sounds when the countdown its beeps mark ends", async (play) => {
     const sound = await startSoundServer([{ name: "gym", description: "Gym-Speaker" }]);
     server = sound;
     session = await startPlayer({ env: { PULSE_SERVER: sound.address } });
     const { browser } = session;
     await startsAtOnce(browser);
     await resizeInner(browser, 1280, 800);
-    await queueAsPlaylist(browser, [wavFile("A tone.wav", 2, 440), wavFile("B tone.wav", 2, 660)]);
+    await queueAsPlaylist(
+      browser,
+      play.files.map((name, i) => wavFile(name, 2, 440 + i * 220)),
+    );
     const hand = await handOf(session);
+    if (play.backToBack) {
+      await hand.click('[data-bar-group="b2b"] [role=switch]');
+      await browser.waitUntil(
+        () =>
+          browser.execute(
+            () =>
+              document.querySelector('[data-bar-group="b2b"] [role=switch]')?.ariaChecked ===
+              "true",
+          ),
+        { timeout: 5000, interval: 50, timeoutMsg: "back to back never switched on" },
+      );
+    }
     await hand.click('[data-stepper=Gap] [aria-label="Gap down"]');
     await browser.waitUntil(
       async () => (await textOf(browser, "[data-stepper=Gap]"))?.includes("5") ?? false,
