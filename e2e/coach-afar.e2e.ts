@@ -20,6 +20,7 @@ const SIZES = [
   [1280, 800],
 ] as const;
 const LARGE = 0.075;
+const shotsDir = process.env.RIVO_SHOTS_DIR;
 const MEDIUM = 0.05;
 
 const PLAYING = {
@@ -119,10 +120,9 @@ async function screenshot(browser: Browser, name: string) {
   await browser.executeAsync((done: () => void) =>
     requestAnimationFrame(() => requestAnimationFrame(() => done())),
   );
-  const folder = process.env.RIVO_SHOTS_DIR;
-  if (!folder) return;
-  mkdirSync(folder, { recursive: true });
-  execFileSync("import", ["-window", "root", `${folder}/coach-${name}.png`]);
+  if (!shotsDir) return;
+  mkdirSync(shotsDir, { recursive: true });
+  execFileSync("import", ["-window", "root", `${shotsDir}/coach-${name}.png`]);
 }
 
 /** The colour on the X screen at a point of the page, as "#rrggbb". */
@@ -229,8 +229,14 @@ describe("the Coach View from 10 m", () => {
     const colours: string[] = [];
     while (await browser.execute(() => !!document.querySelector("[data-coach-cover]"))) {
       const beat = await browser.execute(() => !!document.querySelector("[data-coach-beat]"));
-      if (beat) colours.push(await screenColour(browser, hand, 960, 10));
-      else await new Promise((done) => setTimeout(done, 20));
+      if (!beat) {
+        await new Promise((done) => setTimeout(done, 20));
+        continue;
+      }
+      colours.push(await screenColour(browser, hand, 960, 10));
+      // The first flash seen, kept for a person to look at.
+      if (colours.filter(pinkish).length === 1 && pinkish(colours.at(-1)!) && shotsDir)
+        execFileSync("import", ["-window", "root", `${shotsDir}/coach-beat-1920x1080.png`]);
     }
     console.log(`colours seen on the beats: ${colours.join(" ")}`);
     expect(colours.some(pinkish), `a flash on the screen among ${colours.join(" ")}`).toBe(true);
