@@ -23,7 +23,7 @@ export function CountdownCover() {
       <p class="coach-cover-title ellipsis" data-text="cover-title">
         {next.title}
       </p>
-      <p class="coach-cover-caption" data-text="cover-position">
+      <p class="coach-cover-caption coach-cover-position" data-text="cover-position">
         {coverPosition(next)}
       </p>
     </div>
