@@ -1,0 +1,150 @@
+// The keyboard road: with the queue filled, a coach without a mouse reaches the queue with Tab,
+// moves a routine with Alt+Down, starts one with Enter, is asked before another takes over and
+// answers with Escape, and Tab never loses the focus: it comes round and always shows.
+import { describe, expect, it } from "vitest";
+import { run, windowBeneath } from "./desktop";
+import { playersOfThisFile } from "./fixtures/players";
+import { isPlaying, queueAsPlaylist, textsOf } from "./fixtures/page";
+import { wavFile } from "./fixtures/wav";
+
+const { openPlayer } = playersOfThisFile();
+
+type Browser = WebdriverIO.Browser;
+
+interface Focus {
+  /** The title of the queue row that holds the focus or the control in it, else "". */
+  row: string;
+  /** The focus is on the row itself, not on one of its buttons. */
+  onRow: boolean;
+  /** What holds the focus: tag and its first class or data name. */
+  what: string;
+  /** The focus can be seen: on a control that shows and draws its ring. */
+  shown: boolean;
+  dialogs: string[];
+}
+
+const focus = (browser: Browser): Promise<Focus> =>
+  browser.execute(() => {
+    const active = document.activeElement as HTMLElement | null;
+    const onPage = !!active && active !== document.body && active !== document.documentElement;
+    const box = active?.getBoundingClientRect();
+    const inView =
+      !!box && box.width > 0 && box.height > 0 && box.bottom > 0 && box.top < innerHeight;
+    return {
+      row: active?.closest("[data-queue-row]")?.querySelector(".queue-title")?.textContent ?? "",
+      onRow: !!active?.matches("[data-queue-row]"),
+      what: active ? `${active.tagName.toLowerCase()}.${active.className.split(" ")[0]}` : "",
+      shown: onPage && inView && active.matches(":focus-visible"),
+      dialogs: [...document.querySelectorAll(".dialog-layer [data-dialog]")].map(
+        (d) => d.getAttribute("data-dialog") ?? "",
+      ),
+    };
+  });
+
+async function until(browser: Browser, test: (now: Focus) => boolean, what: string) {
+  let last: Focus | null = null;
+  await browser
+    .waitUntil(async () => test((last = await focus(browser))), { timeout: 15000, interval: 50 })
+    .catch(() => {
+      throw new Error(`${what}; last seen ${JSON.stringify(last)}`);
+    });
+}
+
+const queueTitles = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-title");
+
+describe("the keyboard road", () => {
+  it("Tab reaches the queue; Alt+Down moves, Enter plays, Escape answers; focus comes round", async () => {
+    const session = await openPlayer(1280, 800);
+    const { browser } = session;
+    await queueAsPlaylist(browser, [
+      wavFile("A Floor.wav", 60),
+      wavFile("B Beam.wav", 60, 550),
+      wavFile("C Vault.wav", 60, 660),
+    ]);
+    expect(await queueTitles(browser)).toEqual(["A Floor", "B Beam", "C Vault"]);
+    await browser.execute(() => (document.activeElement as HTMLElement | null)?.blur());
+    const window = await windowBeneath(session.driverPid);
+    expect(window).not.toBe("");
+    await run("xdotool", ["windowfocus", window]);
+    const press = async (name: string) => {
+      await run("xdotool", ["windowfocus", window]);
+      await run("xdotool", ["key", "--clearmodifiers", name]);
+    };
+
+    // Tab from the top of the page to the first routine; every stop on the way shows.
+    const stops: Focus[] = [];
+    for (let tab = 0; tab < 60; tab++) {
+      await press("Tab");
+      await until(browser, (now) => now.what !== "" && now.shown, `Tab ${tab + 1} showed no focus`);
+      const now = await focus(browser);
+      stops.push(now);
+      if (now.onRow) break;
+    }
+    expect(stops.at(-1)?.row).toBe("A Floor");
+
+    // Alt+Down moves the chosen routine one place; the focus stays on it.
+    await press("alt+Down");
+    await browser.waitUntil(async () => (await queueTitles(browser))[0] === "B Beam", {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "Alt+Down never moved the routine",
+    });
+    expect(await queueTitles(browser)).toEqual(["B Beam", "A Floor", "C Vault"]);
+    await until(browser, (now) => now.row === "A Floor" && now.shown, "the moved row lost focus");
+
+    // Up chooses the routine above; Alt+Up on the first one leaves the order as it is.
+    await press("Up");
+    await until(browser, (now) => now.row === "B Beam", "Up never chose the routine above");
+    await press("alt+Up");
+    await press("Down");
+    await until(browser, (now) => now.row === "A Floor", "Down never chose the routine below");
+    expect(await queueTitles(browser)).toEqual(["B Beam", "A Floor", "C Vault"]);
+
+    // Enter plays the chosen routine, as a press on it does.
+    await press("Return");
+    await browser.waitUntil(() => isPlaying(browser), {
+      timeout: 20000,
+      interval: 50,
+      timeoutMsg: "Enter never started the chosen routine",
+    });
+    const statuses = await textsOf(browser, '[data-queue-row] [data-text="queue-status"]');
+    expect(statuses[1]).toBe("Now Playing");
+
+    // Enter on another routine while one plays asks first; Escape answers and gives the focus back.
+    await press("Down");
+    await until(browser, (now) => now.row === "C Vault", "Down never chose the last routine");
+    await press("Return");
+    await until(
+      browser,
+      (now) => now.dialogs.includes("play-other") && now.what.startsWith("button.dialog-button"),
+      "the question never took the focus",
+    );
+    await press("Escape");
+    await until(
+      browser,
+      (now) => now.dialogs.length === 0 && now.row === "C Vault" && now.shown,
+      "Escape did not give the focus back to the routine",
+    );
+    expect(await isPlaying(browser)).toBe(true);
+
+    // Tab all the way round: the focus never leaves the page and always shows.
+    const seen: string[] = [];
+    let cameRound = false;
+    for (let tab = 0; tab < 80 && !cameRound; tab++) {
+      await press("Tab");
+      await until(browser, (now) => now.shown, `Tab ${tab + 1} after the queue showed no focus`);
+      const now = await focus(browser);
+      cameRound = now.onRow && now.row === "C Vault";
+      seen.push(now.what);
+    }
+    expect(cameRound, `the focus never came round: ${seen.join(" → ")}`).toBe(true);
+
+    // And back: Escape stops the sound, and the session waits.
+    await press("Escape");
+    await browser.waitUntil(async () => !(await isPlaying(browser)), {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "Escape never stopped the sound",
+    });
+  });
+});
