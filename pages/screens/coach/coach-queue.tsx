@@ -45,7 +45,7 @@ export function CoachQueue() {
             >
               <span class="coach-row-number">{row.number}</span>
               <span class="coach-row-title ellipsis">{row.track.title}</span>
-              {row.pulsing && <span class="coach-pulse" aria-label="Playing" />}
+              {row.pulsing && <span class="coach-pulse" role="img" aria-label="Playing" />}
               {row.finished && <Check class="coach-check" size={18} aria-label="Finished" />}
               <button
                 type="button"
