@@ -4,7 +4,7 @@
 import { describe, expect, it } from "vitest";
 import { run, windowBeneath } from "./desktop";
 import { playersOfThisFile } from "./fixtures/players";
-import { isPlaying, queueAsPlaylist, textsOf } from "./fixtures/page";
+import { click, isPlaying, queueAsPlaylist, textsOf } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 
 const { openPlayer } = playersOfThisFile();
@@ -49,6 +49,9 @@ async function until(browser: Browser, test: (now: Focus) => boolean, what: stri
       throw new Error(`${what}; last seen ${JSON.stringify(last)}`);
     });
 }
+
+const coachPlaying = (browser: Browser) =>
+  browser.execute(() => document.querySelector("[data-coach-main]")?.ariaLabel === "Pause");
 
 const queueTitles = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-title");
 
@@ -146,5 +149,113 @@ describe("the keyboard road", () => {
       interval: 50,
       timeoutMsg: "Escape never stopped the sound",
     });
+  });
+
+  it("the Coach View by keys: Enter starts, the gap's cover holds the focus, Enter on a row pauses; Right seeks", async () => {
+    const session = await openPlayer(1280, 800);
+    const { browser } = session;
+    await queueAsPlaylist(browser, [wavFile("A Short.wav", 2), wavFile("B Long.wav", 60, 550)]);
+    // A short gap, so the test waits less.
+    await click(browser, "[data-stepper=Gap] [aria-label='Gap down']");
+    await browser.execute(() => (document.activeElement as HTMLElement | null)?.blur());
+    const window = await windowBeneath(session.driverPid);
+    const press = async (name: string) => {
+      await run("xdotool", ["windowfocus", window]);
+      await run("xdotool", ["key", "--clearmodifiers", name]);
+    };
+    const inCoach = () =>
+      browser.execute(() => {
+        const active = document.activeElement;
+        return {
+          inside: !!active?.closest("[data-coach-view]"),
+          row: active?.matches("[data-coach-row]")
+            ? (active.querySelector(".coach-row-title")?.textContent ?? "")
+            : "",
+          onCover: !!active?.matches("[data-coach-cover]"),
+          onMain: !!active?.matches("[data-coach-main]"),
+          cover: !!document.querySelector("[data-coach-cover]"),
+        };
+      });
+
+    await press("f");
+    await browser.waitUntil(async () => (await inCoach()).inside, {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "the Coach View opened without the focus",
+    });
+    // Enter on the main button starts the session (Space only plays or pauses the routine).
+    for (let tab = 0; tab < 30 && !(await inCoach()).onMain; tab++) {
+      await press("Tab");
+      await browser.waitUntil(async () => (await inCoach()).inside, {
+        timeout: 5000,
+        interval: 50,
+      });
+    }
+    expect((await inCoach()).onMain).toBe(true);
+    await press("Return");
+    // The short routine plays out; the gap's cover takes the focus, and Tab cannot leave it.
+    await browser.waitUntil(async () => (await inCoach()).onCover, {
+      timeout: 30000,
+      interval: 50,
+      timeoutMsg: "the gap's cover never held the focus",
+    });
+    for (let tab = 0; tab < 3; tab++) {
+      await press("Tab");
+      const now = await inCoach();
+      expect(now.onCover || !now.cover, `Tab ${tab + 1} went under the cover`).toBe(true);
+    }
+    await browser.waitUntil(async () => !(await inCoach()).cover, {
+      timeout: 30000,
+      interval: 50,
+      timeoutMsg: "the gap never ended",
+    });
+    await browser.waitUntil(async () => (await inCoach()).onMain, {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "the focus did not come back to the main button after the gap",
+    });
+    await browser.waitUntil(() => coachPlaying(browser), {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "the long routine never played after the gap",
+    });
+    // Enter on the playing routine's row pauses it, as a press on it does.
+    for (let tab = 0; tab < 30 && (await inCoach()).row !== "B Long"; tab++) await press("Tab");
+    expect((await inCoach()).row).toBe("B Long");
+    await press("Return");
+    await browser.waitUntil(async () => !(await coachPlaying(browser)), {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "Enter on the playing routine's row never paused it",
+    });
+
+    // Back on the main screen, the seek strip takes the focus and Right moves the routine on.
+    await press("f");
+    await browser.waitUntil(
+      () => browser.execute(() => document.querySelector("[data-coach-view]") === null),
+      { timeout: 10000, interval: 50, timeoutMsg: "f never closed the Coach View" },
+    );
+    const onStrip = () =>
+      browser.execute(() => document.activeElement?.matches('[data-seek-strip="wide"]') ?? false);
+    for (let tab = 0; tab < 60 && !(await onStrip()); tab++) await press("Tab");
+    expect(await onStrip()).toBe(true);
+    const before = await browser.execute(() =>
+      Number(document.querySelector('[data-seek-strip="wide"]')?.getAttribute("aria-valuenow")),
+    );
+    await press("Right");
+    await browser.waitUntil(
+      async () =>
+        (await browser.execute(() =>
+          Number(document.querySelector('[data-seek-strip="wide"]')?.getAttribute("aria-valuenow")),
+        )) >=
+        before + 4,
+      {
+        timeout: 10000,
+        interval: 50,
+        timeoutMsg: "Right on the seek strip never moved the routine",
+      },
+    );
+    // Right there moved the routine only: the session stayed on the long routine.
+    expect(await textsOf(browser, "[data-queue-row].is-current .queue-title")).toEqual(["B Long"]);
   });
 });

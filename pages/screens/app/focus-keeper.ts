@@ -8,8 +8,12 @@ export const TABBABLE =
   'a[href], button:not(:disabled), input:not(:disabled):not([type="hidden"]), ' +
   'select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
 
-/** What may hold the focus while up; the last in the document lies on top. */
-export const FOCUS_SCOPES = '[aria-modal="true"], [data-coach-view]';
+/**
+ * What may hold the focus while up; the last in the document lies on top. The Coach View's gap
+ * cover has no control: the focus rests on the cover itself, so nothing beneath can be pressed.
+ */
+export const FOCUS_SCOPES =
+  '[aria-modal="true"], [data-coach-view], [data-coach-cover], [data-coach-complete]';
 
 /**
  * Where Tab takes the focus among `count` controls from position `current` (-1: outside them),
@@ -65,6 +69,11 @@ export function keepFocus(win: Window): () => void {
     const scope = topScope(doc);
     const list = tabbables(scope);
     const active = doc.activeElement as HTMLElement | null;
+    if (list.length === 0 && scope !== doc.body) {
+      event.preventDefault();
+      focus(scope);
+      return;
+    }
     const target = cycleIndex(list.length, active ? list.indexOf(active) : -1, event.shiftKey);
     if (target === null) return;
     event.preventDefault();
@@ -92,7 +101,7 @@ export function keepFocus(win: Window): () => void {
     // The dialog may focus its own default answer as it draws; if it does not, its first control.
     win.requestAnimationFrame(() => {
       if (topScope(doc) !== now || now.contains(doc.activeElement)) return;
-      focus(tabbables(now)[0]);
+      focus(tabbables(now)[0] ?? now);
     });
   };
 
