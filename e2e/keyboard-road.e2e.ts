@@ -1,11 +1,13 @@
-// The keyboard road: with the queue filled, a coach without a mouse reaches the queue with Tab,
-// moves a routine with Alt+Down, starts one with Enter, is asked before another takes over and
-// answers with Escape, and Tab never loses the focus: it comes round and always shows.
+// The keyboard road, through the X server's keys: from an empty player "Choose a folder" opens
+// the toolkit's chooser and Escape leaves it; the folder's playlist is loaded from its row's
+// actions, run as a session from the bottom bar, and paused after the question. In the queue Tab reaches the routines, Alt+Down moves one, Enter starts one, a question
+// is answered with Escape, and Tab never loses the focus: it comes round and always shows. In
+// the Coach View the gap's cover holds the focus, and the seek strip moves by Right.
 import { describe, expect, it } from "vitest";
 import { run, windowBeneath } from "./desktop";
 import { playersOfThisFile } from "./fixtures/players";
 import { click, isPlaying, queueAsPlaylist, textsOf } from "./fixtures/page";
-import { wavFile } from "./fixtures/wav";
+import { wavFile, type PageFile } from "./fixtures/wav";
 
 const { openPlayer } = playersOfThisFile();
 
@@ -52,6 +54,60 @@ async function until(browser: Browser, test: (now: Focus) => boolean, what: stri
 
 const coachPlaying = (browser: Browser) =>
   browser.execute(() => document.querySelector("[data-coach-main]")?.ariaLabel === "Pause");
+
+const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
+
+/** The toolkit window named `name` (the folder chooser), once it shows. */
+async function windowNamed(name: string): Promise<string> {
+  for (let attempt = 0; attempt < 100; attempt++) {
+    const found = await run("xdotool", ["search", "--onlyvisible", "--name", `^${name}$`]);
+    if (found !== "") return found.split("\n")[0]!;
+    await sleep(100);
+  }
+  throw new Error(`no window "${name}"`);
+}
+
+/** Drops files as the folder `folder` on a zone, as the page receives a folder's entries. */
+function pickFolderAsPlaylist(browser: Browser, zone: string, folder: string, files: PageFile[]) {
+  return browser.execute(
+    (z: string, name: string, list: PageFile[]) => {
+      const target = document.querySelector(`[data-drop-zone="${z}"]`)!;
+      const entries = list.map((f) => {
+        const bytes = Uint8Array.from(atob(f.base64), (c) => c.charCodeAt(0));
+        const file = new File([bytes], f.name, { type: f.type });
+        return {
+          isFile: true,
+          isDirectory: false,
+          name: f.name,
+          file: (ok: (f: File) => void) => ok(file),
+        };
+      });
+      let read = false;
+      const directory = {
+        isFile: false,
+        isDirectory: true,
+        name,
+        createReader: () => ({
+          readEntries: (ok: (e: unknown[]) => void) => {
+            ok(read ? [] : entries);
+            read = true;
+          },
+        }),
+      };
+      const item = { kind: "file", webkitGetAsEntry: () => directory, getAsFile: () => null };
+      const drop = new Event("drop", { bubbles: true, cancelable: true }) as Event & {
+        dataTransfer: unknown;
+      };
+      Object.defineProperty(drop, "dataTransfer", {
+        value: { items: [item], files: [], types: ["Files"] },
+      });
+      target.dispatchEvent(drop);
+    },
+    zone,
+    folder,
+    files,
+  );
+}
 
 const queueTitles = (browser: Browser) => textsOf(browser, "[data-queue-row] .queue-title");
 
@@ -257,5 +313,105 @@ describe("the keyboard road", () => {
     );
     // Right there moved the routine only: the session stayed on the long routine.
     expect(await textsOf(browser, "[data-queue-row].is-current .queue-title")).toEqual(["B Long"]);
+  });
+
+  it("from an empty player to a running session and back, by keys", async () => {
+    const session = await openPlayer(1280, 800);
+    const { browser } = session;
+    const window = await windowBeneath(session.driverPid);
+    const press = async (name: string) => {
+      await run("xdotool", ["windowfocus", window]);
+      await run("xdotool", ["key", "--clearmodifiers", name]);
+    };
+    const focused = (selector: string) =>
+      browser.execute((s: string) => document.activeElement?.matches(s) ?? false, selector);
+    const tabTo = async (selector: string) => {
+      for (let tab = 0; tab < 60 && !(await focused(selector)); tab++) await press("Tab");
+      expect(await focused(selector), `Tab never reached ${selector}`).toBe(true);
+    };
+
+    // "Choose a folder" opens the toolkit's chooser from the keyboard; Escape leaves it. (Under
+    // WebDriver the web view takes no files from the shell: the picked files stand in for it.)
+    await tabTo('[data-choose-folder="player"]');
+    await press("Return");
+    const chooser = await windowNamed("Choose a folder");
+    await run("xdotool", ["windowfocus", "--sync", chooser]);
+    await run("xdotool", ["key", "Escape"]);
+    await browser.waitUntil(
+      async () =>
+        (await run("xdotool", ["search", "--onlyvisible", "--name", "^Choose a folder$"])) === "",
+      {
+        timeout: 10000,
+        interval: 100,
+        timeoutMsg: "Escape never closed the chooser",
+      },
+    );
+    expect(await focused('[data-choose-folder="player"]')).toBe(true);
+    await pickFolderAsPlaylist(browser, "player", "Floor Music", [
+      wavFile("1 Warm-up.wav", 60, 440),
+      wavFile("2 Routine.wav", 60, 550),
+    ]);
+    const menu = '[data-row-menu][aria-label="Actions for Floor Music"]';
+    await browser.waitUntil(
+      () => browser.execute((s: string) => !!document.querySelector(s), menu),
+      {
+        timeout: 30000,
+        interval: 50,
+        timeoutMsg: "the folder never became a playlist",
+      },
+    );
+
+    // The playlist's actions, then Load: the queue fills, and the focus stays on the row.
+    await tabTo(menu);
+    await press("Return");
+    await press("Tab");
+    expect(await focused(".row-load")).toBe(true);
+    await press("Return");
+    await browser.waitUntil(async () => (await queueTitles(browser)).length === 2, {
+      timeout: 15000,
+      interval: 50,
+      timeoutMsg: "Load never filled the queue",
+    });
+    expect(await queueTitles(browser)).toEqual(["1 Warm-up", "2 Routine"]);
+    await browser.waitUntil(() => focused(menu), {
+      timeout: 5000,
+      interval: 50,
+      timeoutMsg: "the focus was lost when the actions closed",
+    });
+
+    // The bottom bar's session button starts the session.
+    await tabTo("[data-session-button]");
+    await press("Return");
+    await browser.waitUntil(() => isPlaying(browser), {
+      timeout: 20000,
+      interval: 50,
+      timeoutMsg: "the session button never started the session",
+    });
+
+    // A press just after a start is that start's own echo: the coach presses again once it plays.
+    await browser.waitUntil(
+      async () => (await textsOf(browser, '[data-text="position"]'))[0] !== "00:00",
+      { timeout: 20000, interval: 50, timeoutMsg: "the routine never moved on" },
+    );
+    // And back: the same button asks first; Tab to "Pause Session", Enter, and the focus is back.
+    await press("Return");
+    await browser.waitUntil(() => focused('[data-dialog="pause-session"] .dialog-button.dismiss'), {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "the question never took the focus",
+    });
+    await press("Tab");
+    expect(await focused('[data-dialog="pause-session"] .dialog-button.confirm')).toBe(true);
+    await press("Return");
+    await browser.waitUntil(async () => !(await isPlaying(browser)), {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "the session never paused",
+    });
+    await browser.waitUntil(() => focused("[data-session-button]"), {
+      timeout: 5000,
+      interval: 50,
+      timeoutMsg: "the focus did not come back to the session button",
+    });
   });
 });

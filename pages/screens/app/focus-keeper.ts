@@ -1,7 +1,8 @@
 // Focus is never lost. Tab at the last control comes round to the first (Shift+Tab the other
 // way) instead of leaving the page for the window's header, where nothing shows it. An open
 // dialog, or the Coach View, holds the focus while it is up; when it closes the focus goes back
-// to the control that had it before (or the first control, when that one has gone).
+// to the control that had it before (or the first control, when that one has gone). A control
+// that goes while it has the focus hands it to the one that had it before.
 
 /** What the keyboard can reach, before visibility is checked. */
 export const TABBABLE =
@@ -82,7 +83,10 @@ export function keepFocus(win: Window): () => void {
 
   const settle = () => {
     const now = topScope(doc);
-    if (now === top) return;
+    if (now === top) {
+      keepAfterRemoval(now);
+      return;
+    }
     top = now;
     const below = opened.findIndex((o) => o.scope === now);
     if (below >= 0 || now === doc.body) {
@@ -104,6 +108,17 @@ export function keepFocus(win: Window): () => void {
       focus(tabbables(now)[0] ?? now);
     });
   };
+
+  // The control that had the focus went (a menu closed, a card deleted): back to the last one
+  // that still stands, so the next Tab goes on from there rather than from the page's top.
+  function keepAfterRemoval(scope: HTMLElement): void {
+    const active = doc.activeElement;
+    if (active !== null && active !== doc.body) return;
+    const last = trail[trail.length - 1];
+    if (!last || last.isConnected) return;
+    const back = [...trail].reverse().find((e) => e.isConnected && scope.contains(e) && shown(e));
+    focus(back ?? tabbables(scope)[0]);
+  }
 
   const observer = new MutationObserver(settle);
   observer.observe(doc.body, { childList: true, subtree: true });
