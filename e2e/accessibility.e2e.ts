@@ -4,7 +4,7 @@
 import { appendFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { auditPage, blocking, type Finding } from "./fixtures/axe";
-import { playersOfThisFile } from "./fixtures/players";
+import { playersOfThisFile, shot } from "./fixtures/players";
 import { click, pressAt, queueAsPlaylist } from "./fixtures/page";
 import { openSheet } from "./fixtures/routine-sheet";
 import { wavFile } from "./fixtures/wav";
@@ -28,6 +28,7 @@ const waitGone = (browser: Browser, selector: string) =>
 
 /** The screen's findings; all of them go to RIVO_AXE_LOG when set, for a person to read. */
 async function audit(browser: Browser, screen: string): Promise<Finding[]> {
+  await shot(browser, `axe-${screen.replace(/[^a-z]+/g, "-")}`);
   const findings = await auditPage(browser);
   const log = process.env.RIVO_AXE_LOG;
   if (log) appendFileSync(log, `${screen}\n${JSON.stringify(findings, null, 1)}\n`);
