@@ -79,10 +79,10 @@ describe("zoom", () => {
     // The test build opens at its configured size; the page within it is still at 125 %.
     const again = await startPlayer({ dataDir });
     try {
-      const physical = await again.browser.execute(() => innerWidth * 1.25);
-      expect(Math.round(physical) % 10).toBe(0);
+      // The test build's page is 800 px wide at 100 %.
+      await untilZoomed(again.browser, 800, 1.25);
       await press(again, "ctrl+0");
-      await untilZoomed(again.browser, Math.round(physical), 1);
+      await untilZoomed(again.browser, 800, 1);
     } finally {
       await again.stop();
     }
