@@ -19,6 +19,7 @@ import {
 import { listenForSpaceKey } from "../../playback/space-key";
 import { closeCoachView, coachViewShown, openCoachView } from "../coach/coach-state";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
+import { keepFocus } from "./focus-keeper";
 import { replaceRequest } from "../dialogs/playlist-dialogs";
 import { layout, watchViewport } from "../layout/viewport";
 import {
@@ -124,6 +125,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   );
   stops.push(startSoundOutputs(win, storage));
   stops.push(watchViewport(win));
+  stops.push(keepFocus(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
   let wasWide: boolean | null = null;
   stops.push(

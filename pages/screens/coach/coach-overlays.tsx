@@ -10,7 +10,7 @@ export function CountdownCover() {
   const size = coverDigitSize(remaining);
   const next = timing.upNext.value;
   return (
-    <div class="coach-cover" data-coach-cover>
+    <div class="coach-cover" data-coach-cover tabIndex={-1}>
       {/* A new key per value restarts the entry pulse. */}
       <p
         key={remaining}

@@ -83,7 +83,14 @@ function Transport() {
         type="button"
         class="coach-main-button"
         data-coach-main
-        aria-label={s.isPlaying.value ? "Pause" : "Play"}
+        // In a gap the button shows the count, so its name says it too.
+        aria-label={
+          gap
+            ? `Play, next routine in ${s.countdownRemaining.value}`
+            : s.isPlaying.value
+              ? "Pause"
+              : "Play"
+        }
         disabled={currentTrack.value === null && queue.value.length === 0}
         // The engine reports a refused play itself.
         onClick={() => void controls.guardedStartOrPause()}

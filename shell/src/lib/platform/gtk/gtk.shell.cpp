@@ -177,6 +177,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   const Built built = build_window(m_application.get(), m_web_context.get(), m_session.get(),
                                    window_settings, automation);
   install_window_actions(built.window);
+  offer_view_zoom(built.window, built.view, context().config.identifier);
   if (!window_settings.developer_tools) refuse_inspector_keys(built.window);
   keep_on_page_origin(built.view);
   trim_context_menu(built.view, window_settings.developer_tools);

@@ -143,5 +143,8 @@ void present_open_window(GtkApplication *application);
 /// closed, and saves them when it closes or `application` quits. False when nothing is
 /// remembered yet (or the record is unusable): the window keeps its first-run size.
 bool remember_window(GtkApplication *application, GtkWindow *window, const std::string &identifier);
+/// gtk.view_zoom.cpp: the zoom actions of `window` on `view`, at the level kept from the last
+/// run; each step is kept at once.
+void offer_view_zoom(GtkWindow *window, WebKitWebView *view, const std::string &identifier);
 
 } // namespace rivo::shell::gtk
