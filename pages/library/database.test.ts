@@ -215,6 +215,7 @@ describe("incremental writes", () => {
         ["playlists", "put", "order:currentQueue"],
         ["tracks", "put", "d"],
         ["tracks", "delete", "b"],
+        ["playlists", "put", "proven:tracks"],
       ],
     ],
     [
@@ -268,6 +269,7 @@ describe("incremental writes", () => {
     expect(writes).toEqual([
       ["savedPlaylists", "put", "p2"],
       ["tracks", "put", "t3"],
+      ["playlists", "put", "proven:tracks"],
     ]);
     const loaded = await reopen().loadSavedPlaylists();
     expect(loaded.map((list) => ids(list.tracks))).toEqual([["t1"], ["t2", "t3"]]);

@@ -508,6 +508,8 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     // Clean-up is housekeeping: a failure here loses nothing and is tried again next time. It runs
     // after a failure too, so pieces a full disk cut short do not stay.
     await collectIfDropped(db, outcome.failed.size > 0).catch(() => {});
+    // After the clean-up, so the record names only audio still kept.
+    await audio.keepProven(db).catch(() => {});
     return outcome;
   }
 
@@ -644,6 +646,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     async sweep() {
       const db = await open();
       await collectAudio(db);
+      await audio.keepProven(db);
     },
     unsavedStores,
     settled: () => listsWriter.settled(),
