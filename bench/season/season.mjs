@@ -212,8 +212,10 @@ async function season(n) {
     } finally {
       await first.stop();
     }
+    // The first start after storing also replays the store's journal; the second shows the steady cost.
     const start = await startUp(dataDir, Math.ceil(n / PER_PLAYLIST));
-    return { n, seconds, rawBytes, imported, after, start };
+    const again = await startUp(dataDir, Math.ceil(n / PER_PLAYLIST));
+    return { n, seconds, rawBytes, imported, after, start, again };
   } finally {
     rmSync(folder, { recursive: true, force: true });
     await removeFolderOnceUnused(dataDir);
@@ -255,23 +257,29 @@ for (const r of rows) {
       `${cell(ratio(r.after.rss, empty.after.rss), 8)}${cell(mb(net), 8)}`,
   );
 }
-console.log(
-  `\n${"start-up N".padStart(10)}${"cards ms".padStart(10)}${"/empty".padStart(8)}` +
-    `${"to shown s".padStart(12)}${"/empty".padStart(8)}${"read MB".padStart(9)}` +
-    `${"over empty".padStart(12)}${"per track".padStart(11)}${"peak MB".padStart(9)}` +
-    `${"/empty".padStart(8)}${"false empty".padStart(13)}`,
-);
-for (const r of rows) {
-  const s = r.start;
-  const over = s.read - empty.start.read;
+for (const [which, label] of [
+  ["start", "first start after storing"],
+  ["again", "second start"],
+]) {
   console.log(
-    `${cell(r.n, 10)}${cell(s.pageMs.toFixed(0), 10)}${cell(ratio(s.pageMs, empty.start.pageMs), 8)}` +
-      `${cell(s.shownSeconds.toFixed(2), 12)}${cell(ratio(s.shownSeconds, empty.start.shownSeconds), 8)}` +
-      `${cell(mb(s.read), 9)}${cell((over / MB).toFixed(1), 12)}` +
-      `${cell(r.n > 0 ? (over / MB / r.n).toFixed(3) : "—", 11)}` +
-      `${cell(mb(s.peak), 9)}${cell(ratio(s.peak, empty.start.peak), 8)}` +
-      `${cell(r.n > 0 ? (s.falseEmpty ? "yes" : "no") : "—", 13)}`,
+    `\n${label}\n${"start-up N".padStart(10)}${"cards ms".padStart(10)}${"/empty".padStart(8)}` +
+      `${"to shown s".padStart(12)}${"/empty".padStart(8)}${"read MB".padStart(9)}` +
+      `${"over empty".padStart(12)}${"per track".padStart(11)}${"peak MB".padStart(9)}` +
+      `${"/empty".padStart(8)}${"false empty".padStart(13)}`,
   );
+  const floor = empty[which];
+  for (const r of rows) {
+    const s = r[which];
+    const over = s.read - floor.read;
+    console.log(
+      `${cell(r.n, 10)}${cell(s.pageMs.toFixed(0), 10)}${cell(ratio(s.pageMs, floor.pageMs), 8)}` +
+        `${cell(s.shownSeconds.toFixed(2), 12)}${cell(ratio(s.shownSeconds, floor.shownSeconds), 8)}` +
+        `${cell(mb(s.read), 9)}${cell((over / MB).toFixed(1), 12)}` +
+        `${cell(r.n > 0 ? (over / MB / r.n).toFixed(3) : "—", 11)}` +
+        `${cell(mb(s.peak), 9)}${cell(ratio(s.peak, floor.peak), 8)}` +
+        `${cell(r.n > 0 ? (s.falseEmpty ? "yes" : "no") : "—", 13)}`,
+    );
+  }
 }
 console.log(
   "(cards: the Playlists page's cards from the start, or its empty state for N = 0; " +
