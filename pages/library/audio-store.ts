@@ -162,6 +162,32 @@ async function put(db: IDBDatabase, value: StoredAudio | StoredAudioPiece): Prom
   await transactionDone(transaction);
 }
 
+/** One piece to copy out of a file and store: the record it goes into, all but its audio. */
+export interface PieceRequest {
+  file: Blob;
+  start: number;
+  end: number;
+  value: Omit<StoredAudio, "audio"> | Omit<StoredAudioPiece, "audio">;
+}
+
+/** Copies the piece out of its file and puts it, with its record, into the "tracks" store. */
+export async function storePiece(db: IDBDatabase, request: PieceRequest): Promise<void> {
+  const audio = await detachedPiece(request.file, request.start, request.end);
+  await put(db, { ...request.value, audio } as StoredAudio | StoredAudioPiece);
+}
+
+/**
+ * Stores the pieces of one track; `close` once they are all stored, before the copy is read
+ * back. The page's own writer keeps the copies in the page; the browser's hands them to a
+ * worker that ends with the track.
+ */
+export interface PieceWriter {
+  store(db: IDBDatabase, request: PieceRequest): Promise<void>;
+  close(): void;
+}
+
+export const pageWriter = (): PieceWriter => ({ store: storePiece, close() {} });
+
 /**
  * True when each piece holds what the cut of `size` bytes gave it, down to its last bytes; for a
  * copy proven whole before (`proven`), its pieces' sizes are enough and no byte is read.
@@ -233,11 +259,14 @@ export interface AudioStoreOptions {
   now?: () => Date;
   /** Bytes of a stored piece (tests use small ones). */
   pieceBytes?: number;
+  /** A writer for each track's pieces; the page's own unless told. */
+  pieceWriter?: () => PieceWriter;
 }
 
 export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
   const now = options.now ?? (() => new Date());
   const pieceBytes = options.pieceBytes ?? PIECE_BYTES;
+  const pieceWriter = options.pieceWriter ?? pageWriter;
   const stored = new Map<string, File>();
   const writing = new Map<string, Promise<File>>();
   const listeners = new Map<string, Array<(bytes: number) => void>>();
@@ -271,18 +300,26 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
     const heard = (bytes: number) => {
       for (const listener of listeners.get(source.id) ?? []) listener(bytes);
     };
+    const writer = pieceWriter();
     try {
-      // The further pieces go first, one at a time; the track's own record, written last,
-      // makes the audio count as stored.
-      for (let index = 1; index < bounds.length; index++) {
-        const [start, end] = bounds[index]!;
-        const audio = await detachedPiece(file, start, end);
-        await put(db, { id: pieceId(source.id, index), trackId: source.id, index, audio });
+      try {
+        // The further pieces go first, one at a time; the track's own record, written last,
+        // makes the audio count as stored.
+        for (let index = 1; index < bounds.length; index++) {
+          const [start, end] = bounds[index]!;
+          const value = { id: pieceId(source.id, index), trackId: source.id, index };
+          await writer.store(db, { file, start, end, value });
+          heard(end - start);
+        }
+        const { audio: _none, ...value } = record;
+        const [start, end] = bounds[0]!;
+        await writer.store(db, { file, start, end, value });
         heard(end - start);
+      } finally {
+        // A copy read back while the written pieces still live would hold their bytes in
+        // WebKit's network process for as long as the page keeps the copy.
+        writer.close();
       }
-      record.audio = await detachedPiece(file, bounds[0]![0], bounds[0]![1]);
-      await put(db, record);
-      heard(bounds[0]![1] - bounds[0]![0]);
       // A fresh read, not the value just handed over: only what reached the disk counts.
       const copy = (await readWhole(db, [source.id])).get(source.id);
       if (!copy) throw new Error(`The stored copy of ${source.fileName} is incomplete.`);

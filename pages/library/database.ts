@@ -13,6 +13,7 @@ import {
   createAudioStore,
   readsWhole,
   type AudioSource,
+  type PieceWriter,
 } from "./audio-store";
 import { transactionDone } from "./idb-requests";
 import { createSerialWriter } from "./serial-writes";
@@ -88,6 +89,8 @@ export interface LocalDatabaseOptions {
   logWriteFailure?: (text: string, error: unknown) => void;
   /** Bytes of each stored piece of a track's audio (tests use small ones). */
   audioPieceBytes?: number;
+  /** Who copies and stores each track's pieces; the page itself unless told. */
+  pieceWriter?: () => PieceWriter;
 }
 
 /** Changes waiting to be written: the latest state of each list that changed. */
@@ -215,7 +218,10 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     void was?.then((db) => db.close()).catch(() => {});
   }
 
-  const audio = createAudioStore({ pieceBytes: options.audioPieceBytes });
+  const audio = createAudioStore({
+    pieceBytes: options.audioPieceBytes,
+    pieceWriter: options.pieceWriter,
+  });
   // Records are written only after their audio is kept, so the stored size is known then.
   const audioSize = (track: QueueTrackRecord) => audio.storedSize(track.id) ?? track.file.size;
 
