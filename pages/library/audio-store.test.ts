@@ -1,7 +1,7 @@
 import { IDBFactory, IDBObjectStore as FakeObjectStore } from "fake-indexeddb";
 import { effect } from "@preact/signals-core";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { AudioNotKept, pieceBounds, pieceId, pieceOwner } from "./audio-store";
+import { AudioNotKept, PROVEN_KEY, pieceBounds, pieceId, pieceOwner } from "./audio-store";
 import { createLocalDatabase, type QueueTrackRecord, type StorageProgress } from "./database";
 import { requestResult } from "./idb-requests";
 
@@ -242,6 +242,31 @@ describe("audio kept in pieces", () => {
     expect(await audioKeys(db)).toEqual(["b", pieceId("b", 1), pieceId("b", 2)].sort());
     await database.clearStoredQueue();
     expect(await audioKeys(db)).toEqual([]);
+  });
+
+  it("a start reads no byte of copies proven whole, and proves once the copies of an earlier store", async () => {
+    const { database, reopen } = pieced();
+    await database.saveQueue([record("t", "abcdefghij"), record("u")]);
+    const reads = vi.spyOn(Blob.prototype, "arrayBuffer");
+    const loadedIds = async (db: ReturnType<typeof reopen>) =>
+      (await db.loadQueue()).map((track) => track.id);
+
+    expect(await loadedIds(reopen())).toEqual(["t", "u"]);
+    expect(reads).not.toHaveBeenCalled();
+
+    // A store kept before proofs were: every piece's end is read once, then the proof is kept.
+    const db = await database.open();
+    const forget = db.transaction("playlists", "readwrite");
+    forget.objectStore("playlists").delete(PROVEN_KEY);
+    await new Promise((resolve) => (forget.oncomplete = resolve));
+    const older = reopen();
+    expect(await loadedIds(older)).toEqual(["t", "u"]);
+    // Three pieces of 4 bytes each for t's 10 and u's 10.
+    expect(reads).toHaveBeenCalledTimes(6);
+    await older.sweep();
+    reads.mockClear();
+    expect(await loadedIds(reopen())).toEqual(["t", "u"]);
+    expect(reads).not.toHaveBeenCalled();
   });
 
   it("audio stored in one piece before pieces existed still loads and plays", async () => {

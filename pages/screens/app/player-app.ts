@@ -3,7 +3,8 @@ import { effect, untracked } from "@preact/signals-core";
 import { startAccount } from "../../account";
 import { createFileMeasure } from "../../library/analysis-browser";
 import { startAnalysisSync } from "../../library/analysis-sync";
-import { createLocalDatabase } from "../../library/database";
+import { createLocalDatabase, DATABASE_NAME } from "../../library/database";
+import { workerPieceWriter } from "../../library/piece-writer";
 import { createLibrary, type Library } from "../../library/library";
 import { createTrackAnalyser } from "../../library/track-analyser";
 import type { PlaybackElement } from "../../playback/engine";
@@ -76,7 +77,9 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   });
   const storage = localPreferenceStorage(win);
   const kept = readPreferences(storage);
-  const library = createLibrary({ database: createLocalDatabase() });
+  const library = createLibrary({
+    database: createLocalDatabase({ pieceWriter: workerPieceWriter(DATABASE_NAME) }),
+  });
   const core = createPlayerCore({
     element,
     library,

@@ -23,14 +23,13 @@ function QueueRowView({ row, rows }: { row: QueueRow; rows: readonly QueueRow[] 
   const { controls, queueOperations } = usePlayer();
   const drag = queueDrag;
   const at = row.queuePosition;
-  const dropSide =
-    drag.hovered.value === at && drag.dragged.value !== null ? drag.side.value : null;
+  // Only this row's mark: a drag-over draws the rows it passes, not the whole queue.
+  const mark = drag.markAt(at).value;
   const classes = [
     "queue-row",
     row.current ? "is-current" : "",
     row.played ? "is-played" : "",
-    drag.dragged.value === at ? "is-dragged" : "",
-    dropSide ? `drop-${dropSide}` : "",
+    mark === "dragged" ? "is-dragged" : (mark ?? ""),
   ];
   return (
     <li
