@@ -1,7 +1,14 @@
 import { IDBFactory, IDBObjectStore as FakeObjectStore } from "fake-indexeddb";
 import { effect } from "@preact/signals-core";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { AudioNotKept, PROVEN_KEY, pieceBounds, pieceId, pieceOwner } from "./audio-store";
+import {
+  AudioNotKept,
+  PROVEN_KEY,
+  pieceBounds,
+  pieceId,
+  pieceOwner,
+  storePiece,
+} from "./audio-store";
 import { createLocalDatabase, type QueueTrackRecord, type StorageProgress } from "./database";
 import { requestResult } from "./idb-requests";
 
@@ -267,6 +274,43 @@ describe("audio kept in pieces", () => {
     reads.mockClear();
     expect(await loadedIds(reopen())).toEqual(["t", "u"]);
     expect(reads).not.toHaveBeenCalled();
+  });
+
+  it("a copy stored again under a proven id is vouched for by no proof until it is read back", async () => {
+    const factory = new IDBFactory();
+    // Once cut off, a page stores a track's own record and then never goes on: the moment a
+    // crash leaves a copy written but not yet read back.
+    let cutOff = false;
+    const make = () =>
+      createLocalDatabase({
+        indexedDB: () => factory,
+        logWriteFailure: () => {},
+        audioPieceBytes: PIECE,
+        pieceWriter: () => ({
+          async store(db, request) {
+            await storePiece(db, request);
+            if (cutOff && !("trackId" in request.value)) await new Promise(() => {});
+          },
+          close() {},
+        }),
+      });
+    const database = make();
+    await database.saveQueue([record("t", "abcdefghij")]);
+    const started = make();
+    await started.loadQueue();
+    await started.sweep();
+    const db = await database.open();
+    const proof = async () => {
+      const get = db.transaction("playlists").objectStore("playlists").get(PROVEN_KEY);
+      return ((await requestResult(get)) as { ids?: string[] } | undefined)?.ids ?? [];
+    };
+    expect(await proof()).toEqual(["t"]);
+    await database.saveQueue([]);
+
+    cutOff = true;
+    void database.saveQueue([record("t", "klmnopqrst")]);
+    await vi.waitFor(async () => expect(await audioKeys(db)).toContain("t"));
+    expect(await proof()).toEqual([]);
   });
 
   it("audio stored in one piece before pieces existed still loads and plays", async () => {

@@ -282,7 +282,22 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
     await transactionDone(transaction);
   }
 
+  /** A copy about to be stored again is vouched for by no proof until it is read back whole. */
+  async function unprove(db: IDBDatabase, id: string): Promise<void> {
+    proven.delete(id);
+    if (!db.objectStoreNames.contains(PROVEN_STORE)) return;
+    if (provenWritten !== null && !provenWritten.split("\n").includes(id)) return;
+    const before = await readProven(db);
+    const ids = [...before].filter((known) => known !== id).sort();
+    provenWritten = ids.join("\n");
+    if (ids.length === before.size) return;
+    const transaction = db.transaction(PROVEN_STORE, "readwrite");
+    transaction.objectStore(PROVEN_STORE).put({ id: PROVEN_KEY, ids });
+    await transactionDone(transaction);
+  }
+
   async function write(db: IDBDatabase, source: AudioSource): Promise<File> {
+    await unprove(db, source.id);
     const file = source.file;
     const bounds = pieceBounds(file.size, pieceBytes);
     const record: StoredAudio = {
