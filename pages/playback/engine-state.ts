@@ -54,6 +54,8 @@ export interface EngineState {
   secondPlayDone: ReadonlySignal<boolean>;
   countdownActive: ReadonlySignal<boolean>;
   countdownRemaining: ReadonlySignal<number>;
+  /** The gap's countdown stands still until the coach resumes it. */
+  countdownHeld: ReadonlySignal<boolean>;
   pendingStep: ReadonlySignal<PendingStep | null>;
   lastBeepValue: ReadonlySignal<number>;
   sessionActive: ReadonlySignal<boolean>;
@@ -137,6 +139,10 @@ export function createEngineViews(sources: EngineViewSources): EngineState {
     secondPlayDone: computed(() => progress.value.secondPlay),
     countdownActive,
     countdownRemaining: sources.countdown.remaining,
+    countdownHeld: computed(() => {
+      const now = session.value;
+      return now.kind === "gap" && now.held !== undefined;
+    }),
     pendingStep,
     lastBeepValue: sources.countdown.lastBeep,
     sessionActive,
