@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { playersOfThisFile } from "./fixtures/players";
 import { handOf, type Hand } from "./fixtures/pointer";
 import { isPlaying, queueAsPlaylist, recordSession, sessionRecord, textsOf } from "./fixtures/page";
+import { keepSettings } from "./fixtures/settings";
 import { wavFile } from "./fixtures/wav";
 
 const { openPlayer } = playersOfThisFile();
@@ -298,4 +299,56 @@ describe("the summary is the session", () => {
     expect(await line('[data-text="complete-detail"]')).toMatch(/^2 played · /);
     expect(await line('[data-figure="Tracks"] .coach-figure-value')).toBe("2");
   });
+});
+
+describe("a question outlives no routine", () => {
+  const MAIN = "[data-main-button]";
+  const NEXT = '.now-playing-card [aria-label="Next"]';
+  it.each([
+    { question: "Pause Session?", press: MAIN, dialog: "pause-session", gap: 10, between: "a gap" },
+    { question: "Pause Session?", press: MAIN, dialog: "pause-session", gap: 0, between: "no gap" },
+    {
+      question: "Skip to Next Track?",
+      press: NEXT,
+      dialog: "skip-next",
+      gap: 0,
+      between: "no gap",
+    },
+  ])(
+    "a $question left open closes when its routine ends, with $between, and the next plays on",
+    async ({ press, dialog, gap }) => {
+      const session = await openPlayer(1280, 800);
+      const { browser } = session;
+      // No lead-in before the start: a press in it would start the routine, not ask.
+      await keepSettings(browser, { gapSeconds: gap, countdownSeconds: 0 });
+      await queueAsPlaylist(browser, [wavFile("Asked.wav", 8), wavFile("Then.wav", 40, 550)]);
+      await recordSession(browser);
+      const hand = await handOf(session);
+      await hand.click("[data-main-button]");
+      await until(browser, async () => (await nowPlaying(browser)) === "Asked", "never played");
+      // A second into the routine: this press is no double tap's echo.
+      await until(
+        browser,
+        async () => /^00:0[1-9]/.test((await textsOf(browser, '[data-text="big-clock"]'))[0] ?? ""),
+        "Asked never got going",
+      );
+      await hand.click(press);
+      await until(
+        browser,
+        async () => (await openDialogs(browser)).includes(dialog),
+        "the press never asked",
+      );
+      expect(await nowPlaying(browser)).toBe("Asked");
+      await until(
+        browser,
+        async () => !(await openDialogs(browser)).includes(dialog),
+        "the question outlived its routine",
+        30000,
+      );
+      await until(browser, async () => (await nowPlaying(browser)) === "Then", "Then never played");
+      // Nothing is left open to pause Then: it plays on.
+      expect(await openDialogs(browser)).toEqual([]);
+      expect((await sessionRecord(browser)).plays).toEqual(["Asked", "Then"]);
+    },
+  );
 });
