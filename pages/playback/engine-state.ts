@@ -60,6 +60,8 @@ export interface EngineState {
   lastBeepValue: ReadonlySignal<number>;
   sessionActive: ReadonlySignal<boolean>;
   sessionComplete: ReadonlySignal<boolean>;
+  /** The routines marked finished. */
+  playedTrackIds: ReadonlySignal<ReadonlySet<string>>;
   /** The track the session last gave up on and skipped, until the coach dismisses the notice. */
   skippedTrack: ReadonlySignal<Track | null>;
   /** The countdown leads into a new round (the round counter has already moved on). */
@@ -147,6 +149,7 @@ export function createEngineViews(sources: EngineViewSources): EngineState {
     lastBeepValue: sources.countdown.lastBeep,
     sessionActive,
     sessionComplete,
+    playedTrackIds: computed(() => snapshot.value.played, { name: "playedTrackIds" }),
     skippedTrack: computed(() => snapshot.value.skipped),
     countdownIntoNewRound: computed(() => pendingStep.value?.kind === "round"),
     summary: computed(

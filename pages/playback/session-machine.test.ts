@@ -18,7 +18,6 @@ function context(changes: Partial<SessionContext> = {}): SessionContext {
   return {
     queue,
     hidden: new Set(),
-    played: new Set(),
     currentIndex: 0,
     currentTrack: A,
     settings: {
@@ -113,7 +112,7 @@ describe("the end of a play", () => {
   it("the last play of the last round completes the session and marks everything played", () => {
     const result = run(playing(), { type: "ended" }, at(2));
     expect(result.session).toEqual({ kind: "complete" });
-    expect(result.effects).toContainEqual({ type: "store", change: { kind: "markAllPlayed" } });
+    expect([...result.snapshot.played].join("")).toBe("ABC");
     expect(result.types).not.toContain("play");
   });
 
@@ -149,14 +148,14 @@ describe("the coach's commands", () => {
       session: { kind: "idle" } as SessionState,
       changes: { settings: { ...context().settings, countdownSeconds: 3 } },
       kind: "leadIn",
-      types: ["prepareBeeps", "store", "cancelCountdown", "load", "store", "countdown", "load"],
+      types: ["prepareBeeps", "cancelCountdown", "load", "store", "countdown", "load"],
     },
     {
       name: "a start without one asks the element to play and waits for its answer",
       session: { kind: "idle" } as SessionState,
       changes: {},
       kind: "starting",
-      types: ["prepareBeeps", "store", "cancelCountdown", "load", "store", "play"],
+      types: ["prepareBeeps", "cancelCountdown", "load", "store", "play"],
     },
     {
       name: "a start while music plays does nothing",

@@ -2,7 +2,7 @@
 // position on or ends the session; a reset or a replacing playlist ends it. Pure, like the machine.
 import type { Track } from "../library/track";
 import { indexOfTrack, reorderQueue } from "./queue-positions";
-import { isActive, pause, resetSession, setSession, type Step } from "./session-moves";
+import { clearPlayed, isActive, pause, resetSession, setSession, type Step } from "./session-moves";
 import type { QueueEdit } from "./session-snapshot";
 import { afterHide, afterRemoval } from "./session-steps";
 
@@ -19,7 +19,7 @@ function load(step: Step, name: string, tracks: readonly Track[]): void {
   step.effects.push({ type: "store", change: { kind: "setQueue", tracks, name } });
   if (step.snapshot.session.kind === "complete") {
     setSession(step, { kind: "idle" });
-    step.effects.push({ type: "store", change: { kind: "clearPlayed" } });
+    clearPlayed(step);
   }
 }
 

@@ -46,12 +46,15 @@ export interface SessionSnapshot {
   skipped: Track | null;
   /** A fade of all sound runs and this follows when it is done. */
   afterFade: FadeAction | null;
+  /** The routines marked finished: every one in the queue once the session has completed. */
+  played: ReadonlySet<string>;
 }
 
 export const INITIAL_SNAPSHOT: SessionSnapshot = {
   session: { kind: "idle" },
   skipped: null,
   afterFade: null,
+  played: new Set(),
 };
 
 /** The coach's choices the session follows, read at the moment they matter. */
@@ -69,7 +72,6 @@ export interface SessionSettings {
 export interface SessionContext {
   queue: readonly Track[];
   hidden: ReadonlySet<string>;
-  played: ReadonlySet<string>;
   currentIndex: number;
   currentTrack: Track | null;
   settings: SessionSettings;
@@ -172,9 +174,7 @@ export type StoreChange =
   | { kind: "remove"; index: number; nextIndex: number }
   | { kind: "setQueue"; tracks: readonly Track[]; name: string }
   | { kind: "restoreHidden" }
-  | { kind: "clear" }
-  | { kind: "markAllPlayed" }
-  | { kind: "clearPlayed" };
+  | { kind: "clear" };
 
 export type SessionEffect =
   | { type: "store"; change: StoreChange }

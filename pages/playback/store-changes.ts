@@ -24,9 +24,5 @@ export function applyStoreChange(store: QueueStore, change: StoreChange): void {
       return store.restoreHidden();
     case "clear":
       return store.clear();
-    case "markAllPlayed":
-      return store.markAllPlayed();
-    case "clearPlayed":
-      return store.clearPlayed();
   }
 }
