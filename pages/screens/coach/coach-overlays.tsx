@@ -26,6 +26,11 @@ export function CountdownCover() {
       <p class="coach-cover-caption coach-cover-position" data-text="cover-position">
         {coverPosition(next)}
       </p>
+      {engine.state.countdownHeld.value && (
+        <p class="coach-cover-held" data-text="cover-held">
+          Countdown held
+        </p>
+      )}
     </div>
   );
 }

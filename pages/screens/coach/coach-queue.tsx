@@ -8,12 +8,12 @@ import { coachRows } from "./coach-text";
 
 export function CoachQueue() {
   const { controls, engine, queueOperations, queueStore } = usePlayer();
-  const { activeQueue, currentTrack, playedTrackIds } = queueStore;
+  const { activeQueue, currentTrack } = queueStore;
   const s = engine.state;
   const rows = coachRows(
     activeQueue.value,
     currentTrack.value,
-    playedTrackIds.value,
+    s.playedTrackIds.value,
     s.isPlaying.value,
   );
   return (

@@ -10,12 +10,12 @@ import { rowNumberColour, upNextRows } from "./up-next";
 
 export function UpNextPanel() {
   const { controls, engine, queueOperations, queueStore, settings } = usePlayer();
-  const { activeQueue, currentTrack, playedTrackIds, queue } = queueStore;
+  const { activeQueue, currentTrack, queue } = queueStore;
   const s = engine.state;
   const rows = upNextRows({
     active: activeQueue.value,
     current: currentTrack.value,
-    played: playedTrackIds.value,
+    played: s.playedTrackIds.value,
     isPlaying: s.isPlaying.value,
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,

@@ -123,14 +123,14 @@ function QueueRowView({ row, rows }: { row: QueueRow; rows: readonly QueueRow[] 
 
 export function QueueColumn() {
   const { engine, queueOperations, queueStore, settings } = usePlayer();
-  const { currentIndex, currentTrack, hiddenTrackIds, playedTrackIds, queue } = queueStore;
+  const { currentIndex, currentTrack, hiddenTrackIds, queue } = queueStore;
   const s = engine.state;
   const rows = queueRows({
     queue: queue.value,
     hidden: hiddenTrackIds.value,
     current: currentTrack.value,
     currentIndex: currentIndex.value,
-    played: playedTrackIds.value,
+    played: s.playedTrackIds.value,
     isPlaying: s.isPlaying.value,
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,

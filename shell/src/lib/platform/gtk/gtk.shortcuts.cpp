@@ -31,6 +31,12 @@ const Group k_groups[] = {
          {"space", "Play or pause"},
          {"Escape", "Stop all sound"},
      }},
+    // In a gap nothing plays: the same keys act at once, without a second press.
+    {"In the gap between routines",
+     {
+         {"Page_Down Right n", "Start the next routine now"},
+         {"b period space", "Hold or resume the countdown"},
+     }},
     {"Coach View and sound",
      {
          {"F5 f", "Open or close the Coach View"},
