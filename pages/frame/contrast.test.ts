@@ -62,8 +62,12 @@ function declared(selector: string, property: string): string | undefined {
 }
 
 const PAGE = parseColour("#020617")!;
+/** An image drawn small and once (a select's chevron, in padding the text never reaches). */
+const glyphImage = (rule: Rule) =>
+  /no-repeat/.test(rule.declarations.get("background-repeat") ?? "") &&
+  /^\d+px \d+px/.test(rule.declarations.get("background-size") ?? "");
 const background = (rule: Rule) =>
-  ["background", "background-color", "background-image"]
+  ["background", "background-color", ...(glyphImage(rule) ? [] : ["background-image"])]
     .map((p) => rule.declarations.get(p))
     .filter((v): v is string => v !== undefined)
     .map((v) => resolved(v))
