@@ -54,7 +54,12 @@ const filtersUnder = (browser: Browser, layers: string) =>
     }),
     layers,
   );
-const COACH_UNDER_COVER = ".coach-view > :not(.coach-cover)";
+// In a gap the routine's text and the queue lie blurred under the cover; Close, the transport and
+// Stop All stand above it, sharp, for the coach to reach.
+const COACH_UNDER_COVER =
+  ".coach-view > .coach-hero, .coach-view .coach-side > :not(.coach-transport, .stop-all)";
+const COACH_ABOVE_COVER =
+  ".coach-view :is(.coach-header, .coach-transport, .coach-side > .stop-all)";
 const SCREENS_UNDER_DIALOG = ".player-root > :is([data-layout], [data-bottom-bar])";
 
 /** Drags the queue row at `from` onto the row at `to`, on its upper or lower half. */
@@ -127,6 +132,7 @@ describe("a coach's session", () => {
       drawing: "flat",
       filters: ["blur(12px)"],
     });
+    expect((await filtersUnder(browser, COACH_ABOVE_COVER)).filters).toEqual(["none"]);
     await shot(browser, "coach-countdown-3");
     // Twelve plays and eleven gaps: on a loaded machine the moments between them take a while.
     await waitFor(browser, "[data-coach-complete]", true, 240000);
