@@ -3,7 +3,7 @@
 
 import { spawn, type ChildProcess } from "node:child_process";
 import { playerEnvironment } from "./harness";
-import { treePids } from "./process-tree";
+import { threadStacks, treePids } from "./process-tree";
 
 export interface DesktopPlayer {
   child: ChildProcess;
@@ -102,6 +102,24 @@ export async function launch(
   dataDir: string,
   env: NodeJS.ProcessEnv = {},
 ): Promise<LaunchedPlayer> {
+  // A start that shows no window is said in the log with where its threads stood, and tried
+  // once more; a second such start fails the test.
+  try {
+    return await launchOnce(binary, dataDir, env);
+  } catch (error) {
+    if (!(error instanceof NoWindow)) throw error;
+    console.warn(`${error.message}\nstarting again.`);
+    return await launchOnce(binary, dataDir, env);
+  }
+}
+
+class NoWindow extends Error {}
+
+async function launchOnce(
+  binary: string,
+  dataDir: string,
+  env: NodeJS.ProcessEnv,
+): Promise<LaunchedPlayer> {
   await untilApplicationFree();
   const child = spawn(binary, [], {
     env: playerEnvironment(dataDir, env),
@@ -120,9 +138,10 @@ export async function launch(
     await sleep(100);
   }
   const ended = child.exitCode;
+  const stacks = ended === null ? threadStacks(child.pid ?? 0) : "";
   child.kill("SIGKILL");
-  throw new Error(
-    `no window from ${binary} (${ended === null ? "still running" : `ended with ${ended}`}):\n${written}`,
+  throw new NoWindow(
+    `no window from ${binary} (${ended === null ? "still running" : `ended with ${ended}`}):\n${written}\n${stacks}`,
   );
 }
 

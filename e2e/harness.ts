@@ -8,7 +8,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { remote } from "webdriverio";
-import { pidsUsingFolder, treePids } from "./process-tree";
+import { pidsUsingFolder, threadStacks, treePids } from "./process-tree";
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -173,7 +173,8 @@ function startReport(driverPid: number): string {
     const stat = read("stat");
     const state = stat.slice(stat.lastIndexOf(")") + 2, stat.lastIndexOf(")") + 3);
     const command = read("cmdline").split("\0").join(" ").trim().slice(0, 120);
-    return `  ${pid} ${state} ${read("wchan")} ${command}`;
+    const line = `  ${pid} ${state} ${read("wchan")} ${command}`;
+    return /rivo-player/.test(command) ? `${line}\n${threadStacks(pid)}` : line;
   });
   return [`name held on the bus: ${nameHeld()}`, ...lines].join("\n");
 }

@@ -1,6 +1,7 @@
 // The memory of a process and everything it started, read from /proc in this process (no new
 // process per reading, so measuring does not load the machine).
-import { readdirSync, readFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 
 function parentOf(pid: number): number | null {
   try {
@@ -95,4 +96,19 @@ export function pidsUsingFolder(folder: string): number[] {
     }
   }
   return found;
+}
+
+/**
+ * Where each thread of `pid` stands, as the debugger reads it (when there is one), for a player
+ * that started and never showed itself: the lines that name the cause.
+ */
+export function threadStacks(pid: number): string {
+  if (!existsSync("/usr/bin/gdb")) return "(no debugger on this machine)";
+  const read = spawnSync(
+    "/usr/bin/gdb",
+    ["-p", String(pid), "-batch", "-nx", "-ex", "thread apply all bt 8"],
+    { encoding: "utf8", timeout: 30_000 },
+  );
+  const lines = `${read.stdout ?? ""}`.split("\n").filter((line) => /^(Thread|#)/.test(line));
+  return lines.join("\n").slice(0, 6000) || `(gdb said nothing: ${read.stderr?.slice(0, 200)})`;
 }
