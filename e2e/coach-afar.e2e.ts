@@ -10,6 +10,7 @@ import { playersOfThisFile } from "./fixtures/players";
 import { handOf, type Hand } from "./fixtures/pointer";
 import { queueAsPlaylist, textOf } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
+import { drawnTexts } from "./fixtures/drawn-text";
 
 const { openPlayer } = playersOfThisFile();
 
@@ -36,51 +37,13 @@ const IN_GAP = {
   digits: { selector: '[data-text="cover-digits"]', least: LARGE },
 };
 
-interface Drawn {
-  /** The first line's box, as a fraction of the window's height. */
-  fraction: number;
-  /** The font's size, as a fraction of the window's height. */
-  font: number;
-  /** The whole text lies inside the window and is not cut. */
-  whole: boolean;
-}
-
-function drawnHeights(browser: Browser, selectors: Record<string, string>) {
-  return browser.execute((named: Record<string, string>) => {
-    const out: Record<string, Drawn | null> = {};
-    for (const [name, selector] of Object.entries(named)) {
-      const element = document.querySelector<HTMLElement>(selector);
-      if (!element) {
-        out[name] = null;
-        continue;
-      }
-      const range = document.createRange();
-      range.selectNodeContents(element);
-      const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
-      const all = range.getBoundingClientRect();
-      out[name] = {
-        fraction: (boxes[0]?.height ?? 0) / innerHeight,
-        font: parseFloat(getComputedStyle(element).fontSize) / innerHeight,
-        whole:
-          all.top >= 0 &&
-          all.bottom <= innerHeight + 1 &&
-          all.left >= 0 &&
-          all.right <= innerWidth + 1 &&
-          element.scrollWidth <= element.clientWidth + 1 &&
-          element.scrollHeight <= element.clientHeight + 1,
-      };
-    }
-    return out;
-  }, selectors);
-}
-
 async function expectReadable(
   browser: Browser,
   texts: Record<string, { selector: string; least: number }>,
   label: string,
 ) {
   const selectors = Object.fromEntries(Object.entries(texts).map(([n, t]) => [n, t.selector]));
-  const heights = await drawnHeights(browser, selectors);
+  const heights = await drawnTexts(browser, selectors);
   console.log(
     `${label}: ` +
       Object.entries(heights)

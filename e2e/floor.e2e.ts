@@ -7,6 +7,7 @@ import { openSheet } from "./fixtures/routine-sheet";
 import { secondsOf } from "./fixtures/times";
 import { resizeInner } from "./fixtures/window";
 import { wavFile } from "./fixtures/wav";
+import { drawnTexts } from "./fixtures/drawn-text";
 
 const { openPlayer } = playersOfThisFile();
 
@@ -17,37 +18,6 @@ const SIZES = [
   [1280, 800],
   [1920, 1080],
 ] as const;
-
-interface TextHeight {
-  /** The first line box of the text, as a fraction of the window's height. */
-  fraction: number;
-  lines: number;
-  /** Some of the text lies hidden past the lines shown. */
-  cut: boolean;
-}
-
-/** Measures each text as the window draws it. */
-function textHeights(browser: Browser, selectors: Record<string, string>) {
-  return browser.execute((named: Record<string, string>) => {
-    const heights: Record<string, TextHeight | null> = {};
-    for (const [name, selector] of Object.entries(named)) {
-      const element = document.querySelector<HTMLElement>(selector);
-      if (!element) {
-        heights[name] = null;
-        continue;
-      }
-      const range = document.createRange();
-      range.selectNodeContents(element);
-      const boxes = [...range.getClientRects()].filter((box) => box.width > 0);
-      heights[name] = {
-        fraction: (boxes[0]?.height ?? 0) / innerHeight,
-        lines: new Set(boxes.map((box) => Math.round(box.top))).size,
-        cut: element.scrollHeight > element.clientHeight + 1,
-      };
-    }
-    return heights;
-  }, selectors);
-}
 
 const COACH_TEXTS = {
   title: '[data-text="coach-title"]',
@@ -93,7 +63,7 @@ describe("the Coach View from the floor", () => {
     // And a tall window, where the view stands in one column.
     for (const [width, height] of [...SIZES, [600, 900] as const]) {
       await resizeCovered(browser, width, height);
-      const heights = await textHeights(browser, COACH_TEXTS);
+      const heights = await drawnTexts(browser, COACH_TEXTS);
       // The figures, for a person to read beside the screenshots.
       console.log(
         `${width}×${height}: ` +
@@ -209,7 +179,7 @@ describe("the gap on the main screens", () => {
     );
     await shot(browser, "floor-compact-gap");
     expect(await textOf(browser, '[data-text="compact-next"]')).toBe("B tone");
-    const heights = await textHeights(browser, {
+    const heights = await drawnTexts(browser, {
       digits: "[data-compact-gap] .compact-gap-digits",
       next: '[data-text="compact-next"]',
       status: '[data-text="compact-status"]',
