@@ -70,6 +70,8 @@ void trim_context_menu(WebKitWebView *view, bool developer_tools);
 /// gtk.menu.cpp: the header bar with the application menu.
 // The GTK shortcuts window over the player's window, listing every key.
 void show_shortcuts_window(GtkWindow *parent);
+// The GtkBuilder text of that window.
+std::string shortcuts_window_definition();
 
 void install_header_bar(GtkWindow *window, const std::string &product_name);
 /// gtk.media_controls.cpp: the desktop's media controls and media keys drive the page in `view`
