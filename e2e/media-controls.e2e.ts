@@ -164,6 +164,7 @@ describe("media controls on the session bus", () => {
     const [title] = await textsOf(browser, "[data-queue-row] .queue-title");
     await until(metadata, (m) => m.title === title, "the queued track");
     expect(await handlersInPage(browser)).toEqual([
+      "bridge: undefined",
       "mediaControls: undefined",
       "storageRoom: undefined",
     ]);

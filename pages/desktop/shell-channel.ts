@@ -7,23 +7,14 @@
 export const SHELL_REQUESTS = {
   hello: "rivo-shell:hello",
   mediaControls: "rivo-shell:media-controls",
-  storageRoom: "rivo-shell:storage-room",
   remoteState: "rivo-shell:remote-state",
   remoteSettings: "rivo-shell:remote-settings",
-  storing: "rivo-shell:storing",
-  quit: "rivo-shell:quit",
   awake: "rivo-shell:awake",
   soundOutput: "rivo-shell:sound-output",
   chooseFolder: "rivo-shell:choose-folder",
 } as const;
 
 export type ShellRequest = keyof typeof SHELL_REQUESTS;
-
-/** What the relay dispatches with the shell's answer to a storage room question, as JSON text. */
-export const STORAGE_ROOM_ANSWER = "rivo-shell:storage-room-answer";
-
-/** What the shell dispatches when the coach quits or closes the window while audio is storing. */
-export const QUIT_ASKED = "rivo-shell:quit-asked";
 
 /** What the relay dispatches with the shell's answer to a remote settings request, as JSON text. */
 export const REMOTE_ANSWER = "rivo-shell:remote-answer";

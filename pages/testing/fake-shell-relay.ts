@@ -1,38 +1,49 @@
 // The shell's relay as the page meets it, for tests in Node: it takes the page's requests on an
-// event target and records their text; storage room questions get the answer a test gives.
-import { SHELL_REQUESTS, STORAGE_ROOM_ANSWER, type ShellRequest } from "../desktop/shell-channel";
+// event target and records their text, and answers bridge calls as the shell does, with what a
+// test gives (a rejection becomes the shell's error).
+import { ANSWER_EVENT, CALL_EVENT, type MethodName } from "../desktop/shell-bridge";
+import { SHELL_REQUESTS, type ShellRequest } from "../desktop/shell-channel";
+
+export type FakeAnswers = Partial<Record<MethodName, (argument: unknown) => Promise<unknown>>>;
 
 export interface FakeRelay {
   target: EventTarget;
   /** The text of each request taken, by kind, in order. */
   taken: Record<ShellRequest, unknown[]>;
+  /** The argument of each bridge call, by method, in order. */
+  called: Partial<Record<MethodName, unknown[]>>;
 }
 
-/** `answerRoom` gives the text the relay answers a storage room question with. */
-export function fakeShellRelay(answerRoom: () => Promise<string> = () => new Promise(() => {})) {
+/** `answers` gives what the shell answers each method with; others are never answered. */
+export function fakeShellRelay(answers: FakeAnswers = {}): FakeRelay {
   const target = new EventTarget();
-  const taken: FakeRelay["taken"] = {
-    hello: [],
-    mediaControls: [],
-    storageRoom: [],
-    remoteState: [],
-    remoteSettings: [],
-    storing: [],
-    quit: [],
-    awake: [],
-    soundOutput: [],
-    chooseFolder: [],
-  };
+  const taken = Object.fromEntries(
+    Object.keys(SHELL_REQUESTS).map((request) => [request, []]),
+  ) as unknown as FakeRelay["taken"];
+  const called: FakeRelay["called"] = {};
   for (const request of Object.keys(SHELL_REQUESTS) as ShellRequest[]) {
     target.addEventListener(SHELL_REQUESTS[request], (event) => {
       event.preventDefault();
       taken[request].push((event as CustomEvent<unknown>).detail);
-      if (request !== "storageRoom") return;
-      // A test's answer that fails surfaces as that test's unhandled rejection.
-      void answerRoom().then((detail) =>
-        target.dispatchEvent(new CustomEvent(STORAGE_ROOM_ANSWER, { detail })),
-      );
     });
   }
-  return { target, taken } satisfies FakeRelay;
+  const reply = (answer: object) =>
+    target.dispatchEvent(new CustomEvent(ANSWER_EVENT, { detail: JSON.stringify(answer) }));
+  target.addEventListener(CALL_EVENT, (event) => {
+    event.preventDefault();
+    const { id, method, argument } = JSON.parse((event as CustomEvent<string>).detail) as {
+      id: number;
+      method: MethodName;
+      argument: unknown;
+    };
+    (called[method] ??= []).push(argument);
+    const answer = answers[method];
+    if (!answer) return;
+    // An answer comes later than the call, as the shell's does.
+    void answer(argument).then(
+      (value) => reply({ id, value: value ?? null }),
+      (error: unknown) => reply({ id, error: String((error as Error)?.message ?? error) }),
+    );
+  });
+  return { target, taken, called };
 }

@@ -6,6 +6,8 @@
 
 #include "platform/gtk/gtk.shell.hpp"
 
+#include <string>
+
 namespace rivo::shell::gtk {
 
 const char *const k_shell_world = "rivo-shell";
@@ -15,7 +17,8 @@ namespace {
 // The event names are the page's too (pages/desktop/shell-channel.ts). A media report is a few
 // hundred characters of JSON; 16 Ki is far above any real one and the shell's own limit.
 // Every request is marked taken (preventDefault), which tells the page the relay is there.
-constexpr const char *k_relay = R"JS((() => {
+// The script is a function of the bridge's longest call, which the message list gives.
+constexpr const char *k_relay = R"JS(((longestCall) => {
   "use strict";
   const handlers = window.webkit.messageHandlers;
   const longestReport = 16 * 1024;
@@ -24,11 +27,16 @@ constexpr const char *k_relay = R"JS((() => {
       event.preventDefault();
       receive(event.detail);
     });
-  const answerRoom = (answer) =>
-    dispatchEvent(
-      new CustomEvent("rivo-shell:storage-room-answer", { detail: JSON.stringify(answer) }),
-    );
   take("rivo-shell:hello", () => {});
+  // The bridge: a call's JSON text goes to the shell, whose answer (JSON text holding the call's
+  // id) comes back as it is. The page's bridge never sends a longer call.
+  take("rivo-shell:call", (text) => {
+    if (typeof text !== "string" || text.length > longestCall) return;
+    handlers.bridge.postMessage(text).then(
+      (answer) => dispatchEvent(new CustomEvent("rivo-shell:answer", { detail: String(answer) })),
+      () => {},
+    );
+  });
   take("rivo-shell:media-controls", (text) => {
     if (typeof text === "string" && text.length <= longestReport) {
       handlers.mediaControls.postMessage(text);
@@ -50,13 +58,6 @@ constexpr const char *k_relay = R"JS((() => {
       (status) => answerRemote(typeof status === "string" ? status : "{}"),
       (error) => answerRemote(JSON.stringify({ error: String(error?.message ?? error) })),
     );
-  });
-  // Whether the page is storing audio, and its word that the player may close now.
-  take("rivo-shell:storing", (text) => {
-    if (text === "true" || text === "false") handlers.storing.postMessage(text);
-  });
-  take("rivo-shell:quit", (text) => {
-    if (text === "now") handlers.quitNow.postMessage("now");
   });
   // Whether the computer must stay awake: one of two words.
   take("rivo-shell:awake", (word) => {
@@ -81,24 +82,16 @@ constexpr const char *k_relay = R"JS((() => {
   take("rivo-shell:choose-folder", (zone) => {
     if (typeof zone === "string" && zone.length <= 32) handlers.chooseFolder.postMessage(zone);
   });
-  take("rivo-shell:storage-room", (question) => {
-    if (question !== "query") {
-      answerRoom({ error: "storageRoom answers \"query\" only" });
-      return;
-    }
-    handlers.storageRoom.postMessage("query").then(
-      (room) => answerRoom({ availableBytes: room?.availableBytes }),
-      (error) => answerRoom({ error: String(error?.message ?? error) }),
-    );
-  });
-})();)JS";
+}))JS";
 
 } // namespace
 
 void relay_page_messages(WebKitWebView *view) {
+  const std::string script =
+      std::string{k_relay} + "(" + std::to_string(Bridge::longest_call()) + ");";
   WebKitUserScript *relay = webkit_user_script_new_for_world(
-      k_relay, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      k_shell_world, nullptr, nullptr);
+      script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, k_shell_world, nullptr, nullptr);
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), relay);
   webkit_user_script_unref(relay);
 }

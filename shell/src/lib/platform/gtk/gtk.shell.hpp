@@ -4,6 +4,7 @@
 #include "app/drawing.hpp"
 #include "app/store_folders.hpp"
 #include "app/store_lock.hpp"
+#include "platform/bridge.hpp"
 #include "platform/gtk/gtk.compat.hpp"
 #include "platform/shell.hpp"
 
@@ -118,9 +119,9 @@ extern const char *const k_shell_world;
 /// gtk.page_relay.cpp: puts the relay into every page of `view`: the page hands it text through
 /// DOM events, and only the relay posts to the handlers.
 void relay_page_messages(WebKitWebView *view);
-/// gtk.storage_room.cpp: answers the page's "storageRoom" question with the free bytes of the
-/// file system that holds `store_folder`.
-void answer_storage_room(WebKitWebView *view, const std::string &store_folder);
+/// gtk.bridge.cpp: the bridge of the page in `view`, made on first use; it lives as long as the
+/// view.
+Bridge &bridge_of(WebKitWebView *view);
 /// gtk.quit_guard.cpp: while the page of `view` stores audio, closing `window` or quitting asks
 /// the page first, which ends the player once storing is done or the coach quits anyway.
 void guard_quit_while_storing(GtkApplication *application, GtkWindow *window, WebKitWebView *view);

@@ -1,0 +1,107 @@
+// The page's one way to the window shell: `call` a method the shell offers and wait for its
+// answer, `on` an event the shell sends. The names and each argument's shape come from one list
+// the shell is built from too (bridge-messages.json). Every message is JSON text, handed to the
+// shell's relay (in a script world of its own) through DOM events on the page's window.
+import messages from "./bridge-messages.json";
+import { SHELL_REQUESTS } from "./shell-channel";
+
+/** What each method takes; a test holds these to the list. */
+export interface MethodArguments {
+  storageRoom: "query";
+  storing: boolean;
+  quitNow: null;
+}
+
+/** What each event carries; a test holds these to the list. */
+export interface EventData {
+  quitAsked: null;
+}
+
+export type MethodName = keyof MethodArguments;
+export type EventName = keyof EventData;
+
+/** What the relay dispatches a call's answer with, and the shell's events with. */
+export const CALL_EVENT = "rivo-shell:call";
+export const ANSWER_EVENT = "rivo-shell:answer";
+export const SHELL_EVENT = "rivo-shell:event";
+
+export const LONGEST_CALL = messages.longestCall;
+
+export interface ShellBridge {
+  /** Whether the shell's relay listens, i.e. the page runs in the player's window. */
+  readonly listens: boolean;
+  /** The shell's answer; rejects with the shell's error, or at once outside the player. */
+  call<M extends MethodName>(method: M, argument: MethodArguments[M]): Promise<unknown>;
+  /** Calls `listener` with each event's data; returns the stop. */
+  on<E extends EventName>(event: E, listener: (data: EventData[E]) => void): () => void;
+}
+
+interface Waiting {
+  resolve(value: unknown): void;
+  reject(error: Error): void;
+}
+
+function parsed(text: unknown): Record<string, unknown> | null {
+  if (typeof text !== "string") return null;
+  try {
+    const value: unknown = JSON.parse(text);
+    return typeof value === "object" && value !== null ? (value as Record<string, unknown>) : null;
+  } catch {
+    return null;
+  }
+}
+
+function createBridge(target: EventTarget): ShellBridge {
+  const hello = new CustomEvent(SHELL_REQUESTS.hello, { detail: "", cancelable: true });
+  const listens = !target.dispatchEvent(hello);
+  const waiting = new Map<number, Waiting>();
+  let lastId = 0;
+  target.addEventListener(ANSWER_EVENT, (event) => {
+    const answer = parsed((event as CustomEvent<unknown>).detail);
+    if (answer === null || typeof answer.id !== "number") return;
+    const call = waiting.get(answer.id);
+    if (!call) return;
+    waiting.delete(answer.id);
+    if (typeof answer.error === "string") call.reject(new Error(answer.error));
+    else call.resolve(answer.value ?? null);
+  });
+  return {
+    listens,
+    call(method, argument) {
+      if (!listens) return Promise.reject(new Error("not in the player's window"));
+      const id = ++lastId;
+      const text = JSON.stringify({ id, method, argument });
+      if (text.length > LONGEST_CALL) return Promise.reject(new Error(`${method}: too long`));
+      const answer = new Promise<unknown>((resolve, reject) =>
+        waiting.set(id, { resolve, reject }),
+      );
+      const call = new CustomEvent(CALL_EVENT, { detail: text, cancelable: true });
+      if (target.dispatchEvent(call)) {
+        waiting.delete(id);
+        return Promise.reject(new Error("the shell's relay took no call"));
+      }
+      return answer;
+    },
+    on(name, listener) {
+      const heard = (event: Event) => {
+        const message = parsed((event as CustomEvent<unknown>).detail);
+        // The shell checks each event's data against the list before it sends it.
+        if (message?.event === name) listener((message.data ?? null) as EventData[typeof name]);
+      };
+      target.addEventListener(SHELL_EVENT, heard);
+      return () => target.removeEventListener(SHELL_EVENT, heard);
+    },
+  };
+}
+
+const bridges = new WeakMap<EventTarget, ShellBridge>();
+
+/** The one bridge of `target` (the page's window), made on first use. */
+export function shellBridge(target: EventTarget): ShellBridge {
+  let bridge = bridges.get(target);
+  if (!bridge) {
+    bridge = createBridge(target);
+    bridges.set(target, bridge);
+  }
+  return bridge;
+}

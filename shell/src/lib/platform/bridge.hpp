@@ -1,0 +1,60 @@
+#pragma once
+// The one way between the page and the shell, the same for every backend: the shell's parts add
+// the methods the page may call and emit events to it. Every message is JSON text, read by one
+// JSON library; the names and the shape of each argument come from one list the page reads too
+// (pages/desktop/bridge-messages.json). A backend carries the text both ways and nothing else.
+
+#include <json-glib/json-glib.h>
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace rivo::shell {
+
+/// What a method answers: a JSON value, or an error the page's call rejects with.
+struct BridgeAnswer {
+  bool ok = true;
+  std::string text; // JSON text of the value, or the error's message
+
+  static BridgeAnswer value(JsonNode *value); // takes ownership of value
+  static BridgeAnswer null();
+  static BridgeAnswer error(std::string message);
+};
+
+/// Answers one call; call it once, now or later.
+using BridgeReply = std::function<void(BridgeAnswer)>;
+/// A method: its argument is already of the listed shape, and belongs to the bridge.
+using BridgeMethod = std::function<void(JsonNode *argument, BridgeReply reply)>;
+
+class Bridge {
+public:
+  Bridge() = default;
+  Bridge(const Bridge &) = delete;
+  Bridge &operator=(const Bridge &) = delete;
+  virtual ~Bridge() = default;
+
+  /// Adds a listed method; false (and nothing added) for a name the list does not hold.
+  bool add_method(std::string_view name, BridgeMethod method);
+  /// Sends a listed event with its data (taken, may be null); false for an unlisted one or data
+  /// of another shape.
+  bool emit(std::string_view event, JsonNode *data);
+
+  /// A call from the page as it came: `{"id": n, "method": name, "argument": value}`. The reply is
+  /// always `{"id": n, "value": v}` or `{"id": n, "error": text}` (id null when unreadable).
+  void receive(std::string_view message, const std::function<void(std::string)> &reply) const;
+
+  /// The longest call the page may send, in characters; longer ones go unread.
+  static std::size_t longest_call();
+
+protected:
+  /// Hands `{"event": name, "data": value}` to the page.
+  virtual void emit_impl(const std::string &message) = 0;
+
+private:
+  std::map<std::string, BridgeMethod, std::less<>> m_methods;
+};
+
+} // namespace rivo::shell
