@@ -17,8 +17,16 @@ const ARGUMENT_SHAPES: Record<keyof MethodArguments, string> = {
   storageRoom: "string",
   storing: "boolean",
   quitNow: "null",
+  awake: "boolean",
+  soundOutput: "string",
+  remoteState: "string",
+  remoteSettings: "object",
 };
-const EVENT_SHAPES: Record<keyof EventData, string> = { quitAsked: "null" };
+const EVENT_SHAPES: Record<keyof EventData, string> = {
+  quitAsked: "null",
+  computerSleep: "string",
+  soundOutputsChanged: "null",
+};
 
 describe("the message list", () => {
   it("names each method and its argument as the page types them", () => {

@@ -10,11 +10,24 @@ export interface MethodArguments {
   storageRoom: "query";
   storing: boolean;
   quitNow: null;
+  awake: boolean;
+  soundOutput: string;
+  remoteState: string;
+  remoteSettings: RemoteRequest;
 }
+
+/** What the remote's settings ask the shell. */
+export type RemoteRequest =
+  | { action: "query" }
+  | { action: "switch"; on: boolean }
+  | { action: "port"; port: number }
+  | { action: "newCode" };
 
 /** What each event carries; a test holds these to the list. */
 export interface EventData {
   quitAsked: null;
+  computerSleep: "sleep" | "wake";
+  soundOutputsChanged: null;
 }
 
 export type MethodName = keyof MethodArguments;

@@ -7,20 +7,10 @@
 export const SHELL_REQUESTS = {
   hello: "rivo-shell:hello",
   mediaControls: "rivo-shell:media-controls",
-  remoteState: "rivo-shell:remote-state",
-  remoteSettings: "rivo-shell:remote-settings",
-  awake: "rivo-shell:awake",
-  soundOutput: "rivo-shell:sound-output",
   chooseFolder: "rivo-shell:choose-folder",
 } as const;
 
 export type ShellRequest = keyof typeof SHELL_REQUESTS;
-
-/** What the relay dispatches with the shell's answer to a remote settings request, as JSON text. */
-export const REMOTE_ANSWER = "rivo-shell:remote-answer";
-
-/** What the relay dispatches with the sound outputs the shell knows, as JSON text. */
-export const SOUND_OUTPUT_ANSWER = "rivo-shell:sound-output-answer";
 
 /** Hands `text` to the shell's relay; false when no relay took it (not the player's window). */
 export function sendToShell(target: EventTarget, request: ShellRequest, text: string): boolean {

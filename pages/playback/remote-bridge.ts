@@ -1,9 +1,9 @@
 // The phone remote on the player's side: the page sends the phones' state message to the shell at
-// each change (through the shell's relay), and the shell hands each phone's command, as a fixed
+// each change (through the bridge), and the shell hands each phone's command, as a fixed
 // word, to one dispatcher on the window: an adapter to the input port, which knows the phone has
 // asked its coach already, so nothing opens a dialog on the laptop.
 import { effect } from "@preact/signals-core";
-import { sendToShell, shellListens } from "../desktop/shell-channel";
+import { shellBridge } from "../desktop/shell-bridge";
 import type { PlayerCore } from "./player-core";
 import {
   isRemoteCommand,
@@ -41,8 +41,10 @@ export function remoteFactsOf(core: PlayerCore): RemoteFacts {
 
 /** The way to the shell, when the page runs inside the player's window. */
 export function remoteShellPost(win: EventTarget): Post | null {
-  if (!shellListens(win)) return null;
-  return (text) => sendToShell(win, "remoteState", text);
+  const bridge = shellBridge(win);
+  if (!bridge.listens) return null;
+  // A state refused is followed by the next one; the phones catch up then.
+  return (text) => void bridge.call("remoteState", text).catch(() => {});
 }
 
 /** Publishes the state at each change and installs the dispatcher; returns the stop. */

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct CallCase {
   std::string call;
   std::string reply;
 };
+
+void PrintTo(const CallCase &c, std::ostream *os) { *os << c.what; }
 
 class BridgeCall : public testing::TestWithParam<CallCase> {};
 

@@ -42,42 +42,6 @@ constexpr const char *k_relay = R"JS(((longestCall) => {
       handlers.mediaControls.postMessage(text);
     }
   });
-  // The phone remote: the phones' state message (4 KB at most, as a phone's own messages), and
-  // short settings requests answered with the remote's status as JSON text.
-  take("rivo-shell:remote-state", (text) => {
-    if (typeof text === "string" && text.length <= 4096) handlers.remoteState.postMessage(text);
-  });
-  const answerRemote = (text) =>
-    dispatchEvent(new CustomEvent("rivo-shell:remote-answer", { detail: text }));
-  take("rivo-shell:remote-settings", (text) => {
-    if (typeof text !== "string" || text.length > 256) {
-      answerRemote(JSON.stringify({ error: "not a remote request" }));
-      return;
-    }
-    handlers.remoteSettings.postMessage(text).then(
-      (status) => answerRemote(typeof status === "string" ? status : "{}"),
-      (error) => answerRemote(JSON.stringify({ error: String(error?.message ?? error) })),
-    );
-  });
-  // Whether the computer must stay awake: one of two words.
-  take("rivo-shell:awake", (word) => {
-    if (word === "on" || word === "off") handlers.awake.postMessage(word);
-  });
-  // The coach's speaker, by name (empty for the system's), answered with the outputs there are.
-  const answerSound = (answer) =>
-    dispatchEvent(
-      new CustomEvent("rivo-shell:sound-output-answer", { detail: JSON.stringify(answer) }),
-    );
-  take("rivo-shell:sound-output", (name) => {
-    if (typeof name !== "string" || name.length > 512) {
-      answerSound({ error: "not an output's name" });
-      return;
-    }
-    handlers.soundOutput.postMessage(name).then(
-      (state) => answerSound(state),
-      (error) => answerSound({ error: String(error?.message ?? error) }),
-    );
-  });
   // "Choose a folder" names the zone it was pressed in; the shell shows its folder chooser.
   take("rivo-shell:choose-folder", (zone) => {
     if (typeof zone === "string" && zone.length <= 32) handlers.chooseFolder.postMessage(zone);
