@@ -21,11 +21,14 @@ const ARGUMENT_SHAPES: Record<keyof MethodArguments, string> = {
   soundOutput: "string",
   remoteState: "string",
   remoteSettings: "object",
+  mediaControls: "object",
 };
 const EVENT_SHAPES: Record<keyof EventData, string> = {
   quitAsked: "null",
   computerSleep: "string",
   soundOutputsChanged: "null",
+  remoteCommand: "string",
+  mediaCommand: "string",
 };
 
 describe("the message list", () => {
@@ -102,5 +105,15 @@ describe("an event", () => {
     stop();
     send(JSON.stringify({ event: "quitAsked", data: null }));
     expect(heard).toEqual([null]);
+  });
+
+  it("that asks is answered while the shell's dispatch runs, until the answerer stops", () => {
+    const relay = fakeShellRelay();
+    const stop = shellBridge(relay.target).answer("remoteCommand", (word) => `${word}: done`);
+    expect(relay.ask("remoteCommand", "pause")).toBe("pause: done");
+    // One that does not ask, or of another name, is not answered.
+    expect(relay.ask("mediaCommand", "pause")).toBeNull();
+    stop();
+    expect(relay.ask("remoteCommand", "pause")).toBeNull();
   });
 });

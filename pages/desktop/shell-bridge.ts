@@ -14,6 +14,7 @@ export interface MethodArguments {
   soundOutput: string;
   remoteState: string;
   remoteSettings: RemoteRequest;
+  mediaControls: object;
 }
 
 /** What the remote's settings ask the shell. */
@@ -28,6 +29,8 @@ export interface EventData {
   quitAsked: null;
   computerSleep: "sleep" | "wake";
   soundOutputsChanged: null;
+  remoteCommand: string;
+  mediaCommand: string;
 }
 
 export type MethodName = keyof MethodArguments;
@@ -37,6 +40,8 @@ export type EventName = keyof EventData;
 export const CALL_EVENT = "rivo-shell:call";
 export const ANSWER_EVENT = "rivo-shell:answer";
 export const SHELL_EVENT = "rivo-shell:event";
+/** What the page answers an asking event with, while the shell's dispatch of it runs. */
+export const EVENT_ANSWER = "rivo-shell:event-answer";
 
 export const LONGEST_CALL = messages.longestCall;
 
@@ -47,6 +52,8 @@ export interface ShellBridge {
   call<M extends MethodName>(method: M, argument: MethodArguments[M]): Promise<unknown>;
   /** Calls `listener` with each event's data; returns the stop. */
   on<E extends EventName>(event: E, listener: (data: EventData[E]) => void): () => void;
+  /** Answers each asking event of its name with what `answerer` returns; returns the stop. */
+  answer<E extends EventName>(event: E, answerer: (data: EventData[E]) => string): () => void;
 }
 
 interface Waiting {
@@ -100,6 +107,16 @@ function createBridge(target: EventTarget): ShellBridge {
         const message = parsed((event as CustomEvent<unknown>).detail);
         // The shell checks each event's data against the list before it sends it.
         if (message?.event === name) listener((message.data ?? null) as EventData[typeof name]);
+      };
+      target.addEventListener(SHELL_EVENT, heard);
+      return () => target.removeEventListener(SHELL_EVENT, heard);
+    },
+    answer(name, answerer) {
+      const heard = (event: Event) => {
+        const message = parsed((event as CustomEvent<unknown>).detail);
+        if (message?.event !== name || message.ask !== true) return;
+        const answer = answerer((message.data ?? null) as EventData[typeof name]);
+        target.dispatchEvent(new CustomEvent(EVENT_ANSWER, { detail: JSON.stringify(answer) }));
       };
       target.addEventListener(SHELL_EVENT, heard);
       return () => target.removeEventListener(SHELL_EVENT, heard);

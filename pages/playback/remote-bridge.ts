@@ -1,6 +1,6 @@
 // The phone remote on the player's side: the page sends the phones' state message to the shell at
-// each change (through the bridge), and the shell hands each phone's command, as a fixed
-// word, to one dispatcher on the window: an adapter to the input port, which knows the phone has
+// each change (through the bridge), and the shell asks the page with each phone's command, as a
+// fixed word, through the bridge too: an adapter to the input port, which knows the phone has
 // asked its coach already, so nothing opens a dialog on the laptop.
 import { effect } from "@preact/signals-core";
 import { shellBridge } from "../desktop/shell-bridge";
@@ -15,10 +15,6 @@ import {
 
 /** What the dispatcher answers the shell, passed on to the phone as the command's outcome. */
 export type RemoteAnswer = "done" | "ignored";
-
-interface RemoteWindow {
-  __rivoRemoteCommand?: (command: unknown) => RemoteAnswer;
-}
 
 type Post = (text: string) => void;
 
@@ -47,10 +43,10 @@ export function remoteShellPost(win: EventTarget): Post | null {
   return (text) => void bridge.call("remoteState", text).catch(() => {});
 }
 
-/** Publishes the state at each change and installs the dispatcher; returns the stop. */
+/** Publishes the state at each change and answers the phones' commands; returns the stop. */
 export function startRemoteBridge(
   core: PlayerCore,
-  win: Window,
+  win: EventTarget,
   post: Post | null = remoteShellPost(win),
 ): () => void {
   let last = "";
@@ -68,10 +64,9 @@ export function startRemoteBridge(
     if (!isRemoteCommand(command)) return "ignored";
     return core.router.route("remote", remoteIntent(command)) === "done" ? "done" : "ignored";
   };
-  const target = win as unknown as RemoteWindow;
-  target.__rivoRemoteCommand = dispatch;
+  const stopAnswering = shellBridge(win).answer("remoteCommand", dispatch);
   return () => {
     stopPublishing();
-    if (target.__rivoRemoteCommand === dispatch) delete target.__rivoRemoteCommand;
+    stopAnswering();
   };
 }

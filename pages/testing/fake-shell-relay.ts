@@ -1,7 +1,14 @@
 // The shell's relay as the page meets it, for tests in Node: it takes the page's requests on an
 // event target and records their text, and answers bridge calls as the shell does, with what a
 // test gives (a rejection becomes the shell's error).
-import { ANSWER_EVENT, CALL_EVENT, type MethodName } from "../desktop/shell-bridge";
+import {
+  ANSWER_EVENT,
+  CALL_EVENT,
+  EVENT_ANSWER,
+  SHELL_EVENT,
+  type EventName,
+  type MethodName,
+} from "../desktop/shell-bridge";
 import { SHELL_REQUESTS, type ShellRequest } from "../desktop/shell-channel";
 
 export type FakeAnswers = Partial<Record<MethodName, (argument: unknown) => Promise<unknown>>>;
@@ -12,6 +19,8 @@ export interface FakeRelay {
   taken: Record<ShellRequest, unknown[]>;
   /** The argument of each bridge call, by method, in order. */
   called: Partial<Record<MethodName, unknown[]>>;
+  /** Sends an asking event as the shell does; the page's answer, or null when none came. */
+  ask(event: EventName, data: unknown): unknown;
 }
 
 /** `answers` gives what the shell answers each method with; others are never answered. */
@@ -45,5 +54,17 @@ export function fakeShellRelay(answers: FakeAnswers = {}): FakeRelay {
       (error: unknown) => reply({ id, error: String((error as Error)?.message ?? error) }),
     );
   });
-  return { target, taken, called };
+  const ask = (event: EventName, data: unknown): unknown => {
+    let answer: unknown = null;
+    const heard = (e: Event) => (answer = JSON.parse((e as CustomEvent<string>).detail));
+    target.addEventListener(EVENT_ANSWER, heard);
+    try {
+      const detail = JSON.stringify({ event, data, ask: true });
+      target.dispatchEvent(new CustomEvent(SHELL_EVENT, { detail }));
+    } finally {
+      target.removeEventListener(EVENT_ANSWER, heard);
+    }
+    return answer;
+  };
+  return { target, taken, called, ask };
 }

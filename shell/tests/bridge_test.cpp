@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,9 +19,15 @@ using rivo::shell::BridgeReply;
 class RecordingBridge final : public Bridge {
 public:
   std::vector<std::string> emitted;
+  std::vector<std::string> asked;
+  std::optional<std::string> page_answer; // what the page answers each ask with
 
 private:
   void emit_impl(const std::string &message) override { emitted.push_back(message); }
+  void ask_impl(const std::string &message, rivo::shell::BridgeAnswerText answered) override {
+    asked.push_back(message);
+    answered(page_answer);
+  }
 };
 
 // The argument as JSON text, for the method to answer with.
@@ -143,6 +150,28 @@ TEST(Bridge, EmitsListedEventsOfTheirShape) {
   EXPECT_FALSE(bridge.emit("quitAsked", json_node_init_string(json_node_alloc(), "now")));
   EXPECT_FALSE(bridge.emit("storing", nullptr)); // a method, not an event
   EXPECT_EQ(bridge.emitted, std::vector<std::string>{R"({"event":"quitAsked","data":null})"});
+}
+
+TEST(Bridge, AsksWithListedEventsAndHandsBackTheAnswer) {
+  RecordingBridge bridge;
+  bridge.page_answer = R"("done")";
+  std::vector<std::string> answers; // "none" for no answer
+  const auto keep = [&](JsonNode *answer) {
+    answers.push_back(answer != nullptr ? text_of(answer) : "none");
+  };
+  EXPECT_TRUE(bridge.ask("remoteCommand", json_node_init_string(json_node_alloc(), "pause"), keep));
+  EXPECT_FALSE(bridge.ask("remoteCommand", nullptr, keep)); // its data is a word
+  EXPECT_FALSE(bridge.ask("eval", nullptr, keep));
+  bridge.page_answer = "not JSON";
+  EXPECT_TRUE(bridge.ask("remoteCommand", json_node_init_string(json_node_alloc(), "next"), keep));
+  bridge.page_answer.reset();
+  EXPECT_TRUE(bridge.ask("mediaCommand", json_node_init_string(json_node_alloc(), "play"), keep));
+  EXPECT_EQ(bridge.asked,
+            (std::vector<std::string>{R"({"event":"remoteCommand","data":"pause","ask":true})",
+                                      R"({"event":"remoteCommand","data":"next","ask":true})",
+                                      R"({"event":"mediaCommand","data":"play","ask":true})"}));
+  EXPECT_EQ(answers, (std::vector<std::string>{R"("done")", "none", "none"}));
+  EXPECT_TRUE(bridge.emitted.empty());
 }
 
 } // namespace

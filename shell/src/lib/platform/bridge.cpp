@@ -82,23 +82,43 @@ BridgeAnswer BridgeAnswer::error(std::string message) { return {false, std::move
 
 std::size_t Bridge::longest_call() { return k_longest_call; }
 
+std::size_t Bridge::longest_answer() { return k_longest_answer; }
+
 bool Bridge::add_method(std::string_view name, BridgeMethod method) {
   if (listed(k_methods, name) == nullptr || !method) return false;
   m_methods.insert_or_assign(std::string{name}, std::move(method));
   return true;
 }
 
-bool Bridge::emit(std::string_view event, JsonNode *data) {
+std::optional<std::string> Bridge::event_message(std::string_view event, JsonNode *data,
+                                                 bool ask) const {
   node_ptr owned{data != nullptr ? data : json_node_new(JSON_NODE_NULL)};
   const ListedMessage *listed_event = listed(k_events, event);
-  if (listed_event == nullptr || !has_shape(owned.get(), listed_event->shape)) return false;
+  if (listed_event == nullptr || !has_shape(owned.get(), listed_event->shape)) return std::nullopt;
   JsonObject *object = json_object_new();
   json_object_set_string_member(object, "event", std::string{event}.c_str());
   json_object_set_member(object, "data", owned.release());
+  if (ask) json_object_set_boolean_member(object, "ask", TRUE);
   node_ptr root{json_node_init_object(json_node_alloc(), object)};
   json_object_unref(object);
-  emit_impl(text_of(root.get()));
-  return true;
+  return text_of(root.get());
+}
+
+bool Bridge::emit(std::string_view event, JsonNode *data) {
+  const auto message = event_message(event, data, false);
+  if (message) emit_impl(*message);
+  return message.has_value();
+}
+
+bool Bridge::ask(std::string_view event, JsonNode *data, BridgeAnswered answered) {
+  const auto message = event_message(event, data, true);
+  if (message) {
+    ask_impl(*message, [answered = std::move(answered)](std::optional<std::string> text) {
+      node_ptr answer{text ? json_from_string(text->c_str(), nullptr) : nullptr};
+      answered(answer.get());
+    });
+  }
+  return message.has_value();
 }
 
 void Bridge::receive(std::string_view message,

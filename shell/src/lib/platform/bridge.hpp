@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ struct BridgeAnswer {
 
 /// Answers one call; call it once, now or later.
 using BridgeReply = std::function<void(BridgeAnswer)>;
+/// The page's answer to an ask, read; null when no page answered (or not with JSON).
+using BridgeAnswered = std::function<void(JsonNode *answer)>;
+/// The same answer as the backend carries it: JSON text, or nothing.
+using BridgeAnswerText = std::function<void(std::optional<std::string>)>;
 /// A method: its argument is already of the listed shape, and belongs to the bridge.
 using BridgeMethod = std::function<void(JsonNode *argument, BridgeReply reply)>;
 
@@ -41,6 +46,9 @@ public:
   /// Sends a listed event with its data (taken, may be null); false for an unlisted one or data
   /// of another shape.
   bool emit(std::string_view event, JsonNode *data);
+  /// Sends a listed event the page answers at once (a phone's or the desktop's command); false,
+  /// and `answered` dropped, as for emit. `answered` is not called once the bridge is gone.
+  bool ask(std::string_view event, JsonNode *data, BridgeAnswered answered);
 
   /// A call from the page as it came: `{"id": n, "method": name, "argument": value}`. The reply is
   /// always `{"id": n, "value": v}` or `{"id": n, "error": text}` (id null when unreadable).
@@ -48,12 +56,18 @@ public:
 
   /// The longest call the page may send, in characters; longer ones go unread.
   static std::size_t longest_call();
+  /// The longest answer the page may give an ask, in characters; a longer one counts as none.
+  static std::size_t longest_answer();
 
 protected:
   /// Hands `{"event": name, "data": value}` to the page.
   virtual void emit_impl(const std::string &message) = 0;
+  /// Hands `{"event": name, "data": value, "ask": true}` to the page and its answer back.
+  virtual void ask_impl(const std::string &message, BridgeAnswerText answered) = 0;
 
 private:
+  std::optional<std::string> event_message(std::string_view event, JsonNode *data, bool ask) const;
+
   std::map<std::string, BridgeMethod, std::less<>> m_methods;
 };
 

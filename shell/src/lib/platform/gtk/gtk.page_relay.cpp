@@ -21,7 +21,6 @@ namespace {
 constexpr const char *k_relay = R"JS(((longestCall) => {
   "use strict";
   const handlers = window.webkit.messageHandlers;
-  const longestReport = 16 * 1024;
   const take = (name, receive) =>
     addEventListener(name, (event) => {
       event.preventDefault();
@@ -36,11 +35,6 @@ constexpr const char *k_relay = R"JS(((longestCall) => {
       (answer) => dispatchEvent(new CustomEvent("rivo-shell:answer", { detail: String(answer) })),
       () => {},
     );
-  });
-  take("rivo-shell:media-controls", (text) => {
-    if (typeof text === "string" && text.length <= longestReport) {
-      handlers.mediaControls.postMessage(text);
-    }
   });
   // "Choose a folder" names the zone it was pressed in; the shell shows its folder chooser.
   take("rivo-shell:choose-folder", (zone) => {

@@ -15,7 +15,6 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,7 @@ class PhoneRemote {
 public:
   PhoneRemote(WebKitWebView *view, const pages::EmbeddedAssetTable &pages,
               const std::string &identifier)
-      : m_view(view), m_bridge(bridge_of(view)), m_cancel(g_cancellable_new()),
+      : m_bridge(bridge_of(view)),
         m_server(pages, [this](remote::PhoneCommand command, auto answer) {
           hand_to_page(command, std::move(answer));
         }) {
@@ -64,11 +63,6 @@ public:
 
   PhoneRemote(const PhoneRemote &) = delete;
   PhoneRemote &operator=(const PhoneRemote &) = delete;
-
-  ~PhoneRemote() {
-    // No page answer may reach a remote that is gone.
-    g_cancellable_cancel(m_cancel.get());
-  }
 
 private:
   void load() {
@@ -195,40 +189,21 @@ private:
     return json_builder_get_root(builder);
   }
 
-  struct PendingAnswer {
-    std::function<void(std::string_view)> answer;
-  };
-
   void hand_to_page(remote::PhoneCommand command, std::function<void(std::string_view)> answer) {
-    // The word is one of the fixed command names: nothing a phone sent is pasted in.
-    const std::string script =
-        "typeof window.__rivoRemoteCommand === 'function' ? window.__rivoRemoteCommand('" +
-        std::string(remote::command_word(command)) + "') : 'absent'";
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr,
-                                        m_cancel.get(), on_page_answer,
-                                        new PendingAnswer{std::move(answer)});
+    // The word is one of the fixed command names: nothing a phone sent reaches the page.
+    const std::string word{remote::command_word(command)};
+    m_bridge.ask("remoteCommand", json_node_init_string(json_node_alloc(), word.c_str()),
+                 [answer = std::move(answer)](JsonNode *said) {
+                   const char *text = said != nullptr && JSON_NODE_HOLDS_VALUE(said) &&
+                                              json_node_get_value_type(said) == G_TYPE_STRING
+                                          ? json_node_get_string(said)
+                                          : "";
+                   const std::string_view outcome = text;
+                   answer(outcome == "done" || outcome == "ignored" ? outcome : "failed");
+                 });
   }
 
-  static void on_page_answer(GObject *view, GAsyncResult *result, gpointer data) {
-    std::unique_ptr<PendingAnswer> pending{static_cast<PendingAnswer *>(data)};
-    GError *raw_error = nullptr;
-    object_ptr<JSCValue> value{
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error)};
-    if (raw_error) {
-      const bool cancelled = g_error_matches(raw_error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-      g_error_free(raw_error);
-      if (!cancelled) pending->answer("failed");
-      return;
-    }
-    gchar_ptr text{value && jsc_value_is_string(value.get()) ? jsc_value_to_string(value.get())
-                                                             : nullptr};
-    const std::string_view word = text ? std::string_view(text.get()) : "failed";
-    pending->answer(word == "done" || word == "ignored" ? word : "failed");
-  }
-
-  WebKitWebView *m_view;
   Bridge &m_bridge;
-  object_ptr<GCancellable> m_cancel;
   std::string m_path;
   remote::RemoteMemory m_memory;
   bool m_on = false;
