@@ -22,6 +22,7 @@ const ARGUMENT_SHAPES: Record<keyof MethodArguments, string> = {
   remoteState: "string",
   remoteSettings: "object",
   mediaControls: "object",
+  chooseFolder: "string",
 };
 const EVENT_SHAPES: Record<keyof EventData, string> = {
   quitAsked: "null",

@@ -15,6 +15,7 @@ export interface MethodArguments {
   remoteState: string;
   remoteSettings: RemoteRequest;
   mediaControls: object;
+  chooseFolder: string;
 }
 
 /** What the remote's settings ask the shell. */

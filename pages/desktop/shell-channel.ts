@@ -7,7 +7,6 @@
 export const SHELL_REQUESTS = {
   hello: "rivo-shell:hello",
   mediaControls: "rivo-shell:media-controls",
-  chooseFolder: "rivo-shell:choose-folder",
 } as const;
 
 export type ShellRequest = keyof typeof SHELL_REQUESTS;

@@ -9,7 +9,7 @@ import {
   unreadableDrop,
 } from "../../library/desktop-drop";
 import type { TakenDrop } from "../../library/entries";
-import { sendToShell } from "../../desktop/shell-channel";
+import { shellBridge } from "../../desktop/shell-bridge";
 
 /** The zone a drag from the file manager is over, named as its `data-drop-zone`. */
 export const desktopDragZone = signal<string | null>(null, { name: "desktopDragZone" });
@@ -100,7 +100,14 @@ export function listenForDesktopDrops(win: Window, targets: DropTargets): () => 
  * folder over as a drop on `zone`; in a plain browser a folder picker gives the files.
  */
 export function chooseFolder(win: Window, zone: string, importDrop: DropTargets[string]): void {
-  if (sendToShell(win, "chooseFolder", zone)) return;
+  const bridge = shellBridge(win);
+  if (bridge.listens) {
+    // The shell's chooser answers with a drop; a refused call leaves the coach to press again.
+    bridge.call("chooseFolder", zone).catch((error: unknown) => {
+      console.warn("The folder chooser did not open:", error);
+    });
+    return;
+  }
   pickOnce(win.document, true, (files) => {
     const drop = pickedFolderDrop(files);
     if (drop && drop.entries.length > 0) report(importDrop(drop));

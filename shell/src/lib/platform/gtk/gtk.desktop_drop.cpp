@@ -17,7 +17,6 @@
 namespace rivo::shell::gtk {
 namespace {
 
-constexpr const char *k_folder_handler = "chooseFolder";
 // Zone names are the page's own (data-drop-zone): short words.
 constexpr std::size_t k_longest_zone = 32;
 
@@ -33,6 +32,11 @@ bool is_zone_name(const std::string &text) {
 class DesktopDrop {
 public:
   explicit DesktopDrop(WebKitWebView *view) : m_view(view), m_cancel(g_cancellable_new()) {
+    // The bridge goes with the view, as this object does, so its method never outlives it.
+    bridge_of(view).add_method("chooseFolder", [this](JsonNode *zone, const BridgeReply &reply) {
+      choose_folder_for(json_node_get_string(zone));
+      reply(BridgeAnswer::null());
+    });
     GtkDropTarget *target = gtk_drop_target_new(GDK_TYPE_FILE_LIST, GDK_ACTION_COPY);
     // Ahead of the view's own drop handling, which would hand the page no file.
     gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(target), GTK_PHASE_CAPTURE);
@@ -43,13 +47,6 @@ public:
     g_signal_connect(target, "drop", G_CALLBACK(on_drop), this);
     gtk_widget_add_controller(GTK_WIDGET(view), GTK_EVENT_CONTROLLER(target));
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), this);
-
-    m_content.reset(
-        WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), k_folder_handler,
-                                                                k_shell_world);
-    g_signal_connect(m_content.get(), "script-message-received::chooseFolder",
-                     G_CALLBACK(on_choose_folder), this);
   }
 
   DesktopDrop(const DesktopDrop &) = delete;
@@ -59,9 +56,6 @@ public:
     // No drop, picker or page answer may reach a window that is gone.
     g_cancellable_cancel(m_cancel.get());
     g_signal_handlers_disconnect_by_data(m_view, this);
-    g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_folder_handler,
-                                                                  k_shell_world);
   }
 
   /// The folder the coach chose for `zone`, or none.
@@ -169,11 +163,8 @@ private:
     return TRUE;
   }
 
-  static void on_choose_folder(WebKitUserContentManager *, JSCValue *message, gpointer self) {
-    auto *drop = static_cast<DesktopDrop *>(self);
-    if (!is_text_of_at_most(message, k_longest_zone)) return;
-    gchar_ptr text{jsc_value_to_string(message)};
-    const std::string zone = text ? text.get() : "";
+  void choose_folder_for(const std::string &zone) {
+    DesktopDrop *drop = this;
     if (!is_zone_name(zone)) return;
     auto *window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(drop->m_view)));
     // The chooser may answer after the window has gone: it finds the view through a weak ref.
@@ -200,7 +191,6 @@ private:
 
   WebKitWebView *m_view;
   object_ptr<GCancellable> m_cancel;
-  object_ptr<WebKitUserContentManager> m_content;
   std::vector<std::string> m_held;
   std::uint64_t m_drops = 0;
   std::uint64_t m_pending_drop = 0;

@@ -14,10 +14,9 @@ const char *const k_shell_world = "rivo-shell";
 
 namespace {
 
-// The event names are the page's too (pages/desktop/shell-channel.ts). A media report is a few
-// hundred characters of JSON; 16 Ki is far above any real one and the shell's own limit.
-// Every request is marked taken (preventDefault), which tells the page the relay is there.
-// The script is a function of the bridge's longest call, which the message list gives.
+// The event names are the page's too (pages/desktop/shell-bridge.ts). Every request is marked
+// taken (preventDefault), which tells the page the relay is there. The script is a function of
+// the bridge's longest call, which the message list gives.
 constexpr const char *k_relay = R"JS(((longestCall) => {
   "use strict";
   const handlers = window.webkit.messageHandlers;
@@ -35,10 +34,6 @@ constexpr const char *k_relay = R"JS(((longestCall) => {
       (answer) => dispatchEvent(new CustomEvent("rivo-shell:answer", { detail: String(answer) })),
       () => {},
     );
-  });
-  // "Choose a folder" names the zone it was pressed in; the shell shows its folder chooser.
-  take("rivo-shell:choose-folder", (zone) => {
-    if (typeof zone === "string" && zone.length <= 32) handlers.chooseFolder.postMessage(zone);
   });
 }))JS";
 
