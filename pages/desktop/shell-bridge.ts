@@ -1,9 +1,10 @@
 // The page's one way to the window shell: `call` a method the shell offers and wait for its
-// answer, `on` an event the shell sends. The names and each argument's shape come from one list
-// the shell is built from too (bridge-messages.json). Every message is JSON text, handed to the
-// shell's relay (in a script world of its own) through DOM events on the page's window.
+// answer, `on` an event the shell sends, `answer` one it asks with. The names and each argument's
+// shape come from one list the shell is built from too (bridge-messages.json). Every message is
+// JSON text, handed to the shell's relay through DOM events on the page's window: the shell keeps
+// its one handler in a script world of its own, out of the page's reach, and a string crosses
+// between the two worlds without a copy, so no page script can make the shell read megabytes.
 import messages from "./bridge-messages.json";
-import { SHELL_REQUESTS } from "./shell-channel";
 
 /** What each method takes; a test holds these to the list. */
 export interface MethodArguments {
@@ -37,7 +38,9 @@ export interface EventData {
 export type MethodName = keyof MethodArguments;
 export type EventName = keyof EventData;
 
-/** What the relay dispatches a call's answer with, and the shell's events with. */
+/** What the relay marks taken, telling the page it runs in the player's window. */
+export const HELLO_EVENT = "rivo-shell:hello";
+/** What the page hands the relay a call with, what the relay answers it with, and the shell's events. */
 export const CALL_EVENT = "rivo-shell:call";
 export const ANSWER_EVENT = "rivo-shell:answer";
 export const SHELL_EVENT = "rivo-shell:event";
@@ -73,7 +76,7 @@ function parsed(text: unknown): Record<string, unknown> | null {
 }
 
 function createBridge(target: EventTarget): ShellBridge {
-  const hello = new CustomEvent(SHELL_REQUESTS.hello, { detail: "", cancelable: true });
+  const hello = new CustomEvent(HELLO_EVENT, { detail: "", cancelable: true });
   const listens = !target.dispatchEvent(hello);
   const waiting = new Map<number, Waiting>();
   let lastId = 0;

@@ -1,22 +1,20 @@
-// The shell's relay as the page meets it, for tests in Node: it takes the page's requests on an
-// event target and records their text, and answers bridge calls as the shell does, with what a
-// test gives (a rejection becomes the shell's error).
+// The shell's relay as the page meets it, for tests in Node: on an event target it says hello,
+// records each bridge call and answers it as the shell does, with what a test gives (a rejection
+// becomes the shell's error), and asks as the shell does.
 import {
   ANSWER_EVENT,
   CALL_EVENT,
   EVENT_ANSWER,
+  HELLO_EVENT,
   SHELL_EVENT,
   type EventName,
   type MethodName,
 } from "../desktop/shell-bridge";
-import { SHELL_REQUESTS, type ShellRequest } from "../desktop/shell-channel";
 
 export type FakeAnswers = Partial<Record<MethodName, (argument: unknown) => Promise<unknown>>>;
 
 export interface FakeRelay {
   target: EventTarget;
-  /** The text of each request taken, by kind, in order. */
-  taken: Record<ShellRequest, unknown[]>;
   /** The argument of each bridge call, by method, in order. */
   called: Partial<Record<MethodName, unknown[]>>;
   /** Sends an asking event as the shell does; the page's answer, or null when none came. */
@@ -26,16 +24,8 @@ export interface FakeRelay {
 /** `answers` gives what the shell answers each method with; others are never answered. */
 export function fakeShellRelay(answers: FakeAnswers = {}): FakeRelay {
   const target = new EventTarget();
-  const taken = Object.fromEntries(
-    Object.keys(SHELL_REQUESTS).map((request) => [request, []]),
-  ) as unknown as FakeRelay["taken"];
   const called: FakeRelay["called"] = {};
-  for (const request of Object.keys(SHELL_REQUESTS) as ShellRequest[]) {
-    target.addEventListener(SHELL_REQUESTS[request], (event) => {
-      event.preventDefault();
-      taken[request].push((event as CustomEvent<unknown>).detail);
-    });
-  }
+  target.addEventListener(HELLO_EVENT, (event) => event.preventDefault());
   const reply = (answer: object) =>
     target.dispatchEvent(new CustomEvent(ANSWER_EVENT, { detail: JSON.stringify(answer) }));
   target.addEventListener(CALL_EVENT, (event) => {
@@ -66,5 +56,5 @@ export function fakeShellRelay(answers: FakeAnswers = {}): FakeRelay {
     }
     return answer;
   };
-  return { target, taken, called, ask };
+  return { target, called, ask };
 }
