@@ -5,6 +5,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { inPage, startPlayer, type PlayerSession } from "./harness";
 import { queueAsPlaylist } from "./fixtures/page";
+import messages from "../pages/desktop/bridge-messages.json";
 import { callShell, handlersInPage, sendCall } from "./fixtures/shell-relay";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
@@ -92,6 +93,17 @@ describe("the bridge", () => {
   ])("refuses %s", async (_what, text, id, error) => {
     expect(await sendCall(player.browser, text, id)).toEqual({ id, error });
   });
+
+  // An argument of the wrong shape is refused before any method runs, but only by a method the
+  // shell has: so every method of the list answers, and none does anything.
+  it.each(messages.methods.map((method) => [method.name, method.argument]))(
+    "has the listed method %s, taking %s",
+    async (name, shape) => {
+      const wrong = shape === "string" ? "42" : `"not ${shape}"`;
+      const answer = await callShell(player.browser, name, wrong);
+      expect(answer).toEqual({ id: expect.any(Number), error: `${name} takes ${shape}` });
+    },
+  );
 
   it("leaves a runaway call unread, and answers the next", async () => {
     // The relay drops it unsent (the page's own bridge never sends one), so only the next call
