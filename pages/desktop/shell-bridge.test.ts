@@ -30,6 +30,8 @@ const EVENT_SHAPES: Record<keyof EventData, string> = {
   soundOutputsChanged: "null",
   remoteCommand: "string",
   mediaCommand: "string",
+  desktopDrag: "object",
+  desktopDrop: "object",
 };
 
 describe("the message list", () => {

@@ -33,6 +33,8 @@ export interface EventData {
   soundOutputsChanged: null;
   remoteCommand: string;
   mediaCommand: string;
+  desktopDrag: object;
+  desktopDrop: object;
 }
 
 export type MethodName = keyof MethodArguments;

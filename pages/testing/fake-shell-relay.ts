@@ -17,6 +17,8 @@ export interface FakeRelay {
   target: EventTarget;
   /** The argument of each bridge call, by method, in order. */
   called: Partial<Record<MethodName, unknown[]>>;
+  /** Sends an event as the shell does. */
+  emit(event: EventName, data: unknown): void;
   /** Sends an asking event as the shell does; the page's answer, or null when none came. */
   ask(event: EventName, data: unknown): unknown;
 }
@@ -56,5 +58,9 @@ export function fakeShellRelay(answers: FakeAnswers = {}): FakeRelay {
     }
     return answer;
   };
-  return { target, called, ask };
+  const emit = (event: EventName, data: unknown) => {
+    const detail = JSON.stringify({ event, data });
+    target.dispatchEvent(new CustomEvent(SHELL_EVENT, { detail }));
+  };
+  return { target, called, ask, emit };
 }
