@@ -113,7 +113,8 @@ TEST(Bridge, LeavesATooLongCallUnread) {
     SCOPED_TRACE(extra);
     called = false;
     const std::string call =
-        head + std::string(Bridge::longest_call() - head.size() - tail.size() + extra, 'x') + tail;
+        head + std::string(Bridge::longest_call_bytes() - head.size() - tail.size() + extra, 'x') +
+        tail;
     std::string reply;
     bridge.receive(call, [&](std::string text) { reply = text; });
     EXPECT_EQ(called, extra == 0);
@@ -121,6 +122,25 @@ TEST(Bridge, LeavesATooLongCallUnread) {
       EXPECT_EQ(reply, R"({"id":null,"error":"the call is too long"})");
     }
   }
+}
+
+// The page counts characters, the shell bytes: a call the page may send is read whole, whatever
+// its characters.
+TEST(Bridge, ReadsTheLongestCallOfWideCharacters) {
+  RecordingBridge bridge;
+  std::string heard;
+  bridge.add_method("storageRoom", [&](JsonNode *argument, const BridgeReply &reply) {
+    heard = json_node_get_string(argument);
+    reply(BridgeAnswer::null());
+  });
+  const std::string head = R"({"id":1,"method":"storageRoom","argument":")";
+  const std::string tail = R"("})";
+  std::string wide;
+  for (std::size_t i = head.size() + tail.size(); i < Bridge::longest_call(); ++i) wide += "€";
+  std::string reply;
+  bridge.receive(head + wide + tail, [&](std::string text) { reply = text; });
+  EXPECT_EQ(reply, R"({"id":1,"value":null})");
+  EXPECT_EQ(heard, wide);
 }
 
 TEST(Bridge, AnswersLater) {

@@ -82,6 +82,8 @@ BridgeAnswer BridgeAnswer::error(std::string message) { return {false, std::move
 
 std::size_t Bridge::longest_call() { return k_longest_call; }
 
+std::size_t Bridge::longest_call_bytes() { return 3 * k_longest_call; }
+
 std::size_t Bridge::longest_answer() { return k_longest_answer; }
 
 bool Bridge::add_method(std::string_view name, BridgeMethod method) {
@@ -123,7 +125,7 @@ bool Bridge::ask(std::string_view event, JsonNode *data, BridgeAnswered answered
 
 void Bridge::receive(std::string_view message,
                      const std::function<void(std::string)> &reply) const {
-  if (message.size() > k_longest_call) {
+  if (message.size() > longest_call_bytes()) {
     reply(error_reply(nullptr, "the call is too long"));
     return;
   }

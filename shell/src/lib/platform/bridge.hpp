@@ -54,8 +54,11 @@ public:
   /// always `{"id": n, "value": v}` or `{"id": n, "error": text}` (id null when unreadable).
   void receive(std::string_view message, const std::function<void(std::string)> &reply) const;
 
-  /// The longest call the page may send, in characters; longer ones go unread.
+  /// The longest call the page may send, in characters (UTF-16 units, as the page counts them);
+  /// the backend leaves longer ones unread.
   static std::size_t longest_call();
+  /// The same limit in bytes of UTF-8, where each of those characters takes at most three.
+  static std::size_t longest_call_bytes();
   /// The longest answer the page may give an ask, in characters; a longer one counts as none.
   static std::size_t longest_answer();
 
