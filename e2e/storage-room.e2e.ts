@@ -10,13 +10,14 @@ import { callShell, handlersInPage, sendCall } from "./fixtures/shell-relay";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 
-describe("storageRoom", () => {
-  let player: PlayerSession;
-  beforeAll(async () => {
-    player = await startPlayer();
-  });
-  afterAll(() => player?.stop());
+// One player for the file: the room's answers and the bridge's refusals leave nothing behind.
+let player: PlayerSession;
+beforeAll(async () => {
+  player = await startPlayer();
+});
+afterAll(() => player?.stop());
 
+describe("storageRoom", () => {
   const freeBytes = () => {
     // The test build's store is WebKit's default folder.
     const fs = statfsSync(join(player.dataDir, "data", "webkitgtk"));
@@ -70,12 +71,6 @@ describe("storageRoom", () => {
 
 // Whatever a page script hands the bridge, the shell answers with an error or not at all.
 describe("the bridge", () => {
-  let player: PlayerSession;
-  beforeAll(async () => {
-    player = await startPlayer();
-  });
-  afterAll(() => player?.stop());
-
   it.each([
     ["text that is not JSON", `"query"`, null, "not a call"],
     [
