@@ -1,6 +1,6 @@
-// The page reaches the shell's handlers only through a small relay the shell puts into a script
+// The page reaches the bridge's handler only through a small relay the shell puts into a script
 // world of its own. WebKit copies whatever is posted to a handler into the shell whole before any
-// handler runs, so the page's own scripts must not see the handlers at all: they hand text to the
+// handler runs, so the page's own scripts must not see the handler at all: they hand text to the
 // relay through DOM events (a string crosses between worlds without a copy), and the relay posts
 // only the text the shell asks for.
 

@@ -114,13 +114,14 @@ void show_already_open(const std::string &title, const std::string &sentence);
 /// gtk.script_message.cpp: whether a page's message is text of at most `characters` (UTF-16
 /// units, as the page counts them), found out without converting it.
 bool is_text_of_at_most(JSCValue *message, std::size_t characters);
-/// gtk.page_relay.cpp: the script world that alone holds the shell's handlers.
+/// gtk.page_relay.cpp: the script world that alone holds the bridge's handler.
 extern const char *const k_shell_world;
 /// gtk.page_relay.cpp: puts the relay into every page of `view`: the page hands it text through
-/// DOM events, and only the relay posts to the handlers.
+/// DOM events, and only the relay posts to the bridge's handler.
 void relay_page_messages(WebKitWebView *view);
 /// gtk.bridge.cpp: the bridge of the page in `view`, made on first use; it lives as long as the
-/// view.
+/// view. The parts that hold it go with the view too, in no set order: none may use it while it
+/// is destroyed.
 Bridge &bridge_of(WebKitWebView *view);
 /// gtk.quit_guard.cpp: while the page of `view` stores audio, closing `window` or quitting asks
 /// the page first, which ends the player once storing is done or the coach quits anyway.
