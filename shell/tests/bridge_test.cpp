@@ -50,7 +50,13 @@ class BridgeCall : public testing::TestWithParam<CallCase> {};
 
 TEST_P(BridgeCall, RepliesOnce) {
   RecordingBridge bridge;
-  // "storageRoom" echoes its argument, "storing" says whether it was told true.
+  // "soundOutput" echoes its argument as its answer's name, "storageRoom" its argument whole
+  // (its answer is listed as an object, so only an object passes), "storing" says whether it was
+  // told true.
+  bridge.add_method("soundOutput", [](JsonNode *argument, const BridgeReply &reply) {
+    const std::string answer = R"({"name":)" + text_of(argument) + "}";
+    reply(BridgeAnswer::value(json_from_string(answer.c_str(), nullptr)));
+  });
   bridge.add_method("storageRoom", [](JsonNode *argument, const BridgeReply &reply) {
     reply(BridgeAnswer::value(json_from_string(text_of(argument).c_str(), nullptr)));
   });
@@ -70,8 +76,10 @@ TEST_P(BridgeCall, RepliesOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, BridgeCall,
     testing::Values(
-        CallCase{"answered", R"({"id":1,"method":"storageRoom","argument":"query"})",
-                 R"({"id":1,"value":"query"})"},
+        CallCase{"answered", R"({"id":1,"method":"soundOutput","argument":"query"})",
+                 R"({"id":1,"value":{"name":"query"}})"},
+        CallCase{"answer of another shape", R"({"id":1,"method":"storageRoom","argument":"query"})",
+                 R"({"id":1,"error":"the shell's answer is not object"})"},
         CallCase{"null answer", R"({"id":2,"method":"storing","argument":true})",
                  R"({"id":2,"value":null})"},
         CallCase{"the method's error", R"({"id":3,"method":"storing","argument":false})",
@@ -129,11 +137,11 @@ TEST(Bridge, LeavesATooLongCallUnread) {
 TEST(Bridge, ReadsTheLongestCallOfWideCharacters) {
   RecordingBridge bridge;
   std::string heard;
-  bridge.add_method("storageRoom", [&](JsonNode *argument, const BridgeReply &reply) {
+  bridge.add_method("remoteState", [&](JsonNode *argument, const BridgeReply &reply) {
     heard = json_node_get_string(argument);
     reply(BridgeAnswer::null());
   });
-  const std::string head = R"({"id":1,"method":"storageRoom","argument":")";
+  const std::string head = R"({"id":1,"method":"remoteState","argument":")";
   const std::string tail = R"("})";
   std::string wide;
   for (std::size_t i = head.size() + tail.size(); i < Bridge::longest_call(); ++i) wide += "€";

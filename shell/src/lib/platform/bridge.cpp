@@ -7,7 +7,8 @@ namespace {
 
 struct ListedMessage {
   std::string_view name;
-  std::string_view shape; // a JSON type's name: null, boolean, number, string, object, array
+  std::string_view shape;  // a JSON type's name: null, boolean, number, string, object, array
+  std::string_view answer; // a method's answer, the same way; empty for an event
 };
 
 #include "platform/bridge_messages.inc"
@@ -165,11 +166,15 @@ void Bridge::receive(std::string_view message,
   node_ptr kept_argument{argument != nullptr ? json_node_copy(argument)
                                              : json_node_new(JSON_NODE_NULL)};
   auto shared_id = std::shared_ptr<JsonNode>(kept_id.release(), node_free{});
-  found->second(kept_argument.get(), [reply, shared_id](BridgeAnswer answer) {
+  const std::string_view answer_shape = method->answer;
+  found->second(kept_argument.get(), [reply, shared_id, answer_shape](BridgeAnswer answer) {
     if (answer.ok) {
-      JsonNode *value = json_from_string(answer.text.c_str(), nullptr);
-      reply(value != nullptr ? reply_text(shared_id.get(), "value", value)
-                             : error_reply(shared_id.get(), "the shell's answer is not JSON"));
+      // What the page gets is what the list says, or an error: never a value of another shape.
+      node_ptr value{json_from_string(answer.text.c_str(), nullptr)};
+      reply(value && has_shape(value.get(), answer_shape)
+                ? reply_text(shared_id.get(), "value", value.release())
+                : error_reply(shared_id.get(),
+                              "the shell's answer is not " + std::string{answer_shape}));
     } else {
       reply(error_reply(shared_id.get(), answer.text));
     }
