@@ -17,6 +17,9 @@ import { clickButton, pickFiles, sendToSession } from "./fixtures/page";
 import { saveShot } from "./fixtures/screenshot";
 import { wavFile } from "./fixtures/wav";
 import { inPage, startPlayer, type PlayerSession } from "./harness";
+import { holdStandInPort } from "./backend/port-hold";
+
+holdStandInPort();
 
 let backend: StandIn;
 let player: PlayerSession | null = null;

@@ -16,6 +16,9 @@ import { resizeInner } from "./fixtures/window";
 import { run, windowBeneath } from "./desktop";
 import { inPage, newTempDir, startPlayer, type PlayerSession } from "./harness";
 import { testClient } from "../pages/testing/test-client";
+import { holdStandInPort } from "./backend/port-hold";
+
+holdStandInPort();
 
 type Browser = WebdriverIO.Browser;
 type Coach = { email: string; password: string };

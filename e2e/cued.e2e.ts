@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { playersOfThisFile } from "./fixtures/players";
 import { handOf, type Hand } from "./fixtures/pointer";
 import { isPlaying, queueAsPlaylist, recordSession, sessionRecord, textsOf } from "./fixtures/page";
+import { keepSettings } from "./fixtures/settings";
 import { wavFile } from "./fixtures/wav";
 
 const { openPlayer } = playersOfThisFile();
@@ -166,23 +167,32 @@ describe("a click that would cut a playing routine asks first", () => {
   });
 });
 
+/** A short routine, then a long one after a 30 s gap: the coach acts long before a loaded
+ * machine would count the gap out. */
+async function shortThenLong(): Promise<{ browser: Browser; hand: Hand }> {
+  const session = await openPlayer(1280, 800);
+  const { browser } = session;
+  await queueAsPlaylist(browser, [wavFile("Short.wav", 2), wavFile("Then.wav", 40, 550)]);
+  await recordSession(browser);
+  const hand = await handOf(session);
+  for (let press = 0; press < 4; press++) {
+    await hand.click("[data-stepper=Gap] [aria-label='Gap up']");
+  }
+  await until(
+    browser,
+    async () =>
+      /^30 ?s/.test((await textsOf(browser, "[data-stepper=Gap] .stepper-value"))[0] ?? ""),
+    "the gap never became 30 s",
+  );
+  return { browser, hand };
+}
+
+const shown = (browser: Browser, selector: string) =>
+  browser.execute((s: string) => !!document.querySelector(s), selector);
+
 describe("in a gap the coach is not walled out", () => {
   it("N starts the next routine at once, long before the countdown would", async () => {
-    const session = await openPlayer(1280, 800);
-    const { browser } = session;
-    await queueAsPlaylist(browser, [wavFile("Short.wav", 2), wavFile("Then.wav", 40, 550)]);
-    await recordSession(browser);
-    const hand = await handOf(session);
-    // A 30 s gap: the next routine must start long before a loaded machine would count it out.
-    for (let press = 0; press < 4; press++) {
-      await hand.click("[data-stepper=Gap] [aria-label='Gap up']");
-    }
-    await until(
-      browser,
-      async () =>
-        /^30 ?s/.test((await textsOf(browser, "[data-stepper=Gap] .stepper-value"))[0] ?? ""),
-      "the gap never became 30 s",
-    );
+    const { browser, hand } = await shortThenLong();
     await hand.click("[data-main-button]");
     await until(browser, async () => (await nowPlaying(browser)) === "Short", "Short never played");
     await until(
@@ -200,6 +210,57 @@ describe("in a gap the coach is not walled out", () => {
     );
     // It started at once: the countdown had not run out.
     expect((await sessionRecord(browser)).plays).toEqual(["Short", "Then"]);
+  });
+
+  /** The Coach View open over the gap after the short routine, its countdown on screen. */
+  async function coachViewInGap(): Promise<{ browser: Browser; hand: Hand }> {
+    const { browser, hand } = await shortThenLong();
+    await hand.click("[data-fullscreen-button]");
+    await until(browser, () => shown(browser, "[data-coach-main]"), "no Coach View");
+    await hand.click("[data-coach-main]");
+    await until(browser, async () => (await nowPlaying(browser)) === "Short", "Short never played");
+    await until(browser, () => shown(browser, "[data-coach-cover]"), "no countdown", 30000);
+    return { browser, hand };
+  }
+
+  const digits = (browser: Browser) =>
+    browser.execute(() => document.querySelector('[data-text="cover-digits"]')?.textContent ?? "");
+
+  it("the Coach View's Close closes it over the countdown, which goes on", async () => {
+    const { browser, hand } = await coachViewInGap();
+    await hand.click("[data-coach-close]");
+    await until(browser, async () => !(await shown(browser, "[data-coach-view]")), "still open");
+    expect(await statuses(browser)).toContainEqual(expect.stringMatching(/^Gap/));
+  });
+
+  it("the Coach View's Next starts the next routine at once", async () => {
+    const { browser, hand } = await coachViewInGap();
+    await hand.click("[data-coach-next]");
+    await until(browser, async () => (await nowPlaying(browser)) === "Then", "Then never started");
+    expect((await sessionRecord(browser)).plays).toEqual(["Short", "Then"]);
+  });
+
+  it("the Coach View's main button holds the countdown, and a second press resumes it", async () => {
+    const { browser, hand } = await coachViewInGap();
+    await hand.click("[data-coach-main]");
+    await until(browser, () => shown(browser, '[data-text="cover-held"]'), "never held");
+    const held = await digits(browser);
+    // Held: the figure stands while the time it would have taken to fall passes.
+    const since = Date.now();
+    await until(browser, async () => Date.now() - since > 2500, "time never passed");
+    expect(await digits(browser)).toBe(held);
+    await hand.click("[data-coach-main]");
+    await until(browser, async () => !(await shown(browser, '[data-text="cover-held"]')), "held");
+    await until(browser, async () => (await digits(browser)) !== held, "never resumed");
+    expect(await isPlaying(browser)).toBe(false);
+  });
+
+  it("the Coach View's Stop All ends the countdown and nothing plays", async () => {
+    const { browser, hand } = await coachViewInGap();
+    await hand.click("[data-coach-view] [data-stop-all]");
+    await until(browser, async () => !(await shown(browser, "[data-coach-cover]")), "still counts");
+    expect(await isPlaying(browser)).toBe(false);
+    expect((await sessionRecord(browser)).plays).toEqual(["Short"]);
   });
 });
 
@@ -238,4 +299,56 @@ describe("the summary is the session", () => {
     expect(await line('[data-text="complete-detail"]')).toMatch(/^2 played · /);
     expect(await line('[data-figure="Tracks"] .coach-figure-value')).toBe("2");
   });
+});
+
+describe("a question outlives no routine", () => {
+  const MAIN = "[data-main-button]";
+  const NEXT = '.now-playing-card [aria-label="Next"]';
+  it.each([
+    { question: "Pause Session?", press: MAIN, dialog: "pause-session", gap: 10, between: "a gap" },
+    { question: "Pause Session?", press: MAIN, dialog: "pause-session", gap: 0, between: "no gap" },
+    {
+      question: "Skip to Next Track?",
+      press: NEXT,
+      dialog: "skip-next",
+      gap: 0,
+      between: "no gap",
+    },
+  ])(
+    "a $question left open closes when its routine ends, with $between, and the next plays on",
+    async ({ press, dialog, gap }) => {
+      const session = await openPlayer(1280, 800);
+      const { browser } = session;
+      // No lead-in before the start: a press in it would start the routine, not ask.
+      await keepSettings(browser, { gapSeconds: gap, countdownSeconds: 0 });
+      await queueAsPlaylist(browser, [wavFile("Asked.wav", 8), wavFile("Then.wav", 40, 550)]);
+      await recordSession(browser);
+      const hand = await handOf(session);
+      await hand.click("[data-main-button]");
+      await until(browser, async () => (await nowPlaying(browser)) === "Asked", "never played");
+      // A second into the routine: this press is no double tap's echo.
+      await until(
+        browser,
+        async () => /^00:0[1-9]/.test((await textsOf(browser, '[data-text="big-clock"]'))[0] ?? ""),
+        "Asked never got going",
+      );
+      await hand.click(press);
+      await until(
+        browser,
+        async () => (await openDialogs(browser)).includes(dialog),
+        "the press never asked",
+      );
+      expect(await nowPlaying(browser)).toBe("Asked");
+      await until(
+        browser,
+        async () => !(await openDialogs(browser)).includes(dialog),
+        "the question outlived its routine",
+        30000,
+      );
+      await until(browser, async () => (await nowPlaying(browser)) === "Then", "Then never played");
+      // Nothing is left open to pause Then: it plays on.
+      expect(await openDialogs(browser)).toEqual([]);
+      expect((await sessionRecord(browser)).plays).toEqual(["Asked", "Then"]);
+    },
+  );
 });

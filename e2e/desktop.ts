@@ -113,13 +113,17 @@ export async function launch(
   child.stderr?.on("data", keep);
   const output = () => written;
   const exited = new Promise<number | null>((done) => child.once("exit", (code) => done(code)));
-  for (let attempt = 0; attempt < 150; attempt++) {
+  // A first start on a fresh folder builds the toolkit's caches; a loaded machine takes its time.
+  for (let attempt = 0; attempt < 300 && child.exitCode === null; attempt++) {
     const window = await windowOf(child.pid);
     if (window) return { child, window, exited, output };
     await sleep(100);
   }
+  const ended = child.exitCode;
   child.kill("SIGKILL");
-  throw new Error(`no window from ${binary}`);
+  throw new Error(
+    `no window from ${binary} (${ended === null ? "still running" : `ended with ${ended}`}):\n${written}`,
+  );
 }
 
 /** Types a key chord into the window through the X test extension, as a keyboard would. */

@@ -70,10 +70,13 @@ export async function removeFolderOnceUnused(folder: string): Promise<void> {
   rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 
-/** Gives the processes still using `folder` five seconds to go, then ends them. */
+/**
+ * Gives the processes still using `folder` fifteen seconds to go, then ends them: WebKit's
+ * storage closes its databases as it goes, and one ended early leaves its journal behind.
+ */
 async function endProcessesUsing(folder: string): Promise<void> {
   const using = () => pidsUsingFolder(folder).filter(alive);
-  for (let attempt = 0; attempt < 50 && using().length > 0; attempt++) await sleep(100);
+  for (let attempt = 0; attempt < 150 && using().length > 0; attempt++) await sleep(100);
   for (const pid of using()) process.kill(pid, "SIGKILL");
   for (let attempt = 0; attempt < 50 && using().length > 0; attempt++) await sleep(100);
 }
@@ -157,7 +160,42 @@ function nameHeld(): boolean {
   }
 }
 
+/** What each process beneath the driver was doing, for a start whose session never came. */
+function startReport(driverPid: number): string {
+  const lines = treePids(driverPid).map((pid) => {
+    const read = (name: string) => {
+      try {
+        return readFileSync(`/proc/${pid}/${name}`, "utf8");
+      } catch {
+        return "";
+      }
+    };
+    const stat = read("stat");
+    const state = stat.slice(stat.lastIndexOf(")") + 2, stat.lastIndexOf(")") + 3);
+    const command = read("cmdline").split("\0").join(" ").trim().slice(0, 120);
+    return `  ${pid} ${state} ${read("wchan")} ${command}`;
+  });
+  return [`name held on the bus: ${nameHeld()}`, ...lines].join("\n");
+}
+
+/** How long the driver may take to hand over a session before the start counts as failed. */
+const SESSION_DEADLINE_MS = 45_000;
+
 export async function startPlayer(options: StartOptions = {}): Promise<PlayerSession> {
+  // A start whose driver never hands over a session is tried once more, with what every process
+  // was doing said in the log; a second such start fails the test.
+  try {
+    return await startPlayerOnce(options);
+  } catch (error) {
+    if (!(error instanceof SessionNeverCame)) throw error;
+    console.warn(`the player's session never came; starting again.\n${error.message}`);
+    return await startPlayerOnce(options);
+  }
+}
+
+class SessionNeverCame extends Error {}
+
+async function startPlayerOnce(options: StartOptions): Promise<PlayerSession> {
   // A player still leaving holds the application's name: a start now would hand over to it and
   // the driver's session would never come.
   for (let attempt = 0; attempt < 100 && nameHeld(); attempt++) await sleep(100);
@@ -171,18 +209,38 @@ export async function startPlayer(options: StartOptions = {}): Promise<PlayerSes
   driver.stderr?.on("data", (chunk: Buffer) => {
     driverLog = (driverLog + chunk.toString()).slice(-4000);
   });
+  const endDriver = async () => {
+    const started = treePids(driver.pid ?? 0);
+    driver.kill("SIGKILL");
+    for (const pid of started.filter(alive)) process.kill(pid, "SIGKILL");
+    for (let attempt = 0; attempt < 50 && started.some(alive); attempt++) await sleep(100);
+  };
   try {
     await waitForDriver(port, driver);
+    let report = "";
+    const watch = setTimeout(() => {
+      report = startReport(driver.pid ?? 0);
+      // Its children first: once the driver is gone they can no longer be found beneath it.
+      for (const pid of treePids(driver.pid ?? 0).filter(alive)) process.kill(pid, "SIGKILL");
+      driver.kill("SIGKILL");
+    }, SESSION_DEADLINE_MS);
     const browser = await remote({
       hostname: "127.0.0.1",
       port,
       path: "/",
-      logLevel: "error",
-      connectionRetryCount: 1,
+      logLevel: "silent",
+      connectionRetryCount: 0,
       capabilities: {
         "webkitgtk:browserOptions": { binary: options.binary ?? AUTOMATION_BINARY, args: [] },
       } as WebdriverIO.Capabilities,
-    });
+    })
+      .catch((error: unknown) => {
+        if (report === "") throw error;
+        throw new SessionNeverCame(
+          `no session within ${SESSION_DEADLINE_MS} ms:\n${report}\n${driverLog}`,
+        );
+      })
+      .finally(() => clearTimeout(watch));
     await waitForStartPage(browser);
     return {
       browser,
@@ -207,7 +265,8 @@ export async function startPlayer(options: StartOptions = {}): Promise<PlayerSes
       },
     };
   } catch (error) {
-    driver.kill("SIGKILL");
+    await endDriver();
+    if (error instanceof SessionNeverCame) throw error;
     throw new Error(`could not start the player: ${String(error)}\n${driverLog}`);
   }
 }

@@ -7,6 +7,9 @@ import { startPlayer, type PlayerSession } from "./harness";
 import { click, queueAsPlaylist, waitForText, storedQueueFields } from "./fixtures/page";
 import { levelToneFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
+import { holdStandInPort } from "./backend/port-hold";
+
+holdStandInPort();
 
 type Browser = WebdriverIO.Browser;
 

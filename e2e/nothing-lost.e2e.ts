@@ -5,6 +5,7 @@ import {
   closeSync,
   mkdirSync,
   openSync,
+  readdirSync,
   rmSync,
   statfsSync,
   writeFileSync,
@@ -138,6 +139,13 @@ async function settledAudit(browser: Browser): Promise<StoreAudit> {
   return audit!;
 }
 
+/** Every file beneath `folder`, by its path inside it. */
+function storeFiles(folder: string): string[] {
+  return readdirSync(folder, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => join(entry.parentPath, entry.name).slice(folder.length + 1));
+}
+
 /** Bytes in use on the file system that holds `path`. */
 function usedBytes(path: string): number {
   const stats = statfsSync(path);
@@ -255,7 +263,10 @@ describe("a start on a full disk", () => {
     browser = session.browser;
     const unread = async () =>
       (await notices(browser)).some((line) => /cannot be read on this device/.test(line));
-    await until(browser, unread, "no notice that the lists cannot be read");
+    await until(browser, unread, "no notice that the lists cannot be read").catch((error) => {
+      // A journal left by a storage process ended early lets the store open on a full disk.
+      throw new Error(`${String(error)}; the store's files: ${storeFiles(data).join(", ")}`);
+    });
     await saveShot(browser, "start-on-full-disk");
     await click(browser, '[data-nav="playlists"]');
     expect(await unread()).toBe(true);
@@ -481,6 +492,7 @@ describe("a quit while storing", () => {
           "The player closes when done.",
         ]);
         expect(await windowGone(session)).toBe(false);
+        await saveShot(browser, `quit-while-storing-${key}`);
       } finally {
         await release();
       }

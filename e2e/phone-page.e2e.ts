@@ -5,7 +5,7 @@ import { freePort, startPlayer, type PlayerSession } from "./harness";
 import { click, clickButton, queueAsPlaylist } from "./fixtures/page";
 import { startPhoneBrowser, type PhoneBrowser } from "./fixtures/phone-browser";
 import { switchRemoteOn } from "./fixtures/phone-remote";
-import { startsAtOnce } from "./fixtures/settings";
+import { keepSettings, startsAtOnce } from "./fixtures/settings";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 
@@ -108,5 +108,34 @@ describe("the phone page", () => {
     await click(browser, remoteSwitch);
     await phone.$('[data-phone="link"]').waitForExist({ reverse: true, timeout: 20000 });
     await phoneShows(phone, "title", /^Beam$/);
+  }, 300_000);
+
+  it("in a gap offers Hold, which holds the countdown, and Start Now, which starts the next routine", async () => {
+    session = await startPlayer();
+    const { browser } = session;
+    // A 30 s gap: the phone acts long before a loaded machine would count it out.
+    await keepSettings(browser, { countdownSeconds: 0, gapSeconds: 30 });
+    await resizeInner(browser, 1280, 800);
+    await queueAsPlaylist(browser, [wavFile("Short.wav", 2), wavFile("Then.wav", 60, 660)]);
+    await catchAudio(browser);
+    const port = await freePort();
+    const codes = await switchRemoteOn(browser, port);
+    await clickButton(browser, "Start Session");
+
+    phoneBrowser = await startPhoneBrowser();
+    const phone = phoneBrowser.browser;
+    await phone.url(`http://127.0.0.1:${port}/#token=${codes.control}`);
+    await phoneShows(phone, "status", /^countdown$/);
+    await phoneShows(phone, "title", /^Short$/);
+
+    await phone.$("button=Hold").click();
+    await phoneShows(phone, "held", /^Countdown held$/);
+    expect(await phone.$("button=Resume").isExisting()).toBe(true);
+    expect((await player(browser)).dialogs).toBe(0);
+
+    await phone.$("button=Start Now").click();
+    await phoneShows(phone, "title", /^Then$/);
+    await phoneShows(phone, "status", /^playing$/);
+    expect((await player(browser)).playing).toBe(true);
   }, 300_000);
 });

@@ -272,7 +272,8 @@ describe("the remote's port under a hostile peer", () => {
     expect(statusOf(slow)).toMatch(/^HTTP\/1\.1 408/);
     expect(dripped).toBeLessThan(length);
     expect(refusedAtOnce + timedOut).toBe(40);
-    expect(refusedAtOnce).toBeGreaterThan(0);
+    // One address may hold 16 open; every other is refused at once, none left waiting unseen.
+    expect(refusedAtOnce).toBe(40 - 16);
     expect(after.files).toBeLessThanOrEqual(idle.files + BOUND.files);
     await phonePairs(port, codes.control);
   }, 300_000);

@@ -5,6 +5,7 @@ import { inPage, newDataDir, startPlayer, type PlayerSession } from "./harness";
 import { run } from "./desktop";
 import { click, queueAsPlaylist, textOf, waitForText, storedQueueFields } from "./fixtures/page";
 import { openSheet } from "./fixtures/routine-sheet";
+import { waitUntilStoredWhole } from "./fixtures/store";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 
@@ -221,6 +222,8 @@ describe("the routine sheet", () => {
     const { browser } = session;
     await resizeInner(browser, 1280, 800);
     await queueAsPlaylist(browser, [wavFile("Drag.wav", 12)]);
+    // Its record is in the store before the sheet opens, so what Cancel kept can be read there.
+    await waitUntilStoredWhole(browser, 1);
     await openSheet(browser, "Drag");
     // The strip is the file's whole length: a quarter of it is 3 s in.
     await browser.execute(() => {

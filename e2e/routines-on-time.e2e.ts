@@ -1,6 +1,7 @@
 // Every routine of a session is taken by the element when its countdown ends: the coach's own page,
 // tracks picked through its picker and played from the copies it keeps, once on a quiet machine
 // and once beside busy work. No start may be refused, no load may fail, none may come late.
+// Runs alone: it times starts on a quiet machine and loads it with busy loops of its own.
 import { describe, expect, it } from "vitest";
 import { loadMachine, type BusyMachine } from "./fixtures/busy-machine";
 import { click, isPlaying, queueAsPlaylist, waitForCount } from "./fixtures/page";

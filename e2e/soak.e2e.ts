@@ -1,5 +1,6 @@
 // A session of many short plays and gaps, run by the real engine in the real web view with
 // nobody pressing anything: it must reach its end with no stall and no start left refused.
+// Runs long: some four minutes of plays and gaps.
 import { resolve } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { startPlayer, type PlayerSession } from "./harness";

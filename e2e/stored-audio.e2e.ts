@@ -1,10 +1,11 @@
 // The audio kept on this device is the truth: tracks play from their stored copies when the
 // original folder is gone, and a full disk never leaves a playlist claiming audio it does not have.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { inPage, newDataDir, newTempDir, startPlayer, type PlayerSession } from "./harness";
+import { treePids } from "./process-tree";
 import { click, clickButton, isPlaying, sendToSession, waitForText } from "./fixtures/page";
 import { toneWav } from "./fixtures/wav";
 import { reloadPage, startsAtOnce } from "./fixtures/settings";
@@ -121,6 +122,50 @@ describe("stored audio", () => {
     await browser.pause(1500);
     expect(await isPlaying(browser)).toBe(true);
     expect(await notices(browser)).toEqual([]);
+  });
+
+  it("gives back the memory of audio once it is stored: WebKit's network process settles near its idle figure", async () => {
+    const folder = newTempDir("rivo-season-");
+    folders.push(folder);
+    // Ten routines of two minutes, 44.1 kHz: some 106 MB, each stored in two pieces.
+    const paths = Array.from({ length: 10 }, (_, i) => {
+      const path = join(folder, `Routine ${i + 1}.wav`);
+      writeFileSync(path, toneWav(120, 300 + 40 * i, 44100));
+      return path;
+    });
+    const session = await open();
+    const { browser } = session;
+    const network = () =>
+      treePids(session.driverPid).find(
+        (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim() === "WebKitNetworkPr",
+      );
+    const residentMiB = (pid: number) =>
+      Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0) / 1024;
+    await click(browser, '[data-nav="playlists"]');
+    await waitFor(browser, "[data-picker='playlists']");
+    const pid = network();
+    expect(pid).toBeDefined();
+    const idle = residentMiB(pid!);
+
+    const input = await browser.$('[data-picker="playlists"]');
+    await input.addValue(paths.join("\n"));
+    await browser.waitUntil(async () => (await storedPlaylists(browser))[0]?.whole === 10, {
+      timeout: 120_000,
+      interval: 250,
+      timeoutMsg: "the playlist's audio was never stored",
+    });
+    // What is stored lives in the store's files; the process holds none of it for long.
+    let settled = Infinity;
+    await browser
+      .waitUntil(
+        async () => {
+          settled = residentMiB(pid!);
+          return settled < idle + 40;
+        },
+        { timeout: 60_000, interval: 500 },
+      )
+      .catch(() => {});
+    expect(settled - idle).toBeLessThan(40);
   });
 
   // A page going away while it loads its lists cannot read their audio any more; it must not

@@ -86,40 +86,19 @@ async function buildIdOf(rendered) {
 }
 
 /**
- * The pages' content security policy: everything from the page origin, audio from Blob URLs, and
- * the account backend when this build has one. The backend's address is only known here, at build
- * time, so the policy travels in each page rather than from the shell.
+ * The backend the build-time keys name, as the shell's key file (empty: none). The shell uses it
+ * until the coach sets another in Settings, and builds the pages' content security policy from
+ * whichever it uses, so the policy travels with each answer rather than in the pages.
  */
-function contentSecurityPolicy() {
+function cloudBackendFile() {
   // The same variables the client build read, .env files included.
   const env = loadEnv(process.env.NODE_ENV ?? "production", root, ["NEXT_PUBLIC_"]);
-  const backend = env.NEXT_PUBLIC_SUPABASE_URL ? new URL(env.NEXT_PUBLIC_SUPABASE_URL).origin : "";
-  return [
-    "default-src 'self'",
-    "script-src 'self'",
-    "style-src 'self'",
-    // Style attributes only (Preact's style props, in pre-rendered and route payload markup): they
-    // cannot run code, and with images and fonts held to the origin, CSS cannot reach out.
-    "style-src-attr 'unsafe-inline'",
-    "img-src 'self'",
-    "font-src 'self'",
-    "media-src 'self' blob:",
-    `connect-src 'self'${backend ? ` ${backend}` : ""}`,
-    "object-src 'none'",
-    "frame-src 'none'",
-    "base-uri 'none'",
-    "form-action 'none'",
-  ].join("; ");
-}
-
-/** The policy goes first in the head, before anything it governs. */
-function withPolicy(html, policy) {
-  const charset = '<meta charset="utf-8">';
-  if (!html.includes(charset)) throw new Error("a page without its charset line");
-  return html.replace(
-    charset,
-    `${charset}\n<meta http-equiv="Content-Security-Policy" content="${policy}">`,
-  );
+  const url =
+    env.NEXT_PUBLIC_SUPABASE_URL && env.NEXT_PUBLIC_SUPABASE_ANON_KEY
+      ? new URL(env.NEXT_PUBLIC_SUPABASE_URL).origin
+      : "";
+  const key = url ? env.NEXT_PUBLIC_SUPABASE_ANON_KEY : "";
+  return `[backend]\nNEXT_PUBLIC_SUPABASE_URL=${url}\nNEXT_PUBLIC_SUPABASE_ANON_KEY=${key}\n`;
 }
 
 const manifest = await readManifest();
@@ -129,10 +108,10 @@ const prerender = await import(pathToFileURL(join(renderDir, "prerender.js")).hr
 const rendered = await prerender.renderRoutes();
 const buildId = await buildIdOf(rendered);
 const files = prerender.pageFiles(buildId, rendered, (route) => assetsFor(manifest, route));
-const policy = contentSecurityPolicy();
 for (const { path, text } of files) {
   const target = join(out, path);
   await mkdir(dirname(target), { recursive: true });
-  await writeFile(target, path.endsWith(".html") ? withPolicy(text, policy) : text);
+  await writeFile(target, text);
 }
+await writeFile(join(out, "cloud-backend.ini"), cloudBackendFile());
 console.log(`page set: ${files.length} page and payload files, build ${buildId}`);

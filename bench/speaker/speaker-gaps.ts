@@ -12,7 +12,10 @@ import { startSoundServer } from "../../e2e/fixtures/sound-server";
 import { soundStretches } from "./onsets";
 
 const RATE = 48000;
+// Every gap within 10 ms of its setting at the speaker; the music within 10 ms of the countdown's
+// end its beeps mark.
 const GOAL_MS = 10;
+const LATE_FLOOR_MS = 10;
 const gaps = (process.env.GAPS ?? "5 10").split(" ").map(Number);
 const binary = resolve(import.meta.dirname, "../../build/bench-player");
 
@@ -26,11 +29,16 @@ const sound = await startSoundServer([{ name: "bench", description: "Bench-Speak
 const player = await startPlayer({ binary, env: { PULSE_SERVER: sound.address } });
 await player.browser.setTimeout({ script: 5 * 60 * 1000 });
 
-console.log("== gaps at the speaker: a null sink's monitor recorded by parec (ms; goal ±10)");
 console.log(
-  `${"gap".padEnd(6)}${"element".padStart(9)}${"audio clock".padStart(13)}${"speaker".padStart(9)}` +
-    `${"÷ goal".padStart(8)}${"late after countdown".padStart(22)}   beeps after the end, speaker (element) s`,
+  "== gaps at the speaker: a null sink's monitor recorded by parec (ms, each ÷ its floor)",
 );
+console.log(
+  `${"gap".padEnd(6)}${"element".padStart(9)}${"÷ floor".padStart(9)}${"audio clock".padStart(13)}` +
+    `${"speaker".padStart(9)}` +
+    `${"÷ floor".padStart(9)}${"late".padStart(7)}${"÷ floor".padStart(9)}` +
+    `   beeps after the end, speaker (element) s`,
+);
+const ratio = (ms: number, floor: number) => (Math.abs(ms) / floor).toFixed(2).padStart(9);
 try {
   for (const gap of gaps) {
     const recorder = spawn(
@@ -68,11 +76,11 @@ try {
     const beepText = heardBeeps
       .map((at, i) => `${at.toFixed(3)} (${figure.beepsAfterEnd[i]!.toFixed(3)})`)
       .join(", ");
-    const row = `${`${gap} s`.padEnd(6)}${String(figure.errorMs).padStart(9)}${String(figure.audioClockErrorMs).padStart(13)}`;
+    const element = `${`${gap} s`.padEnd(6)}${String(figure.errorMs).padStart(9)}${ratio(figure.errorMs, GOAL_MS)}${String(figure.audioClockErrorMs).padStart(13)}`;
     if (!first || !second) {
       // Said as it is: the speaker did not hear the second tone the element reported playing.
       console.log(
-        `${row}${"—".padStart(9)}${"—".padStart(8)}${"—".padStart(22)}   ${beepText}; ` +
+        `${element}${"—".padStart(9)}${"—".padStart(9)}${"—".padStart(7)}${"—".padStart(9)}   ${beepText}; ` +
           `heard ${stretches.length} of ${beeps + 2} sounds in ${(samples.length / RATE).toFixed(1)} s`,
       );
       continue;
@@ -83,8 +91,8 @@ try {
     const countdownEnd = first.end + (heardBeeps.at(-1) ?? 0) + (gap - lastBeep);
     const lateMs = (second.start - countdownEnd) * 1000;
     console.log(
-      `${row}${speakerMs.toFixed(1).padStart(9)}${(Math.abs(speakerMs) / GOAL_MS).toFixed(2).padStart(8)}` +
-        `${lateMs.toFixed(1).padStart(22)}   ${beepText}`,
+      `${element}${speakerMs.toFixed(1).padStart(9)}${ratio(speakerMs, GOAL_MS)}` +
+        `${lateMs.toFixed(1).padStart(7)}${ratio(lateMs, LATE_FLOOR_MS)}   ${beepText}`,
     );
   }
 } finally {

@@ -59,7 +59,7 @@ async function folderImport() {
         player.browser,
         `return rivoBench.importBench(${JSON.stringify({ files, seconds: 5, atOnce: c.atOnce })});`,
       );
-      const peak = peakMemory(player.dataDir) / 1024 / 1024;
+      const peak = peakMemory(player.dataDir).total / 1024 / 1024;
       if (c.atOnce === 0) floorMB = peak;
       const order = result.landed === 0 ? "—" : result.inOrder ? "yes" : "no";
       console.log(
@@ -247,7 +247,7 @@ async function analysis() {
         browser,
         `return rivoBench.analysisBench(${JSON.stringify({ ...c, minutes })});`,
       );
-      const peak = peakMemory(player.dataDir) / 1024 / 1024;
+      const peak = peakMemory(player.dataDir).total / 1024 / 1024;
       if (c.mode === "none") floors.set(c.tracks, peak);
       const audioMinutes = c.tracks * minutes;
       const lufs = result.loudness.find((value) => typeof value === "number" && value < 0);

@@ -181,7 +181,13 @@ export async function send(browser, paths) {
   await until(async () => (await count(browser, "savedPlaylists")) === paths.length, "storing");
   const stored = Date.now();
   await until(() => clickButton(browser, "Send to Session"), "Send to Session");
-  await until(() => clickButton(browser, "Yes, Replace"), "Yes, Replace");
+  // An empty queue is replaced without asking; one that holds routines asks first.
+  await until(
+    async () =>
+      (await clickButton(browser, "Yes, Replace")) ||
+      (await count(browser, "currentQueue")) === paths.length,
+    "the queue replaced",
+  );
   await until(async () => (await count(browser, "currentQueue")) === paths.length, "queueing");
   await until(() => quiet(browser), "a quiet notice area");
   return { storeSeconds: (stored - start) / 1000, sendSeconds: (Date.now() - stored) / 1000 };

@@ -1,6 +1,6 @@
 // The stand-in's authentication service: accounts in auth.users with hashed passwords, sessions
 // as bearer tokens held in memory, and the caller each token stands for.
-import { randomUUID } from "node:crypto";
+import { randomInt, randomUUID } from "node:crypto";
 import type pg from "pg";
 import type { Caller } from "./database";
 
@@ -8,7 +8,18 @@ export interface Account {
   id: string;
   email: string;
   fullName: string;
+  confirmed: boolean;
 }
+
+/** A mail the service sent: the one-time code a coach types into the player. */
+export interface SentMail {
+  to: string;
+  kind: "signup" | "email";
+  code: string;
+}
+
+// The service's codes last an hour; a newer code for the same address replaces the older.
+const CODE_LIFETIME_MS = 3600_000;
 
 const base64url = (value: unknown) => Buffer.from(JSON.stringify(value)).toString("base64url");
 
@@ -18,7 +29,7 @@ export function userRecord(user: Account) {
     aud: "authenticated",
     role: "authenticated",
     email: user.email,
-    email_confirmed_at: "2024-01-01T00:00:00Z",
+    email_confirmed_at: user.confirmed ? "2024-01-01T00:00:00Z" : null,
     app_metadata: { provider: "email", providers: ["email"] },
     user_metadata: { full_name: user.fullName },
     created_at: "2024-01-01T00:00:00Z",
@@ -26,19 +37,46 @@ export function userRecord(user: Account) {
   };
 }
 
-const ACCOUNT_COLUMNS = "id, email, coalesce(raw_user_meta_data ->> 'full_name', '') as full_name";
+const ACCOUNT_COLUMNS =
+  "id, email, coalesce(raw_user_meta_data ->> 'full_name', '') as full_name, email_confirmed_at is not null as confirmed";
 
-const account = (row: { id: string; email: string; full_name: string }): Account => ({
+const account = (row: {
+  id: string;
+  email: string;
+  full_name: string;
+  confirmed: boolean;
+}): Account => ({
   id: row.id,
   email: row.email,
   fullName: row.full_name,
+  confirmed: row.confirmed,
 });
+
+/** Six digits, as the service mails them. */
+const newCode = () => String(randomInt(0, 1_000_000)).padStart(6, "0");
 
 export function authService(pool: pg.Pool, anonKey: string) {
   // Each access token stops working at its expiry, as the service's do.
   const accessTokens = new Map<string, { user: Account; expiresAt: number }>();
   const refreshTokens = new Map<string, Account>();
   let lifetimeSeconds = 3600;
+  // The service's outbox: every mail it sent, and the one code each address may use now.
+  const outbox: SentMail[] = [];
+  const liveCodes = new Map<string, { code: string; kind: SentMail["kind"]; expiresAt: number }>();
+
+  function mail(to: string, kind: SentMail["kind"]) {
+    const code = newCode();
+    liveCodes.set(to, { code, kind, expiresAt: Date.now() + CODE_LIFETIME_MS });
+    outbox.push({ to, kind, code });
+  }
+
+  async function accountByEmail(email: string): Promise<Account | null> {
+    const { rows } = await pool.query(
+      `select ${ACCOUNT_COLUMNS} from auth.users where email = $1`,
+      [email],
+    );
+    return rows[0] ? account(rows[0]) : null;
+  }
 
   const live = (token: string) => {
     const held = accessTokens.get(token);
@@ -93,7 +131,7 @@ export function authService(pool: pg.Pool, anonKey: string) {
       return rows[0] ? account(rows[0]) : null;
     },
 
-    /** A new unconfirmed account, or null when the address is taken. */
+    /** A new unconfirmed account, mailed its code, or null when the address is taken. */
     async signUp(email: string, password: string, fullName: string): Promise<Account | null> {
       const { rows } = await pool.query(
         `insert into auth.users (email, encrypted_password, raw_user_meta_data)
@@ -102,8 +140,34 @@ export function authService(pool: pg.Pool, anonKey: string) {
          returning ${ACCOUNT_COLUMNS}`,
         [email, password, { full_name: fullName }],
       );
-      return rows[0] ? account(rows[0]) : null;
+      if (!rows[0]) return null;
+      mail(email, "signup");
+      return account(rows[0]);
     },
+
+    /** Mails a fresh code to an account there is: "signup" while unconfirmed, else "email". */
+    async sendCode(email: string): Promise<boolean> {
+      const user = await accountByEmail(email);
+      if (!user) return false;
+      mail(email, user.confirmed ? "email" : "signup");
+      return true;
+    },
+
+    /** The account a live code stands for, confirmed by it; the code is used up. */
+    async verify(email: string, code: string): Promise<Account | null> {
+      const live = liveCodes.get(email);
+      if (!live || live.code !== code || Date.now() >= live.expiresAt) return null;
+      liveCodes.delete(email);
+      await pool.query(
+        `update auth.users set email_confirmed_at = coalesce(email_confirmed_at, now())
+         where email = $1`,
+        [email],
+      );
+      return accountByEmail(email);
+    },
+
+    /** Every mail sent so far, oldest first. */
+    outbox: () => [...outbox],
 
     refresh: (token: string) => refreshTokens.get(token) ?? null,
 

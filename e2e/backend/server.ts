@@ -8,7 +8,7 @@ import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { objectNotFound, storageError } from "./api-errors";
-import { authService, userRecord } from "./auth-service";
+import { authService, userRecord, type SentMail } from "./auth-service";
 import { backendDatabase } from "./cluster";
 import { createStandInDatabase } from "./database";
 import { defaultFixtures, type BackendFixtures } from "./fixtures";
@@ -47,6 +47,8 @@ export interface StandIn {
   slowResumablePieces(ms: number): void;
   /** Refuses the nth plain object upload from now (1: the next) as a fault of the service. */
   refuseObjectUpload(nth: number): void;
+  /** The mails the service sent (each a one-time code), oldest first. */
+  outbox(): SentMail[];
   /** Reads the database as its owner, past the access rules: what the backend holds. */
   query<Row>(sql: string, params?: unknown[]): Promise<Row[]>;
   close(): Promise<void>;
@@ -187,6 +189,15 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
       return;
     }
 
+    // What the player asks before it keeps a project set in Settings.
+    if (path === "/auth/v1/settings" && request.method === "GET") {
+      json(response, 200, {
+        external: { email: true },
+        disable_signup: false,
+        mailer_autoconfirm: false,
+      });
+      return;
+    }
     if (path === "/auth/v1/token" && query.grant_type === "password") {
       const user = await auth.signIn(
         String(fields.email),
@@ -194,7 +205,24 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
       );
       if (!user)
         json(response, 400, { code: "invalid_credentials", msg: "Invalid login credentials" });
+      // As the service does, an address not yet confirmed does not sign in.
+      else if (!user.confirmed)
+        json(response, 400, { code: "email_not_confirmed", msg: "Email not confirmed" });
       else json(response, 200, auth.session(user));
+      return;
+    }
+    if (path === "/auth/v1/verify" && request.method === "POST") {
+      const user = await auth.verify(String(fields.email ?? ""), String(fields.token ?? ""));
+      if (!user)
+        json(response, 403, { code: "otp_expired", msg: "Token has expired or is invalid" });
+      else json(response, 200, auth.session(user));
+      return;
+    }
+    if ((path === "/auth/v1/otp" || path === "/auth/v1/resend") && request.method === "POST") {
+      const sent = await auth.sendCode(String(fields.email ?? ""));
+      if (!sent && path === "/auth/v1/otp")
+        json(response, 422, { code: "otp_disabled", msg: "Signups not allowed for otp" });
+      else json(response, 200, {});
       return;
     }
     if (path === "/auth/v1/token" && query.grant_type === "refresh_token") {
@@ -333,6 +361,7 @@ export async function startStandIn(options: StandInOptions = {}): Promise<StandI
     slowResumablePieces: (ms) => {
       pieceDelayMs = ms;
     },
+    outbox: () => auth.outbox(),
     refuseObjectUpload: (nth) => {
       uploadsUntilRefusal = nth;
     },

@@ -13,6 +13,9 @@ function fakeAuth(answer: { error: { message: string } | null } = { error: null 
   const auth = {
     signInWithPassword: vi.fn(() => Promise.resolve(answer)),
     signUp: vi.fn(() => Promise.resolve(answer)),
+    resend: vi.fn(() => Promise.resolve(answer)),
+    signInWithOtp: vi.fn(() => Promise.resolve(answer)),
+    verifyOtp: vi.fn(() => Promise.resolve(answer)),
   };
   return { client: { auth } satisfies FormAuthClient, auth };
 }
@@ -99,6 +102,9 @@ describe("login", () => {
     const auth = {
       signInWithPassword: vi.fn(() => new Promise<{ error: null }>((done) => (answer = done))),
       signUp: vi.fn(),
+      resend: vi.fn(),
+      signInWithOtp: vi.fn(),
+      verifyOtp: vi.fn(),
     };
     const form = createLoginForm({
       navigate: vi.fn(),

@@ -1,13 +1,16 @@
 // The login and sign-up forms as state and operations, apart from their look.
 import { signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
-import { createClient } from "./client";
+import { createClient, loadBackendClient } from "./client";
+import { pendingConfirmation } from "./code-confirmation";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
 export const MISMATCH_MESSAGE = "Passwords do not match";
 export const SHORT_PASSWORD_MESSAGE = "Password must be at least 6 characters";
 export const MIN_PASSWORD_LENGTH = 6;
 export const CONFIRMATION_PATH = "/auth/callback";
+/** The service's words for a sign-in of an address not yet confirmed. */
+export const UNCONFIRMED_MESSAGE = "Email not confirmed";
 
 type AuthAnswer = Promise<{ error: { message: string } | null }>;
 
@@ -20,6 +23,9 @@ export interface FormAuthClient {
       password: string;
       options: { emailRedirectTo: string; data: { full_name: string } };
     }): AuthAnswer;
+    resend(params: { type: "signup"; email: string }): AuthAnswer;
+    signInWithOtp(params: { email: string; options: { shouldCreateUser: false } }): AuthAnswer;
+    verifyOtp(params: { email: string; token: string; type: "email" }): AuthAnswer;
   };
 }
 
@@ -44,6 +50,7 @@ async function callBackend(
   call: (backend: FormAuthClient) => AuthAnswer,
 ): Promise<boolean> {
   form.submitting.value = true;
+  await loadBackendClient();
   const backend = client();
   let failure: string | null = MISSING_CONFIGURATION_MESSAGE;
   if (backend) {
@@ -66,19 +73,74 @@ export function createLoginForm(deps: FormDeps) {
   const passwordVisible = signal(false);
   const error = signal<string | null>(null);
   const submitting = signal(false);
+  /** The address a sign-in code was mailed to; the form then takes that code, not a password. */
+  const codeSentTo = signal<string | null>(null);
+  const code = signal("");
 
   async function submit(): Promise<void> {
     if (submitting.peek()) return;
     error.value = null;
+    const sentTo = codeSentTo.peek();
+    // Mail readers copy codes with spaces or a line end around them.
+    const token = code.peek().replace(/\s+/g, "");
     const signedIn = await callBackend({ error, submitting }, client, (backend) =>
-      backend.auth.signInWithPassword({ email: email.peek(), password: password.peek() }),
+      sentTo !== null
+        ? backend.auth.verifyOtp({ email: sentTo, token, type: "email" })
+        : backend.auth.signInWithPassword({ email: email.peek(), password: password.peek() }),
     );
     if (!signedIn) return;
     // Stays submitting until the player shows; the login page leaves no history entry.
     deps.navigate("/", { replace: true });
   }
 
-  return { email, password, passwordVisible, error, submitting, submit };
+  /** An address not yet confirmed: a fresh code is mailed, and the coach types it in. */
+  async function confirmWithCode(): Promise<void> {
+    if (submitting.peek()) return;
+    error.value = null;
+    const address = email.peek();
+    const sent = await callBackend({ error, submitting }, client, (backend) =>
+      backend.auth.resend({ type: "signup", email: address }),
+    );
+    if (!sent) return;
+    submitting.value = false;
+    pendingConfirmation.value = address;
+    deps.navigate("/signup/success");
+  }
+
+  /** Mails a one-time sign-in code to the typed address of an account there is. */
+  async function sendSignInCode(): Promise<void> {
+    if (submitting.peek()) return;
+    error.value = null;
+    const address = email.peek();
+    const sent = await callBackend({ error, submitting }, client, (backend) =>
+      backend.auth.signInWithOtp({ email: address, options: { shouldCreateUser: false } }),
+    );
+    if (!sent) return;
+    submitting.value = false;
+    code.value = "";
+    codeSentTo.value = address;
+  }
+
+  /** Back to the password, e.g. for a mistyped address. */
+  function usePassword(): void {
+    if (submitting.peek()) return;
+    error.value = null;
+    codeSentTo.value = null;
+  }
+
+  return {
+    email,
+    password,
+    passwordVisible,
+    error,
+    submitting,
+    codeSentTo,
+    code,
+    submit,
+    confirmWithCode,
+    sendSignInCode,
+    usePassword,
+  };
 }
 
 export function createSignupForm(deps: FormDeps & { origin: string }) {
@@ -116,6 +178,7 @@ export function createSignupForm(deps: FormDeps & { origin: string }) {
     );
     if (!signedUp) return;
     submitting.value = false;
+    pendingConfirmation.value = email.peek();
     deps.navigate("/signup/success");
   }
 

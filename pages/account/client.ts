@@ -1,26 +1,16 @@
-// The one backend client of a page load, or none when the build carries no backend keys.
-import { createClient as createServiceClient, type SupabaseClient } from "@supabase/supabase-js";
+// The one backend client of a page load, or none when no backend is set (in Settings or the build).
+import { signal } from "@preact/signals-core";
+import type { SupabaseClient } from "@supabase/supabase-js";
 import { buildConfig, type BackendConfig } from "./config";
 
 export type BackendClient = SupabaseClient;
 
 type MakeClient = (url: string, key: string) => BackendClient;
 
-// The service's browser defaults, with the PKCE sign-in flow of its browser client.
-const makeServiceClient: MakeClient = (url, key) =>
-  createServiceClient(url, key, { auth: { flowType: "pkce" } });
-
-// Decided when the pages are built: a build without the backend keys leaves the service's client
-// library out of the page set instead of loading it on every start.
-const buildMake: MakeClient | null =
-  import.meta.env.NEXT_PUBLIC_SUPABASE_URL && import.meta.env.NEXT_PUBLIC_SUPABASE_ANON_KEY
-    ? makeServiceClient
-    : null;
-
 /** Makes a getter that creates the client on first use and hands out that same one afterwards. */
 export function sharedClientOf(
   config: BackendConfig,
-  make: MakeClient = makeServiceClient,
+  make: MakeClient,
 ): () => BackendClient | null {
   let shared: BackendClient | null = null;
   return () => {
@@ -30,9 +20,32 @@ export function sharedClientOf(
   };
 }
 
-let source: () => BackendClient | null = buildMake
-  ? sharedClientOf(buildConfig, buildMake)
-  : () => null;
+// The service's library, once loaded; a signal, so the screens show the cloud when it arrives.
+const libraryShared = signal<(() => BackendClient | null) | null>(null, {
+  name: "backendLibrary",
+});
+let loading: Promise<void> | null = null;
+
+/**
+ * Loads the service's client when this page has a backend (set in Settings or by the build);
+ * resolves at once without one. Every caller that is about to ask the service awaits it first.
+ */
+export function loadBackendClient(): Promise<void> {
+  if (buildConfig.url === null || buildConfig.anonKey === null) return Promise.resolve();
+  loading ??= import("./service-client").then(
+    ({ makeServiceClient }) => {
+      libraryShared.value = sharedClientOf(buildConfig, makeServiceClient);
+    },
+    (error: unknown) => {
+      // Tried again on the next request.
+      loading = null;
+      console.error("The cloud client could not load:", error);
+    },
+  );
+  return loading;
+}
+
+let source: () => BackendClient | null = () => libraryShared.value?.() ?? null;
 
 /** The shared backend client, or null without configuration. Callers bring their own fallback. */
 export function createClient(): BackendClient | null {

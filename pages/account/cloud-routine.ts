@@ -10,7 +10,11 @@ export interface CloudRoutineColumns {
   gain_offset_db: number | null;
 }
 
-const COLUMNS: readonly (readonly [keyof RoutineFields, keyof CloudRoutineColumns])[] = [
+type NumberField =
+  "startSeconds" | "endSeconds" | "fadeOutSeconds" | "tempoPercent" | "gainOffsetDb";
+
+// The meet rules stay on this computer: the cloud's rows have no columns for them.
+const COLUMNS: readonly (readonly [NumberField, keyof CloudRoutineColumns])[] = [
   ["startSeconds", "start_seconds"],
   ["endSeconds", "end_seconds"],
   ["fadeOutSeconds", "fade_out_seconds"],

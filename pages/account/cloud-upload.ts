@@ -131,10 +131,9 @@ async function cloudVersionOf(client: BackendClient, playlistId: string): Promis
   return row && typeof row.version === "number" ? row.version : null;
 }
 
-// Loaded on the first large file only; a build without backend keys leaves it out of the pages.
-const buildResumable: ResumableUpload = import.meta.env.NEXT_PUBLIC_SUPABASE_URL
-  ? (target) => import("./cloud-tus").then(({ resumableUpload }) => resumableUpload(target))
-  : () => Promise.reject(new Error("no cloud address is set up"));
+// Loaded on the first large file only.
+const buildResumable: ResumableUpload = (target) =>
+  import("./cloud-tus").then(({ resumableUpload }) => resumableUpload(target));
 
 const defaultDeps: Omit<UploadDeps, "playlists"> = {
   client: createClient,

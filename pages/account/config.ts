@@ -27,11 +27,32 @@ export function readBackendConfig(keys: RawBackendKeys): BackendConfig {
   };
 }
 
-export const buildConfig: BackendConfig = readBackendConfig({
+/**
+ * The backend the page uses: the one the player's shell hands it (set in Settings, or the build's
+ * keys; null when the coach chose local only), else, outside the player's window, the build's.
+ */
+export function backendInUse(handed: unknown, build: BackendConfig): BackendConfig {
+  if (handed === undefined) return build;
+  const given = (handed ?? {}) as { url?: unknown; anonKey?: unknown };
+  const text = (value: unknown) => (typeof value === "string" ? value : undefined);
+  const chosen = readBackendConfig({
+    NEXT_PUBLIC_SUPABASE_URL: text(given.url),
+    NEXT_PUBLIC_SUPABASE_ANON_KEY: text(given.anonKey),
+  });
+  return { ...chosen, preview: build.preview };
+}
+
+const keysOfTheBuild: BackendConfig = readBackendConfig({
   NEXT_PUBLIC_SUPABASE_URL: import.meta.env.NEXT_PUBLIC_SUPABASE_URL,
   NEXT_PUBLIC_SUPABASE_ANON_KEY: import.meta.env.NEXT_PUBLIC_SUPABASE_ANON_KEY,
   NEXT_PUBLIC_V0_PREVIEW: import.meta.env.NEXT_PUBLIC_V0_PREVIEW,
 });
+
+/** What the shell handed this page load, read once: a change in Settings loads the page again. */
+export const buildConfig: BackendConfig = backendInUse(
+  (globalThis as { __rivoBackend?: unknown }).__rivoBackend,
+  keysOfTheBuild,
+);
 
 export const MISSING_CONFIGURATION_MESSAGE =
   "Missing Supabase environment variables. Add NEXT_PUBLIC_SUPABASE_URL and NEXT_PUBLIC_SUPABASE_ANON_KEY in v0 environment variables.";

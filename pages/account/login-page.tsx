@@ -1,9 +1,9 @@
 import { useSignal } from "@preact/signals";
-import { Lock, Mail } from "lucide-preact";
+import { KeyRound, Lock, Mail } from "lucide-preact";
 import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
-import { createLoginForm } from "./auth-forms";
+import { createLoginForm, UNCONFIRMED_MESSAGE } from "./auth-forms";
 import { AuthFormCard, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 import { buildConfig } from "./config";
@@ -22,6 +22,7 @@ export function LoginPage() {
     if (buildConfig.preview) void navigator.navigate("/", { replace: true });
   }, []);
 
+  const sentTo = form.codeSentTo.value;
   return (
     <AuthFormCard
       subtitle="Welcome back to your session"
@@ -34,29 +35,70 @@ export function LoginPage() {
       onSubmit={() => void form.submit()}
       footer={
         <>
+          {form.error.value === UNCONFIRMED_MESSAGE && (
+            <button
+              type="button"
+              class="auth-text-button"
+              data-confirm-with-code
+              disabled={form.submitting.value}
+              // The form shows a refusal as its error.
+              onClick={() => void form.confirmWithCode()}
+            >
+              Confirm with a code
+            </button>
+          )}
+          <button
+            type="button"
+            class="auth-text-button"
+            data-sign-in-code
+            disabled={form.submitting.value}
+            // The form shows a refusal as its error.
+            onClick={() => (sentTo === null ? void form.sendSignInCode() : form.usePassword())}
+          >
+            {sentTo === null ? "Email me a sign-in code" : "Use my password instead"}
+          </button>
           Don't have an account? <Link href="/signup">Sign up</Link>
         </>
       }
     >
-      <Field
-        id="email"
-        label="Email"
-        type="email"
-        icon={Mail}
-        placeholder="Enter your email"
-        value={form.email}
-        autoComplete="email"
-      />
-      <Field
-        id="password"
-        label="Password"
-        type="password"
-        icon={Lock}
-        placeholder="Enter your password"
-        value={form.password}
-        visible={form.passwordVisible}
-        autoComplete="current-password"
-      />
+      {sentTo === null ? (
+        <>
+          <Field
+            id="email"
+            label="Email"
+            type="email"
+            icon={Mail}
+            placeholder="Enter your email"
+            value={form.email}
+            autoComplete="email"
+          />
+          <Field
+            id="password"
+            label="Password"
+            type="password"
+            icon={Lock}
+            placeholder="Enter your password"
+            value={form.password}
+            visible={form.passwordVisible}
+            autoComplete="current-password"
+          />
+        </>
+      ) : (
+        <>
+          <p class="auth-notice" role="status" data-code-sent>
+            {`A sign-in code is on its way to ${sentTo}.`}
+          </p>
+          <Field
+            id="code"
+            label="Sign-in Code"
+            type="text"
+            icon={KeyRound}
+            placeholder="Enter the code from the email"
+            value={form.code}
+            autoComplete="one-time-code"
+          />
+        </>
+      )}
     </AuthFormCard>
   );
 }

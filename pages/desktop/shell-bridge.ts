@@ -17,6 +17,7 @@ export interface MethodArguments {
   remoteSettings: RemoteRequest;
   mediaControls: object;
   chooseFolder: string;
+  cloudBackend: { url: string; anonKey: string };
 }
 
 /** What the remote's settings ask the shell. */

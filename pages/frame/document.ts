@@ -1,7 +1,6 @@
 import { PAYLOAD_ELEMENT_ID, type RouteHead } from "./payload";
 
-export const VIEWPORT =
-  "width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no, viewport-fit=cover";
+export const VIEWPORT = "width=device-width, initial-scale=1, viewport-fit=cover";
 export const THEME_COLOUR = "#020617";
 export const HOME_SCREEN_TITLE = "RIVO Player";
 

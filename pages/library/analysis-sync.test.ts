@@ -26,7 +26,7 @@ it("measures stored tracks only once both lists have loaded, and writes each res
   const analyser = createTrackAnalyser({
     async measure(file) {
       decoded.push(await file.text());
-      return { loudnessLufs: -20, truePeakDbtp: -3, peaks: [0.2] };
+      return { loudnessLufs: -20, truePeakDbtp: -3, peaks: [0.2], silentStretches: [] };
     },
   });
   const store = createQueueStore();
@@ -34,7 +34,12 @@ it("measures stored tracks only once both lists have loaded, and writes each res
   const queueLoaded = signal(false);
   const savedPlaylistsLoaded = signal(false);
   const old = track("old");
-  const known = track("known", { loudnessLufs: -9, truePeakDbtp: -1, peaks: [1] });
+  const known = track("known", {
+    loudnessLufs: -9,
+    truePeakDbtp: -1,
+    peaks: [1],
+    silentStretches: [],
+  });
   store.setQueue([old, known]);
   savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [old] }];
   stop = startAnalysisSync(

@@ -2,6 +2,7 @@
 // is read and its decoded audio never has to be held whole.
 import { createLoudnessMeter } from "./loudness-meter";
 import { createTruePeakMeter } from "./true-peak-meter";
+import { createSilenceMeter, type SilentStretch } from "./silence-meter";
 import { createWaveformMeter } from "./waveform-meter";
 
 /** What a track's audio measured; stored with the track. */
@@ -12,6 +13,8 @@ export interface AudioAnalysis {
   truePeakDbtp: number | null;
   /** Bucket peaks across the track, 0..1. */
   peaks: number[];
+  /** Where the file stays silent, in seconds; tracks measured before this was kept lack it. */
+  silentStretches?: SilentStretch[];
 }
 
 export interface AudioShape {
@@ -35,12 +38,14 @@ export function createAudioMeter(shape: AudioShape): AudioMeter {
   const loudness = createLoudnessMeter(shape.rate, shape.channels);
   const truePeak = createTruePeakMeter(shape.channels);
   const waveform = createWaveformMeter(shape.frames);
+  const silence = createSilenceMeter(shape.rate);
   return {
     feed(channels) {
       if (channels.length !== shape.channels) throw new Error("A block lacks a channel");
       loudness.feed(channels);
       truePeak.feed(channels);
       waveform.feed(channels);
+      silence.feed(channels);
     },
     finish() {
       const lufs = loudness.finish();
@@ -49,6 +54,7 @@ export function createAudioMeter(shape: AudioShape): AudioMeter {
         loudnessLufs: lufs === null ? null : hundredths(lufs),
         truePeakDbtp: peak > 0 ? hundredths(toDecibels(peak)) : null,
         peaks: waveform.finish(),
+        silentStretches: silence.finish(),
       };
     },
   };

@@ -1,7 +1,14 @@
 import { IDBFactory, IDBObjectStore as FakeObjectStore } from "fake-indexeddb";
 import { effect } from "@preact/signals-core";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { AudioNotKept, pieceBounds, pieceId, pieceOwner } from "./audio-store";
+import {
+  AudioNotKept,
+  PROVEN_KEY,
+  pieceBounds,
+  pieceId,
+  pieceOwner,
+  storePiece,
+} from "./audio-store";
 import { createLocalDatabase, type QueueTrackRecord, type StorageProgress } from "./database";
 import { requestResult } from "./idb-requests";
 
@@ -242,6 +249,68 @@ describe("audio kept in pieces", () => {
     expect(await audioKeys(db)).toEqual(["b", pieceId("b", 1), pieceId("b", 2)].sort());
     await database.clearStoredQueue();
     expect(await audioKeys(db)).toEqual([]);
+  });
+
+  it("a start reads no byte of copies proven whole, and proves once the copies of an earlier store", async () => {
+    const { database, reopen } = pieced();
+    await database.saveQueue([record("t", "abcdefghij"), record("u")]);
+    const reads = vi.spyOn(Blob.prototype, "arrayBuffer");
+    const loadedIds = async (db: ReturnType<typeof reopen>) =>
+      (await db.loadQueue()).map((track) => track.id);
+
+    expect(await loadedIds(reopen())).toEqual(["t", "u"]);
+    expect(reads).not.toHaveBeenCalled();
+
+    // A store kept before proofs were: every piece's end is read once, then the proof is kept.
+    const db = await database.open();
+    const forget = db.transaction("playlists", "readwrite");
+    forget.objectStore("playlists").delete(PROVEN_KEY);
+    await new Promise((resolve) => (forget.oncomplete = resolve));
+    const older = reopen();
+    expect(await loadedIds(older)).toEqual(["t", "u"]);
+    // Three pieces of 4 bytes each for t's 10 and u's 10.
+    expect(reads).toHaveBeenCalledTimes(6);
+    await older.sweep();
+    reads.mockClear();
+    expect(await loadedIds(reopen())).toEqual(["t", "u"]);
+    expect(reads).not.toHaveBeenCalled();
+  });
+
+  it("a copy stored again under a proven id is vouched for by no proof until it is read back", async () => {
+    const factory = new IDBFactory();
+    // Once cut off, a page stores a track's own record and then never goes on: the moment a
+    // crash leaves a copy written but not yet read back.
+    let cutOff = false;
+    const make = () =>
+      createLocalDatabase({
+        indexedDB: () => factory,
+        logWriteFailure: () => {},
+        audioPieceBytes: PIECE,
+        pieceWriter: () => ({
+          async store(db, request) {
+            await storePiece(db, request);
+            if (cutOff && !("trackId" in request.value)) await new Promise(() => {});
+          },
+          close() {},
+        }),
+      });
+    const database = make();
+    await database.saveQueue([record("t", "abcdefghij")]);
+    const started = make();
+    await started.loadQueue();
+    await started.sweep();
+    const db = await database.open();
+    const proof = async () => {
+      const get = db.transaction("playlists").objectStore("playlists").get(PROVEN_KEY);
+      return ((await requestResult(get)) as { ids?: string[] } | undefined)?.ids ?? [];
+    };
+    expect(await proof()).toEqual(["t"]);
+    await database.saveQueue([]);
+
+    cutOff = true;
+    void database.saveQueue([record("t", "klmnopqrst")]);
+    await vi.waitFor(async () => expect(await audioKeys(db)).toContain("t"));
+    expect(await proof()).toEqual([]);
   });
 
   it("audio stored in one piece before pieces existed still loads and plays", async () => {

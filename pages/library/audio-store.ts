@@ -145,6 +145,8 @@ export interface AudioStore {
   isStored(id: string): boolean;
   /** Bytes of the stored audio of a track, when this page knows it stored. */
   storedSize(id: string): number | undefined;
+  /** Writes which stored copies are proven whole, when that changed; one small record. */
+  keepProven(db: IDBDatabase): Promise<void>;
 }
 
 /** The records under these keys, read in one transaction; a missing one is undefined. */
@@ -160,21 +162,73 @@ async function put(db: IDBDatabase, value: StoredAudio | StoredAudioPiece): Prom
   await transactionDone(transaction);
 }
 
-/** True when each piece holds what the cut of `size` bytes gave it, down to its last bytes. */
-async function piecesWhole(record: StoredAudio, pieces: readonly Blob[]): Promise<boolean> {
+/** One piece to copy out of a file and store: the record it goes into, all but its audio. */
+export interface PieceRequest {
+  file: Blob;
+  start: number;
+  end: number;
+  value: Omit<StoredAudio, "audio"> | Omit<StoredAudioPiece, "audio">;
+}
+
+/** Copies the piece out of its file and puts it, with its record, into the "tracks" store. */
+export async function storePiece(db: IDBDatabase, request: PieceRequest): Promise<void> {
+  const audio = await detachedPiece(request.file, request.start, request.end);
+  await put(db, { ...request.value, audio } as StoredAudio | StoredAudioPiece);
+}
+
+/**
+ * Stores the pieces of one track; `close` once they are all stored, before the copy is read
+ * back. The page's own writer keeps the copies in the page; the browser's hands them to a
+ * worker that ends with the track.
+ */
+export interface PieceWriter {
+  store(db: IDBDatabase, request: PieceRequest): Promise<void>;
+  close(): void;
+}
+
+export const pageWriter = (): PieceWriter => ({ store: storePiece, close() {} });
+
+/**
+ * True when each piece holds what the cut of `size` bytes gave it, down to its last bytes; for a
+ * copy proven whole before (`proven`), its pieces' sizes are enough and no byte is read.
+ */
+async function piecesWhole(
+  record: StoredAudio,
+  pieces: readonly Blob[],
+  proven: boolean,
+): Promise<boolean> {
   const bounds = pieceBounds(record.size, record.pieceBytes ?? Math.max(1, record.size));
   if (bounds.length !== pieces.length) return false;
-  const whole = await Promise.all(
-    pieces.map((piece, index) => readsWhole(piece, bounds[index]![1] - bounds[index]![0])),
-  );
+  const sizeOf = (index: number) => bounds[index]![1] - bounds[index]![0];
+  if (proven) return pieces.every((piece, index) => piece.size === sizeOf(index));
+  const whole = await Promise.all(pieces.map((piece, index) => readsWhole(piece, sizeOf(index))));
   return whole.every(Boolean);
+}
+
+/**
+ * The ids of the tracks whose stored copies were read back whole once, kept beside the lists'
+ * order records: a start then checks their sizes instead of reading the end of every track.
+ */
+export const PROVEN_KEY = "proven:tracks";
+const PROVEN_STORE = "playlists";
+
+async function readProven(db: IDBDatabase): Promise<ReadonlySet<string>> {
+  if (!db.objectStoreNames.contains(PROVEN_STORE)) return new Set();
+  const objects = db.transaction(PROVEN_STORE, "readonly").objectStore(PROVEN_STORE);
+  const value = await requestResult<unknown>(objects.get(PROVEN_KEY)).catch(() => undefined);
+  const ids = (value as { ids?: unknown } | undefined)?.ids;
+  return new Set(Array.isArray(ids) ? ids.filter((id) => typeof id === "string") : []);
 }
 
 /**
  * The stored audio of these tracks, each as one File made of its stored pieces (no bytes copied);
  * tracks whose audio is gone, or has a piece missing or short, are absent.
  */
-async function readWhole(db: IDBDatabase, ids: readonly string[]): Promise<Map<string, File>> {
+async function readWhole(
+  db: IDBDatabase,
+  ids: readonly string[],
+  proven: ReadonlySet<string> = new Set(),
+): Promise<Map<string, File>> {
   const records = (await getMany(db, ids)).filter(isStoredAudio);
   const further = (record: StoredAudio) =>
     Array.from({ length: (record.pieces ?? 1) - 1 }, (_, i) => pieceId(record.id, i + 1));
@@ -190,7 +244,7 @@ async function readWhole(db: IDBDatabase, ids: readonly string[]): Promise<Map<s
         if (!isPiece(piece, record.id, i + 1)) return;
         pieces.push(piece.audio);
       }
-      if (!(await piecesWhole(record, pieces))) return;
+      if (!(await piecesWhole(record, pieces, proven.has(record.id)))) return;
       const file =
         pieces.length === 1
           ? asFile(record.audio, record.fileName, record.fileType)
@@ -205,14 +259,20 @@ export interface AudioStoreOptions {
   now?: () => Date;
   /** Bytes of a stored piece (tests use small ones). */
   pieceBytes?: number;
+  /** A writer for each track's pieces; the page's own unless told. */
+  pieceWriter?: () => PieceWriter;
 }
 
 export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
   const now = options.now ?? (() => new Date());
   const pieceBytes = options.pieceBytes ?? PIECE_BYTES;
+  const pieceWriter = options.pieceWriter ?? pageWriter;
   const stored = new Map<string, File>();
   const writing = new Map<string, Promise<File>>();
   const listeners = new Map<string, Array<(bytes: number) => void>>();
+  // Copies read back whole by this page, and what the stored record of them last said.
+  const proven = new Set<string>();
+  let provenWritten: string | null = null;
 
   async function remove(db: IDBDatabase, id: string, pieces: number): Promise<void> {
     const transaction = db.transaction(AUDIO_STORE, "readwrite");
@@ -222,7 +282,22 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
     await transactionDone(transaction);
   }
 
+  /** A copy about to be stored again is vouched for by no proof until it is read back whole. */
+  async function unprove(db: IDBDatabase, id: string): Promise<void> {
+    proven.delete(id);
+    if (!db.objectStoreNames.contains(PROVEN_STORE)) return;
+    if (provenWritten !== null && !provenWritten.split("\n").includes(id)) return;
+    const before = await readProven(db);
+    const ids = [...before].filter((known) => known !== id).sort();
+    provenWritten = ids.join("\n");
+    if (ids.length === before.size) return;
+    const transaction = db.transaction(PROVEN_STORE, "readwrite");
+    transaction.objectStore(PROVEN_STORE).put({ id: PROVEN_KEY, ids });
+    await transactionDone(transaction);
+  }
+
   async function write(db: IDBDatabase, source: AudioSource): Promise<File> {
+    await unprove(db, source.id);
     const file = source.file;
     const bounds = pieceBounds(file.size, pieceBytes);
     const record: StoredAudio = {
@@ -240,18 +315,26 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
     const heard = (bytes: number) => {
       for (const listener of listeners.get(source.id) ?? []) listener(bytes);
     };
+    const writer = pieceWriter();
     try {
-      // The further pieces go first, one at a time; the track's own record, written last,
-      // makes the audio count as stored.
-      for (let index = 1; index < bounds.length; index++) {
-        const [start, end] = bounds[index]!;
-        const audio = await detachedPiece(file, start, end);
-        await put(db, { id: pieceId(source.id, index), trackId: source.id, index, audio });
+      try {
+        // The further pieces go first, one at a time; the track's own record, written last,
+        // makes the audio count as stored.
+        for (let index = 1; index < bounds.length; index++) {
+          const [start, end] = bounds[index]!;
+          const value = { id: pieceId(source.id, index), trackId: source.id, index };
+          await writer.store(db, { file, start, end, value });
+          heard(end - start);
+        }
+        const { audio: _none, ...value } = record;
+        const [start, end] = bounds[0]!;
+        await writer.store(db, { file, start, end, value });
         heard(end - start);
+      } finally {
+        // A copy read back while the written pieces still live would hold their bytes in
+        // WebKit's network process for as long as the page keeps the copy.
+        writer.close();
       }
-      record.audio = await detachedPiece(file, bounds[0]![0], bounds[0]![1]);
-      await put(db, record);
-      heard(bounds[0]![1] - bounds[0]![0]);
       // A fresh read, not the value just handed over: only what reached the disk counts.
       const copy = (await readWhole(db, [source.id])).get(source.id);
       if (!copy) throw new Error(`The stored copy of ${source.fileName} is incomplete.`);
@@ -273,6 +356,7 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
         pending = write(db, source)
           .then((copy) => {
             stored.set(source.id, copy);
+            proven.add(source.id);
             return copy;
           })
           .finally(() => {
@@ -285,9 +369,25 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
     },
 
     async read(db, ids) {
-      const found = await readWhole(db, ids);
-      for (const [id, file] of found) stored.set(id, file);
+      const before = await readProven(db);
+      provenWritten ??= [...before].sort().join("\n");
+      const found = await readWhole(db, ids, before);
+      for (const [id, file] of found) {
+        stored.set(id, file);
+        proven.add(id);
+      }
       return found;
+    },
+
+    async keepProven(db) {
+      if (!db.objectStoreNames.contains(PROVEN_STORE)) return;
+      const ids = [...proven].filter((id) => stored.has(id)).sort();
+      const text = ids.join("\n");
+      if (text === provenWritten) return;
+      const transaction = db.transaction(PROVEN_STORE, "readwrite");
+      transaction.objectStore(PROVEN_STORE).put({ id: PROVEN_KEY, ids });
+      await transactionDone(transaction);
+      provenWritten = text;
     },
 
     async collect(db, keep, listStores) {

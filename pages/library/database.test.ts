@@ -60,6 +60,24 @@ async function countWrites(run: () => Promise<unknown>) {
   return writes;
 }
 
+/** The reads of each store (whole-store and single-record alike) while `run` runs. */
+async function countReads(run: () => Promise<unknown>) {
+  const reads: Array<[string, string]> = [];
+  for (const method of ["get", "getAll", "getAllKeys", "getKey", "count", "openCursor"] as const) {
+    const original = FakeObjectStore.prototype[method] as (...args: unknown[]) => IDBRequest;
+    vi.spyOn(FakeObjectStore.prototype, method).mockImplementation(function (
+      this: IDBObjectStore,
+      ...args: unknown[]
+    ) {
+      reads.push([this.name, method]);
+      return original.apply(this, args);
+    } as never);
+  }
+  await run();
+  vi.restoreAllMocks();
+  return reads;
+}
+
 describe("opening", () => {
   it("creates version 4 with the four stores, and a fresh database loads empty", async () => {
     const { database, logged } = testDatabase();
@@ -197,6 +215,7 @@ describe("incremental writes", () => {
         ["playlists", "put", "order:currentQueue"],
         ["tracks", "put", "d"],
         ["tracks", "delete", "b"],
+        ["playlists", "put", "proven:tracks"],
       ],
     ],
     [
@@ -250,6 +269,7 @@ describe("incremental writes", () => {
     expect(writes).toEqual([
       ["savedPlaylists", "put", "p2"],
       ["tracks", "put", "t3"],
+      ["playlists", "put", "proven:tracks"],
     ]);
     const loaded = await reopen().loadSavedPlaylists();
     expect(loaded.map((list) => ids(list.tracks))).toEqual([["t1"], ["t2", "t3"]]);
@@ -273,6 +293,98 @@ describe("incremental writes", () => {
     await empty(database);
     const db = await reopen().open();
     expect(await rawRecords(db, store)).toEqual([]);
+  });
+});
+
+describe("a small change costs its own size", () => {
+  const analysis = { loudnessLufs: -14.2, truePeakDbtp: -0.8, peaks: [0, 0.5, 1] };
+  const season = () =>
+    Array.from({ length: 6 }, (_, p) =>
+      playlist(`p${p}`, ...Array.from({ length: 5 }, (_, t) => `p${p}t${t}`)),
+    );
+  type Db = ReturnType<typeof testDatabase>["database"];
+  type Lists = { queue: QueueTrackRecord[]; playlists: StoredPlaylist[] };
+
+  // Each change reads no list record and no audio key: only the keys of the store it writes.
+  it.each<[string, (lists: Lists, db: Db) => Promise<unknown>, Array<[string, string, unknown]>]>([
+    [
+      "a reorder of the queue",
+      ({ queue }, db) => db.saveQueue([queue[1]!, queue[0]!, ...queue.slice(2)]),
+      [["playlists", "put", "order:currentQueue"]],
+    ],
+    [
+      "a rename of one playlist",
+      ({ playlists }, db) =>
+        db.saveSavedPlaylists(playlists.map((l, i) => (i === 3 ? { ...l, name: "Beam" } : l))),
+      [["savedPlaylists", "put", "p3"]],
+    ],
+    [
+      "a moved routine inside one playlist",
+      ({ playlists }, db) =>
+        db.saveSavedPlaylists(
+          playlists.map((l, i) => (i === 2 ? { ...l, tracks: [...l.tracks].reverse() } : l)),
+        ),
+      [["savedPlaylists", "put", "p2"]],
+    ],
+    [
+      "a measuring result for a routine in the queue and a playlist",
+      async ({ queue, playlists }, db) => {
+        const measured = { ...queue[0]!, ...analysis };
+        await Promise.all([
+          db.saveQueue([measured, ...queue.slice(1)]),
+          db.saveSavedPlaylists(
+            playlists.map((l, i) =>
+              i === 0
+                ? { ...l, tracks: [{ ...l.tracks[0]!, ...analysis }, ...l.tracks.slice(1)] }
+                : l,
+            ),
+          ),
+        ]);
+      },
+      [
+        ["currentQueue", "put", "p0t0"],
+        ["savedPlaylists", "put", "p0"],
+      ],
+    ],
+  ])("%s", async (_case, change, expectedWrites) => {
+    for (const fresh of [false, true]) {
+      const { database, reopen } = testDatabase();
+      const playlists = season();
+      const queue = playlists[0]!.tracks.map((track) => ({ ...track }));
+      await database.saveSavedPlaylists(playlists);
+      await database.saveQueue(queue);
+      // As written in this run, and after a restart that loaded the lists.
+      const db = fresh ? reopen() : database;
+      const lists = fresh
+        ? { queue: await db.loadQueue(), playlists: await db.loadSavedPlaylists() }
+        : { queue, playlists };
+      if (fresh) await db.sweep();
+      let writes: Array<[string, string, unknown]> = [];
+      const reads = await countReads(async () => {
+        writes = await countWrites(() => change(lists, db));
+      });
+      expect(writes).toEqual(expectedWrites);
+      // The order lives in the "playlists" store, beside the list it orders.
+      const keysRead = new Set(
+        expectedWrites.map(([store, , key]) =>
+          String(key).startsWith("order:") ? "currentQueue" : store,
+        ),
+      );
+      expect(reads.sort()).toEqual([...keysRead].sort().map((store) => [store, "getAllKeys"]));
+    }
+  });
+
+  it("a routine taken out still has its audio cleaned up, and only then are the lists read", async () => {
+    const { database } = testDatabase();
+    const lists = season();
+    await database.saveSavedPlaylists(lists);
+    const smaller = lists.map((l, i) => (i === 1 ? { ...l, tracks: l.tracks.slice(1) } : l));
+    const reads = await countReads(() => database.saveSavedPlaylists(smaller));
+    expect(reads).toContainEqual(["tracks", "getAllKeys"]);
+    const db = await database.open();
+    const keys = await requestResult(db.transaction("tracks").objectStore("tracks").getAllKeys());
+    expect(keys).not.toContain("p1t0");
+    expect(keys).toHaveLength(29);
   });
 });
 
@@ -619,6 +731,50 @@ describe("a routine's own settings", () => {
     expect(Object.keys(a!).sort()).toEqual(Object.keys(record("a")).sort());
     expect(damaged).not.toHaveProperty("tempoPercent");
     expect(damaged!.endSeconds).toBe(30);
+  });
+});
+
+describe("meet rules", () => {
+  it("a routine's rule, its meet entry and a playlist's default come back after a restart, and only their records are rewritten", async () => {
+    const { database, reopen } = testDatabase();
+    const plain = record("a");
+    const untouched = record("b");
+    await database.saveQueue([plain, untouched]);
+    await database.saveSavedPlaylists([{ id: "p", name: "Floor", tracks: [plain] }]);
+
+    const rule = {
+      ruleProfile: "custom",
+      ruleMaxSeconds: 75,
+      ruleTimedFrom: "sound" as const,
+      entryGymnast: "Ana Silva",
+      entryClub: "Northside",
+    };
+    const edited = { ...plain, ...rule };
+    const writes = await countWrites(async () => {
+      await database.saveQueue([edited, untouched]);
+      await database.saveSavedPlaylists([
+        { id: "p", name: "Floor", ruleProfile: "wag-floor", tracks: [edited] },
+      ]);
+    });
+    expect(writes).toEqual([
+      ["currentQueue", "put", "a"],
+      ["savedPlaylists", "put", "p"],
+    ]);
+
+    const restarted = reopen();
+    const [queued, other] = await restarted.loadQueue();
+    const [list] = await restarted.loadSavedPlaylists();
+    expect(queued).toMatchObject(rule);
+    expect(list).toMatchObject({ ruleProfile: "wag-floor" });
+    expect(list!.tracks[0]).toMatchObject(rule);
+    expect(other).not.toHaveProperty("ruleProfile");
+  });
+
+  it("a rule this player does not know reads as none", async () => {
+    const { database, reopen } = testDatabase();
+    await database.saveQueue([{ ...record("a"), ruleProfile: "trampoline" }]);
+    const [loaded] = await reopen().loadQueue();
+    expect(loaded).not.toHaveProperty("ruleProfile");
   });
 });
 

@@ -13,11 +13,13 @@ import {
   createAudioStore,
   readsWhole,
   type AudioSource,
+  type PieceWriter,
 } from "./audio-store";
 import { transactionDone } from "./idb-requests";
 import { createSerialWriter } from "./serial-writes";
 import { createStoreSync, inTransaction, StaleKnowledge, type StoreSync } from "./store-sync";
 import { routineFields, sameRoutine } from "./routine";
+import { ruleFields, sameRules } from "./rule-fields";
 import { analysisFields, sameAnalysis } from "./track-analysis";
 import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
 
@@ -88,6 +90,8 @@ export interface LocalDatabaseOptions {
   logWriteFailure?: (text: string, error: unknown) => void;
   /** Bytes of each stored piece of a track's audio (tests use small ones). */
   audioPieceBytes?: number;
+  /** Who copies and stores each track's pieces; the page itself unless told. */
+  pieceWriter?: () => PieceWriter;
 }
 
 /** Changes waiting to be written: the latest state of each list that changed. */
@@ -148,6 +152,7 @@ function samePlaylist(a: StoredPlaylist, b: StoredPlaylist): boolean {
   return (
     a.id === b.id &&
     a.name === b.name &&
+    sameRules(a, b) &&
     a.tracks.length === b.tracks.length &&
     a.tracks.every((track, index) => sameTrackFields(track, b.tracks[index]!))
   );
@@ -215,7 +220,10 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     void was?.then((db) => db.close()).catch(() => {});
   }
 
-  const audio = createAudioStore({ pieceBytes: options.audioPieceBytes });
+  const audio = createAudioStore({
+    pieceBytes: options.audioPieceBytes,
+    pieceWriter: options.pieceWriter,
+  });
   // Records are written only after their audio is kept, so the stored size is known then.
   const audioSize = (track: QueueTrackRecord) => audio.storedSize(track.id) ?? track.file.size;
 
@@ -258,6 +266,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     toRecord: (playlist) => ({
       id: playlist.id,
       name: playlist.name,
+      ...ruleFields(playlist),
       tracks: playlist.tracks.map((track) => ({
         id: track.id,
         title: track.title,
@@ -274,6 +283,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
       return {
         id: record.id,
         name: record.name,
+        ...ruleFields(record),
         tracks: (record.tracks ?? []).map(storedPlaylistTrack),
       };
     },
@@ -385,10 +395,30 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     if (failed.length > 0) throw new AudioNotKept(failed, causes);
   }
 
+  // Tracks a list named at the last clean-up or since: audio becomes unheld only when one of them
+  // leaves the lists, so a reorder, a rename or a measurement reads no other list to clean up.
+  // Null until this page has cleaned up once (the start-up sweep does), for what earlier runs left.
+  let heldSinceCollect: Set<string> | null = null;
+  const held = () => new Set([...latest.currentQueue, ...latest.savedPlaylists]);
+
   /** Deletes the audio no list refers to any more, stored or still to be written. */
-  function collectAudio(db: IDBDatabase): Promise<void> {
-    const keep = new Set([...latest.currentQueue, ...latest.savedPlaylists]);
-    return audio.collect(db, keep, [QUEUE_STORE, SAVED_PLAYLISTS_STORE]);
+  async function collectAudio(db: IDBDatabase): Promise<void> {
+    const keep = held();
+    await audio.collect(db, keep, [QUEUE_STORE, SAVED_PLAYLISTS_STORE]);
+    heldSinceCollect = keep;
+  }
+
+  /** After a write: cleans up when a track left the lists or the write failed (pieces cut short). */
+  function collectIfDropped(db: IDBDatabase, failed: boolean): Promise<void> {
+    const keep = held();
+    const since = heldSinceCollect;
+    if (failed || !since || [...since].some((id) => !keep.has(id))) return collectAudio(db);
+    for (const id of keep) since.add(id);
+    return Promise.resolve();
+  }
+
+  function heldAtLoad(ids: readonly string[]): void {
+    for (const id of ids) heldSinceCollect?.add(id);
   }
 
   function report(outcome: ListsOutcome): void {
@@ -487,7 +517,9 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     report(outcome);
     // Clean-up is housekeeping: a failure here loses nothing and is tried again next time. It runs
     // after a failure too, so pieces a full disk cut short do not stay.
-    await collectAudio(db).catch(() => {});
+    await collectIfDropped(db, outcome.failed.size > 0).catch(() => {});
+    // After the clean-up, so the record names only audio still kept.
+    await audio.keepProven(db).catch(() => {});
     return outcome;
   }
 
@@ -570,6 +602,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     async loadQueue() {
       const db = await open();
       const records = await queueSync.load(db);
+      heldAtLoad(records.map((record) => record.id));
       const { audioOf, carried } = await resolveAudio(db, records);
       const kept = records.filter((record) => audioOf.has(record.id));
       reportMissing(
@@ -594,6 +627,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     async loadSavedPlaylists() {
       const db = await open();
       const lists = await playlistSync.load(db);
+      heldAtLoad(lists.flatMap((list) => list.tracks.map((track) => track.id)));
       const { audioOf, carried } = await resolveAudio(
         db,
         lists.flatMap((list) => list.tracks),
@@ -616,12 +650,18 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     saveSavedPlaylists(playlists) {
       latest.savedPlaylists = new Set(playlists.flatMap((list) => list.tracks.map((t) => t.id)));
       return writeList(SAVED_PLAYLISTS_STORE, {
-        playlists: playlists.map((list) => ({ id: list.id, name: list.name, tracks: list.tracks })),
+        playlists: playlists.map((list) => ({
+          id: list.id,
+          name: list.name,
+          ...ruleFields(list),
+          tracks: list.tracks,
+        })),
       });
     },
     async sweep() {
       const db = await open();
       await collectAudio(db);
+      await audio.keepProven(db);
     },
     unsavedStores,
     settled: () => listsWriter.settled(),

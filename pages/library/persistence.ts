@@ -9,6 +9,7 @@ import { readUntilAnswered, type ReadTimers } from "./store-reads";
 import { createStoredAudioSwap } from "./stored-audio";
 import type { UndoWindow } from "./undo-window";
 import { routineFields } from "./routine";
+import { ruleFields } from "./rule-fields";
 import { analysisFields } from "./track-analysis";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
 
@@ -33,7 +34,12 @@ export function toQueueRecord(track: Track): QueueTrackRecord {
 }
 
 export function toStoredPlaylist(playlist: Playlist): StoredPlaylist {
-  return { id: playlist.id, name: playlist.name, tracks: playlist.tracks.map(toQueueRecord) };
+  return {
+    id: playlist.id,
+    name: playlist.name,
+    ...ruleFields(playlist),
+    tracks: playlist.tracks.map(toQueueRecord),
+  };
 }
 
 /**
@@ -213,6 +219,7 @@ export function createPersistence(parts: PersistenceParts): Persistence {
           const loaded: Playlist[] = records.map((record) => ({
             id: record.id,
             name: record.name,
+            ...ruleFields(record),
             tracks: record.tracks.map((track) => rebuildTrack(track, makeUrl)),
           }));
           // Playlists made while the stored ones were read are kept after them, under names of

@@ -47,15 +47,13 @@ describe("the queue store's current track", () => {
     store.clearCurrent();
     expect([current(store), store.currentIndex.value]).toEqual([null, 0]);
     store.hide("A");
-    store.markAllPlayed();
     store.clear();
     expect([
       store.queue.value,
       current(store),
       store.queueName.value,
       store.hiddenTrackIds.value.size,
-      store.playedTrackIds.value.size,
-    ]).toEqual([[], null, UNTITLED_QUEUE_NAME, 0, 2]);
+    ]).toEqual([[], null, UNTITLED_QUEUE_NAME, 0]);
   });
 
   it("keeps the active queue without hidden tracks, in order", () => {

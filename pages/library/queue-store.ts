@@ -1,6 +1,6 @@
 // The session queue and where the player stands in it: one owner for the queue, the current
-// position, the hidden and finished marks and the queue's name. Everything else reads the signals
-// and changes them only through the actions below.
+// position, the hidden marks and the queue's name (the finished marks are the session machine's).
+// Everything else reads the signals and changes them only through the actions below.
 import { batch, computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import type { Track } from "./track";
 
@@ -21,7 +21,6 @@ export interface QueueStore {
   /** The queue's track at the current index, unless a preview or nothing was made current. */
   readonly currentTrack: ReadonlySignal<Track | null>;
   readonly hiddenTrackIds: ReadonlySignal<IdSet>;
-  readonly playedTrackIds: ReadonlySignal<IdSet>;
   readonly queueName: ReadonlySignal<string>;
   /** The queue in order without hidden tracks. */
   readonly activeQueue: ReadonlySignal<readonly Track[]>;
@@ -44,8 +43,6 @@ export interface QueueStore {
   remove(index: number, nextIndex: number): void;
   /** The queue reset: empty, untitled, nothing hidden or current. */
   clear(): void;
-  markAllPlayed(): void;
-  clearPlayed(): void;
   /** Puts a corrected copy of a track in the place of every queue entry with its id. */
   replaceTrack(track: Track): void;
   /**
@@ -60,7 +57,6 @@ export function createQueueStore(): QueueStore {
   const currentIndex = signal(0, { name: "currentIndex" });
   const override = signal<CurrentOverride>(null, { name: "currentOverride" });
   const hiddenTrackIds = signal<IdSet>(new Set(), { name: "hiddenTrackIds" });
-  const playedTrackIds = signal<IdSet>(new Set(), { name: "playedTrackIds" });
   const queueName = signal(UNTITLED_QUEUE_NAME, { name: "queueName" });
 
   const currentTrack = computed(
@@ -93,7 +89,6 @@ export function createQueueStore(): QueueStore {
     currentIndex,
     currentTrack,
     hiddenTrackIds,
-    playedTrackIds,
     queueName,
     activeQueue,
 
@@ -146,12 +141,6 @@ export function createQueueStore(): QueueStore {
         hiddenTrackIds.value = new Set();
         queueName.value = UNTITLED_QUEUE_NAME;
       });
-    },
-    markAllPlayed() {
-      playedTrackIds.value = new Set(queue.value.map((track) => track.id));
-    },
-    clearPlayed() {
-      if (playedTrackIds.value.size > 0) playedTrackIds.value = new Set();
     },
     replaceTracks(tracks) {
       const list = queue.value;

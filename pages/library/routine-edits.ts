@@ -4,6 +4,8 @@
 import { swapTrackInCollections, type Collections } from "./collections";
 import type { QueueStore } from "./queue-store";
 import { routineFields, type RoutineFields } from "./routine";
+import { withoutEntry } from "./entry-fields";
+import { withoutRules } from "./rule-fields";
 import type { Track } from "./track";
 
 /** `entry` with exactly the routine settings `fields` holds. */
@@ -15,7 +17,7 @@ export function withRoutine(entry: Track, fields: RoutineFields): Track {
     tempoPercent: _tempo,
     gainOffsetDb: _gain,
     ...rest
-  } = entry;
+  } = withoutEntry(withoutRules(entry));
   return { ...rest, ...routineFields(fields) };
 }
 

@@ -1,8 +1,14 @@
 // A routine's own settings, kept on the track record: where the music starts and ends, how long it
 // fades before it stops, a practice tempo and a gain offset. Every field is optional; a missing
 // one plays the track as it is, so records stored before these settings existed load unchanged.
+import { entryFields, sameEntry, type EntryFields } from "./entry-fields";
+import { ruleFields, sameRules, type RuleFields } from "./rule-fields";
 
-export interface RoutineFields {
+/**
+ * The meet rules and the meet's entry travel with the routine's settings, through every form of
+ * the record.
+ */
+export interface RoutineFields extends RuleFields, EntryFields {
   /** Seconds into the file where the routine starts. */
   startSeconds?: number;
   /** Seconds into the file where the routine ends; absent plays to the file's end. */
@@ -89,7 +95,11 @@ export function routineRecord(settings: RoutineSettings): RoutineFields {
 
 /** The routine fields `source` holds, cleaned; copied onto every stored and rebuilt form. */
 export function routineFields(source: RoutineFields): RoutineFields {
-  return routineRecord(routineSettings(source));
+  return {
+    ...routineRecord(routineSettings(source)),
+    ...ruleFields(source),
+    ...entryFields(source),
+  };
 }
 
 export function sameRoutine(a: RoutineFields, b: RoutineFields): boolean {
@@ -98,7 +108,9 @@ export function sameRoutine(a: RoutineFields, b: RoutineFields): boolean {
     a.endSeconds === b.endSeconds &&
     a.fadeOutSeconds === b.fadeOutSeconds &&
     a.tempoPercent === b.tempoPercent &&
-    a.gainOffsetDb === b.gainOffsetDb
+    a.gainOffsetDb === b.gainOffsetDb &&
+    sameRules(a, b) &&
+    sameEntry(a, b)
   );
 }
 

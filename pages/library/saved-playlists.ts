@@ -4,6 +4,7 @@
 import type { Collections } from "./collections";
 import { moveEntry, stepEntry, type DropSide } from "./list-moves";
 import type { QueueStore } from "./queue-store";
+import { ruleFields, sameRules, withoutRules, type RuleFields } from "./rule-fields";
 import type { Playlist, Track } from "./track";
 
 export type NewId = () => string;
@@ -30,6 +31,8 @@ export interface SavedPlaylistOperations {
   duplicatePlaylist(playlistId: string, newId?: NewId): Playlist | null;
   /** The trimmed name; a blank name, or the name it already has, changes nothing. */
   renamePlaylist(playlistId: string, name: string): boolean;
+  /** The meet rule for the playlist's routines that name none; empty fields for none. */
+  setPlaylistRules(playlistId: string, rules: RuleFields): boolean;
   /** A track of the playlist dropped on another of its rows, as the queue's rows are reordered. */
   moveTrackInPlaylist(playlistId: string, from: number, row: number, side: DropSide): boolean;
   /** One place up (-1) or down (+1); nothing at either end. */
@@ -96,6 +99,13 @@ export function createSavedPlaylistOperations(collections: Collections): SavedPl
     const trimmed = name.trim();
     return editPlaylist(playlistId, (playlist) =>
       playlist.name === trimmed ? null : { ...playlist, name: trimmed },
+    );
+  }
+
+  function setPlaylistRules(playlistId: string, rules: RuleFields): boolean {
+    const clean = ruleFields(rules);
+    return editPlaylist(playlistId, (playlist) =>
+      sameRules(ruleFields(playlist), clean) ? null : { ...withoutRules(playlist), ...clean },
     );
   }
 
@@ -181,6 +191,7 @@ export function createSavedPlaylistOperations(collections: Collections): SavedPl
     saveQueueAsPlaylist,
     duplicatePlaylist,
     renamePlaylist,
+    setPlaylistRules,
     moveTrackInPlaylist,
     stepTrackInPlaylist,
     removeTrackFromPlaylist,

@@ -18,6 +18,7 @@ const measured = (lufs: number): AudioAnalysis => ({
   loudnessLufs: lufs,
   truePeakDbtp: -1,
   peaks: [0.5],
+  silentStretches: [[0, 0.25]],
 });
 
 /** An analyser whose measurements wait until the test lets them finish, recording what is held. */
@@ -66,6 +67,22 @@ describe("the track analyser", () => {
     analyser.request([track("a")]);
     await analyser.idle();
     expect(decodes).toHaveLength(3);
+  });
+
+  it("measures once more a track stored before its silence was measured, keeping its level meanwhile", async () => {
+    const { analyser, decodes, release } = harness();
+    const { silentStretches: _none, ...older } = measured(-9);
+    const stored = track("old", older);
+    analyser.request([stored]);
+    expect(analyser.analysisOf(stored)?.loudnessLufs).toBe(-9);
+    await release();
+    await analyser.idle();
+    expect(decodes).toEqual(["old"]);
+    expect(analyser.analysisOf(stored)).toMatchObject({
+      loudnessLufs: -20,
+      silentStretches: [[0, 0.25]],
+    });
+    expect(withAnalysis([stored], analyser.results.value)[0]).toMatchObject({ loudnessLufs: -20 });
   });
 
   it("goes on after a track that cannot be decoded, and does not try it again", async () => {

@@ -3,7 +3,7 @@
 // id, so every copy of a track (queue, playlists, a pending step) finds it.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
 import type { AudioAnalysis } from "./loudness";
-import { analysisFields, isAnalysed } from "./track-analysis";
+import { analysisFields, isAnalysed, isFullyAnalysed, type AnalysisFields } from "./track-analysis";
 import type { Track } from "./track";
 
 export interface TrackAnalyserOptions {
@@ -18,7 +18,7 @@ export interface TrackAnalyser {
   /** Queues every listed track that is not measured yet. */
   request(tracks: readonly Track[]): void;
   /** The track's analysis: its own fields, else one measured since; null while unknown. */
-  analysisOf(track: Track | null | undefined): AudioAnalysis | null;
+  analysisOf(track: (AnalysisFields & { id: string }) | null | undefined): AudioAnalysis | null;
   /** Resolves once nothing is waiting (tests, benchmarks). */
   idle(): Promise<void>;
   stop(): void;
@@ -60,10 +60,15 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
     }
   }
 
-  function analysisOf(track: Track | null | undefined): AudioAnalysis | null {
+  function analysisOf(
+    track: (AnalysisFields & { id: string }) | null | undefined,
+  ): AudioAnalysis | null {
     if (!track) return null;
-    if (isAnalysed(track)) return analysisFields(track) as AudioAnalysis;
-    return results.value.get(track.id) ?? null;
+    const measured = results.value.get(track.id);
+    if (isFullyAnalysed(track) || (isAnalysed(track) && !measured)) {
+      return analysisFields(track) as AudioAnalysis;
+    }
+    return measured ?? null;
   }
 
   return {
@@ -73,7 +78,8 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
       if (stopped) return;
       for (const track of tracks) {
         const known = results.value.has(track.id) || failed.has(track.id);
-        if (isAnalysed(track) || known || measuring === track.id) continue;
+        // A track measured before the silence was measured is measured once more for it.
+        if (isFullyAnalysed(track) || known || measuring === track.id) continue;
         if (!waiting.has(track.id)) waiting.set(track.id, track);
       }
       if (waiting.size > 0 && !running) {
@@ -100,7 +106,7 @@ export function withAnalysis<T extends Track>(
   let changed = false;
   const next = list.map((track) => {
     const analysis = results.get(track.id);
-    if (!analysis || isAnalysed(track)) return track;
+    if (!analysis || isFullyAnalysed(track)) return track;
     changed = true;
     return { ...track, ...analysis };
   });

@@ -1,6 +1,7 @@
 // The player's records: the in-memory track and playlist, and the forms they take in the local
 // database. A Track never changes after it is made; lists are replaced, never edited in place.
 import { routineFields, type RoutineFields } from "./routine";
+import type { RuleFields } from "./rule-fields";
 import { analysisFields, type AnalysisFields } from "./track-analysis";
 
 export interface Track extends AnalysisFields, RoutineFields {
@@ -45,14 +46,15 @@ export interface StoredPlaylistTrack extends AnalysisFields, RoutineFields {
   audioSize?: number;
 }
 
-/** One saved playlist in the "savedPlaylists" store. */
-export interface StoredPlaylist {
+/** One saved playlist in the "savedPlaylists" store; its rule fields are its routines' default. */
+export interface StoredPlaylist extends RuleFields {
   id: string;
   name: string;
   tracks: StoredPlaylistTrack[];
 }
 
-export interface Playlist {
+/** A playlist's rule fields hold the meet rule for its routines that name none of their own. */
+export interface Playlist extends RuleFields {
   id: string;
   name: string;
   tracks: Track[];

@@ -9,6 +9,7 @@ import {
   confirmed,
   linkClosed,
   mainLabel,
+  nextLabel,
   nextLine,
   placeLine,
   pressed,
@@ -29,6 +30,7 @@ function state(change: Partial<RemoteState> = {}): RemoteState {
     position: 12,
     duration: 90,
     countdown: null,
+    held: false,
     round: 1,
     rounds: 1,
     routine: 1,
@@ -46,24 +48,27 @@ const open = (change: Partial<RemoteState> = {}, control = true): PhoneModel => 
 });
 
 describe("a press on the phone", () => {
-  it.each<[string, RemoteState["status"], Button, PhoneModel["asking"], string | null]>([
-    ["pause while a routine plays asks", "playing", "main", "pause", null],
-    ["skip while a routine plays asks", "playing", "next", "next", null],
-    ["previous while a routine plays asks", "playing", "previous", "previous", null],
-    ["stop all never asks", "playing", "stopAll", null, "stopAll"],
-    ["the main button resumes a paused session", "paused", "main", null, "resume"],
-    ["the main button starts", "stopped", "main", null, "start"],
+  it.each<[string, Partial<RemoteState>, Button, PhoneModel["asking"], string | null]>([
+    ["pause while a routine plays asks", { status: "playing" }, "main", "pause", null],
+    ["skip while a routine plays asks", { status: "playing" }, "next", "next", null],
+    ["previous while a routine plays asks", { status: "playing" }, "previous", "previous", null],
+    ["stop all never asks", { status: "playing" }, "stopAll", null, "stopAll"],
+    ["the main button resumes a paused session", { status: "paused" }, "main", null, "resume"],
+    ["the main button starts", { status: "stopped" }, "main", null, "start"],
+    // The player ignores "start" in a running gap: the main button holds it instead.
+    ["during a gap the main button holds it", { status: "countdown" }, "main", null, "pause"],
     [
-      "during a gap the main button starts the next routine now",
-      "countdown",
+      "during a held gap the main button resumes it",
+      { status: "countdown", held: true },
       "main",
       null,
-      "start",
+      "resume",
     ],
-    ["skip while paused acts at once", "paused", "next", null, "next"],
-    ["previous during a gap acts at once", "countdown", "previous", null, "previous"],
-  ])("%s", (_what, status, button, asking, send) => {
-    const result = pressed(open({ status }), button);
+    ["during a gap skip starts the next now", { status: "countdown" }, "next", null, "next"],
+    ["skip while paused acts at once", { status: "paused" }, "next", null, "next"],
+    ["previous during a gap acts at once", { status: "countdown" }, "previous", null, "previous"],
+  ])("%s", (_what, change, button, asking, send) => {
+    const result = pressed(open(change), button);
     expect(result.model.asking).toBe(asking);
     expect(result.send).toBe(send);
   });
@@ -149,15 +154,18 @@ describe("the channel", () => {
 });
 
 describe("the words on the phone", () => {
-  it.each<[RemoteState["status"] | null, string]>([
-    ["playing", "Pause"],
-    ["paused", "Resume"],
-    ["countdown", "Start"],
-    ["stopped", "Start"],
-    ["complete", "Start"],
-    [null, "Start"],
-  ])("the main button while %s reads %s", (status, label) => {
-    expect(mainLabel(status ? state({ status }) : null)).toBe(label);
+  it.each<[string, Partial<RemoteState> | null, string, string]>([
+    ["playing", { status: "playing" }, "Pause", "Skip"],
+    ["paused", { status: "paused" }, "Resume", "Skip"],
+    ["in a gap", { status: "countdown" }, "Hold", "Start Now"],
+    ["in a held gap", { status: "countdown", held: true }, "Resume", "Start Now"],
+    ["stopped", { status: "stopped" }, "Start", "Skip"],
+    ["complete", { status: "complete" }, "Start", "Skip"],
+    ["before any state", null, "Start", "Skip"],
+  ])("the buttons while %s read %s and %s", (_what, change, main, next) => {
+    const now = change ? state(change) : null;
+    expect(mainLabel(now)).toBe(main);
+    expect(nextLabel(now)).toBe(next);
   });
 
   it("names the routine, the round and what follows", () => {

@@ -85,11 +85,13 @@ export function received(model: PhoneModel, text: string): PhoneModel {
 
 const playing = (model: PhoneModel) => model.state?.status === "playing";
 
-/** The main button's word. */
+/** The main button's word: in a gap it holds the countdown, or resumes it. */
 export function mainLabel(state: RemoteState | null): string {
   switch (state?.status) {
     case "playing":
       return "Pause";
+    case "countdown":
+      return state.held ? "Resume" : "Hold";
     case "paused":
       return "Resume";
     default:
@@ -107,6 +109,9 @@ export function pressed(
   switch (button) {
     case "main":
       if (playing(model)) return ask("pause");
+      if (model.state?.status === "countdown") {
+        return { model, send: model.state.held ? "resume" : "pause" };
+      }
       return { model, send: model.state?.status === "paused" ? "resume" : "start" };
     case "next":
       return playing(model) ? ask("next") : { model, send: "next" };
@@ -149,6 +154,10 @@ export function linkLine(link: Link): string | null {
 
 const two = (n: number) => String(n).padStart(2, "0");
 export const clock = (seconds: number) => `${two(Math.floor(seconds / 60))}:${two(seconds % 60)}`;
+
+/** The skip button's word: in a gap nothing plays, so it starts the next routine at once. */
+export const nextLabel = (state: RemoteState | null) =>
+  state?.status === "countdown" ? "Start Now" : "Skip";
 
 /** The lines under the title: routine and round, and what plays next. */
 export function placeLine(state: RemoteState): string {

@@ -5,6 +5,7 @@ import {
   clock,
   linkLine,
   mainLabel,
+  nextLabel,
   nextLine,
   placeLine,
   QUESTIONS,
@@ -32,9 +33,16 @@ function Session({ model }: { model: PhoneModel }) {
         {state.title || "No routine"}
       </h1>
       {counting ? (
-        <p class="phone-countdown" data-phone="countdown">
-          {state.countdown}
-        </p>
+        <>
+          <p class="phone-countdown" data-phone="countdown">
+            {state.countdown}
+          </p>
+          {state.held && (
+            <p class="phone-held" data-phone="held">
+              Countdown held
+            </p>
+          )}
+        </>
       ) : (
         <p class="phone-clock" data-phone="clock">
           {clock(state.position)}
@@ -74,7 +82,7 @@ function Buttons({ model, press }: { model: PhoneModel; press(button: Button): v
         Previous
       </button>
       <button type="button" class="phone-button" disabled={disabled} onClick={() => press("next")}>
-        Skip
+        {nextLabel(model.state)}
       </button>
       <button
         type="button"

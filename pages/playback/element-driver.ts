@@ -206,7 +206,16 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   }
 
   function load(track: Track, reuse: LoadReuse): void {
-    if (takePreloaded(track)) return;
+    if (takePreloaded(track)) {
+      // A routine made ready during its gap and left waiting is heard as late as it waited: the
+      // sound server counts the wait as the stream's latency. Loaded again now (from the URL that
+      // loaded), it sounds at once. One that never loaded has no stream, and recovers as it does.
+      if (element.error === null) {
+        setSource(track.url, spareUrl ?? track.url);
+        routines.took(track);
+      }
+      return;
+    }
     if (reuse === "held" && loadedUrl === track.url) routines.rewindIfOver();
     else {
       clearFigures();

@@ -54,10 +54,14 @@ export interface EngineState {
   secondPlayDone: ReadonlySignal<boolean>;
   countdownActive: ReadonlySignal<boolean>;
   countdownRemaining: ReadonlySignal<number>;
+  /** The gap's countdown stands still until the coach resumes it. */
+  countdownHeld: ReadonlySignal<boolean>;
   pendingStep: ReadonlySignal<PendingStep | null>;
   lastBeepValue: ReadonlySignal<number>;
   sessionActive: ReadonlySignal<boolean>;
   sessionComplete: ReadonlySignal<boolean>;
+  /** The routines marked finished. */
+  playedTrackIds: ReadonlySignal<ReadonlySet<string>>;
   /** The track the session last gave up on and skipped, until the coach dismisses the notice. */
   skippedTrack: ReadonlySignal<Track | null>;
   /** The countdown leads into a new round (the round counter has already moved on). */
@@ -137,10 +141,15 @@ export function createEngineViews(sources: EngineViewSources): EngineState {
     secondPlayDone: computed(() => progress.value.secondPlay),
     countdownActive,
     countdownRemaining: sources.countdown.remaining,
+    countdownHeld: computed(() => {
+      const now = session.value;
+      return now.kind === "gap" && now.held !== undefined;
+    }),
     pendingStep,
     lastBeepValue: sources.countdown.lastBeep,
     sessionActive,
     sessionComplete,
+    playedTrackIds: computed(() => snapshot.value.played, { name: "playedTrackIds" }),
     skippedTrack: computed(() => snapshot.value.skipped),
     countdownIntoNewRound: computed(() => pendingStep.value?.kind === "round"),
     summary: computed(

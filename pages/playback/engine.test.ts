@@ -95,7 +95,7 @@ describe("a session from start to completion", () => {
     expect(h.state.sessionActive.value).toBe(false);
     expect(h.state.isPlaying.value).toBe(false);
     expect(h.state.currentRound.value).toBe(1);
-    expect([...h.store.playedTrackIds.value].sort().join("")).toBe(row.ids);
+    expect([...h.state.playedTrackIds.value].sort().join("")).toBe(row.ids);
     expect(h.store.currentTrack.value?.id).toBe(row.plays.at(-1));
     if (row.gap === 0) expect(h.tones()).toHaveLength(0);
   });
@@ -128,7 +128,7 @@ describe("a session from start to completion", () => {
     await h.engine.send({ type: "start" });
     expect(played().at(-1)).toBe("A");
     expect(h.state.sessionComplete.value).toBe(false);
-    expect(h.store.playedTrackIds.value.size).toBe(0);
+    expect(h.state.playedTrackIds.value.size).toBe(0);
     expect(h.state.currentRound.value).toBe(1);
     expect(h.state.sessionActive.value).toBe(true);
   });

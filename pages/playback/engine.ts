@@ -85,7 +85,6 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   const context = (): SessionContext => ({
     queue: store.queue.peek(),
     hidden: store.hiddenTrackIds.peek(),
-    played: store.playedTrackIds.peek(),
     currentIndex: store.currentIndex.peek(),
     currentTrack: store.currentTrack.peek(),
     settings: settings.peek(),

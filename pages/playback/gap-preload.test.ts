@@ -53,10 +53,14 @@ describe("the next routine during its gap", () => {
     expect(h.state.playbackPosition.value).toBe(60);
 
     await vi.advanceTimersByTimeAsync(5000);
-    // Started at zero from what was loaded, without loading it again.
+    // Loaded again at zero, at its start point: a stream left waiting through the gap would
+    // sound at the speaker as late as it waited.
     expect(h.element.plays.map((play) => play.src)).toEqual(["blob:rivo/A", "blob:rivo/B"]);
-    expect(loadsSince()).toBe(1);
+    expect(h.element.loads.slice(-2)).toEqual(["blob:rivo/B", "blob:rivo/B"]);
+    expect(loadsSince()).toBe(2);
+    expect(h.element.currentTime).toBe(2);
     expect(h.store.currentTrack.value?.id).toBe("B");
+    bReports();
     expect(h.state.trackDuration.value).toBe(90);
     expect(h.state.playbackPosition.value).toBe(2);
   });

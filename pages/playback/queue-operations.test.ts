@@ -221,7 +221,7 @@ describe("reset and clear", () => {
       h.store.currentTrack.value,
       h.store.currentIndex.value,
     ]).toEqual([[], [], null, 0]);
-    expect(h.store.hiddenTrackIds.value.size + h.store.playedTrackIds.value.size).toBe(0);
+    expect(h.store.hiddenTrackIds.value.size + h.state.playedTrackIds.value.size).toBe(0);
     expect(h.store.queueName.value).toBe("Untitled Playlist");
     const s = h.state;
     expect([
@@ -360,7 +360,7 @@ describe("replacing the queue with a playlist", () => {
       h.store.currentIndex.value,
       h.store.currentTrack.value?.id,
     ]).toEqual(["XB", "Floor", 0, "X"]);
-    expect(h.store.hiddenTrackIds.value.size + h.store.playedTrackIds.value.size).toBe(0);
+    expect(h.store.hiddenTrackIds.value.size + h.state.playedTrackIds.value.size).toBe(0);
     const s = h.state;
     expect([
       s.sessionActive.value,
@@ -399,7 +399,7 @@ describe("loading a playlist after a finished session", () => {
     ops().loadPlaylist("Vault", makeTracks("XY"));
     expect([
       h.state.sessionComplete.value,
-      h.store.playedTrackIds.value.size,
+      h.state.playedTrackIds.value.size,
       h.store.queueName.value,
       h.store.currentTrack.value?.id,
     ]).toEqual([false, 0, "Vault", "X"]);

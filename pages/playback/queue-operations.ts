@@ -3,34 +3,14 @@
 import { batch } from "@preact/signals-core";
 import type { Collections } from "../library/collections";
 import type { QueueStore } from "../library/queue-store";
-import { moveEntry, type DropSide } from "../library/list-moves";
+import type { DropSide } from "../library/list-moves";
 import type { Track } from "../library/track";
 import type { UndoEntry, UndoWindow } from "../library/undo-window";
 import type { PlaybackEngine } from "./engine";
 import type { QueueEdit } from "./session-snapshot";
 
 export type { DropSide };
-
-/**
- * The queue after dropping the track at `from` on the row at `row`, and where the current
- * position moves so the same track stays current; null when the drop changes nothing.
- */
-export function reorderQueue(
-  list: readonly Track[],
-  current: number,
-  from: number,
-  row: number,
-  side: DropSide,
-): { queue: Track[]; currentIndex: number } | null {
-  const moved = moveEntry(list, from, row, side);
-  if (!moved) return null;
-  const target = moved.to;
-  let index = current;
-  if (from === current) index = target;
-  else if (from < current && current <= target) index = current - 1;
-  else if (target <= current && current < from) index = current + 1;
-  return { queue: moved.list, currentIndex: index };
-}
+export { reorderQueue } from "./queue-positions";
 
 export interface QueueOperationsOptions {
   engine: PlaybackEngine;
@@ -82,10 +62,7 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
       text: "Session playlist cleared",
       tracks: [...tracks, ...uploads],
       restore() {
-        edit({ kind: "load", name, tracks });
-        for (const id of hidden) store.hide(id);
-        const current = tracks[index];
-        if (current && !hidden.includes(current.id)) store.moveTo(index);
+        edit({ kind: "restore", name, tracks, hidden, index });
         const added = importList.value.filter((track) => !uploads.includes(track));
         importList.value = [...uploads, ...added];
       },
@@ -107,14 +84,9 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
   }
 
   return {
-    moveTrack(from, row, side) {
-      const moved = reorderQueue(store.queue.value, store.currentIndex.value, from, row, side);
-      if (moved) store.reorder(moved.queue, moved.currentIndex);
-    },
+    moveTrack: (from, row, side) => edit({ kind: "move", from, row, side }),
     hideTrack: (id) => edit({ kind: "hide", id }),
-    restoreHiddenTracks() {
-      store.restoreHidden();
-    },
+    restoreHiddenTracks: () => edit({ kind: "restoreHidden" }),
     removeTrack: (track) => edit({ kind: "remove", track }),
     resetQueue,
     async clearEverything() {

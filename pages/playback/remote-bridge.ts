@@ -25,6 +25,7 @@ export function remoteFactsOf(core: PlayerCore): RemoteFacts {
     isPlaying: s.isPlaying.value,
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
+    countdownHeld: s.countdownHeld.value,
     sessionActive: s.sessionActive.value,
     sessionComplete: s.sessionComplete.value,
     title: track?.title ?? null,

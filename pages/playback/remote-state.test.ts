@@ -23,6 +23,7 @@ function facts(change: Partial<RemoteFacts> = {}): RemoteFacts {
     isPlaying: false,
     countdownActive: false,
     countdownRemaining: 0,
+    countdownHeld: false,
     sessionActive: false,
     sessionComplete: false,
     title: "Beam",
@@ -50,7 +51,17 @@ describe("remoteState", () => {
     {
       what: "the gap counts down",
       facts: { countdownActive: true, countdownRemaining: 7 },
-      expected: { status: "countdown", countdown: 7 },
+      expected: { status: "countdown", countdown: 7, held: false },
+    },
+    {
+      what: "the gap's countdown is held",
+      facts: { countdownActive: true, countdownRemaining: 7, countdownHeld: true },
+      expected: { status: "countdown", countdown: 7, held: true },
+    },
+    {
+      what: "a hold left over once the gap ended is no hold",
+      facts: { isPlaying: true, countdownHeld: true },
+      expected: { status: "playing", countdown: null, held: false },
     },
     {
       what: "the session has ended",

@@ -24,6 +24,8 @@ export interface RemoteState {
   duration: number;
   /** Seconds left of the gap countdown, or null outside one. */
   countdown: number | null;
+  /** The gap's countdown stands still until the coach resumes it. */
+  held: boolean;
   round: number;
   rounds: number;
   /** The routine's place among the active ones (1-based; 0 without one) and their count. */
@@ -37,6 +39,7 @@ export interface RemoteFacts {
   isPlaying: boolean;
   countdownActive: boolean;
   countdownRemaining: number;
+  countdownHeld: boolean;
   sessionActive: boolean;
   sessionComplete: boolean;
   title: string | null;
@@ -76,6 +79,7 @@ export function remoteState(facts: RemoteFacts): RemoteState {
     position: whole(facts.position),
     duration: whole(facts.duration),
     countdown: facts.countdownActive ? whole(facts.countdownRemaining) : null,
+    held: facts.countdownActive && facts.countdownHeld,
     round: now?.round ?? 1,
     rounds: now?.rounds ?? Math.max(1, facts.rounds),
     routine: now?.routine ?? 0,

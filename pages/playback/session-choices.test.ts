@@ -95,7 +95,7 @@ describe("without autoplay the session waits for the coach after each play", () 
     await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.state.sessionComplete.value).toBe(true);
-    expect([...h.store.playedTrackIds.value].sort().join("")).toBe("AB");
+    expect([...h.state.playedTrackIds.value].sort().join("")).toBe("AB");
   });
 
   it("follows the switch as it stands when a play ends", async () => {

@@ -169,13 +169,13 @@ describe("a new session after completion", () => {
       h.element.end();
       await vi.advanceTimersByTimeAsync(0);
     }
-    expect(h.store.playedTrackIds.value.size).toBe(3);
+    expect(h.state.playedTrackIds.value.size).toBe(3);
   }
 
   it("leaves the player paused at the first active track with no finished marks", async () => {
     await completeSession();
     controls().startNewSession();
-    expect([h.state.sessionComplete.value, h.store.playedTrackIds.value.size]).toEqual([false, 0]);
+    expect([h.state.sessionComplete.value, h.state.playedTrackIds.value.size]).toEqual([false, 0]);
     expect([
       h.store.currentIndex.value,
       h.store.currentTrack.value?.id,

@@ -18,7 +18,6 @@ function context(changes: Partial<SessionContext> = {}): SessionContext {
   return {
     queue,
     hidden: new Set(),
-    played: new Set(),
     currentIndex: 0,
     currentTrack: A,
     settings: {
@@ -113,7 +112,7 @@ describe("the end of a play", () => {
   it("the last play of the last round completes the session and marks everything played", () => {
     const result = run(playing(), { type: "ended" }, at(2));
     expect(result.session).toEqual({ kind: "complete" });
-    expect(result.effects).toContainEqual({ type: "store", change: { kind: "markAllPlayed" } });
+    expect([...result.snapshot.played].join("")).toBe("ABC");
     expect(result.types).not.toContain("play");
   });
 
@@ -149,14 +148,14 @@ describe("the coach's commands", () => {
       session: { kind: "idle" } as SessionState,
       changes: { settings: { ...context().settings, countdownSeconds: 3 } },
       kind: "leadIn",
-      types: ["prepareBeeps", "store", "cancelCountdown", "load", "store", "countdown", "load"],
+      types: ["prepareBeeps", "cancelCountdown", "load", "store", "countdown", "load"],
     },
     {
       name: "a start without one asks the element to play and waits for its answer",
       session: { kind: "idle" } as SessionState,
       changes: {},
       kind: "starting",
-      types: ["prepareBeeps", "store", "cancelCountdown", "load", "store", "play"],
+      types: ["prepareBeeps", "cancelCountdown", "load", "store", "play"],
     },
     {
       name: "a start while music plays does nothing",
@@ -293,5 +292,44 @@ describe("the coach's commands", () => {
     );
     expect(result.session).toEqual({ kind: "idle" });
     expect(result.types).toContain("cancelCountdown");
+  });
+});
+
+describe("the queue editor's edits, decided by the machine", () => {
+  const changes = (result: ReturnType<typeof run>) =>
+    result.effects.flatMap((effect) => (effect.type === "store" ? [effect.change] : []));
+  const ids = (tracks: readonly Track[]) => tracks.map((track) => track.id).join("");
+
+  it.each<[string, number, number, number, "above" | "below", string, number]>([
+    ["the current routine dragged to the end", 0, 0, 2, "below", "BCA", 2],
+    ["a routine dropped above the current one", 1, 2, 0, "above", "CAB", 2],
+    ["a routine moved past the current one", 1, 0, 2, "below", "BCA", 0],
+  ])("%s keeps the same routine current", (_, current, from, row, side, order, index) => {
+    const result = run(
+      playing(),
+      { type: "queueEdited", edit: { kind: "move", from, row, side } },
+      at(current),
+    );
+    const [change] = changes(result);
+    expect(change?.kind).toBe("reorder");
+    if (change?.kind !== "reorder") return;
+    expect([ids(change.tracks), change.currentIndex]).toEqual([order, index]);
+    expect(change.tracks[change.currentIndex]).toBe(queue[current]);
+    expect(result.session).toEqual(playing());
+  });
+
+  it("a drop on itself changes nothing", () => {
+    const edit = { kind: "move", from: 1, row: 1, side: "below" } as const;
+    expect(run(playing(), { type: "queueEdited", edit }).effects).toEqual([]);
+  });
+
+  it.each<[string, string[], number, string[]]>([
+    ["at its position", ["A"], 2, ["setQueue", "hide", "moveTo"]],
+    // A hidden routine cannot be current: the first active one is.
+    ["its current routine hidden", ["C"], 2, ["setQueue", "hide"]],
+  ])("a cleared queue's undo brings it back %s", (_, hidden, index, expected) => {
+    const edit = { kind: "restore", name: "Floor", tracks: queue, hidden, index } as const;
+    const result = run(idle, { type: "queueEdited", edit }, { queue: [], currentTrack: null });
+    expect(changes(result).map((change) => change.kind)).toEqual(expected);
   });
 });

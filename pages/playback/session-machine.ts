@@ -7,6 +7,7 @@ import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-
 import { applyQueueEdit } from "./session-queue-edits";
 import {
   afterPlayEnded,
+  clearPlayed,
   cue,
   inCountdown,
   isActive,
@@ -210,8 +211,9 @@ function moveTo(step: Step, index: number, playsOn: boolean): void {
   pause(step);
 }
 
-function allFinished(context: SessionContext): boolean {
-  const { queue, played } = context;
+function allFinished(step: Step): boolean {
+  const { queue } = step.context;
+  const { played } = step.snapshot;
   return queue.length > 0 && queue.every((track) => played.has(track.id));
 }
 
@@ -234,7 +236,7 @@ function start(step: Step): void {
   const track = cuedBack ?? context.currentTrack;
   // Only a running session resumes where it stands; anything else starts at the top, round 1,
   // whatever the coach moved, pressed or tried out before.
-  if (isActive(session) && track?.url && !allFinished(context)) {
+  if (isActive(session) && track?.url && !allFinished(step)) {
     const progress = progressOf(session);
     if (!leading && leadInWanted) {
       startCountdown(
@@ -256,8 +258,8 @@ function start(step: Step): void {
   const firstTrack = context.queue[first]!;
   if (!firstTrack.url) return;
   const progress = { round: 1, secondPlay: false };
+  clearPlayed(step);
   step.effects.push(
-    { type: "store", change: { kind: "clearPlayed" } },
     { type: "cancelCountdown" },
     { type: "load", track: firstTrack, reuse: "none" },
     { type: "store", change: { kind: "moveTo", index: first } },
@@ -372,7 +374,7 @@ function backToCued(step: Step, cued: { track: Track; index: number } | null): T
 
 function newSession(step: Step): void {
   if (step.snapshot.session.kind === "complete") setSession(step, { kind: "idle" });
-  step.effects.push({ type: "store", change: { kind: "clearPlayed" } });
+  clearPlayed(step);
   const first = firstActiveIndex(step.context.queue, step.context.hidden);
   if (first !== null)
     step.effects.push({ type: "store", change: { kind: "moveTo", index: first } });

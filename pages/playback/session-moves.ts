@@ -164,10 +164,8 @@ function carryOut(step: Step, next: EndStep, endedAt?: number): void {
   switch (next.kind) {
     case "complete":
       // A countdown still running from an earlier play must not start music after the end.
-      step.effects.push(
-        { type: "cancelCountdown" },
-        { type: "store", change: { kind: "markAllPlayed" } },
-      );
+      step.effects.push({ type: "cancelCountdown" });
+      markAllPlayed(step);
       setSession(step, { kind: "complete" });
       return;
     case "stop":
@@ -229,5 +227,16 @@ export function pause(step: Step): void {
 /** Back to no session: nothing finished, round 1, no second play. */
 export function resetSession(step: Step): void {
   setSession(step, { kind: "idle" });
-  step.effects.push({ type: "store", change: { kind: "clearPlayed" } });
+  clearPlayed(step);
+}
+
+export function markAllPlayed(step: Step): void {
+  step.snapshot = {
+    ...step.snapshot,
+    played: new Set(step.context.queue.map((track) => track.id)),
+  };
+}
+
+export function clearPlayed(step: Step): void {
+  if (step.snapshot.played.size > 0) step.snapshot = { ...step.snapshot, played: new Set() };
 }

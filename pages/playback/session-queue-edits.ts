@@ -1,7 +1,8 @@
 // What an edit of the queue does to the session: hiding or removing the current track moves the
 // position on or ends the session; a reset or a replacing playlist ends it. Pure, like the machine.
-import { indexOfTrack } from "./queue-positions";
-import { isActive, pause, resetSession, setSession, type Step } from "./session-moves";
+import type { Track } from "../library/track";
+import { indexOfTrack, reorderQueue } from "./queue-positions";
+import { clearPlayed, isActive, pause, resetSession, setSession, type Step } from "./session-moves";
 import type { QueueEdit } from "./session-snapshot";
 import { afterHide, afterRemoval } from "./session-steps";
 
@@ -13,9 +14,37 @@ function endSession(step: Step): void {
   setSession(step, { kind: "idle" });
 }
 
+/** A playlist loaded while nothing runs; a finished session is over. */
+function load(step: Step, name: string, tracks: readonly Track[]): void {
+  step.effects.push({ type: "store", change: { kind: "setQueue", tracks, name } });
+  if (step.snapshot.session.kind === "complete") {
+    setSession(step, { kind: "idle" });
+    clearPlayed(step);
+  }
+}
+
 export function applyQueueEdit(step: Step, edit: QueueEdit): void {
   const { context } = step;
   switch (edit.kind) {
+    case "move": {
+      // The same routine stays current wherever the drop puts it.
+      const moved = reorderQueue(
+        context.queue,
+        context.currentIndex,
+        edit.from,
+        edit.row,
+        edit.side,
+      );
+      if (!moved) return;
+      step.effects.push({
+        type: "store",
+        change: { kind: "reorder", tracks: moved.queue, currentIndex: moved.currentIndex },
+      });
+      return;
+    }
+    case "restoreHidden":
+      step.effects.push({ type: "store", change: { kind: "restoreHidden" } });
+      return;
     case "hide": {
       if (indexOfTrack(context.queue, edit.id) < 0) return;
       const next = afterHide(
@@ -72,14 +101,16 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
       );
       return resetSession(step);
     case "load":
-      step.effects.push({
-        type: "store",
-        change: { kind: "setQueue", tracks: edit.tracks, name: edit.name },
-      });
-      if (step.snapshot.session.kind === "complete") {
-        setSession(step, { kind: "idle" });
-        step.effects.push({ type: "store", change: { kind: "clearPlayed" } });
+      return load(step, edit.name, edit.tracks);
+    case "restore": {
+      load(step, edit.name, edit.tracks);
+      for (const id of edit.hidden)
+        step.effects.push({ type: "store", change: { kind: "hide", id } });
+      const current = edit.tracks[edit.index];
+      if (current && !edit.hidden.includes(current.id)) {
+        step.effects.push({ type: "store", change: { kind: "moveTo", index: edit.index } });
       }
       return;
+    }
   }
 }

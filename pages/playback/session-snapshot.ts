@@ -2,6 +2,7 @@
 // data: the machine turns (snapshot, event) into (snapshot, effects) and the engine carries the
 // effects out.
 import type { Track } from "../library/track";
+import type { DropSide } from "../library/list-moves";
 
 /** What runs when a countdown reaches zero; its target is fixed when the countdown begins. */
 export type PendingStep =
@@ -45,12 +46,15 @@ export interface SessionSnapshot {
   skipped: Track | null;
   /** A fade of all sound runs and this follows when it is done. */
   afterFade: FadeAction | null;
+  /** The routines marked finished: every one in the queue once the session has completed. */
+  played: ReadonlySet<string>;
 }
 
 export const INITIAL_SNAPSHOT: SessionSnapshot = {
   session: { kind: "idle" },
   skipped: null,
   afterFade: null,
+  played: new Set(),
 };
 
 /** The coach's choices the session follows, read at the moment they matter. */
@@ -68,7 +72,6 @@ export interface SessionSettings {
 export interface SessionContext {
   queue: readonly Track[];
   hidden: ReadonlySet<string>;
-  played: ReadonlySet<string>;
   currentIndex: number;
   currentTrack: Track | null;
   settings: SessionSettings;
@@ -85,14 +88,25 @@ export interface SessionContext {
 }
 
 export type QueueEdit =
+  /** The queue editor's drop of the track at `from` on the row at `row`. */
+  | { kind: "move"; from: number; row: number; side: DropSide }
   | { kind: "hide"; id: string }
+  | { kind: "restoreHidden" }
   | { kind: "remove"; track: Track }
   /** The queue reset: nothing in it, no session. */
   | { kind: "clear" }
   /** A playlist replaces the queue and any session ("Yes, Replace"). */
   | { kind: "replace"; name: string; tracks: readonly Track[] }
   /** A playlist loaded while nothing runs; a finished session is over. */
-  | { kind: "load"; name: string; tracks: readonly Track[] };
+  | { kind: "load"; name: string; tracks: readonly Track[] }
+  /** A cleared queue's "Undo": loaded again with its hidden marks and its position. */
+  | {
+      kind: "restore";
+      name: string;
+      tracks: readonly Track[];
+      hidden: readonly string[];
+      index: number;
+    };
 
 /** What the coach asks for, from a button, a key, the desktop or a remote. */
 export type SessionCommand =
@@ -152,6 +166,7 @@ export type LoadReuse =
 
 export type StoreChange =
   | { kind: "moveTo"; index: number }
+  | { kind: "reorder"; tracks: readonly Track[]; currentIndex: number }
   | { kind: "makeCurrent"; track: Track; fallbackIndex?: number }
   | { kind: "preview"; track: Track }
   | { kind: "clearCurrent" }
@@ -159,9 +174,7 @@ export type StoreChange =
   | { kind: "remove"; index: number; nextIndex: number }
   | { kind: "setQueue"; tracks: readonly Track[]; name: string }
   | { kind: "restoreHidden" }
-  | { kind: "clear" }
-  | { kind: "markAllPlayed" }
-  | { kind: "clearPlayed" };
+  | { kind: "clear" };
 
 export type SessionEffect =
   | { type: "store"; change: StoreChange }

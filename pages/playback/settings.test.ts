@@ -22,6 +22,7 @@ describe("settings record", () => {
       backToBack: false,
       autoplayNext: true,
       showCountdown: true,
+      flashBeats: true,
       showPauseWarning: true,
       showSkipWarning: true,
       levelLoudness: true,

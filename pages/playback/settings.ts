@@ -13,6 +13,8 @@ export interface PlayerSettings {
   backToBack: boolean;
   autoplayNext: boolean;
   showCountdown: boolean;
+  /** The Coach View flashes on each of the gap's three beeps. */
+  flashBeats: boolean;
   showPauseWarning: boolean;
   showSkipWarning: boolean;
   levelLoudness: boolean;
@@ -28,6 +30,7 @@ export const DEFAULT_SETTINGS: Readonly<PlayerSettings> = {
   backToBack: false,
   autoplayNext: true,
   showCountdown: true,
+  flashBeats: true,
   showPauseWarning: true,
   showSkipWarning: true,
   levelLoudness: true,

@@ -6,6 +6,8 @@ export function applyStoreChange(store: QueueStore, change: StoreChange): void {
   switch (change.kind) {
     case "moveTo":
       return store.moveTo(change.index);
+    case "reorder":
+      return store.reorder(change.tracks, change.currentIndex);
     case "makeCurrent":
       return store.makeCurrent(change.track, change.fallbackIndex ?? null);
     case "preview":
@@ -22,9 +24,5 @@ export function applyStoreChange(store: QueueStore, change: StoreChange): void {
       return store.restoreHidden();
     case "clear":
       return store.clear();
-    case "markAllPlayed":
-      return store.markAllPlayed();
-    case "clearPlayed":
-      return store.clearPlayed();
   }
 }

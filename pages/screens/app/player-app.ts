@@ -3,7 +3,8 @@ import { effect, untracked } from "@preact/signals-core";
 import { startAccount } from "../../account";
 import { createFileMeasure } from "../../library/analysis-browser";
 import { startAnalysisSync } from "../../library/analysis-sync";
-import { createLocalDatabase } from "../../library/database";
+import { createLocalDatabase, DATABASE_NAME } from "../../library/database";
+import { workerPieceWriter } from "../../library/piece-writer";
 import { createLibrary, type Library } from "../../library/library";
 import { createTrackAnalyser } from "../../library/track-analyser";
 import type { PlaybackElement } from "../../playback/engine";
@@ -19,6 +20,7 @@ import {
 import { listenForSpaceKey } from "../../playback/space-key";
 import { closeCoachView, coachViewShown, openCoachView } from "../coach/coach-state";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
+import { keepFocus } from "./focus-keeper";
 import { replaceRequest } from "../dialogs/playlist-dialogs";
 import { layout, watchViewport } from "../layout/viewport";
 import {
@@ -65,7 +67,9 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   });
   const storage = localPreferenceStorage(win);
   const kept = readPreferences(storage);
-  const library = createLibrary({ database: createLocalDatabase() });
+  const library = createLibrary({
+    database: createLocalDatabase({ pieceWriter: workerPieceWriter(DATABASE_NAME) }),
+  });
   const core = createPlayerCore({
     element,
     library,
@@ -114,6 +118,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   );
   stops.push(startSoundOutputs(win, storage));
   stops.push(watchViewport(win));
+  stops.push(keepFocus(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
   let wasWide: boolean | null = null;
   stops.push(

@@ -53,7 +53,7 @@ export function PlayerScreen() {
     };
   }, []);
   return (
-    <div class={glowing ? "player-root is-glowing" : "player-root"}>
+    <main class={glowing ? "player-root is-glowing" : "player-root"}>
       <div class="glow glow-pink" aria-hidden="true" />
       <div class="glow glow-orange" aria-hidden="true" />
       <h1 class="visually-hidden">RIVO Player</h1>
@@ -64,6 +64,6 @@ export function PlayerScreen() {
           </PlayerCoreContext.Provider>
         </LibraryContext.Provider>
       )}
-    </div>
+    </main>
   );
 }

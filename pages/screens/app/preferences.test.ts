@@ -90,6 +90,17 @@ describe("reading the kept record", () => {
       DEFAULT_PREFERENCES,
     ],
     ["a positive target", stored({ settings: { levelTargetLufs: 16 } }), DEFAULT_PREFERENCES],
+    // A record kept before the flash existed flashes; one that switched it off stays off.
+    [
+      "a record without the flash",
+      stored({ settings: { showCountdown: false } }),
+      withSettings({ showCountdown: false, flashBeats: true }),
+    ],
+    [
+      "the flash off",
+      stored({ settings: { flashBeats: false } }),
+      withSettings({ flashBeats: false }),
+    ],
     ["a switch as text", stored({ settings: { autoplayNext: "false" } }), DEFAULT_PREFERENCES],
     ["a switch as a number", stored({ settings: { showCountdown: 0 } }), DEFAULT_PREFERENCES],
     [

@@ -10,7 +10,7 @@ export function CountdownCover() {
   const size = coverDigitSize(remaining);
   const next = timing.upNext.value;
   return (
-    <div class="coach-cover" data-coach-cover>
+    <div class="coach-cover" data-coach-cover tabIndex={-1}>
       {/* A new key per value restarts the entry pulse. */}
       <p
         key={remaining}
@@ -23,9 +23,14 @@ export function CountdownCover() {
       <p class="coach-cover-title ellipsis" data-text="cover-title">
         {next.title}
       </p>
-      <p class="coach-cover-caption" data-text="cover-position">
+      <p class="coach-cover-caption coach-cover-position" data-text="cover-position">
         {coverPosition(next)}
       </p>
+      {engine.state.countdownHeld.value && (
+        <p class="coach-cover-held" data-text="cover-held">
+          Countdown held
+        </p>
+      )}
     </div>
   );
 }

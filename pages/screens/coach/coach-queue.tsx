@@ -1,5 +1,6 @@
 // The Coach View's up-next list: every active track; a press plays, the cross removes.
 import { Check, ListMusic, X } from "lucide-preact";
+import { onRoutineRowKey } from "../ui/row-keys";
 import { usePlayer } from "../app/app-context";
 import { clearOrAsk } from "../queue/clear-request";
 import { removeOrAsk } from "../queue/remove-request";
@@ -7,12 +8,12 @@ import { coachRows } from "./coach-text";
 
 export function CoachQueue() {
   const { controls, engine, queueOperations, queueStore } = usePlayer();
-  const { activeQueue, currentTrack, playedTrackIds } = queueStore;
+  const { activeQueue, currentTrack } = queueStore;
   const s = engine.state;
   const rows = coachRows(
     activeQueue.value,
     currentTrack.value,
-    playedTrackIds.value,
+    s.playedTrackIds.value,
     s.isPlaying.value,
   );
   return (
@@ -40,12 +41,17 @@ export function CoachQueue() {
               key={row.track.id}
               class={`coach-row ${row.current ? "is-current" : ""} ${row.finished ? "is-finished" : ""}`}
               data-coach-row={row.track.id}
+              tabIndex={0}
+              aria-label={`${row.number}. ${row.track.title}`}
               // The engine reports a refused play itself.
               onClick={() => controls.playRoutine(row.track, true)}
+              onKeyDown={(event) =>
+                onRoutineRowKey(event, () => controls.playRoutine(row.track, true))
+              }
             >
               <span class="coach-row-number">{row.number}</span>
               <span class="coach-row-title ellipsis">{row.track.title}</span>
-              {row.pulsing && <span class="coach-pulse" aria-label="Playing" />}
+              {row.pulsing && <span class="coach-pulse" role="img" aria-label="Playing" />}
               {row.finished && <Check class="coach-check" size={18} aria-label="Finished" />}
               <button
                 type="button"

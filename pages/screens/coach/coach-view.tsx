@@ -6,6 +6,7 @@ import { usePlayer } from "../app/app-context";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { StopAllButton, TempoBadge } from "../ui/routine-controls";
 import { CoachQueue } from "./coach-queue";
+import { beatFlash, routineEnding } from "./coach-beat";
 import { CompletePanel, CountdownCover } from "./coach-overlays";
 import { closeCoachView, coachViewShown } from "./coach-state";
 import { coachText } from "./coach-text";
@@ -82,7 +83,14 @@ function Transport() {
         type="button"
         class="coach-main-button"
         data-coach-main
-        aria-label={s.isPlaying.value ? "Pause" : "Play"}
+        // In a gap the button shows the count, so its name says it too.
+        aria-label={
+          gap
+            ? `Play, next routine in ${s.countdownRemaining.value}`
+            : s.isPlaying.value
+              ? "Pause"
+              : "Play"
+        }
         disabled={currentTrack.value === null && queue.value.length === 0}
         // The engine reports a refused play itself.
         onClick={() => void controls.guardedStartOrPause()}
@@ -131,6 +139,29 @@ function VolumeRow() {
   );
 }
 
+/** A routine in its last seconds: the view is marked, so the coach sees the music is ending. */
+function ending({ engine, timing }: PlayerCore): boolean {
+  return routineEnding({
+    isPlaying: engine.state.isPlaying.value,
+    countdownActive: engine.state.countdownActive.value,
+    length: timing.routineLength.value,
+    left: timing.routineLeft.value,
+  });
+}
+
+/** The whole view flashes on each of the gap's beeps, for a coach who cannot hear them. */
+function BeatFlash() {
+  const { engine, settings } = usePlayer();
+  const beat = beatFlash({
+    countdownActive: engine.state.countdownActive.value,
+    lastBeep: engine.state.lastBeepValue.value,
+    flashOn: settings.settings.value.flashBeats,
+  });
+  if (beat === null) return null;
+  // A new key per beat starts its flash again.
+  return <div key={beat} class="coach-beat" data-coach-beat={beat} aria-hidden="true" />;
+}
+
 /** What the coach reads from the floor: the routine, its own clock, then the session. */
 function Hero() {
   const core = usePlayer();
@@ -161,7 +192,7 @@ function Hero() {
           {text.time}
         </span>
         {text.left && (
-          <span class="coach-left" data-text="coach-left">
+          <span class={`coach-left ${ending(core) ? "is-ending" : ""}`} data-text="coach-left">
             {text.left}
           </span>
         )}
@@ -226,10 +257,17 @@ export function CoachView() {
   const s = engine.state;
   const empty = currentTrack.value === null && queue.value.length === 0;
   return (
-    <div class="coach-view" data-coach-view role="region" aria-label="Coach View">
+    <div
+      class={`coach-view ${ending(core) ? "is-ending" : ""}`}
+      data-coach-view
+      data-ending={ending(core) ? "" : undefined}
+      role="region"
+      aria-label="Coach View"
+    >
       <Header />
       {empty ? <EmptyState /> : <Content />}
       {counting(core) && <CountdownCover />}
+      <BeatFlash />
       {s.sessionComplete.value && <CompletePanel />}
     </div>
   );

@@ -1,5 +1,6 @@
 // The compact "Up Next" list: rotated to the current track; press plays, the cross hides.
 import { X } from "lucide-preact";
+import { onRoutineRowKey } from "../ui/row-keys";
 import { usePlayer } from "../app/app-context";
 import { askSaveQueue } from "../dialogs/name-dialog";
 import { clearOrAsk } from "../queue/clear-request";
@@ -9,12 +10,12 @@ import { rowNumberColour, upNextRows } from "./up-next";
 
 export function UpNextPanel() {
   const { controls, engine, queueOperations, queueStore, settings } = usePlayer();
-  const { activeQueue, currentTrack, playedTrackIds, queue } = queueStore;
+  const { activeQueue, currentTrack, queue } = queueStore;
   const s = engine.state;
   const rows = upNextRows({
     active: activeQueue.value,
     current: currentTrack.value,
-    played: playedTrackIds.value,
+    played: s.playedTrackIds.value,
     isPlaying: s.isPlaying.value,
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
@@ -56,8 +57,13 @@ export function UpNextPanel() {
               key={row.track.id}
               class={`up-next-row ${row.current ? "is-current" : ""} ${row.played ? "is-played" : ""}`}
               data-up-next-row={row.track.id}
+              tabIndex={0}
+              aria-label={`${row.position + 1}. ${row.track.title}${row.status ? `, ${row.status}` : ""}`}
               // The engine reports a refused play itself.
               onClick={() => controls.playRoutine(row.track, true)}
+              onKeyDown={(event) =>
+                onRoutineRowKey(event, () => controls.playRoutine(row.track, true))
+              }
             >
               <span
                 class="up-next-number"

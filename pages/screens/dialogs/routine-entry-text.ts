@@ -59,6 +59,12 @@ function time(text: string): number | null {
   return Number(parts[1]) * 60 + Number(parts[2]!.replace(",", "."));
 }
 
+/** A length typed as m:ss or plain seconds ("1:30", "90"); null for anything else. */
+export function readTimeText(text: string): number | null {
+  const value = time(text.trim());
+  return value === null || value < 0 ? null : value;
+}
+
 const tenths = (value: number) => Math.round(value * 10) / 10 + 0;
 const halves = (value: number) => Math.round(value * 2) / 2 + 0;
 const whole = (value: number) => Math.round(value) + 0;

@@ -2,16 +2,26 @@
 // waveform or typed), its fade, tempo and gain, with a preview from the start point.
 import { Play, RotateCcw, SlidersHorizontal } from "lucide-preact";
 import { useMemo } from "preact/hooks";
+import { leadInOf, meetCheck, rulesFor } from "../../library/meet-check";
+import { routineLength } from "../../library/routine";
+import { CUSTOM_PROFILE } from "../../library/rule-fields";
+import { CUSTOM_LABEL, RULE_PROFILES } from "../../library/rule-profiles";
+import { formatDuration } from "../../library/track";
 import { useLibrary, usePlayer } from "../app/app-context";
+import { leadInLine, meetBadges } from "../ui/meet-badges";
+import { MeetBadgeList } from "../ui/routine-controls";
 import {
   waveformHeights,
   wideBarHeights,
   wideSeekTarget,
   WIDE_BAR_COUNT,
 } from "../now-playing/seek-strip";
-import { pointText, type RoutineEntryField } from "./routine-entry-text";
+import { pointText, readTimeText, timeText, type RoutineEntryField } from "./routine-entry-text";
 import {
   cancelRoutineSheet,
+  changeCustomRule,
+  changeEntry,
+  pickRuleProfile,
   canResetRoutine,
   canSaveRoutine,
   draftTrack,
@@ -133,6 +143,134 @@ function Field({ draft, name, label, unit, note }: FieldProps) {
   );
 }
 
+/** The meet rule the routine is held to, and what it runs as it will play. */
+function MeetRules({ draft }: { draft: RoutineDraft }) {
+  const { analyser } = usePlayer();
+  const { savedPlaylists } = useLibrary();
+  const playing = draftTrack.value;
+  if (!playing) return null;
+  const stretches = playing.silentStretches ?? analyser.analysisOf(playing)?.silentStretches;
+  const measured = { ...playing, silentStretches: stretches };
+  const own = draft.rules.ruleProfile !== undefined;
+  const rules = own ? draft.rules : rulesFor(playing, savedPlaylists.value);
+  const check = meetCheck(measured, rules);
+  const custom = draft.rules.ruleProfile === CUSTOM_PROFILE;
+  return (
+    <div class="routine-meet" data-routine-meet>
+      <label class="routine-field">
+        <span class="routine-label">Meet rule</span>
+        <select
+          class="dialog-input routine-select"
+          data-routine-rule
+          value={draft.rules.ruleProfile ?? ""}
+          onChange={(event) => pickRuleProfile(event.currentTarget.value)}
+        >
+          <option value="">{own || !check ? "None" : `Playlist's: ${check.rule.label}`}</option>
+          {RULE_PROFILES.map((profile) => (
+            <option key={profile.id} value={profile.id}>
+              {profile.label}
+            </option>
+          ))}
+          <option value={CUSTOM_PROFILE}>{CUSTOM_LABEL}</option>
+        </select>
+      </label>
+      {custom && (
+        <div class="routine-grid">
+          <label class="routine-field">
+            <span class="routine-label">Shortest</span>
+            <input
+              class="dialog-input routine-input"
+              type="text"
+              spellcheck={false}
+              autocomplete="off"
+              data-routine-rule-min
+              value={
+                draft.rules.ruleMinSeconds === undefined ? "" : timeText(draft.rules.ruleMinSeconds)
+              }
+              onChange={(event) => {
+                const text = event.currentTarget.value;
+                const value = readTimeText(text);
+                changeCustomRule({
+                  ruleMinSeconds: text.trim() === "" ? undefined : (value ?? undefined),
+                });
+              }}
+            />
+          </label>
+          <label class="routine-field">
+            <span class="routine-label">Longest</span>
+            <input
+              class="dialog-input routine-input"
+              type="text"
+              spellcheck={false}
+              autocomplete="off"
+              data-routine-rule-max
+              value={
+                draft.rules.ruleMaxSeconds === undefined ? "" : timeText(draft.rules.ruleMaxSeconds)
+              }
+              onChange={(event) => {
+                const value = readTimeText(event.currentTarget.value);
+                if (value !== null) changeCustomRule({ ruleMaxSeconds: value });
+              }}
+            />
+          </label>
+          <label class="routine-field">
+            <span class="routine-label">Timed</span>
+            <select
+              class="dialog-input routine-select"
+              data-routine-rule-from
+              value={draft.rules.ruleTimedFrom ?? "start"}
+              onChange={(event) =>
+                changeCustomRule({
+                  ruleTimedFrom: event.currentTarget.value === "sound" ? "sound" : "start",
+                })
+              }
+            >
+              <option value="start">from the start</option>
+              <option value="sound">from the first sound</option>
+            </select>
+          </label>
+        </div>
+      )}
+      <p class="routine-meet-line" data-text="routine-meet">
+        <span data-text="routine-plays">{`Plays ${formatDuration(routineLength(playing))}`}</span>
+        {check && <MeetBadgeList badges={meetBadges(check).slice(0, 1)} />}
+        <span class="routine-lead-in" data-text="routine-lead-in">
+          {leadInLine(leadInOf(measured))}
+        </span>
+      </p>
+    </div>
+  );
+}
+
+const ENTRY_INPUTS = [
+  ["entryGymnast", "Gymnast"],
+  ["entryNumber", "Number"],
+  ["entryLevel", "Level"],
+  ["entryClub", "Club"],
+] as const;
+
+/** What the meet's entry list says of the routine; it names the exported file. */
+function MeetEntry({ draft }: { draft: RoutineDraft }) {
+  return (
+    <div class="routine-grid routine-entry-grid" data-routine-entry>
+      {ENTRY_INPUTS.map(([key, label]) => (
+        <label key={key} class="routine-field">
+          <span class="routine-label">{label}</span>
+          <input
+            class="dialog-input routine-input"
+            type="text"
+            spellcheck={false}
+            autocomplete="off"
+            data-routine-entry-field={key}
+            value={draft.entry[key] ?? ""}
+            onChange={(event) => changeEntry(key, event.currentTarget.value)}
+          />
+        </label>
+      ))}
+    </div>
+  );
+}
+
 export function RoutineSheet() {
   const { engine } = usePlayer();
   const library = useLibrary();
@@ -175,6 +313,8 @@ export function RoutineSheet() {
           />
           <Field draft={draft} label="Gain" unit="dB" name="gainOffsetDb" />
         </div>
+        <MeetRules draft={draft} />
+        <MeetEntry draft={draft} />
         <button
           type="button"
           class="routine-preview"

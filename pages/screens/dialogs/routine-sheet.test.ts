@@ -13,6 +13,9 @@ import {
   nearerHandle,
   openRoutineSheet,
   canResetRoutine,
+  changeCustomRule,
+  changeEntry,
+  pickRuleProfile,
   resetRoutineSheet,
   routineDraft,
   saveRoutineSheet,
@@ -254,6 +257,56 @@ describe("saving and cancelling", () => {
       startSeconds: 2,
       tempoPercent: 10,
     });
+  });
+});
+
+describe("the meet's rule and entry", () => {
+  it("are saved with the routine, and Reset, which brings back the music as it comes, keeps them", () => {
+    const track = { ...makeTrack("A", 100), ruleProfile: "aerobic", entryClub: "Northside" };
+    library.queue.setQueue([track]);
+    library.savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [track] }];
+    openRoutineSheet(track);
+    changeRoutine({ tempoPercent: 10 });
+    changeEntry("entryGymnast", "  Ana Silva ");
+    resetRoutineSheet();
+    saveRoutineSheet(library, engine);
+    const kept = { ruleProfile: "aerobic", entryClub: "Northside", entryGymnast: "Ana Silva" };
+    expect(routineFields(library.queue.queue.value[0]!)).toEqual(kept);
+    expect(routineFields(library.savedPlaylists.value[0]!.tracks[0]!)).toEqual(kept);
+  });
+
+  it.each([
+    { name: "a profile", pick: "wag-floor", change: {}, rules: { ruleProfile: "wag-floor" } },
+    { name: "none", pick: "", change: {}, rules: {} },
+    {
+      name: "the coach's own bounds",
+      pick: "custom",
+      change: { ruleMinSeconds: 60, ruleTimedFrom: "sound" as const },
+      rules: {
+        ruleProfile: "custom",
+        ruleMinSeconds: 60,
+        ruleMaxSeconds: 90,
+        ruleTimedFrom: "sound",
+      },
+    },
+    // A minimum above the maximum cannot be met: it is not kept.
+    {
+      name: "a minimum above the maximum",
+      pick: "custom",
+      change: { ruleMinSeconds: 95 },
+      rules: { ruleProfile: "custom", ruleMaxSeconds: 90, ruleTimedFrom: "start" },
+    },
+  ])("picking $name", ({ pick, change, rules }) => {
+    pickRuleProfile(pick);
+    changeCustomRule(change);
+    expect(routineDraft.value!.rules).toEqual(rules);
+    saveRoutineSheet(library, engine);
+  });
+
+  it("an emptied entry field is let go", () => {
+    changeEntry("entryNumber", "12");
+    changeEntry("entryNumber", "   ");
+    expect(routineDraft.value!.entry).toEqual({});
   });
 });
 

@@ -10,6 +10,8 @@ import {
   type RoutineSettings,
 } from "../../library/routine";
 import type { Library } from "../../library/library";
+import { entryFields, type EntryFields } from "../../library/entry-fields";
+import { CUSTOM_PROFILE, ruleFields, type RuleFields } from "../../library/rule-fields";
 import { withRoutine } from "../../library/routine-edits";
 import type { Track } from "../../library/track";
 import type { PlaybackEngine } from "../../playback/engine";
@@ -26,6 +28,10 @@ export interface RoutineDraft {
   /** Every field's last good value. */
   settings: RoutineSettings;
   refused: Partial<Record<RoutineEntryField, Refusal>>;
+  /** The meet rules the routine is held to; kept apart from the music, so "Reset" keeps them. */
+  rules: RuleFields;
+  /** The meet's entry (gymnast, number, level, club), which names the exported file. */
+  entry: EntryFields;
 }
 
 export const routineDraft = signal<RoutineDraft | null>(null, { name: "routineDraft" });
@@ -33,7 +39,7 @@ export const routineDraft = signal<RoutineDraft | null>(null, { name: "routineDr
 /** The track as it would play with the sheet's settings (for the preview). */
 export const draftTrack = computed(() => {
   const draft = routineDraft.value;
-  return draft ? withRoutine(draft.track, routineRecord(draft.settings)) : null;
+  return draft ? withRoutine(draft.track, draftFields(draft)) : null;
 });
 
 /** Save is possible only while no field holds a refused text. */
@@ -42,12 +48,47 @@ export const canSaveRoutine = computed(() => {
   return draft !== null && Object.keys(draft.refused).length === 0;
 });
 
+const draftFields = (draft: RoutineDraft) => ({
+  ...routineRecord(draft.settings),
+  ...ruleFields(draft.rules),
+  ...entryFields(draft.entry),
+});
+
 export function openRoutineSheet(track: Track): void {
   routineDraft.value = {
     track,
     settings: routineSettings(track, track.durationSeconds),
     refused: {},
+    rules: ruleFields(track),
+    entry: entryFields(track),
   };
+}
+
+/** One of the entry's fields as the coach types it; an emptied field is let go. */
+export function changeEntry(key: keyof EntryFields, text: string): void {
+  const draft = routineDraft.value;
+  if (!draft) return;
+  routineDraft.value = { ...draft, entry: entryFields({ ...draft.entry, [key]: text }) };
+}
+
+/** The profile picked: none, one of the table, or the coach's own bounds (kept when re-picked). */
+export function pickRuleProfile(id: string): void {
+  const draft = routineDraft.value;
+  if (!draft) return;
+  const rules: RuleFields =
+    id === CUSTOM_PROFILE
+      ? { ruleMaxSeconds: 90, ruleTimedFrom: "start", ...draft.rules, ruleProfile: id }
+      : id
+        ? { ruleProfile: id }
+        : {};
+  routineDraft.value = { ...draft, rules: ruleFields(rules) };
+}
+
+/** A custom bound or timing as the coach sets it; a length that cannot be read changes nothing. */
+export function changeCustomRule(change: Omit<RuleFields, "ruleProfile">): void {
+  const draft = routineDraft.value;
+  if (!draft || draft.rules.ruleProfile !== CUSTOM_PROFILE) return;
+  routineDraft.value = { ...draft, rules: ruleFields({ ...draft.rules, ...change }) };
 }
 
 const contextOf = (draft: RoutineDraft) => ({
@@ -155,7 +196,7 @@ export function saveRoutineSheet(
   const draft = routineDraft.value;
   if (!draft || !canSaveRoutine.value) return false;
   void engine.send({ type: "endPreview" });
-  library.saveRoutine(draft.track.id, routineRecord(draft.settings));
+  library.saveRoutine(draft.track.id, draftFields(draft));
   routineDraft.value = null;
   return true;
 }

@@ -20,11 +20,11 @@ export function WideLayout() {
       <NavRail />
       {page === "player" && (
         <>
-          <aside class="sidebar">
+          <section class="sidebar" aria-label="Library">
             <UploadPanel />
             <PlaylistsPanel />
             <UploadedTracks />
-          </aside>
+          </section>
           <QueueColumn />
           <div class="right-column">
             <NowPlayingCard />

@@ -27,7 +27,7 @@ export function NavRail() {
   const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
   const account = accountControl(isBackendConfigured(), signedInUser.value !== null);
   return (
-    <nav class="nav-rail">
+    <nav class="nav-rail" aria-label="Pages">
       {ENTRIES.map(({ page, Icon }) => (
         <button
           key={page}
@@ -57,7 +57,7 @@ export function NavRail() {
 
 export function TabStrip() {
   return (
-    <nav class="tab-strip">
+    <nav class="tab-strip" aria-label="Sections">
       {ENTRIES.map(({ page, label, Icon }) => {
         const section = page === "player" ? "nowplaying" : page;
         return (

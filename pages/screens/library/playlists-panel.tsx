@@ -5,6 +5,7 @@ import { useEffect, useRef } from "preact/hooks";
 import type { Playlist } from "../../library/track";
 import { useLibrary, usePlayer } from "../app/app-context";
 import { askDelete, loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
+import { playlistsShelf } from "../playlists/playlists-shelf";
 import { Panel } from "../ui/controls";
 import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
 import { closeOnPressOutside, closeRowMenu, openRowMenu, toggleRowMenu } from "./row-menu";
@@ -61,6 +62,13 @@ function RowActions({ playlist }: { playlist: Playlist }) {
 export function PlaylistsPanel() {
   const library = useLibrary();
   const playlists = library.savedPlaylists.value;
+  // The sidebar lists the local playlists alone.
+  const shelf = playlistsShelf({
+    playlists: playlists.length,
+    read: library.persistence.savedPlaylistsLoaded.value,
+    known: library.persistence.storedPlaylistsKnown.value,
+    cloud: 0,
+  });
   const list = useRef<HTMLUListElement>(null);
   const openId = openRowMenu.value;
   useEffect(() => {
@@ -81,8 +89,14 @@ export function PlaylistsPanel() {
           + New
         </button>
       </div>
-      {playlists.length === 0 ? (
-        library.persistence.storedPlaylistsKnown.value && <p class="empty-line">No playlists yet</p>
+      {shelf !== "cards" ? (
+        shelf === "loading" ? (
+          <p class="empty-line" data-playlists-loading>
+            Loading playlists…
+          </p>
+        ) : (
+          shelf === "empty" && <p class="empty-line">No playlists yet</p>
+        )
       ) : (
         <ul class="sidebar-list playlist-rows" ref={list}>
           {playlists.map((playlist) => (

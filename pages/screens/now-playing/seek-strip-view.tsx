@@ -15,6 +15,8 @@ import {
 import { useMemo } from "preact/hooks";
 import { formatDuration } from "../../library/track";
 import { clockFormat } from "../../playback/timing";
+import type { PlaybackEngine } from "../../playback/engine";
+import { SEEK_STEP_SECONDS, sliderKey } from "../ui/slider-keys";
 
 const boxOf = (element: Element) => {
   const rect = element.getBoundingClientRect();
@@ -30,6 +32,31 @@ function followDrag(onMove: (x: number) => void): void {
   };
   window.addEventListener("mousemove", move);
   window.addEventListener("mouseup", up);
+}
+
+/** A strip as a slider for the keyboard: its name, range and keys (arrows by 5 s, Home). */
+function seekSlider(engine: PlaybackEngine, hasTrack: boolean) {
+  const { playbackPosition, trackDuration } = engine.state;
+  const duration = trackDuration.value;
+  return {
+    role: "slider",
+    tabIndex: hasTrack && duration > 0 ? 0 : -1,
+    "aria-label": "Position in the routine",
+    "aria-valuemin": 0,
+    "aria-valuemax": Math.round(duration),
+    "aria-valuenow": Math.round(playbackPosition.value),
+    "aria-valuetext": clockFormat(playbackPosition.value),
+    onKeyDown(event: KeyboardEvent) {
+      if (event.altKey || event.ctrlKey || event.metaKey || trackDuration.value <= 0) return;
+      const range = { min: 0, max: trackDuration.value, step: SEEK_STEP_SECONDS };
+      const target = sliderKey(event.key, playbackPosition.value, range);
+      if (target === null) return;
+      // Left and Right here move the routine, not the session.
+      event.preventDefault();
+      event.stopPropagation();
+      void engine.send({ type: "seek", seconds: target });
+    },
+  } as const;
 }
 
 /** The playhead at `at` percent of the strip. */
@@ -64,6 +91,7 @@ export function WideSeekStrip() {
         class="seek-strip wide"
         data-seek-strip="wide"
         data-waveform={measured ? "measured" : "plain"}
+        {...seekSlider(engine, track !== null)}
         onMouseDown={(event) => {
           const strip = event.currentTarget;
           seekAt(event.clientX, strip);
@@ -103,6 +131,7 @@ export function CompactSeekStrip() {
         class="seek-strip compact"
         data-seek-strip="compact"
         data-waveform={measured ? "measured" : "plain"}
+        {...seekSlider(engine, queueStore.currentTrack.value !== null)}
         onMouseDown={(event) => {
           const target = compactSeekTarget(
             event.clientX,

@@ -6,6 +6,7 @@ import { PICKER_ACCEPT } from "../../library/import";
 import type { Playlist } from "../../library/track";
 import { removeTrackWithUndo } from "../../library/undoable-edits";
 import { useLibrary } from "../app/app-context";
+import { RULE_PROFILES } from "../../library/rule-profiles";
 import { askRename } from "../dialogs/name-dialog";
 import { takePickedFiles } from "../library/drop-zone";
 import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
@@ -137,6 +138,25 @@ export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
           <FilePlus size={12} aria-hidden="true" />
           Add Files
         </button>
+        <label class="card-rule" title="The meet rule for the routines that name none of their own">
+          <span>Meet rule</span>
+          <select
+            class="dialog-input card-rule-select"
+            data-playlist-rule={playlist.id}
+            value={playlist.ruleProfile ?? ""}
+            onChange={(event) => {
+              const id = event.currentTarget.value;
+              library.playlists.setPlaylistRules(playlist.id, id ? { ruleProfile: id } : {});
+            }}
+          >
+            <option value="">None</option>
+            {RULE_PROFILES.map((profile) => (
+              <option key={profile.id} value={profile.id}>
+                {profile.label}
+              </option>
+            ))}
+          </select>
+        </label>
         <input
           ref={picker}
           type="file"

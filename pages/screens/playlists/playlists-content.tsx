@@ -5,6 +5,7 @@ import { useLibrary, usePlayer } from "../app/app-context";
 import { DropZone } from "../library/drop-zone-view";
 import { clearOrAsk } from "../queue/clear-request";
 import { PlaylistCard } from "./playlist-card";
+import { playlistsShelf } from "./playlists-shelf";
 
 export function PlaylistsDropZone({ compact }: { compact: boolean }) {
   const { imports } = useLibrary();
@@ -34,11 +35,21 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
   const { engine, queueOperations } = usePlayer();
   const library = useLibrary();
   const playlists = library.savedPlaylists.value;
-  if (playlists.length === 0) {
-    // Cloud playlists alone fill the page; the empty state is for a library with nothing at all,
-    // never for stored playlists not read yet.
-    if (cloudPlaylists.value.length > 0) return null;
-    if (!library.persistence.storedPlaylistsKnown.value) return null;
+  const shelf = playlistsShelf({
+    playlists: playlists.length,
+    read: library.persistence.savedPlaylistsLoaded.value,
+    known: library.persistence.storedPlaylistsKnown.value,
+    cloud: cloudPlaylists.value.length,
+  });
+  if (shelf === "nothing") return null;
+  if (shelf === "loading") {
+    return (
+      <p class="empty-line" data-playlists-loading>
+        Loading playlists…
+      </p>
+    );
+  }
+  if (shelf === "empty") {
     return (
       <div class="playlists-empty">
         <Folder size={40} class="playlists-empty-icon" />

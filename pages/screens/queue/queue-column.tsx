@@ -6,29 +6,56 @@ import { Panel } from "../ui/controls";
 import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
 import { clearOrAsk } from "./clear-request";
 import { queueDrag } from "./queue-drag";
+import { focusTarget, keyboardMove, queueKeyAction } from "./queue-keys";
 import { queueRows, type QueueRow } from "./queue-rows";
 import "./queue.css";
 
 export const HIDE_TOOLTIP = "Hide from this session (does not delete from playlist)";
 
-function QueueRowView({ row }: { row: QueueRow }) {
+/** Focuses the row of `trackId` once the list has been drawn again (a moved row loses focus). */
+function focusRowSoon(trackId: string): void {
+  requestAnimationFrame(() =>
+    document.querySelector<HTMLElement>(`[data-queue-row="${CSS.escape(trackId)}"]`)?.focus(),
+  );
+}
+
+function QueueRowView({ row, rows }: { row: QueueRow; rows: readonly QueueRow[] }) {
   const { controls, queueOperations } = usePlayer();
   const drag = queueDrag;
   const at = row.queuePosition;
-  const dropSide =
-    drag.hovered.value === at && drag.dragged.value !== null ? drag.side.value : null;
+  // Only this row's mark: a drag-over draws the rows it passes, not the whole queue.
+  const mark = drag.markAt(at).value;
   const classes = [
     "queue-row",
     row.current ? "is-current" : "",
     row.played ? "is-played" : "",
-    drag.dragged.value === at ? "is-dragged" : "",
-    dropSide ? `drop-${dropSide}` : "",
+    mark === "dragged" ? "is-dragged" : (mark ?? ""),
   ];
   return (
     <li
       class={classes.join(" ")}
       data-queue-row={row.track.id}
       draggable
+      tabIndex={0}
+      aria-label={`${row.position + 1}. ${row.track.title}${row.status ? `, ${row.status}` : ""}`}
+      aria-current={row.current ? "true" : undefined}
+      onKeyDown={(event) => {
+        // Keys on the row's own buttons are theirs.
+        if (event.target !== event.currentTarget) return;
+        const action = queueKeyAction(event);
+        if (action === null) return;
+        event.preventDefault();
+        if (action === "play") {
+          controls.playRoutine(row.track, true);
+        } else if (action === "moveUp" || action === "moveDown") {
+          const move = keyboardMove(rows, row.position, action === "moveUp" ? "up" : "down");
+          if (move) queueOperations.moveTrack(move.from, move.row, move.side);
+          focusRowSoon(row.track.id);
+        } else {
+          const target = focusTarget(rows.length, row.position, action);
+          if (target !== null) focusRowSoon(rows[target]!.track.id);
+        }
+      }}
       onDragStart={(event) => {
         drag.start(at);
         if (event.dataTransfer) {
@@ -96,14 +123,14 @@ function QueueRowView({ row }: { row: QueueRow }) {
 
 export function QueueColumn() {
   const { engine, queueOperations, queueStore, settings } = usePlayer();
-  const { currentIndex, currentTrack, hiddenTrackIds, playedTrackIds, queue } = queueStore;
+  const { currentIndex, currentTrack, hiddenTrackIds, queue } = queueStore;
   const s = engine.state;
   const rows = queueRows({
     queue: queue.value,
     hidden: hiddenTrackIds.value,
     current: currentTrack.value,
     currentIndex: currentIndex.value,
-    played: playedTrackIds.value,
+    played: s.playedTrackIds.value,
     isPlaying: s.isPlaying.value,
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
@@ -158,9 +185,12 @@ export function QueueColumn() {
           <p class="queue-empty-line">Upload tracks and add them to your playlist</p>
         </div>
       ) : (
-        <ol class="queue-editor-rows">
+        <ol
+          class="queue-editor-rows"
+          aria-label="Queue: Enter plays the chosen routine, Alt+Up and Alt+Down move it"
+        >
           {rows.map((row) => (
-            <QueueRowView key={row.track.id} row={row} />
+            <QueueRowView key={row.track.id} row={row} rows={rows} />
           ))}
         </ol>
       )}

@@ -1,3 +1,4 @@
+import { effect } from "@preact/signals-core";
 import { describe, expect, it, vi } from "vitest";
 import { reorderQueue } from "../../playback/queue-operations";
 import { createQueueDrag } from "./queue-drag";
@@ -65,5 +66,40 @@ describe("dragging in the queue column", () => {
       result = reorderQueue(list, 0, from, row, side)!.queue.map((t) => (t as { id: string }).id);
     });
     expect(result).toEqual(["A", "B", "D", "C"]);
+  });
+
+  it("a drag over a long queue changes the marks of the rows it passes alone", () => {
+    const drag = createQueueDrag();
+    const drawn: number[] = [];
+    const stops = Array.from({ length: 300 }, (_, position) =>
+      effect(() => {
+        drag.markAt(position).value;
+        drawn.push(position);
+      }),
+    );
+    drawn.length = 0;
+    drag.start(10);
+    expect(drawn).toEqual([10]);
+    drawn.length = 0;
+    for (const [row, fraction] of [
+      [11, 0.2],
+      [11, 0.3],
+      [11, 0.8],
+      [12, 0.1],
+      [12, 0.2],
+    ] as const) {
+      drag.over(row, fraction);
+    }
+    // Row 11 marked above, then below, then left; row 12 marked once.
+    expect(drawn).toEqual([11, 11, 11, 12]);
+    expect([drag.markAt(11).value, drag.markAt(12).value, drag.markAt(10).value]).toEqual([
+      null,
+      "drop-above",
+      "dragged",
+    ]);
+    drawn.length = 0;
+    drag.end();
+    expect(drawn.sort((a, b) => a - b)).toEqual([10, 12]);
+    for (const stop of stops) stop();
   });
 });

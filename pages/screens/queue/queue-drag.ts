@@ -1,9 +1,12 @@
 // Reordering the queue column by dragging a row onto another. Positions are positions in the
 // full queue. The drop reads the side that the latest drag-over computed, not the drawn one.
-import { batch, signal, type ReadonlySignal } from "@preact/signals-core";
+import { batch, computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import type { DropSide } from "../../playback/queue-operations";
 
 export type MoveTrack = (from: number, row: number, side: DropSide) => void;
+
+/** How one row is drawn during a drag: the row dragged, a drop mark on one side, or plain. */
+export type RowMark = "dragged" | "drop-above" | "drop-below" | null;
 
 export interface QueueDrag {
   dragged: ReadonlySignal<number | null>;
@@ -15,6 +18,11 @@ export interface QueueDrag {
   leave(position: number): void;
   drop(position: number, move: MoveTrack): void;
   end(): void;
+  /**
+   * The row's own mark, which changes only for the rows the drag passes: a row that reads it
+   * is drawn again only then, not on every drag-over of a long queue.
+   */
+  markAt(position: number): ReadonlySignal<RowMark>;
 }
 
 export function createQueueDrag(): QueueDrag {
@@ -22,6 +30,21 @@ export function createQueueDrag(): QueueDrag {
   const hovered = signal<number | null>(null, { name: "hoveredPosition" });
   const side = signal<DropSide>("below", { name: "dropSide" });
   let latestSide: DropSide = "below";
+  const marks = new Map<number, ReadonlySignal<RowMark>>();
+
+  function markAt(position: number): ReadonlySignal<RowMark> {
+    let mark = marks.get(position);
+    if (!mark) {
+      mark = computed<RowMark>(() => {
+        const from = dragged.value;
+        if (from === null) return null;
+        if (from === position) return "dragged";
+        return hovered.value === position ? `drop-${side.value}` : null;
+      });
+      marks.set(position, mark);
+    }
+    return mark;
+  }
 
   function end(): void {
     latestSide = "below";
@@ -56,6 +79,7 @@ export function createQueueDrag(): QueueDrag {
       move(from, position, latestSide);
     },
     end,
+    markAt,
   };
 }
 

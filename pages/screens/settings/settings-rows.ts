@@ -94,6 +94,12 @@ export const SETTINGS_CARDS: readonly SettingsCard[] = [
         compact: "Show Countdown",
       },
       {
+        kind: "toggle",
+        field: "flashBeats",
+        wide: "Flash on the Beeps",
+        compact: "Flash on Beeps",
+      },
+      {
         kind: "stepper",
         field: "countdownSeconds",
         wide: "Countdown Before Routine",

@@ -12,6 +12,7 @@ import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
 import { accountControl } from "../layout/account-control";
 import { usePlayer } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
+import { CloudCard } from "./cloud-card";
 import { PhoneRemoteCard } from "./phone-remote-card";
 import { SoundOutputCard } from "./sound-output-card";
 import { savedSettings } from "../app/kept-preferences";
@@ -109,6 +110,7 @@ export function SettingsPage() {
         <Cards compact={false} />
         <SoundOutputCard compact={false} />
         <PhoneRemoteCard compact={false} />
+        <CloudCard compact={false} />
       </div>
     </div>
   );
@@ -124,6 +126,7 @@ export function SettingsPanel() {
       <Cards compact />
       <SoundOutputCard compact />
       <PhoneRemoteCard compact />
+      <CloudCard compact />
       {account && (
         <section class="settings-card compact account-card">
           <h2 class="settings-card-title">

@@ -1,10 +1,19 @@
 // The routine tools' small controls shared by the screens: the sheet's opener, the tempo badge and
 // the panic stop's "Stop All".
-import { Gauge, OctagonX, Scissors, SlidersHorizontal, Volume1 } from "lucide-preact";
-import type { RoutineFields } from "../../library/routine";
+import {
+  Clock,
+  Gauge,
+  OctagonX,
+  Scissors,
+  SlidersHorizontal,
+  TimerOff,
+  Volume1,
+} from "lucide-preact";
+import { meetCheck, rulesFor, type MeetRoutine } from "../../library/meet-check";
 import type { Track } from "../../library/track";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
 import { openRoutineSheet, tempoBadge } from "../dialogs/routine-sheet";
+import { meetBadges, type MeetBadge } from "./meet-badges";
 import { routineBadges, type RoutineBadgeKind } from "./routine-badges";
 import "./routine-controls.css";
 
@@ -14,12 +23,49 @@ const BADGE_ICONS: Record<RoutineBadgeKind, typeof Gauge> = {
   gain: Volume1,
 };
 
-/** A routine's trim, tempo and gain at a glance; nothing for a routine played as it comes. */
-export function RoutineBadges({ track }: { track: RoutineFields & { durationSeconds: number } }) {
+/** The meet's verdict and the lead-in, as one mark each. */
+export function MeetBadgeList({ badges }: { badges: readonly MeetBadge[] }) {
+  return (
+    <>
+      {badges.map(({ kind, text, label }) => {
+        const Icon = kind === "lead-in" ? TimerOff : Clock;
+        return (
+          <span
+            key={kind}
+            class={`routine-badge meet-badge is-${kind}`}
+            title={label}
+            data-meet-badge={kind}
+          >
+            <Icon size={11} aria-hidden="true" />
+            <span aria-hidden="true">{text}</span>
+            <span class="visually-hidden">{label}</span>
+          </span>
+        );
+      })}
+    </>
+  );
+}
+
+/** The meet's marks for a routine held to a rule (its own or its playlist's); nothing else. */
+function useMeetBadges(track: MeetRoutine & { id: string }): MeetBadge[] {
+  const { savedPlaylists } = useLibrary();
+  const { analyser } = usePlayer();
+  const stretches = track.silentStretches ?? analyser.analysisOf(track)?.silentStretches;
+  const measured = stretches ? { ...track, silentStretches: stretches } : track;
+  return meetBadges(meetCheck(measured, rulesFor(track, savedPlaylists.value)));
+}
+
+/**
+ * A routine's meet verdict first (it matters most when a row is narrow), then its trim, tempo and
+ * gain; nothing for a routine played as it comes and held to no rule.
+ */
+export function RoutineBadges({ track }: { track: MeetRoutine & { id: string } }) {
+  const meet = useMeetBadges(track);
   const badges = routineBadges(track);
-  if (badges.length === 0) return null;
+  if (badges.length === 0 && meet.length === 0) return null;
   return (
     <span class="routine-badges">
+      <MeetBadgeList badges={meet} />
       {badges.map(({ kind, text, label }) => {
         const Icon = BADGE_ICONS[kind];
         return (

@@ -20,6 +20,9 @@ inline constexpr std::int64_t k_answer_deadline_ms = 30'000;
 /// Open requests at once, from every address and from one: eight phones loading the page fit.
 inline constexpr std::size_t k_most_open_requests = 64;
 inline constexpr std::size_t k_most_open_requests_per_address = 16;
+/// Connections the system holds before the player accepts them: room for a burst of hostile
+/// ones, so that each is refused or timed out by the player instead of waiting unseen.
+inline constexpr int k_waiting_connections = 128;
 /// The longest body read at all; nothing on the port takes one, so this only lets a small one be
 /// answered as usual.
 inline constexpr std::uint64_t k_longest_body = 1024;

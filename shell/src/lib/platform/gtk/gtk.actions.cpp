@@ -84,7 +84,7 @@ const GActionEntry k_window_actions[] = {
 // its own fields, and a key here would take them away from it.
 struct Accelerator {
   const char *action;
-  const char *keys[3]; // null-terminated
+  const char *keys[4]; // null-terminated
 };
 const Accelerator k_accelerators[] = {
     {"app.quit", {"<Control>q", nullptr}},
@@ -93,6 +93,10 @@ const Accelerator k_accelerators[] = {
     {"win.minimize", {"<Control>m", nullptr}},
     // F1 is where help is on every desktop; the shortcut list is this player's help.
     {"win.shortcuts", {"<Control>question", "F1"}},
+    // The keypad's keys and Ctrl+= (plus without Shift) as browsers take them.
+    {"win.zoom-in", {"<Control>plus", "<Control>equal", "<Control>KP_Add"}},
+    {"win.zoom-out", {"<Control>minus", "<Control>KP_Subtract"}},
+    {"win.zoom-reset", {"<Control>0", "<Control>KP_0"}},
 };
 
 } // namespace

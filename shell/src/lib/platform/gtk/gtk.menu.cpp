@@ -20,6 +20,10 @@ object_ptr<GMenuModel> build_menu(const std::string &product) {
   g_menu_append(view.get(), "Toggle Full Screen", "win.fullscreen");
   g_menu_append(view.get(), "Minimize", "win.minimize");
   g_menu_append(view.get(), "Zoom", "win.zoom");
+  object_ptr<GMenu> page_size{g_menu_new()};
+  g_menu_append(page_size.get(), "Zoom In", "win.zoom-in");
+  g_menu_append(page_size.get(), "Zoom Out", "win.zoom-out");
+  g_menu_append(page_size.get(), "Normal Size", "win.zoom-reset");
   object_ptr<GMenu> application{g_menu_new()};
   g_menu_append(application.get(), "Keyboard Shortcuts", "win.shortcuts");
   g_menu_append(application.get(), ("About " + product).c_str(), "app.about");
@@ -27,7 +31,7 @@ object_ptr<GMenuModel> build_menu(const std::string &product) {
   g_menu_append(application.get(), ("Quit " + product).c_str(), "app.quit");
 
   GMenu *menu = g_menu_new();
-  for (const auto *section : {&editing, &clipboard, &view, &application}) {
+  for (const auto *section : {&editing, &clipboard, &view, &page_size, &application}) {
     g_menu_append_section(menu, nullptr, G_MENU_MODEL(section->get()));
   }
   return object_ptr<GMenuModel>{G_MENU_MODEL(menu)};

@@ -47,6 +47,23 @@ std::uint64_t request_id(SoupServerMessage *message) {
       reinterpret_cast<std::uintptr_t>(g_object_get_data(G_OBJECT(message), k_request_key)));
 }
 
+/// Listens on every IPv4 address at `port` with room for a burst of connections: libsoup's own
+/// listen keeps only 10 waiting, and a connection beyond them waits out the system's retries of
+/// its opening (1, 3, 7, 15 s…) before the player ever sees it, to answer or refuse it.
+bool listen_on(SoupServer *server, int port, GError **error) {
+  object_ptr<GSocket> socket{
+      g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_DEFAULT, error)};
+  if (!socket) return false;
+  g_socket_set_listen_backlog(socket.get(), remote::k_waiting_connections);
+  object_ptr<GInetAddress> any{g_inet_address_new_any(G_SOCKET_FAMILY_IPV4)};
+  object_ptr<GSocketAddress> address{
+      g_inet_socket_address_new(any.get(), static_cast<guint16>(port))};
+  return g_socket_bind(socket.get(), address.get(), TRUE, error) &&
+         g_socket_listen(socket.get(), error) &&
+         soup_server_listen_socket(server, socket.get(), static_cast<SoupServerListenOptions>(0),
+                                   error);
+}
+
 } // namespace
 
 RemoteServer::RemoteServer(const pages::EmbeddedAssetTable &pages, Commands commands)
@@ -64,8 +81,7 @@ std::optional<std::string> RemoteServer::listen(int port) {
   g_signal_connect(server, "request-finished", G_CALLBACK(on_request_ended), this);
   g_signal_connect(server, "request-aborted", G_CALLBACK(on_request_ended), this);
   GError *raw_error = nullptr;
-  if (!soup_server_listen_all(server, static_cast<guint>(port), SOUP_SERVER_LISTEN_IPV4_ONLY,
-                              &raw_error)) {
+  if (!listen_on(server, port, &raw_error)) {
     error_ptr error{raw_error};
     g_signal_handlers_disconnect_by_data(server, this);
     g_object_unref(server);

@@ -29,6 +29,10 @@ void answer(WebKitURISchemeRequest *request, gpointer user_data) {
   webkit_uri_scheme_response_set_content_type(reply.get(), response.content_type.c_str());
   SoupMessageHeaders *headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", response.content_type.c_str());
+  // The policy names the backend the coach set, so it travels with each answer, not in the pages.
+  if (const std::string &policy = page_content_policy(); !policy.empty()) {
+    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+  }
   for (const auto &[name, value] : response.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }

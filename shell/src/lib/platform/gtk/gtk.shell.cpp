@@ -178,6 +178,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   const Built built = build_window(m_application.get(), m_web_context.get(), m_session.get(),
                                    window_settings, automation);
   install_window_actions(built.window);
+  offer_view_zoom(built.window, built.view, context().config.identifier);
   if (!window_settings.developer_tools) refuse_inspector_keys(built.window);
   keep_on_page_origin(built.view);
   trim_context_menu(built.view, window_settings.developer_tools);
@@ -189,6 +190,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   offer_sound_outputs(built.view, context().config.identifier);
   take_desktop_drops(built.view);
   if (m_pages) offer_phone_remote(built.view, *m_pages, context().config.identifier);
+  offer_cloud_settings(built.view, context().config.identifier, m_pages);
   relay_page_messages(built.view);
   // WebKit gives a view made while automation is allowed an in-memory store that refuses files in
   // IndexedDB. Allowing it only once the view exists keeps the test build's view on WebKit's

@@ -89,6 +89,12 @@ void keep_awake_while_running(GtkApplication *application, GtkWindow *window, We
 /// gtk.sound_output.cpp: the sound server's outputs for the page in `view`, and the player's
 /// streams on the one the coach chose.
 void offer_sound_outputs(WebKitWebView *view, const std::string &identifier);
+/// gtk.cloud_backend.cpp: the cloud backend the coach sets in Settings for the page in `view`,
+/// kept for `identifier`; without one, the backend named by the page build in `pages`.
+void offer_cloud_settings(WebKitWebView *view, const std::string &identifier,
+                          const pages::EmbeddedAssetTable *pages);
+/// gtk.cloud_backend.cpp: the content security policy of the pages, naming the backend in use.
+const std::string &page_content_policy();
 /// gtk.sound_output.cpp: marks the sound of every helper started from now on as the player's.
 void mark_sound_streams();
 /// gtk.automation.cpp: lets WebKitWebDriver drive `view` (the automation build only).
@@ -141,5 +147,8 @@ void present_open_window(GtkApplication *application);
 /// closed, and saves them when it closes or `application` quits. False when nothing is
 /// remembered yet (or the record is unusable): the window keeps its first-run size.
 bool remember_window(GtkApplication *application, GtkWindow *window, const std::string &identifier);
+/// gtk.view_zoom.cpp: the zoom actions of `window` on `view`, at the level kept from the last
+/// run; each step is kept at once.
+void offer_view_zoom(GtkWindow *window, WebKitWebView *view, const std::string &identifier);
 
 } // namespace rivo::shell::gtk

@@ -28,10 +28,26 @@ const Group k_groups[] = {
          {"space", "Play or pause"},
          {"Escape", "Stop all sound"},
      }},
+    // In a gap nothing plays: the same keys act at once, without a second press.
+    {"In the gap between routines",
+     {
+         {"Page_Down Right n", "Start the next routine now"},
+         {"b period space", "Hold or resume the countdown"},
+     }},
     {"Coach View and sound", {}},
+    {"Queue",
+     {
+         {"Tab", "Choose a routine (and every other control)"},
+         {"Up Down", "Choose the routine above or below"},
+         {"Return", "Play the chosen routine"},
+         {"<Alt>Up <Alt>Down", "Move the chosen routine up or down"},
+     }},
     {"Window",
      {
          {"F11", "Toggle full screen"},
+         {"<Control>plus", "Zoom in"},
+         {"<Control>minus", "Zoom out"},
+         {"<Control>0", "Normal size"},
          {"<Control>m", "Minimize"},
          {"<Control>question F1", "Keyboard shortcuts"},
          {"<Control>w", "Close window"},

@@ -1,0 +1,27 @@
+import { describe, expect, it } from "vitest";
+import { playlistsShelf, type Shelf, type ShelfFacts } from "./playlists-shelf";
+
+describe("the local playlists' place", () => {
+  it.each<[string, ShelfFacts, Shelf]>([
+    [
+      "before the stored lists are read",
+      { playlists: 0, read: false, known: false, cloud: 0 },
+      "loading",
+    ],
+    ["read, and none stored", { playlists: 0, read: true, known: true, cloud: 0 }, "empty"],
+    [
+      "a store that cannot be read",
+      { playlists: 0, read: true, known: false, cloud: 0 },
+      "nothing",
+    ],
+    [
+      "a playlist made before the read",
+      { playlists: 1, read: false, known: false, cloud: 0 },
+      "cards",
+    ],
+    ["read with playlists", { playlists: 30, read: true, known: true, cloud: 0 }, "cards"],
+    ["cloud playlists alone", { playlists: 0, read: true, known: true, cloud: 2 }, "nothing"],
+  ])("%s", (_case, facts, shelf) => {
+    expect(playlistsShelf(facts)).toBe(shelf);
+  });
+});
