@@ -41,7 +41,11 @@ describe("the backend a page uses", () => {
 
 describe("the shell's answer", () => {
   it.each<[string, unknown, CloudBackendAnswer]>([
-    ["kept", { ok: true, url: "https://a.supabase.co" }, { ok: true, url: "https://a.supabase.co" }],
+    [
+      "kept",
+      { ok: true, url: "https://a.supabase.co" },
+      { ok: true, url: "https://a.supabase.co" },
+    ],
     ["local only", { ok: true, url: null }, { ok: true, url: null }],
     [
       "refused",

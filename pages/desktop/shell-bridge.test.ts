@@ -23,6 +23,7 @@ const ARGUMENT_SHAPES: Record<keyof MethodArguments, string> = {
   remoteSettings: "object",
   mediaControls: "object",
   chooseFolder: "string",
+  cloudBackend: "object",
 };
 const EVENT_SHAPES: Record<keyof EventData, string> = {
   quitAsked: "null",

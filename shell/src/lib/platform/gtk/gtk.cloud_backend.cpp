@@ -1,9 +1,9 @@
 // The club's cloud backend, set by the coach in Settings. The page calls the bridge's
-// "cloudBackend" method with the project's address and public key; the shell checks their form, asks the service
-// whether it knows the key, and only then keeps them (backend.ini beside the remote's) and uses
-// them: every page loaded from then on is handed the backend (a script at document start) and a
-// content policy that lets it reach that backend and no other. Empty values keep "local only".
-// Without a kept choice the page build's own keys are the default.
+// "cloudBackend" method with the project's address and public key; the shell checks their form,
+// asks the service whether it knows the key, and only then keeps them (backend.ini beside the
+// remote's) and uses them: every page loaded from then on is handed the backend (a script at
+// document start) and a content policy that lets it reach that backend and no other. Empty values
+// keep "local only". Without a kept choice the page build's own keys are the default.
 
 #include "app/cloud_backend.hpp"
 #include "pages/serving.hpp"
@@ -162,11 +162,9 @@ private:
     SoupMessageHeaders *headers = soup_message_get_request_headers(message);
     soup_message_headers_append(headers, "apikey", entry.anon_key.c_str());
     soup_message_headers_append(headers, "Authorization", ("Bearer " + entry.anon_key).c_str());
-    auto *check = new Check{this,
-                            object_ptr<GCancellable>(G_CANCELLABLE(g_object_ref(m_cancel.get()))),
-                            std::move(reply),
-                            std::move(entry),
-                            object_ptr<SoupMessage>(message)};
+    auto *check =
+        new Check{this, object_ptr<GCancellable>(G_CANCELLABLE(g_object_ref(m_cancel.get()))),
+                  std::move(reply), std::move(entry), object_ptr<SoupMessage>(message)};
     soup_session_send_and_read_async(m_soup.get(), message, G_PRIORITY_DEFAULT, m_cancel.get(),
                                      on_answer, check);
   }
@@ -188,13 +186,13 @@ private:
     const bool looks_like_settings = text.find_first_not_of(" \t\r\n") != std::string_view::npos &&
                                      text[text.find_first_not_of(" \t\r\n")] == '{';
     if (error) {
-      check->reply(BridgeAnswer::error("No cloud project answers at " + origin + " (" + error->message +
-                            "). Check the address."));
+      check->reply(BridgeAnswer::error("No cloud project answers at " + origin + " (" +
+                                       error->message + "). Check the address."));
     } else if (status == 401 || status == 403) {
       check->reply(BridgeAnswer::error("The project at " + origin + " refused this public key."));
     } else if (status != 200 || !looks_like_settings) {
       check->reply(BridgeAnswer::error(origin + " answers, but not as a cloud project (" +
-                            std::to_string(status) + "). Check the address."));
+                                       std::to_string(status) + "). Check the address."));
     } else {
       check->owner->settle(check->entry, check->reply);
     }
@@ -221,7 +219,8 @@ void offer_cloud_settings(WebKitWebView *view, const std::string &identifier,
     build_default = app::read_backend_memory(
         std::string_view(reinterpret_cast<const char *>(text->data()), text->size()));
   }
-  auto *settings = new CloudSettings(view, bridge_of(view), identifier, std::move(build_default), text.has_value());
+  auto *settings = new CloudSettings(view, bridge_of(view), identifier, std::move(build_default),
+                                     text.has_value());
   g_object_set_data_full(G_OBJECT(view), "rivo-cloud-settings", settings,
                          [](gpointer data) { delete static_cast<CloudSettings *>(data); });
 }
