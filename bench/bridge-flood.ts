@@ -1,6 +1,6 @@
 // What a page script that floods the page ↔ shell bridge costs the player: a 16 MB typed array
-// and a 32 MB string, posted the way a script in the page can (the relay's event where the shell
-// keeps its handlers out of reach, the handler itself where it does not), followed by a report of
+// and a 32 MB string, posted the way a script in the page can (the relay's call event where the
+// shell keeps its bridge out of reach, the bridge's handler itself where it does not), then a report of
 // the usual size. The figures: the time until the desktop sees that report on the session bus,
 // beside the same for a report alone, and the process tree's peak memory beside the idle player.
 // Run under an X server and a session bus (scripts/bench starts both):
@@ -37,13 +37,13 @@ function busTitle(): Promise<string | null> {
 /** Posts `floodSource` (or nothing) and then a report titled `title`, as a page script can. */
 const postScript = (floodSource: string | null, title: string) => `
   const send = (value) => {
-    const handler = window.webkit?.messageHandlers?.mediaControls;
+    const handler = window.webkit?.messageHandlers?.bridge;
     if (handler) handler.postMessage(value);
-    else dispatchEvent(new CustomEvent("rivo-shell:media-controls", { detail: value, cancelable: true }));
+    else dispatchEvent(new CustomEvent("rivo-shell:call", { detail: value, cancelable: true }));
   };
-  const report = JSON.stringify({ status: "Paused", title: ${JSON.stringify(title)},
-    trackId: "flood-check", lengthMs: 1000, positionMs: 0, volume: 1, canPlay: true,
-    canPause: true, canNext: false, canPrevious: false });
+  const report = JSON.stringify({ id: 900200, method: "mediaControls", argument: {
+    status: "Paused", title: ${JSON.stringify(title)}, trackId: "flood-check", lengthMs: 1000,
+    positionMs: 0, volume: 1, canPlay: true, canPause: true, canNext: false, canPrevious: false } });
   setTimeout(() => { ${floodSource ? `send(${floodSource});` : ""} send(report); }, 0);`;
 
 interface Figures {

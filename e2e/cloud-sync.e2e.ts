@@ -15,7 +15,7 @@ import { auditStore } from "./fixtures/store";
 import { resizeInner } from "./fixtures/window";
 import { run, windowBeneath } from "./desktop";
 import { inPage, newTempDir, startPlayer, type PlayerSession } from "./harness";
-import { testClient } from "../pages/account/test-client";
+import { testClient } from "../pages/testing/test-client";
 import { holdStandInPort } from "./backend/port-hold";
 
 holdStandInPort();

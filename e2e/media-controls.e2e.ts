@@ -164,6 +164,7 @@ describe("media controls on the session bus", () => {
     const [title] = await textsOf(browser, "[data-queue-row] .queue-title");
     await until(metadata, (m) => m.title === title, "the queued track");
     expect(await handlersInPage(browser)).toEqual([
+      "bridge: undefined",
       "mediaControls: undefined",
       "storageRoom: undefined",
     ]);
@@ -188,7 +189,8 @@ describe("media controls on the session bus", () => {
       canNext: false,
       canPrevious: false,
     };
-    expect(await reportToShell(browser, JSON.stringify(JSON.stringify(report)))).toBe(true);
+    const handMade = { id: 900_100, method: "mediaControls", argument: report };
+    expect(await reportToShell(browser, JSON.stringify(JSON.stringify(handMade)))).toBe(true);
     await until(metadata, (m) => m.title === "Floor – Anna", "the hand-made report");
     await call("PlayPause");
     await until(metadata, (m) => m.title === title, "the player's own report");

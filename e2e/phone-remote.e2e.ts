@@ -149,9 +149,9 @@ describe("the phone remote's port", () => {
       await inPage<string[]>(
         browser,
         `const handlers = window.webkit?.messageHandlers;
-         return ["remoteState", "remoteSettings"].map((name) => typeof handlers?.[name]);`,
+         return ["bridge", "remoteState", "remoteSettings"].map((name) => typeof handlers?.[name]);`,
       ),
-    ).toEqual(["undefined", "undefined"]);
+    ).toEqual(["undefined", "undefined", "undefined"]);
 
     // New Code: the paired phone is closed and its code refused.
     await click(browser, ".remote-new-code");

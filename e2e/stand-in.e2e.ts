@@ -14,7 +14,7 @@ import {
 } from "./backend/fixtures";
 import { STAND_IN_KEY, startStandIn, type StandIn } from "./backend/server";
 import { toneWav } from "./backend/tones";
-import { testClient } from "../pages/account/test-client";
+import { testClient } from "../pages/testing/test-client";
 
 let backend: StandIn;
 beforeAll(async () => {

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import {
   createCloudSetting,
-  parseCloudBackendAnswer,
+  readCloudBackendAnswer,
   reloadBlocker,
   STOP_SESSION_FIRST,
   WAIT_FOR_STORING,
@@ -40,22 +40,23 @@ describe("the backend a page uses", () => {
 });
 
 describe("the shell's answer", () => {
-  it.each<[string, string, CloudBackendAnswer]>([
+  it.each<[string, unknown, CloudBackendAnswer]>([
     [
       "kept",
-      '{"ok":true,"url":"https://a.supabase.co"}',
+      { ok: true, url: "https://a.supabase.co" },
       { ok: true, url: "https://a.supabase.co" },
     ],
-    ["local only", '{"ok":true,"url":null}', { ok: true, url: null }],
+    ["local only", { ok: true, url: null }, { ok: true, url: null }],
     [
       "refused",
-      '{"error":"The project refused this public key."}',
+      { error: "The project refused this public key." },
       { error: "The project refused this public key." },
     ],
     ["unreadable", "{", { error: "The player could not keep the cloud setting." }],
-    ["empty", "{}", { error: "The player could not keep the cloud setting." }],
-  ])("%s", (_what, text, answer) => {
-    expect(parseCloudBackendAnswer(text)).toEqual(answer);
+    ["none", null, { error: "The player could not keep the cloud setting." }],
+    ["empty", {}, { error: "The player could not keep the cloud setting." }],
+  ])("%s", (_what, value, answer) => {
+    expect(readCloudBackendAnswer(value)).toEqual(answer);
   });
 });
 

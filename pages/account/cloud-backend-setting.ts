@@ -3,24 +3,24 @@
 // then on (with a content policy that lets the page reach that project); so once kept, the page
 // loads again: to the login page after a project is set, to the player after local only.
 import { signal } from "@preact/signals-core";
-import { CLOUD_BACKEND_ANSWER, sendToShell, shellListens } from "../desktop/shell-channel";
+import { shellBridge } from "../desktop/shell-bridge";
 import { createClient, loadBackendClient } from "./client";
 import { buildConfig } from "./config";
 
 export type CloudBackendAnswer = { ok: true; url: string | null } | { error: string };
 
+const COULD_NOT_KEEP = "The player could not keep the cloud setting.";
+
 /** The shell's answer; anything unreadable is an error in the coach's words. */
-export function parseCloudBackendAnswer(text: string): CloudBackendAnswer {
-  try {
-    const value = JSON.parse(text) as Record<string, unknown>;
-    if (value.ok === true) {
-      return { ok: true, url: typeof value.url === "string" ? value.url : null };
+export function readCloudBackendAnswer(value: unknown): CloudBackendAnswer {
+  if (typeof value === "object" && value !== null) {
+    const answer = value as Record<string, unknown>;
+    if (answer.ok === true) {
+      return { ok: true, url: typeof answer.url === "string" ? answer.url : null };
     }
-    if (typeof value.error === "string" && value.error) return { error: value.error };
-  } catch {
-    // Falls through to the plain refusal.
+    if (typeof answer.error === "string" && answer.error) return { error: answer.error };
   }
-  return { error: "The player could not keep the cloud setting." };
+  return { error: COULD_NOT_KEEP };
 }
 
 export const WAIT_FOR_STORING = "The player is storing audio: connect once it is done.";
@@ -105,27 +105,25 @@ export type CloudSetting = ReturnType<typeof createCloudSetting>;
 const ANSWER_WAIT_MS = 20_000;
 
 function askShell(request: { url: string; anonKey: string }): Promise<CloudBackendAnswer> {
-  return new Promise((resolve) => {
-    const timer = setTimeout(() => {
-      removeEventListener(CLOUD_BACKEND_ANSWER, take);
-      resolve({ error: "The player did not answer. Try again." });
-    }, ANSWER_WAIT_MS);
-    const take = (event: Event) => {
-      clearTimeout(timer);
-      removeEventListener(CLOUD_BACKEND_ANSWER, take);
-      resolve(parseCloudBackendAnswer(String((event as CustomEvent<unknown>).detail)));
-    };
-    addEventListener(CLOUD_BACKEND_ANSWER, take);
-    if (!sendToShell(window, "cloudBackend", JSON.stringify(request))) {
-      take(new CustomEvent(CLOUD_BACKEND_ANSWER, { detail: "{}" }));
-    }
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const timeout = new Promise<CloudBackendAnswer>((resolve) => {
+    timer = setTimeout(
+      () => resolve({ error: "The player did not answer. Try again." }),
+      ANSWER_WAIT_MS,
+    );
   });
+  const answer = shellBridge(window)
+    .call("cloudBackend", request)
+    .then(readCloudBackendAnswer, (error: unknown) => ({
+      error: error instanceof Error && error.message ? error.message : COULD_NOT_KEEP,
+    }));
+  return Promise.race([answer, timeout]).finally(() => clearTimeout(timer));
 }
 
 /** The card's model in the player's window. */
 export function windowCloudSetting(blocker: () => string | null): CloudSetting {
   return createCloudSetting({
-    available: shellListens(window),
+    available: shellBridge(window).listens,
     current: buildConfig.url,
     ask: askShell,
     load: (path) => location.assign(path),

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NOT_REMOVED_REASON, deleteCloudPlaylist } from "./cloud-delete";
 import { cloudNotices, dismissCloudNotices } from "./cloud-notices";
-import { fakeCloud, type FakeCloud } from "./fake-cloud-client";
+import { fakeCloud, type FakeCloud } from "../testing/fake-cloud-client";
 
 const ID = "p1";
 let cloud: FakeCloud;

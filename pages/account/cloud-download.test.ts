@@ -5,7 +5,7 @@ import { replaceClientSource } from "./client";
 import { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 import { downloadCloudPlaylist, listCloudPlaylists } from "./cloud-playlists";
 import { cloudPlaylists } from "./cloud-state";
-import { fakeCloud, type FakeCloud } from "./fake-cloud-client";
+import { fakeCloud, type FakeCloud } from "../testing/fake-cloud-client";
 
 const ID = "p1";
 let cloud: FakeCloud;

@@ -23,9 +23,9 @@ import {
   listCloudPlaylists,
   sendCloudPlaylistToSession,
 } from "./cloud-playlists";
-import { fakeCloud } from "./fake-cloud-client";
+import { fakeCloud } from "../testing/fake-cloud-client";
 import { testLibrary } from "../testing/library-fakes";
-import { testClient } from "./test-client";
+import { testClient } from "../testing/test-client";
 
 let backend: StandIn;
 let restoreClient: () => void;

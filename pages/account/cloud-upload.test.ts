@@ -9,7 +9,7 @@ import {
   uploadProgress,
   uploadProgressText,
 } from "./cloud-upload";
-import { FAKE_TOKEN, fakeCloud, type FakeCloud } from "./fake-cloud-client";
+import { FAKE_TOKEN, fakeCloud, type FakeCloud } from "../testing/fake-cloud-client";
 
 const PLAYLIST = "p1";
 const path = (trackId: string) => `coach-1/${PLAYLIST}/${trackId}`;

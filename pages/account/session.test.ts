@@ -5,7 +5,7 @@ import { replaceClientSource, sharedClientOf, type BackendClient } from "./clien
 import { cloudPlaylists, startCloudListFetching } from "./cloud-list";
 import { readBackendConfig } from "./config";
 import { handleSignOut, previewUser, signedInUser, startUserTracking } from "./session";
-import { testClient } from "./test-client";
+import { testClient } from "../testing/test-client";
 
 describe("backend keys", () => {
   it.each([

@@ -5,7 +5,7 @@
 // All" does; on waking, every screen says why the session is paused.
 import { effect, signal, type ReadonlySignal } from "@preact/signals-core";
 import type { SessionState } from "../playback/session-snapshot";
-import { sendToShell, shellListens } from "./shell-channel";
+import { shellBridge } from "./shell-bridge";
 
 export interface AwakeFacts {
   isPlaying: boolean;
@@ -55,8 +55,10 @@ type Post = (word: "on" | "off") => void;
 
 /** The way to the shell, when the page runs inside the player's window. */
 export function awakeShellPost(win: EventTarget): Post | null {
-  if (!shellListens(win)) return null;
-  return (word) => sendToShell(win, "awake", word);
+  const bridge = shellBridge(win);
+  if (!bridge.listens) return null;
+  // A refused call leaves the computer as it was; the next change asks again.
+  return (word) => void bridge.call("awake", word === "on").catch(() => {});
 }
 
 export function watchAwake(engine: AwakeEngine, post: Post | null): AwakeWatch {
@@ -93,28 +95,22 @@ export function watchAwake(engine: AwakeEngine, post: Post | null): AwakeWatch {
   };
 }
 
-interface SystemEventWindow {
-  __rivoSystemEvent?: (event: unknown) => void;
-}
-
 /** The page's one watch, for the notice on every screen. */
 const current = signal<AwakeWatch | null>(null);
 export const awakeWatch: ReadonlySignal<AwakeWatch | null> = current;
 
-/** Reports to the shell and installs the window's dispatcher for its sleep events. */
+/** Reports to the shell and hears its sleep events. */
 export function startAwakeBridge(
   engine: AwakeEngine,
   win: Window,
   post: Post | null = awakeShellPost(win),
 ): () => void {
   const watch = watchAwake(engine, post);
-  const target = win as unknown as SystemEventWindow;
-  const dispatch = (event: unknown) => watch.receive(event);
-  target.__rivoSystemEvent = dispatch;
+  const stopHearing = shellBridge(win).on("computerSleep", (event) => watch.receive(event));
   current.value = watch;
   return () => {
     watch.stop();
-    if (target.__rivoSystemEvent === dispatch) delete target.__rivoSystemEvent;
+    stopHearing();
     if (current.peek() === watch) current.value = null;
   };
 }

@@ -4,7 +4,7 @@
 // that an output gone mid-session is still named on every screen while the sound plays on where
 // the system falls back, until it comes back and the sound returns to it.
 import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
-import { SOUND_OUTPUT_ANSWER, sendToShell, shellListens } from "./shell-channel";
+import { shellBridge } from "./shell-bridge";
 
 export interface SoundOutput {
   /** The server's name of the output, the key of the choice. */
@@ -29,14 +29,17 @@ export const SOUND_OUTPUT_KEY = "rivo-player:sound-output";
 
 const isText = (value: unknown): value is string => typeof value === "string";
 
-/** The shell's answer, or null for anything that is not a list (an error answer). */
+/** The shell's answer as JSON text, or null for anything that is not a list. */
 export function parseOutputsState(text: string): OutputsState | null {
-  let value: unknown;
   try {
-    value = JSON.parse(text);
+    return outputsStateOf(JSON.parse(text));
   } catch {
     return null;
   }
+}
+
+/** The shell's answer, or null for anything that is not a list. */
+export function outputsStateOf(value: unknown): OutputsState | null {
   if (typeof value !== "object" || value === null) return null;
   const v = value as Record<string, unknown>;
   if (!Array.isArray(v.outputs)) return null;
@@ -98,12 +101,9 @@ export interface SoundOutputs {
   stop(): void;
 }
 
-interface OutputsWindow {
-  __rivoSoundOutputsChanged?: () => void;
-}
-
 export function createSoundOutputs(win: Window, storage: ChoiceStorage | null): SoundOutputs {
-  const available = shellListens(win);
+  const bridge = shellBridge(win);
+  const available = bridge.listens;
   const state = signal<OutputsState | null>(null, { name: "soundOutputs" });
   let kept: string | null = null;
   try {
@@ -112,19 +112,17 @@ export function createSoundOutputs(win: Window, storage: ChoiceStorage | null): 
     console.error("Failed to read the chosen speaker:", error);
   }
   const choice = signal(parseChoice(kept), { name: "soundOutputChoice" });
-  const onAnswer = (event: Event) => {
-    const detail = (event as CustomEvent<unknown>).detail;
-    const parsed = isText(detail) ? parseOutputsState(detail) : null;
-    if (parsed) state.value = parsed;
-    else console.warn("The sound outputs could not be listed:", detail);
-  };
+  const notListed = (why: unknown) => console.warn("The sound outputs could not be listed:", why);
   // Each ask tells the shell the choice again, and is answered with the outputs there are now.
   const ask = () => {
-    if (available) sendToShell(win, "soundOutput", choice.peek().name);
+    if (!available) return;
+    bridge.call("soundOutput", choice.peek().name).then((answer) => {
+      const parsed = outputsStateOf(answer);
+      if (parsed) state.value = parsed;
+      else notListed(answer);
+    }, notListed);
   };
-  win.addEventListener(SOUND_OUTPUT_ANSWER, onAnswer);
-  const target = win as unknown as OutputsWindow;
-  target.__rivoSoundOutputsChanged = ask;
+  const stopHearing = bridge.on("soundOutputsChanged", ask);
   ask();
   return {
     available,
@@ -143,10 +141,7 @@ export function createSoundOutputs(win: Window, storage: ChoiceStorage | null): 
       }
       ask();
     },
-    stop() {
-      win.removeEventListener(SOUND_OUTPUT_ANSWER, onAnswer);
-      if (target.__rivoSoundOutputsChanged === ask) delete target.__rivoSoundOutputsChanged;
-    },
+    stop: stopHearing,
   };
 }
 

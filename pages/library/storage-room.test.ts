@@ -5,10 +5,10 @@ import { availableBytes, type RoomSources } from "./storage-room";
 // The shell's answer comes first: a browser's estimate must never be asked beside it.
 const noEstimate = { estimate: () => Promise.reject(new Error("asked the estimate")) };
 
-const shellAnswering = (answer: () => Promise<string>) => {
-  const relay = fakeShellRelay(answer);
+const shellAnswering = (answer: () => Promise<unknown>) => {
+  const relay = fakeShellRelay({ storageRoom: answer });
   const sources: RoomSources = { shell: relay.target, storage: noEstimate };
-  return { sources, asked: relay.taken.storageRoom };
+  return { sources, asked: () => relay.called.storageRoom };
 };
 
 const estimating = (estimate: () => Promise<StorageEstimate>): RoomSources => ({
@@ -18,24 +18,30 @@ const estimating = (estimate: () => Promise<StorageEstimate>): RoomSources => ({
 
 describe("the room the player's window reports", () => {
   it.each([
-    ["the free bytes", `{"availableBytes":5000000000}`, 5_000_000_000],
-    ["none left", `{"availableBytes":0}`, 0],
-    ["no number", `{"availableBytes":"lots"}`, null],
-    ["a negative number", `{"availableBytes":-1}`, null],
-    ["no bytes at all", `{}`, null],
-    ["no answer from the data folder", `{"error":"the data folder cannot be asked"}`, null],
-    ["no object", `5000`, null],
-    ["not JSON", `lots`, null],
+    ["the free bytes", { availableBytes: 5000000000 }, 5_000_000_000],
+    ["none left", { availableBytes: 0 }, 0],
+    ["no number", { availableBytes: "lots" }, null],
+    ["a negative number", { availableBytes: -1 }, null],
+    ["no bytes at all", {}, null],
+    ["no object", 5000, null],
+    ["nothing", null, null],
   ])("%s", async (_what, answer, expected) => {
     const { sources, asked } = shellAnswering(() => Promise.resolve(answer));
     expect(await availableBytes(sources)).toBe(expected);
-    expect(asked).toEqual(["query"]);
+    expect(asked()).toEqual(["query"]);
+  });
+
+  it("is unknown when the data folder cannot be asked", async () => {
+    const { sources } = shellAnswering(() =>
+      Promise.reject(new Error("the data folder cannot be asked")),
+    );
+    expect(await availableBytes(sources)).toBeNull();
   });
 
   it("answers questions asked together", async () => {
-    const { sources, asked } = shellAnswering(() => Promise.resolve(`{"availableBytes":7}`));
+    const { sources, asked } = shellAnswering(() => Promise.resolve({ availableBytes: 7 }));
     expect(await Promise.all([availableBytes(sources), availableBytes(sources)])).toEqual([7, 7]);
-    expect(asked).toEqual(["query", "query"]);
+    expect(asked()).toEqual(["query", "query"]);
   });
 
   it("is unknown when asking throws", async () => {

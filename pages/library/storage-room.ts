@@ -1,8 +1,8 @@
 // How many more bytes this device can store for the player. In the player's window the shell
-// answers (its web view has no storage estimate), through its relay; in a browser the storage
+// answers (its web view has no storage estimate), through the bridge; in a browser the storage
 // estimate does. Never throws: whatever cannot be known is null, and the caller decides what null
 // means.
-import { STORAGE_ROOM_ANSWER, sendToShell } from "../desktop/shell-channel";
+import { shellBridge } from "../desktop/shell-bridge";
 
 /** Where the answer may come from; the page's own window and navigator unless a test says. */
 export interface RoomSources {
@@ -19,25 +19,16 @@ const pageSources = (): RoomSources => ({
 const bytesOrNull = (value: unknown): number | null =>
   typeof value === "number" && Number.isFinite(value) && value >= 0 ? Math.floor(value) : null;
 
-function roomIn(text: unknown): number | null {
-  if (typeof text !== "string") return null;
-  const answer: unknown = JSON.parse(text);
+function roomIn(answer: unknown): number | null {
   if (typeof answer !== "object" || answer === null) return null;
   return bytesOrNull((answer as { availableBytes?: unknown }).availableBytes);
 }
 
-/** The shell's answer, or undefined when no relay took the question (not the player's window). */
+/** The shell's answer, or undefined when no relay listens (not the player's window). */
 async function askShell(shell: EventTarget): Promise<number | null | undefined> {
-  let heard: (text: unknown) => void = () => {};
-  const answer = new Promise<unknown>((resolve) => (heard = resolve));
-  // Every answer is the room as it is now, so questions asked together may share the first one.
-  const listener = (event: Event) => heard((event as CustomEvent<unknown>).detail);
-  shell.addEventListener(STORAGE_ROOM_ANSWER, listener, { once: true });
-  if (!sendToShell(shell, "storageRoom", "query")) {
-    shell.removeEventListener(STORAGE_ROOM_ANSWER, listener);
-    return undefined;
-  }
-  return roomIn(await answer);
+  const bridge = shellBridge(shell);
+  if (!bridge.listens) return undefined;
+  return roomIn(await bridge.call("storageRoom", "query"));
 }
 
 async function estimateRoom(estimate: () => Promise<StorageEstimate>): Promise<number | null> {

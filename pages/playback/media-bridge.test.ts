@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { fakeShellRelay } from "../testing/fake-shell-relay";
+import { fakeShellRelay, type FakeRelay } from "../testing/fake-shell-relay";
 import {
   makeTrack,
   makeTracks,
@@ -135,7 +135,7 @@ describe("what the shell is posted", () => {
   const postThrough = (title: string): unknown[] => {
     const relay = fakeShellRelay();
     shellPost(relay.target)?.(state(title));
-    return relay.taken.mediaControls;
+    return relay.called.mediaControls ?? [];
   };
 
   it.each([
@@ -145,9 +145,7 @@ describe("what the shell is posted", () => {
     ["characters outside the BMP, never halved", "🎵".repeat(301), "🎵".repeat(300)],
   ])("%s", (_what, title, shown) => {
     const messages = postThrough(title);
-    expect(messages).toHaveLength(1);
-    expect(typeof messages[0]).toBe("string");
-    expect(JSON.parse(messages[0] as string)).toEqual(state(shown));
+    expect(messages).toEqual([state(shown)]);
   });
 
   it("has nothing to post to outside the player's window", () => {
@@ -159,14 +157,16 @@ describe("the bridge over a real player core", () => {
   let h: PlaybackHarness;
   let posted: MediaState[];
   let stop: () => void;
-  const win = {} as Window & { __rivoMediaCommand?: (c: unknown) => string };
+  let relay: FakeRelay;
+  const command = (word: unknown) => relay.ask("mediaCommand", word);
   const openDialogs = () => openDialogNames(h.core);
 
   beforeEach(() => {
     vi.useFakeTimers();
     h = setupPlayback();
     posted = [];
-    stop = startMediaBridge(h.core, win, (state) => posted.push(state));
+    relay = fakeShellRelay();
+    stop = startMediaBridge(h.core, relay.target, (state) => posted.push(state));
   });
 
   afterEach(() => {
@@ -192,7 +192,7 @@ describe("the bridge over a real player core", () => {
   it("a desktop pause during a session asks Pause Session? and leaves the music playing", async () => {
     h.store.setQueue(makeTracks("AB"));
     await h.engine.send({ type: "start" });
-    expect(win.__rivoMediaCommand!("pause")).toBe("asked");
+    expect(command("pause")).toBe("asked");
     expect(openDialogs()).toEqual(["pauseSession"]);
     expect(h.state.isPlaying.value).toBe(true);
     h.core.controls.confirm("pauseSession");
@@ -201,27 +201,27 @@ describe("the bridge over a real player core", () => {
 
   it("a desktop next while music plays asks as the guarded skip does; idle it moves at once", async () => {
     h.store.setQueue(makeTracks("AB"));
-    expect(win.__rivoMediaCommand!("next")).toBe("done");
+    expect(command("next")).toBe("done");
     expect(h.store.currentTrack.value?.id).toBe("B");
     void h.engine.send({ type: "previous" });
     await h.engine.send({ type: "start" });
-    expect(win.__rivoMediaCommand!("next")).toBe("asked");
+    expect(command("next")).toBe("asked");
     expect(openDialogs()).toEqual(["skipNext"]);
     expect(h.store.currentTrack.value?.id).toBe("A");
   });
 
   it("a desktop play starts the session; unknown commands do nothing", async () => {
     h.store.setQueue(makeTracks("AB"));
-    expect(win.__rivoMediaCommand!("eject")).toBe("ignored");
-    expect(win.__rivoMediaCommand!("pause")).toBe("ignored");
-    expect(win.__rivoMediaCommand!("play")).toBe("done");
+    expect(command("eject")).toBe("ignored");
+    expect(command("pause")).toBe("ignored");
+    expect(command("play")).toBe("done");
     await vi.waitFor(() => expect(h.state.isPlaying.value).toBe(true));
     expect(openDialogs()).toEqual([]);
   });
 
-  it("stopping removes the dispatcher and the reports", () => {
+  it("stopping ends the answers and the reports", () => {
     stop();
-    expect(win.__rivoMediaCommand).toBeUndefined();
+    expect(command("pause")).toBeNull();
     const count = posted.length;
     h.store.setQueue(makeTracks("AB"));
     expect(posted.length).toBe(count);

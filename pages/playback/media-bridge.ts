@@ -1,9 +1,9 @@
 // The desktop's media controls and media keys. The page tells the window shell what plays (one
-// message per change, through the shell's relay to its "mediaControls" handler); the shell hands the desktop's commands to
-// one dispatcher on the window, an adapter to the input port: a pause during a session still asks
-// first, as the screen's session button does.
+// report per change, through the bridge's "mediaControls"); the shell asks the page with the
+// desktop's commands ("mediaCommand"), answered by an adapter to the input port: a pause during a
+// session still asks first, as the screen's session button does.
 import { effect } from "@preact/signals-core";
-import { sendToShell, shellListens } from "../desktop/shell-channel";
+import { shellBridge } from "../desktop/shell-bridge";
 import type { Track } from "../library/track";
 import { nextActiveIndex } from "./queue-positions";
 import type { Intent } from "./inputs/intents";
@@ -109,19 +109,15 @@ export type CommandAnswer = "asked" | "done" | "ignored";
 
 type Post = (state: MediaState) => void;
 
-interface ShellWindow {
-  __rivoMediaCommand?: (command: unknown) => CommandAnswer;
-}
-
 /** The longest title the desktop shows, in characters; the shell clamps to the same. */
 export const LONGEST_TITLE = 300;
 
 /**
- * The report as the shell reads it: JSON text, which the relay measures before posting it (the
- * relay drops anything longer than 16 Ki characters). The title is cut between characters, so the report
- * stays far below the shell's limit whatever a track is called.
+ * The report as the shell reads it. The bridge leaves a call longer than 16 Ki characters unread;
+ * the title is cut between characters, so the report stays far below that whatever a track is
+ * called.
  */
-export function reportText(state: MediaState): string {
+export function report(state: MediaState): MediaState {
   let title = "";
   let count = 0;
   // Character by character, stopping at the limit: a runaway title is never walked whole.
@@ -129,13 +125,15 @@ export function reportText(state: MediaState): string {
     if (count++ === LONGEST_TITLE) break;
     title += character;
   }
-  return JSON.stringify({ ...state, title });
+  return { ...state, title };
 }
 
 /** The way to the shell, when the page runs inside the player's window. */
 export function shellPost(win: EventTarget): Post | null {
-  if (!shellListens(win)) return null;
-  return (state) => sendToShell(win, "mediaControls", reportText(state));
+  const bridge = shellBridge(win);
+  if (!bridge.listens) return null;
+  // A report refused is followed by the next change's.
+  return (state) => void bridge.call("mediaControls", report(state)).catch(() => {});
 }
 
 function factsOf(core: PlayerCore): MediaFacts {
@@ -156,15 +154,14 @@ function factsOf(core: PlayerCore): MediaFacts {
 }
 
 /**
- * Reports the player's state through `post` whenever it changes, and installs the window's
- * command dispatcher. Returns the stop.
+ * Reports the player's state through `post` whenever it changes, and answers the desktop's
+ * commands. Returns the stop.
  */
 export function startMediaBridge(
   core: PlayerCore,
-  win: Window,
+  win: EventTarget,
   post: Post | null = shellPost(win),
 ) {
-  const target = win as unknown as ShellWindow;
   let last: MediaState | null = null;
   const stopReporting = post
     ? effect(() => {
@@ -180,9 +177,9 @@ export function startMediaBridge(
     const answer = core.router.route("media", commandIntent(command));
     return answer === "armed" ? "asked" : answer;
   };
-  target.__rivoMediaCommand = dispatch;
+  const stopAnswering = shellBridge(win).answer("mediaCommand", dispatch);
   return () => {
     stopReporting();
-    if (target.__rivoMediaCommand === dispatch) delete target.__rivoMediaCommand;
+    stopAnswering();
   };
 }

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fakeShellRelay, type FakeRelay } from "../testing/fake-shell-relay";
 import {
   makeTracks,
   openDialogNames,
@@ -13,15 +14,19 @@ describe("the remote bridge over a real player core", () => {
   let h: PlaybackHarness;
   let posted: RemoteState[];
   let stop: () => void;
-  const win = {} as Window & { __rivoRemoteCommand?: (c: unknown) => string };
-  const send = (command: unknown) => win.__rivoRemoteCommand!(command);
+  let relay: FakeRelay;
+  // The shell asks with the phone's word; a command it cannot read comes as another value.
+  const send = (command: unknown) => relay.ask("remoteCommand", command);
   const openDialogs = () => openDialogNames(h.core);
 
   beforeEach(() => {
     vi.useFakeTimers();
     h = setupPlayback();
     posted = [];
-    stop = startRemoteBridge(h.core, win, (text) => posted.push(JSON.parse(text) as RemoteState));
+    relay = fakeShellRelay();
+    stop = startRemoteBridge(h.core, relay.target, (text) =>
+      posted.push(JSON.parse(text) as RemoteState),
+    );
   });
 
   afterEach(() => {
@@ -85,9 +90,9 @@ describe("the remote bridge over a real player core", () => {
     expect(h.state.isPlaying.value).toBe(false);
   });
 
-  it("stopping removes the dispatcher and the publishing", () => {
+  it("stopping ends the answers and the publishing", () => {
     stop();
-    expect(win.__rivoRemoteCommand).toBeUndefined();
+    expect(send("pause")).toBeNull();
     const count = posted.length;
     h.store.setQueue(makeTracks("AB"));
     expect(posted.length).toBe(count);

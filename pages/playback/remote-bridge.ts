@@ -1,9 +1,9 @@
 // The phone remote on the player's side: the page sends the phones' state message to the shell at
-// each change (through the shell's relay), and the shell hands each phone's command, as a fixed
-// word, to one dispatcher on the window: an adapter to the input port, which knows the phone has
+// each change (through the bridge), and the shell asks the page with each phone's command, as a
+// fixed word, through the bridge too: an adapter to the input port, which knows the phone has
 // asked its coach already, so nothing opens a dialog on the laptop.
 import { effect } from "@preact/signals-core";
-import { sendToShell, shellListens } from "../desktop/shell-channel";
+import { shellBridge } from "../desktop/shell-bridge";
 import type { PlayerCore } from "./player-core";
 import {
   isRemoteCommand,
@@ -15,10 +15,6 @@ import {
 
 /** What the dispatcher answers the shell, passed on to the phone as the command's outcome. */
 export type RemoteAnswer = "done" | "ignored";
-
-interface RemoteWindow {
-  __rivoRemoteCommand?: (command: unknown) => RemoteAnswer;
-}
 
 type Post = (text: string) => void;
 
@@ -42,14 +38,16 @@ export function remoteFactsOf(core: PlayerCore): RemoteFacts {
 
 /** The way to the shell, when the page runs inside the player's window. */
 export function remoteShellPost(win: EventTarget): Post | null {
-  if (!shellListens(win)) return null;
-  return (text) => sendToShell(win, "remoteState", text);
+  const bridge = shellBridge(win);
+  if (!bridge.listens) return null;
+  // A state refused is followed by the next one; the phones catch up then.
+  return (text) => void bridge.call("remoteState", text).catch(() => {});
 }
 
-/** Publishes the state at each change and installs the dispatcher; returns the stop. */
+/** Publishes the state at each change and answers the phones' commands; returns the stop. */
 export function startRemoteBridge(
   core: PlayerCore,
-  win: Window,
+  win: EventTarget,
   post: Post | null = remoteShellPost(win),
 ): () => void {
   let last = "";
@@ -67,10 +65,9 @@ export function startRemoteBridge(
     if (!isRemoteCommand(command)) return "ignored";
     return core.router.route("remote", remoteIntent(command)) === "done" ? "done" : "ignored";
   };
-  const target = win as unknown as RemoteWindow;
-  target.__rivoRemoteCommand = dispatch;
+  const stopAnswering = shellBridge(win).answer("remoteCommand", dispatch);
   return () => {
     stopPublishing();
-    if (target.__rivoRemoteCommand === dispatch) delete target.__rivoRemoteCommand;
+    stopAnswering();
   };
 }

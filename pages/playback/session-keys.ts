@@ -2,6 +2,7 @@
 // F5) and plain letters name intents for the input port, which asks for a second press of the
 // same key while a routine plays, then the coach's question; the same key answers it.
 import type { ReadonlySignal } from "@preact/signals-core";
+import keyTable from "../desktop/session-keys.json";
 import type { PlaybackEngine } from "./engine";
 import type { Intent } from "./inputs/intents";
 import type { InputRouter } from "./inputs/router";
@@ -20,23 +21,10 @@ export type KeyAction =
   | "volumeUp"
   | "volumeDown";
 
-const ACTIONS: Readonly<Record<string, KeyAction>> = {
-  PageDown: "forward",
-  ArrowRight: "forward",
-  PageUp: "back",
-  ArrowLeft: "back",
-  b: "pauseResume",
-  ".": "pauseResume",
-  n: "next",
-  p: "previous",
-  F5: "coachView",
-  f: "coachView",
-  m: "mute",
-  "+": "volumeUp",
-  "=": "volumeUp",
-  "-": "volumeDown",
-  "−": "volumeDown",
-};
+// One table with the shell's "Keyboard Shortcuts" window, which is built from it too.
+const ACTIONS: Readonly<Record<string, KeyAction>> = Object.fromEntries(
+  keyTable.flatMap((row) => row.keys.map(({ key }) => [key, row.action as KeyAction])),
+);
 
 const INTENTS: Partial<Record<KeyAction, Intent>> = {
   forward: { kind: "advance" },

@@ -253,9 +253,6 @@ TEST(Commands, EachPlayerMethodHasItsPageCommand) {
     EXPECT_EQ(command, c.command);
     if (!command) continue;
     EXPECT_EQ(command_name(*command), c.name);
-    const std::string script = command_script(*command);
-    EXPECT_NE(script.find(std::string("__rivoMediaCommand('") + c.name + "')"), std::string::npos)
-        << script;
   }
 }
 

@@ -33,6 +33,7 @@ import { followNarrowLayout, followWideLayout } from "./screen-state";
 import { guardWindowDrops } from "../library/drop-zone";
 import { listenForDesktopDrops } from "../library/desktop-drops";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
+import { AUTOMATION_BUILD, exposeForAutomation } from "../../desktop/automation-hooks";
 import { shellQuitPort } from "../../desktop/quit-shell";
 import { createQuitWhileStoring, type QuitWhileStoring } from "../../library/quit-while-storing";
 import { startAwakeBridge } from "../../desktop/awake";
@@ -47,11 +48,9 @@ export interface PlayerApp {
   dispose(): void;
 }
 
-/** The test build lets the end-to-end tests read what the music plays at and what was measured. */
-function exposeLevelling(element: PlaybackElement, core: PlayerCore): () => void {
-  if (import.meta.env.VITE_RIVO_AUTOMATION_HOOKS !== "true") return () => {};
-  const target = window as unknown as { rivoLevelling?: () => unknown };
-  target.rivoLevelling = () => ({
+/** What the music plays at and what was measured, for the automation build's tests. */
+function levellingOf(element: PlaybackElement, core: PlayerCore): () => unknown {
+  return () => ({
     elementVolume: element.volume,
     boost: existingBooster(element)?.gain ?? 1,
     gainDb: core.engine.state.levelGainDb.value,
@@ -59,15 +58,6 @@ function exposeLevelling(element: PlaybackElement, core: PlayerCore): () => void
       [...core.analyser.results.value].map(([id, analysis]) => [id, analysis.loudnessLufs]),
     ),
   });
-  return () => delete target.rivoLevelling;
-}
-
-/** The test build lets the account's test hooks read and change the player's own playlists. */
-function exposeLibrary(library: Library): () => void {
-  if (import.meta.env.VITE_RIVO_AUTOMATION_HOOKS !== "true") return () => {};
-  const target = window as unknown as { rivoLibrary?: Library };
-  target.rivoLibrary = library;
-  return () => delete target.rivoLibrary;
 }
 
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
@@ -148,8 +138,11 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
   );
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
   stops.push(startAccount());
-  stops.push(exposeLevelling(element, core));
-  stops.push(exposeLibrary(library));
+  if (AUTOMATION_BUILD) {
+    // The account's test hooks read and change the player's own playlists.
+    stops.push(exposeForAutomation(win, "rivoLevelling", levellingOf(element, core)));
+    stops.push(exposeForAutomation(win, "rivoLibrary", library));
+  }
   return {
     library,
     quit,

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { TakenDrop } from "../../library/entries";
+import { fakeShellRelay } from "../../testing/fake-shell-relay";
 import { audioFile } from "../../testing/library-fakes";
 import { desktopDragZone, listenForDesktopDrops } from "./desktop-drops";
 
@@ -33,10 +34,7 @@ function fakeWindow() {
     },
     body: { append: () => {} },
   };
-  const win = { document: doc } as unknown as Window & {
-    __rivoDesktopDrag(value: unknown): void;
-    __rivoDesktopDrop(value: unknown): string;
-  };
+  const win = { document: doc } as unknown as Window;
   return { win, pickers };
 }
 
@@ -45,12 +43,17 @@ afterEach(() => stop());
 
 function listen() {
   const { win, pickers } = fakeWindow();
+  const relay = fakeShellRelay();
   const landed: Array<[string, TakenDrop]> = [];
-  stop = listenForDesktopDrops(win, {
-    player: (drop) => Promise.resolve(void landed.push(["player", drop])),
-    playlists: (drop) => Promise.resolve(void landed.push(["playlists", drop])),
-  });
-  return { win, pickers, landed };
+  const targets = {
+    player: (drop: TakenDrop) => Promise.resolve(void landed.push(["player", drop])),
+    playlists: (drop: TakenDrop) => Promise.resolve(void landed.push(["playlists", drop])),
+  };
+  stop = listenForDesktopDrops(win, targets, relay.target);
+  // The shell asks with each drop and tells each move of a drag, as through the bridge.
+  const drop = (value: unknown) => relay.ask("desktopDrop", value);
+  const drag = (value: unknown) => relay.emit("desktopDrag", value);
+  return { drop, drag, pickers, landed };
 }
 
 const ONE_FILE = { files: 1, entries: [{ name: "a.mp3", file: 0 }] };
@@ -60,8 +63,8 @@ describe("a drop the shell hands over", () => {
     [50, "player"],
     [250, "playlists"],
   ])("at x = %i goes to the %s zone's import, with the picked files", (x, zone) => {
-    const { win, pickers, landed } = listen();
-    expect(win.__rivoDesktopDrop({ x, y: 5, ...ONE_FILE })).toBe("taken");
+    const { drop, pickers, landed } = listen();
+    expect(drop({ x, y: 5, ...ONE_FILE })).toBe("taken");
     // The picker opens at once, inside the shell's call, and nothing lands before it answers.
     expect(pickers).toHaveLength(1);
     expect(landed).toEqual([]);
@@ -73,17 +76,17 @@ describe("a drop the shell hands over", () => {
   });
 
   it("outside the zones is ignored and opens no picker", () => {
-    const { win, pickers, landed } = listen();
-    expect(win.__rivoDesktopDrop({ x: 150, y: 5, ...ONE_FILE })).toBe("ignored");
-    expect(win.__rivoDesktopDrop("not a drop")).toBe("ignored");
+    const { drop, pickers, landed } = listen();
+    expect(drop({ x: 150, y: 5, ...ONE_FILE })).toBe("ignored");
+    expect(drop("not a drop")).toBe("ignored");
     expect(pickers).toEqual([]);
     expect(landed).toEqual([]);
   });
 
   it("for a named zone (a chosen folder) goes there wherever the pointer is", () => {
-    const { win, pickers, landed } = listen();
+    const { drop, pickers, landed } = listen();
     const emptyFolder = { zone: "playlists", files: 0, entries: [{ name: "Beam", folder: [] }] };
-    expect(win.__rivoDesktopDrop(emptyFolder)).toBe("taken");
+    expect(drop(emptyFolder)).toBe("taken");
     expect(pickers).toEqual([]);
     expect(landed.map(([where, drop]) => [where, drop.entries[0]!.name])).toEqual([
       ["playlists", "Beam"],
@@ -91,13 +94,13 @@ describe("a drop the shell hands over", () => {
   });
 
   it("lights the zone under a moving drag and puts it out on leaving", () => {
-    const { win } = listen();
-    win.__rivoDesktopDrag({ x: 250, y: 0 });
+    const { drag } = listen();
+    drag({ x: 250, y: 0 });
     expect(desktopDragZone.value).toBe("playlists");
-    win.__rivoDesktopDrag({ x: 150, y: 0 });
+    drag({ x: 150, y: 0 });
     expect(desktopDragZone.value).toBeNull();
-    win.__rivoDesktopDrag({ x: 20, y: 0 });
-    win.__rivoDesktopDrag({});
+    drag({ x: 20, y: 0 });
+    drag({});
     expect(desktopDragZone.value).toBeNull();
   });
 });

@@ -9,7 +9,7 @@ import {
   unreadableDrop,
 } from "../../library/desktop-drop";
 import type { TakenDrop } from "../../library/entries";
-import { sendToShell } from "../../desktop/shell-channel";
+import { shellBridge } from "../../desktop/shell-bridge";
 
 /** The zone a drag from the file manager is over, named as its `data-drop-zone`. */
 export const desktopDragZone = signal<string | null>(null, { name: "desktopDragZone" });
@@ -22,11 +22,6 @@ export const desktopDragsEnded = signal(0, { name: "desktopDragsEnded" });
 
 /** What each zone makes of a drop. */
 export type DropTargets = Record<string, (drop: TakenDrop) => Promise<void>>;
-
-interface DesktopDropWindow {
-  __rivoDesktopDrag?: (point: unknown) => void;
-  __rivoDesktopDrop?: (drop: unknown) => "taken" | "ignored";
-}
 
 export function zoneAt(doc: Document, x: number, y: number): string | null {
   const element = doc.elementFromPoint(x, y);
@@ -61,16 +56,23 @@ function report(run: Promise<void>): void {
   run.catch((error: unknown) => console.error("Import failed:", error));
 }
 
-/** Answers the shell's drag and drop calls on `win` while the player screen is up. */
-export function listenForDesktopDrops(win: Window, targets: DropTargets): () => void {
+/**
+ * Hears the shell's drags and answers its drops (through the bridge on `shell`, the page's
+ * window unless a test says) while the player screen is up.
+ */
+export function listenForDesktopDrops(
+  win: Window,
+  targets: DropTargets,
+  shell: EventTarget = win,
+): () => void {
   const doc = win.document;
-  const hooks = win as unknown as DesktopDropWindow;
-  hooks.__rivoDesktopDrag = (value) => {
+  const bridge = shellBridge(shell);
+  const stopHearing = bridge.on("desktopDrag", (value) => {
     const at = point(value);
     desktopDragZone.value = at ? zoneAt(doc, at.x, at.y) : null;
     if (!at) desktopDragsEnded.value++;
-  };
-  hooks.__rivoDesktopDrop = (value) => {
+  });
+  const stopAnswering = bridge.answer("desktopDrop", (value): "taken" | "ignored" => {
     desktopDragZone.value = null;
     desktopDragsEnded.value++;
     const drop = parseDesktopDrop(value);
@@ -87,10 +89,10 @@ export function listenForDesktopDrops(win: Window, targets: DropTargets): () => 
       report(importDrop(takenDesktopDrop(drop, files) ?? unreadableDrop(drop))),
     );
     return "taken";
-  };
+  });
   return () => {
-    delete hooks.__rivoDesktopDrag;
-    delete hooks.__rivoDesktopDrop;
+    stopHearing();
+    stopAnswering();
     desktopDragZone.value = null;
   };
 }
@@ -100,7 +102,14 @@ export function listenForDesktopDrops(win: Window, targets: DropTargets): () => 
  * folder over as a drop on `zone`; in a plain browser a folder picker gives the files.
  */
 export function chooseFolder(win: Window, zone: string, importDrop: DropTargets[string]): void {
-  if (sendToShell(win, "chooseFolder", zone)) return;
+  const bridge = shellBridge(win);
+  if (bridge.listens) {
+    // The shell's chooser answers with a drop; a refused call leaves the coach to press again.
+    bridge.call("chooseFolder", zone).catch((error: unknown) => {
+      console.warn("The folder chooser did not open:", error);
+    });
+    return;
+  }
   pickOnce(win.document, true, (files) => {
     const drop = pickedFolderDrop(files);
     if (drop && drop.entries.length > 0) report(importDrop(drop));

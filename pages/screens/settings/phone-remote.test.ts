@@ -1,5 +1,4 @@
 import { describe, expect, it } from "vitest";
-import { REMOTE_ANSWER } from "../../desktop/shell-channel";
 import { fakeShellRelay } from "../../testing/fake-shell-relay";
 import {
   createPhoneRemote,
@@ -63,21 +62,26 @@ describe("the remote's status", () => {
 });
 
 describe("the settings model", () => {
-  it("asks the shell and shows each answer it gets", () => {
-    const relay = fakeShellRelay();
+  it("asks the shell and shows each answer it gets", async () => {
+    const answers: Array<() => Promise<unknown>> = [
+      () => Promise.resolve(STATUS),
+      () => Promise.reject(new Error("x")),
+      () => Promise.resolve({ not: "a status" }),
+    ];
+    const relay = fakeShellRelay({ remoteSettings: () => answers.shift()!() });
     const remote = createPhoneRemote(relay.target);
     expect(remote.available).toBe(true);
     remote.switchOn(true);
     remote.setPort(9000);
     remote.newCode();
-    expect(relay.taken.remoteSettings.map((t) => JSON.parse(t as string) as unknown)).toEqual([
+    expect(relay.called.remoteSettings).toEqual([
       { action: "switch", on: true },
       { action: "port", port: 9000 },
       { action: "newCode" },
     ]);
-    relay.target.dispatchEvent(new CustomEvent(REMOTE_ANSWER, { detail: JSON.stringify(STATUS) }));
-    expect(remote.status.value).toEqual(STATUS);
-    relay.target.dispatchEvent(new CustomEvent(REMOTE_ANSWER, { detail: '{"error":"x"}' }));
+    // Every answer has come once the page's tasks have run.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    // An error answer and one that is no status leave the last status shown.
     expect(remote.status.value).toEqual(STATUS);
   });
 

@@ -2,7 +2,7 @@
 // it to switch, move the port or renew the codes, and shows the status it answers with (the
 // address a phone opens, with its code in the fragment, so it never reaches a server log).
 import { signal, type ReadonlySignal } from "@preact/signals-core";
-import { REMOTE_ANSWER, sendToShell, shellListens } from "../../desktop/shell-channel";
+import { shellBridge, type RemoteRequest } from "../../desktop/shell-bridge";
 
 export interface RemoteStatus {
   on: boolean;
@@ -23,14 +23,17 @@ export const HIGHEST_PORT = 65535;
 
 const isText = (value: unknown): value is string => typeof value === "string";
 
-/** The shell's answer, or null for anything that is not a status (an error answer). */
+/** The shell's answer as JSON text, or null for anything that is not a status. */
 export function parseRemoteStatus(text: string): RemoteStatus | null {
-  let value: unknown;
   try {
-    value = JSON.parse(text);
+    return remoteStatusOf(JSON.parse(text));
   } catch {
     return null;
   }
+}
+
+/** The shell's answer, or null for anything that is not a status. */
+export function remoteStatusOf(value: unknown): RemoteStatus | null {
   if (typeof value !== "object" || value === null) return null;
   const v = value as Record<string, unknown>;
   if (typeof v.on !== "boolean" || typeof v.port !== "number") return null;
@@ -81,14 +84,17 @@ export interface PhoneRemote {
 export function createPhoneRemote(win: EventTarget): PhoneRemote {
   const status = signal<RemoteStatus | null>(null, { name: "phoneRemoteStatus" });
   const kind = signal<CodeKind>("control", { name: "phoneRemoteCodeKind" });
-  const available = shellListens(win);
-  win.addEventListener(REMOTE_ANSWER, (event) => {
-    const detail = (event as CustomEvent<unknown>).detail;
-    const next = isText(detail) ? parseRemoteStatus(detail) : null;
-    if (next) status.value = next;
-  });
-  const ask = (request: Record<string, unknown>) => {
-    if (available) sendToShell(win, "remoteSettings", JSON.stringify(request));
+  const bridge = shellBridge(win);
+  const available = bridge.listens;
+  const ask = (request: RemoteRequest) => {
+    if (!available) return;
+    bridge.call("remoteSettings", request).then(
+      (answer) => {
+        const next = remoteStatusOf(answer);
+        if (next) status.value = next;
+      },
+      (error: unknown) => console.warn("The phone remote did not answer:", error),
+    );
   };
   return {
     available,

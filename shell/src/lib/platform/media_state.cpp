@@ -169,11 +169,4 @@ std::string_view command_name(MediaCommand command) {
   return "";
 }
 
-std::string command_script(MediaCommand command) {
-  // The names are fixed words, so nothing from outside is ever pasted into the script.
-  return "typeof window.__rivoMediaCommand === 'function' ? "
-         "window.__rivoMediaCommand('" +
-         std::string(command_name(command)) + "') : 'absent'";
-}
-
 } // namespace rivo::shell

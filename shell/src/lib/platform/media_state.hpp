@@ -84,7 +84,4 @@ std::optional<MediaCommand> command_for_method(std::string_view method);
 /// The page's own name of the command, as its dispatcher expects it.
 std::string_view command_name(MediaCommand command);
 
-/// The script that hands `command` to the page's dispatcher; it is harmless on a page without one.
-std::string command_script(MediaCommand command);
-
 } // namespace rivo::shell

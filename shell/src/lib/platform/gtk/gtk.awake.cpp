@@ -1,5 +1,5 @@
-// Keeps the computer awake while a session runs or music plays: the page says "on" or "off"
-// through the shell's relay (gtk.page_relay.cpp) to the "awake" handler, and the shell holds
+// Keeps the computer awake while a session runs or music plays: the page calls "awake" through
+// the bridge (gtk.bridge.cpp) with true or false, and the shell holds
 // GTK's application inhibit (suspend and idle) meanwhile. A laptop that sleeps anyway (lid
 // closed) is announced by the login manager; the page then pauses the session with its fade,
 // which a delay lock taken from the login manager leaves time for, and is told when it wakes.
@@ -9,12 +9,9 @@
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 
-#include <string_view>
-
 namespace rivo::shell::gtk {
 namespace {
 
-constexpr const char *k_handler = "awake";
 constexpr const char *k_reason = "A training session is running";
 constexpr const char *k_sleep_reason = "Pausing the training session before the computer sleeps";
 constexpr const char *k_login_name = "org.freedesktop.login1";
@@ -28,13 +25,12 @@ constexpr guint k_fade_grace_ms = 2000;
 class Awake {
 public:
   Awake(GtkApplication *application, GtkWindow *window, WebKitWebView *view)
-      : m_application(application), m_window(window), m_view(view) {
-    m_content.reset(
-        WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), k_handler,
-                                                                k_shell_world);
-    g_signal_connect(m_content.get(), "script-message-received::awake", G_CALLBACK(on_message),
-                     this);
+      : m_application(application), m_window(window), m_bridge(bridge_of(view)) {
+    // The bridge goes with the view, as this object does, so its method never outlives it.
+    m_bridge.add_method("awake", [this](JsonNode *on, const BridgeReply &reply) {
+      keep_awake(json_node_get_boolean(on));
+      reply(BridgeAnswer::null());
+    });
     m_cancellable.reset(g_cancellable_new());
     g_bus_get(G_BUS_TYPE_SYSTEM, m_cancellable.get(), on_system_bus, this);
   }
@@ -45,9 +41,6 @@ public:
   ~Awake() {
     // No page message, bus answer or timer may reach an object that is gone.
     g_cancellable_cancel(m_cancellable.get());
-    g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_handler,
-                                                                  k_shell_world);
     if (m_grace_timer != 0) g_source_remove(m_grace_timer);
     if (m_system_bus) {
       if (m_sleep_subscription != 0) {
@@ -59,16 +52,6 @@ public:
   }
 
 private:
-  static void on_message(WebKitUserContentManager *, JSCValue *message, gpointer self) {
-    auto *awake = static_cast<Awake *>(self);
-    if (!is_text_of_at_most(message, 3)) return;
-    gchar_ptr text{jsc_value_to_string(message)};
-    if (!text) return;
-    const std::string_view word = text.get();
-    if (word == "on") awake->keep_awake(true);
-    if (word == "off") awake->keep_awake(false);
-  }
-
   void keep_awake(bool on) {
     m_on = on;
     if (on) {
@@ -174,20 +157,13 @@ private:
     m_grace_timer = 0;
   }
 
-  // The word is one of two fixed ones, never page text.
   void tell_page(const char *word) {
-    const std::string script =
-        std::string(
-            "typeof window.__rivoSystemEvent === 'function' && window.__rivoSystemEvent('") +
-        word + "')";
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+    m_bridge.emit("computerSleep", json_node_init_string(json_node_alloc(), word));
   }
 
   GtkApplication *m_application;
   GtkWindow *m_window;
-  WebKitWebView *m_view;
-  object_ptr<WebKitUserContentManager> m_content;
+  Bridge &m_bridge;
   object_ptr<GCancellable> m_cancellable;
   object_ptr<GDBusConnection> m_system_bus;
   guint m_sleep_subscription = 0;

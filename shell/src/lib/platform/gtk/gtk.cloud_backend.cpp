@@ -1,14 +1,14 @@
-// The club's cloud backend, set by the coach in Settings. The page posts the project's address
-// and public key ("cloudBackend", with reply); the shell checks their form, asks the service
-// whether it knows the key, and only then keeps them (backend.ini beside the remote's) and uses
-// them: every page loaded from then on is handed the backend (a script at document start) and a
-// content policy that lets it reach that backend and no other. Empty values keep "local only".
-// Without a kept choice the page build's own keys are the default.
+// The club's cloud backend, set by the coach in Settings. The page calls the bridge's
+// "cloudBackend" method with the project's address and public key; the shell checks their form,
+// asks the service whether it knows the key, and only then keeps them (backend.ini beside the
+// remote's) and uses them: every page loaded from then on is handed the backend (a script at
+// document start) and a content policy that lets it reach that backend and no other. Empty values
+// keep "local only". Without a kept choice the page build's own keys are the default.
 
 #include "app/cloud_backend.hpp"
 #include "pages/serving.hpp"
+#include "platform/bridge.hpp"
 #include "platform/gtk/gtk.shell.hpp"
-#include "remote/flat_json.hpp"
 
 #include <libsoup/soup.h>
 
@@ -17,8 +17,6 @@
 namespace rivo::shell::gtk {
 namespace {
 
-constexpr const char *k_handler = "cloudBackend";
-constexpr std::size_t k_longest_request = 8192;
 // A project that does not answer within this many seconds is taken as not answering.
 constexpr guint k_check_seconds = 10;
 // The page build writes the backend its keys name (or none) here; only the player's pages have it.
@@ -31,18 +29,27 @@ std::string &policy_in_use() {
   return policy;
 }
 
-std::string answer_text(const app::KeptBackend &kept) {
-  return std::string("{\"ok\":true,\"url\":") +
-         (kept ? remote::json_string(kept->origin) : std::string("null")) + "}";
+// `{ ok: true, url }`, url null for local only.
+BridgeAnswer kept_answer(const app::KeptBackend &kept) {
+  JsonObject *object = json_object_new();
+  json_object_set_boolean_member(object, "ok", TRUE);
+  if (kept) {
+    json_object_set_string_member(object, "url", kept->origin.c_str());
+  } else {
+    json_object_set_null_member(object, "url");
+  }
+  JsonNode *node = json_node_new(JSON_NODE_OBJECT);
+  json_node_take_object(node, object);
+  return BridgeAnswer::value(node);
 }
 
-std::string error_text(const std::string &message) {
-  return "{\"error\":" + remote::json_string(message) + "}";
-}
-
-void reply_with(WebKitScriptMessageReply *reply, JSCContext *context, const std::string &text) {
-  object_ptr<JSCValue> value{jsc_value_new_string(context, text.c_str())};
-  webkit_script_message_reply_return_value(reply, value.get());
+// Fields of another type count as empty; the request is the page's, read by the bridge.
+std::string string_field(JsonObject *request, const char *name) {
+  JsonNode *node = json_object_get_member(request, name);
+  return node != nullptr && JSON_NODE_HOLDS_VALUE(node) &&
+                 json_node_get_value_type(node) == G_TYPE_STRING
+             ? std::string(json_node_get_string(node))
+             : std::string();
 }
 
 class CloudSettings;
@@ -51,16 +58,15 @@ class CloudSettings;
 struct Check {
   CloudSettings *owner;
   object_ptr<GCancellable> cancel;
-  object_ptr<JSCContext> context;
-  WebKitScriptMessageReply *reply;
+  BridgeReply reply;
   app::CloudBackend entry;
   object_ptr<SoupMessage> message;
 };
 
 class CloudSettings {
 public:
-  CloudSettings(WebKitWebView *view, const std::string &identifier, app::KeptBackend build_default,
-                bool player_pages)
+  CloudSettings(WebKitWebView *view, Bridge &bridge, const std::string &identifier,
+                app::KeptBackend build_default, bool player_pages)
       : m_player_pages(player_pages), m_cancel(g_cancellable_new()), m_soup(soup_session_new()) {
     gchar_ptr path{
         g_build_filename(g_get_user_config_dir(), identifier.c_str(), "backend.ini", nullptr)};
@@ -75,10 +81,10 @@ public:
     soup_session_set_timeout(m_soup.get(), k_check_seconds);
     m_content.reset(
         WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        m_content.get(), k_handler, k_shell_world);
-    g_signal_connect(m_content.get(), "script-message-with-reply-received::cloudBackend",
-                     G_CALLBACK(on_request), this);
+    // The bridge goes with the view, as this object does, so its method never outlives it.
+    bridge.add_method("cloudBackend", [this](JsonNode *request, BridgeReply reply) {
+      take(json_node_get_object(request), std::move(reply));
+    });
     use(m_kept);
   }
 
@@ -88,9 +94,6 @@ public:
   ~CloudSettings() {
     // A check still under way ends without reaching settings that are gone.
     g_cancellable_cancel(m_cancel.get());
-    g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_handler,
-                                                                  k_shell_world);
     if (m_script) webkit_user_content_manager_remove_script(m_content.get(), m_script);
     if (m_script) webkit_user_script_unref(m_script);
   }
@@ -123,59 +126,35 @@ private:
     return std::string(error ? error->message : "unknown error");
   }
 
-  void settle(const app::KeptBackend &kept, WebKitScriptMessageReply *reply, JSCContext *context) {
+  void settle(const app::KeptBackend &kept, const BridgeReply &reply) {
     if (auto failure = keep(kept)) {
-      reply_with(reply, context,
-                 error_text("This computer refused to keep the cloud setting: " + *failure));
+      reply(BridgeAnswer::error("This computer refused to keep the cloud setting: " + *failure));
       return;
     }
     use(kept);
-    reply_with(reply, context, answer_text(kept));
+    reply(kept_answer(kept));
   }
 
-  static gboolean on_request(WebKitUserContentManager *, JSCValue *message,
-                             WebKitScriptMessageReply *reply, gpointer self) {
-    static_cast<CloudSettings *>(self)->take(message, reply);
-    return TRUE;
-  }
-
-  void take(JSCValue *message, WebKitScriptMessageReply *reply) {
-    JSCContext *context = jsc_value_get_context(message);
-    std::optional<remote::FlatObject> request;
-    if (is_text_of_at_most(message, k_longest_request)) {
-      gchar_ptr text{jsc_value_to_string(message)};
-      if (text) request = remote::read_flat_object(text.get());
-    }
-    const auto field = [&](const char *name) -> std::string {
-      if (!request) return {};
-      const auto found = request->find(name);
-      return found != request->end() && found->second.kind == remote::FlatValue::Kind::string
-                 ? found->second.text
-                 : std::string();
-    };
-    if (!request) {
-      reply_with(reply, context, error_text("not a cloud setting"));
-      return;
-    }
-    const std::string url = field("url"), key = field("anonKey");
+  void take(JsonObject *request, BridgeReply reply) {
+    const std::string url = string_field(request, "url"), key = string_field(request, "anonKey");
     if (url.empty() && key.empty()) {
-      settle(std::nullopt, reply, context);
+      settle(std::nullopt, reply);
       return;
     }
     auto entry = app::read_backend_entry(url, key);
     if (const auto *reason = std::get_if<std::string>(&entry)) {
-      reply_with(reply, context, error_text(*reason));
+      reply(BridgeAnswer::error(*reason));
       return;
     }
-    ask_service(std::get<app::CloudBackend>(std::move(entry)), reply, context);
+    ask_service(std::get<app::CloudBackend>(std::move(entry)), std::move(reply));
   }
 
   // The service's auth settings answer only a key of its own project.
-  void ask_service(app::CloudBackend entry, WebKitScriptMessageReply *reply, JSCContext *context) {
+  void ask_service(app::CloudBackend entry, BridgeReply reply) {
     const std::string address = entry.origin + "/auth/v1/settings";
     SoupMessage *message = soup_message_new("GET", address.c_str());
     if (!message) {
-      reply_with(reply, context, error_text("That address cannot be reached."));
+      reply(BridgeAnswer::error("That address cannot be reached."));
       return;
     }
     // A redirect elsewhere is no answer of the project's own.
@@ -183,12 +162,9 @@ private:
     SoupMessageHeaders *headers = soup_message_get_request_headers(message);
     soup_message_headers_append(headers, "apikey", entry.anon_key.c_str());
     soup_message_headers_append(headers, "Authorization", ("Bearer " + entry.anon_key).c_str());
-    auto *check = new Check{this,
-                            object_ptr<GCancellable>(G_CANCELLABLE(g_object_ref(m_cancel.get()))),
-                            object_ptr<JSCContext>(JSC_CONTEXT(g_object_ref(context))),
-                            webkit_script_message_reply_ref(reply),
-                            std::move(entry),
-                            object_ptr<SoupMessage>(message)};
+    auto *check =
+        new Check{this, object_ptr<GCancellable>(G_CANCELLABLE(g_object_ref(m_cancel.get()))),
+                  std::move(reply), std::move(entry), object_ptr<SoupMessage>(message)};
     soup_session_send_and_read_async(m_soup.get(), message, G_PRIORITY_DEFAULT, m_cancel.get(),
                                      on_answer, check);
   }
@@ -199,10 +175,8 @@ private:
     const bytes_ptr body{
         soup_session_send_and_read_finish(SOUP_SESSION(session), result, &raw_error)};
     const error_ptr error{raw_error};
-    if (g_cancellable_is_cancelled(check->cancel.get())) {
-      webkit_script_message_reply_unref(check->reply);
-      return;
-    }
+    // Settings (and the bridge) that are gone are not answered.
+    if (g_cancellable_is_cancelled(check->cancel.get())) return;
     const std::string &origin = check->entry.origin;
     const guint status = error ? 0 : soup_message_get_status(check->message.get());
     gsize size = 0;
@@ -212,20 +186,16 @@ private:
     const bool looks_like_settings = text.find_first_not_of(" \t\r\n") != std::string_view::npos &&
                                      text[text.find_first_not_of(" \t\r\n")] == '{';
     if (error) {
-      reply_with(check->reply, check->context.get(),
-                 error_text("No cloud project answers at " + origin + " (" + error->message +
-                            "). Check the address."));
+      check->reply(BridgeAnswer::error("No cloud project answers at " + origin + " (" +
+                                       error->message + "). Check the address."));
     } else if (status == 401 || status == 403) {
-      reply_with(check->reply, check->context.get(),
-                 error_text("The project at " + origin + " refused this public key."));
+      check->reply(BridgeAnswer::error("The project at " + origin + " refused this public key."));
     } else if (status != 200 || !looks_like_settings) {
-      reply_with(check->reply, check->context.get(),
-                 error_text(origin + " answers, but not as a cloud project (" +
-                            std::to_string(status) + "). Check the address."));
+      check->reply(BridgeAnswer::error(origin + " answers, but not as a cloud project (" +
+                                       std::to_string(status) + "). Check the address."));
     } else {
-      check->owner->settle(check->entry, check->reply, check->context.get());
+      check->owner->settle(check->entry, check->reply);
     }
-    webkit_script_message_reply_unref(check->reply);
   }
 
   bool m_player_pages;
@@ -249,7 +219,8 @@ void offer_cloud_settings(WebKitWebView *view, const std::string &identifier,
     build_default = app::read_backend_memory(
         std::string_view(reinterpret_cast<const char *>(text->data()), text->size()));
   }
-  auto *settings = new CloudSettings(view, identifier, std::move(build_default), text.has_value());
+  auto *settings = new CloudSettings(view, bridge_of(view), identifier, std::move(build_default),
+                                     text.has_value());
   g_object_set_data_full(G_OBJECT(view), "rivo-cloud-settings", settings,
                          [](gpointer data) { delete static_cast<CloudSettings *>(data); });
 }

@@ -17,7 +17,6 @@
 namespace rivo::shell::gtk {
 namespace {
 
-constexpr const char *k_folder_handler = "chooseFolder";
 // Zone names are the page's own (data-drop-zone): short words.
 constexpr std::size_t k_longest_zone = 32;
 
@@ -32,7 +31,12 @@ bool is_zone_name(const std::string &text) {
 /// One per window; lives as long as its web view.
 class DesktopDrop {
 public:
-  explicit DesktopDrop(WebKitWebView *view) : m_view(view), m_cancel(g_cancellable_new()) {
+  explicit DesktopDrop(WebKitWebView *view) : m_view(view), m_bridge(bridge_of(view)) {
+    // The bridge goes with the view, as this object does, so its method never outlives it.
+    m_bridge.add_method("chooseFolder", [this](JsonNode *zone, const BridgeReply &reply) {
+      choose_folder_for(json_node_get_string(zone));
+      reply(BridgeAnswer::null());
+    });
     GtkDropTarget *target = gtk_drop_target_new(GDK_TYPE_FILE_LIST, GDK_ACTION_COPY);
     // Ahead of the view's own drop handling, which would hand the page no file.
     gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(target), GTK_PHASE_CAPTURE);
@@ -43,13 +47,6 @@ public:
     g_signal_connect(target, "drop", G_CALLBACK(on_drop), this);
     gtk_widget_add_controller(GTK_WIDGET(view), GTK_EVENT_CONTROLLER(target));
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(on_file_chooser), this);
-
-    m_content.reset(
-        WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), k_folder_handler,
-                                                                k_shell_world);
-    g_signal_connect(m_content.get(), "script-message-received::chooseFolder",
-                     G_CALLBACK(on_choose_folder), this);
   }
 
   DesktopDrop(const DesktopDrop &) = delete;
@@ -57,11 +54,7 @@ public:
 
   ~DesktopDrop() {
     // No drop, picker or page answer may reach a window that is gone.
-    g_cancellable_cancel(m_cancel.get());
     g_signal_handlers_disconnect_by_data(m_view, this);
-    g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_folder_handler,
-                                                                  k_shell_world);
   }
 
   /// The folder the coach chose for `zone`, or none.
@@ -82,12 +75,12 @@ private:
 
   static GdkDragAction on_motion(GtkDropTarget *, double x, double y, gpointer self) {
     auto *drop = static_cast<DesktopDrop *>(self);
-    drop->tell_page("__rivoDesktopDrag", drop->point(x, y));
+    drop->tell_page(drop->point(x, y));
     return GDK_ACTION_COPY;
   }
 
   static void on_leave(GtkDropTarget *, gpointer self) {
-    static_cast<DesktopDrop *>(self)->tell_page("__rivoDesktopDrag", "{}");
+    static_cast<DesktopDrop *>(self)->tell_page("{}");
   }
 
   static gboolean on_drop(GtkDropTarget *, const GValue *value, double x, double y, gpointer self) {
@@ -100,7 +93,7 @@ private:
       gchar_ptr path{g_file_get_path(G_FILE(item->data))};
       if (path) dropped.emplace_back(path.get());
     }
-    drop->tell_page("__rivoDesktopDrag", "{}");
+    drop->tell_page("{}");
     if (dropped.empty()) return FALSE;
     const std::string at = drop->point(x, y);
     drop->deliver(dropped, at.substr(1, at.size() - 2));
@@ -116,10 +109,9 @@ private:
     return "{\"x\":" + css(x) + ",\"y\":" + css(y) + "}";
   }
 
-  void tell_page(const char *function, const std::string &json) {
-    const std::string script = std::string("window.") + function + "?.(" + json + ")";
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+  // The point is the shell's own JSON, two numbers.
+  void tell_page(const std::string &json) {
+    m_bridge.emit("desktopDrag", json_from_string(json.c_str(), nullptr));
   }
 
   /// Lists what was dropped, holds its files for the one picker the page may open while it
@@ -130,26 +122,19 @@ private:
     m_held = std::move(listed.paths);
     const std::uint64_t drop = ++m_drops;
     m_pending_drop = drop;
-    const std::string script = "window.__rivoDesktopDrop?.({" + where +
-                               ",\"files\":" + std::to_string(m_held.size()) +
-                               ",\"entries\":" + listed.entries + "}) ?? 'ignored'";
-    webkit_web_view_evaluate_javascript(
-        m_view, script.c_str(), -1, nullptr, nullptr, m_cancel.get(), on_page_handled,
-        reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(drop)));
+    const std::string text = "{" + where + ",\"files\":" + std::to_string(m_held.size()) +
+                             ",\"entries\":" + listed.entries + "}";
+    // The page's picker request reaches the shell before the page's answer does, so once the
+    // answer is in, the held files go whatever it says: no later picker can get them.
+    const bool asked = m_bridge.ask("desktopDrop", json_from_string(text.c_str(), nullptr),
+                                    [this, drop](JsonNode *) { let_go(drop); });
+    if (!asked) let_go(drop);
   }
 
-  // The page's picker request reaches the shell before the page's answer does, so once the
-  // answer is in, the held files go whatever it says: no later picker can get them.
-  static void on_page_handled(GObject *view, GAsyncResult *result, gpointer data) {
-    object_ptr<JSCValue> value{
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)};
-    auto *self = static_cast<DesktopDrop *>(g_object_get_data(G_OBJECT(view), "rivo-desktop-drop"));
-    if (!self) return;
-    if (self->m_pending_drop ==
-        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data))) {
-      self->m_held.clear();
-      self->m_pending_drop = 0;
-    }
+  void let_go(std::uint64_t drop) {
+    if (m_pending_drop != drop) return;
+    m_held.clear();
+    m_pending_drop = 0;
   }
 
   static gboolean on_file_chooser(WebKitWebView *, WebKitFileChooserRequest *request,
@@ -169,11 +154,8 @@ private:
     return TRUE;
   }
 
-  static void on_choose_folder(WebKitUserContentManager *, JSCValue *message, gpointer self) {
-    auto *drop = static_cast<DesktopDrop *>(self);
-    if (!is_text_of_at_most(message, k_longest_zone)) return;
-    gchar_ptr text{jsc_value_to_string(message)};
-    const std::string zone = text ? text.get() : "";
+  void choose_folder_for(const std::string &zone) {
+    DesktopDrop *drop = this;
     if (!is_zone_name(zone)) return;
     auto *window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(drop->m_view)));
     // The chooser may answer after the window has gone: it finds the view through a weak ref.
@@ -199,8 +181,7 @@ private:
   }
 
   WebKitWebView *m_view;
-  object_ptr<GCancellable> m_cancel;
-  object_ptr<WebKitUserContentManager> m_content;
+  Bridge &m_bridge;
   std::vector<std::string> m_held;
   std::uint64_t m_drops = 0;
   std::uint64_t m_pending_drop = 0;

@@ -1,13 +1,10 @@
 // The desktop's media controls and media keys: the player as an MPRIS player on the session bus.
-// The page reports its state as JSON text, through the shell's relay (gtk.page_relay.cpp) to the
-// "mediaControls" script message handler, which only the relay's script world can see;
-// the desktop's commands go back to the page's dispatcher, which uses the same guarded controls
-// as the screen.
+// The page reports its state through the bridge's "mediaControls" method; the desktop's commands
+// go back to the page as the bridge's "mediaCommand" asks, answered by the same guarded controls
+// as the screen's.
 
 #include "platform/gtk/gtk.shell.hpp"
 #include "platform/media_state.hpp"
-
-#include <jsc/jsc.h>
 
 #include <string>
 
@@ -17,11 +14,6 @@ namespace {
 constexpr const char *k_object_path = "/org/mpris/MediaPlayer2";
 constexpr const char *k_root_interface = "org.mpris.MediaPlayer2";
 constexpr const char *k_player_interface = "org.mpris.MediaPlayer2.Player";
-constexpr const char *k_handler = "mediaControls";
-// The relay posts each report as JSON text, a few hundred characters long. Anything longer, or
-// not text at all, is still dropped before it is read: turning megabytes into bus values would
-// keep the player from answering the desktop.
-constexpr std::size_t k_longest_report = 16 * 1024;
 
 // Volume and Rate are read-only here: the bus refuses to set them.
 constexpr const char *k_introspection = R"(<node>
@@ -79,17 +71,17 @@ class MediaControls {
 public:
   MediaControls(GtkApplication *application, GtkWindow *window, WebKitWebView *view,
                 const app::ApplicationContext &context)
-      : m_application(application), m_window(window), m_view(view),
+      : m_application(application), m_window(window), m_bridge(bridge_of(view)),
         m_identity(context.package.product_name), m_desktop_entry(context.config.identifier) {
     m_node.reset(g_dbus_node_info_new_for_xml(k_introspection, nullptr));
     m_reported_at = g_get_monotonic_time();
-    // Our own reference: the view may be half gone when this object goes.
-    m_content.reset(
-        WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    WebKitUserContentManager *content = m_content.get();
-    webkit_user_content_manager_register_script_message_handler(content, k_handler, k_shell_world);
-    g_signal_connect(content, "script-message-received::mediaControls",
-                     G_CALLBACK(on_script_message), this);
+    // The bridge goes with the view, as this object does, so its method never outlives it. A
+    // report is a few hundred characters; the bridge leaves a runaway one unread, as turning
+    // megabytes into bus values would keep the player from answering the desktop.
+    m_bridge.add_method("mediaControls", [this](JsonNode *report, const BridgeReply &reply) {
+      receive(json_node_get_object(report));
+      reply(BridgeAnswer::null());
+    });
     // Another player of ours may hold the name already (the test build runs several on one
     // bus): then this one simply stays off the bus.
     const std::string name = std::string("org.mpris.MediaPlayer2.") + context.config.identifier;
@@ -101,11 +93,7 @@ public:
   MediaControls &operator=(const MediaControls &) = delete;
 
   ~MediaControls() {
-    // No bus call and no page message may reach a player that is gone.
-    WebKitUserContentManager *content = m_content.get();
-    g_signal_handlers_disconnect_by_data(content, this);
-    webkit_user_content_manager_unregister_script_message_handler(content, k_handler,
-                                                                  k_shell_world);
+    // No bus call may reach a player that is gone.
     if (m_connection) {
       for (const guint id : m_registrations) {
         if (id != 0) g_dbus_connection_unregister_object(m_connection, id);
@@ -132,17 +120,7 @@ private:
     }
   }
 
-  static void on_script_message(WebKitUserContentManager *, JSCValue *message, gpointer self) {
-    static_cast<MediaControls *>(self)->receive(message);
-  }
-
-  void receive(JSCValue *text) {
-    if (!is_text_of_at_most(text, k_longest_report)) return;
-    gchar_ptr json{jsc_value_to_string(text)};
-    if (!json) return;
-    object_ptr<JSCValue> parsed{jsc_value_new_from_json(jsc_value_get_context(text), json.get())};
-    JSCValue *message = parsed.get();
-    if (!message || !jsc_value_is_object(message)) return;
+  void receive(JsonObject *message) {
     MediaReport report;
     report.status = string_field(message, "status");
     report.title = string_field(message, "title");
@@ -161,21 +139,29 @@ private:
     announce(changed);
   }
 
-  static std::string string_field(JSCValue *object, const char *name) {
-    object_ptr<JSCValue> value{jsc_value_object_get_property(object, name)};
-    if (!value || !jsc_value_is_string(value.get())) return {};
-    gchar_ptr text{jsc_value_to_string(value.get())};
-    return text ? std::string(text.get()) : std::string();
+  // A field of another type counts as missing.
+  static JsonNode *value_field(JsonObject *object, const char *name) {
+    JsonNode *node = json_object_get_member(object, name);
+    return node != nullptr && JSON_NODE_HOLDS_VALUE(node) ? node : nullptr;
   }
 
-  static double number_field(JSCValue *object, const char *name) {
-    object_ptr<JSCValue> value{jsc_value_object_get_property(object, name)};
-    return value && jsc_value_is_number(value.get()) ? jsc_value_to_double(value.get()) : 0.0;
+  static std::string string_field(JsonObject *object, const char *name) {
+    JsonNode *value = value_field(object, name);
+    return value && json_node_get_value_type(value) == G_TYPE_STRING ? json_node_get_string(value)
+                                                                     : std::string();
   }
 
-  static bool bool_field(JSCValue *object, const char *name) {
-    object_ptr<JSCValue> value{jsc_value_object_get_property(object, name)};
-    return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+  static double number_field(JsonObject *object, const char *name) {
+    JsonNode *value = value_field(object, name);
+    if (!value) return 0.0;
+    const GType type = json_node_get_value_type(value);
+    return type == G_TYPE_INT64 || type == G_TYPE_DOUBLE ? json_node_get_double(value) : 0.0;
+  }
+
+  static bool bool_field(JsonObject *object, const char *name) {
+    JsonNode *value = value_field(object, name);
+    return value && json_node_get_value_type(value) == G_TYPE_BOOLEAN &&
+           json_node_get_boolean(value);
   }
 
   void announce(const std::vector<std::string_view> &changed) {
@@ -275,27 +261,22 @@ private:
   }
 
   void send(MediaCommand command) {
-    const std::string script = command_script(command);
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        on_command_answered, nullptr);
-  }
-
-  // A command that opened a confirmation brings the window forward, so its question is seen.
-  static void on_command_answered(GObject *view, GAsyncResult *result, gpointer) {
-    object_ptr<JSCValue> answer{
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)};
-    if (!answer || !jsc_value_is_string(answer.get())) return;
-    gchar_ptr text{jsc_value_to_string(answer.get())};
-    if (!text || g_strcmp0(text.get(), "asked") != 0) return;
-    if (GtkRoot *root = gtk_widget_get_root(GTK_WIDGET(view)); GTK_IS_WINDOW(root)) {
-      gtk_window_present(GTK_WINDOW(root));
-    }
+    const std::string word{command_name(command)};
+    GtkWindow *window = m_window;
+    m_bridge.ask("mediaCommand", json_node_init_string(json_node_alloc(), word.c_str()),
+                 [window](JsonNode *answer) {
+                   // The page asks the coach first: the window comes up so the question is seen.
+                   if (answer != nullptr && JSON_NODE_HOLDS_VALUE(answer) &&
+                       json_node_get_value_type(answer) == G_TYPE_STRING &&
+                       g_strcmp0(json_node_get_string(answer), "asked") == 0) {
+                     gtk_window_present(window);
+                   }
+                 });
   }
 
   GtkApplication *m_application;
   GtkWindow *m_window;
-  WebKitWebView *m_view;
-  object_ptr<WebKitUserContentManager> m_content;
+  Bridge &m_bridge;
   std::string m_identity;
   std::string m_desktop_entry;
   std::unique_ptr<GDBusNodeInfo, node_info_unref> m_node;

@@ -1,10 +1,12 @@
-// The page reaches the shell's handlers only through a small relay the shell puts into a script
+// The page reaches the bridge's handler only through a small relay the shell puts into a script
 // world of its own. WebKit copies whatever is posted to a handler into the shell whole before any
-// handler runs, so the page's own scripts must not see the handlers at all: they hand text to the
+// handler runs, so the page's own scripts must not see the handler at all: they hand text to the
 // relay through DOM events (a string crosses between worlds without a copy), and the relay posts
 // only the text the shell asks for.
 
 #include "platform/gtk/gtk.shell.hpp"
+
+#include <string>
 
 namespace rivo::shell::gtk {
 
@@ -12,107 +14,37 @@ const char *const k_shell_world = "rivo-shell";
 
 namespace {
 
-// The event names are the page's too (pages/desktop/shell-channel.ts). A media report is a few
-// hundred characters of JSON; 16 Ki is far above any real one and the shell's own limit.
-// Every request is marked taken (preventDefault), which tells the page the relay is there.
-constexpr const char *k_relay = R"JS((() => {
+// The event names are the page's too (pages/desktop/shell-bridge.ts). Every request is marked
+// taken (preventDefault), which tells the page the relay is there. The script is a function of
+// the bridge's longest call, which the message list gives.
+constexpr const char *k_relay = R"JS(((longestCall) => {
   "use strict";
   const handlers = window.webkit.messageHandlers;
-  const longestReport = 16 * 1024;
   const take = (name, receive) =>
     addEventListener(name, (event) => {
       event.preventDefault();
       receive(event.detail);
     });
-  const answerRoom = (answer) =>
-    dispatchEvent(
-      new CustomEvent("rivo-shell:storage-room-answer", { detail: JSON.stringify(answer) }),
-    );
   take("rivo-shell:hello", () => {});
-  take("rivo-shell:media-controls", (text) => {
-    if (typeof text === "string" && text.length <= longestReport) {
-      handlers.mediaControls.postMessage(text);
-    }
-  });
-  // The phone remote: the phones' state message (4 KB at most, as a phone's own messages), and
-  // short settings requests answered with the remote's status as JSON text.
-  take("rivo-shell:remote-state", (text) => {
-    if (typeof text === "string" && text.length <= 4096) handlers.remoteState.postMessage(text);
-  });
-  const answerRemote = (text) =>
-    dispatchEvent(new CustomEvent("rivo-shell:remote-answer", { detail: text }));
-  take("rivo-shell:remote-settings", (text) => {
-    if (typeof text !== "string" || text.length > 256) {
-      answerRemote(JSON.stringify({ error: "not a remote request" }));
-      return;
-    }
-    handlers.remoteSettings.postMessage(text).then(
-      (status) => answerRemote(typeof status === "string" ? status : "{}"),
-      (error) => answerRemote(JSON.stringify({ error: String(error?.message ?? error) })),
+  // The bridge: a call's JSON text goes to the shell, whose answer (JSON text holding the call's
+  // id) comes back as it is. The page's bridge never sends a longer call.
+  take("rivo-shell:call", (text) => {
+    if (typeof text !== "string" || text.length > longestCall) return;
+    handlers.bridge.postMessage(text).then(
+      (answer) => dispatchEvent(new CustomEvent("rivo-shell:answer", { detail: String(answer) })),
+      () => {},
     );
   });
-  // Whether the page is storing audio, and its word that the player may close now.
-  take("rivo-shell:storing", (text) => {
-    if (text === "true" || text === "false") handlers.storing.postMessage(text);
-  });
-  take("rivo-shell:quit", (text) => {
-    if (text === "now") handlers.quitNow.postMessage("now");
-  });
-  // Whether the computer must stay awake: one of two words.
-  take("rivo-shell:awake", (word) => {
-    if (word === "on" || word === "off") handlers.awake.postMessage(word);
-  });
-  // The coach's speaker, by name (empty for the system's), answered with the outputs there are.
-  const answerSound = (answer) =>
-    dispatchEvent(
-      new CustomEvent("rivo-shell:sound-output-answer", { detail: JSON.stringify(answer) }),
-    );
-  take("rivo-shell:sound-output", (name) => {
-    if (typeof name !== "string" || name.length > 512) {
-      answerSound({ error: "not an output's name" });
-      return;
-    }
-    handlers.soundOutput.postMessage(name).then(
-      (state) => answerSound(state),
-      (error) => answerSound({ error: String(error?.message ?? error) }),
-    );
-  });
-  // "Choose a folder" names the zone it was pressed in; the shell shows its folder chooser.
-  take("rivo-shell:choose-folder", (zone) => {
-    if (typeof zone === "string" && zone.length <= 32) handlers.chooseFolder.postMessage(zone);
-  });
-  // The cloud backend the coach sets: the address and key as JSON text, answered once the service
-  // has been asked.
-  const answerCloud = (text) =>
-    dispatchEvent(new CustomEvent("rivo-shell:cloud-backend-answer", { detail: text }));
-  take("rivo-shell:cloud-backend", (text) => {
-    if (typeof text !== "string" || text.length > 8192) {
-      answerCloud(JSON.stringify({ error: "not a cloud setting" }));
-      return;
-    }
-    handlers.cloudBackend.postMessage(text).then(
-      (answer) => answerCloud(typeof answer === "string" ? answer : "{}"),
-      (error) => answerCloud(JSON.stringify({ error: String(error?.message ?? error) })),
-    );
-  });
-  take("rivo-shell:storage-room", (question) => {
-    if (question !== "query") {
-      answerRoom({ error: "storageRoom answers \"query\" only" });
-      return;
-    }
-    handlers.storageRoom.postMessage("query").then(
-      (room) => answerRoom({ availableBytes: room?.availableBytes }),
-      (error) => answerRoom({ error: String(error?.message ?? error) }),
-    );
-  });
-})();)JS";
+}))JS";
 
 } // namespace
 
 void relay_page_messages(WebKitWebView *view) {
+  const std::string script =
+      std::string{k_relay} + "(" + std::to_string(Bridge::longest_call()) + ");";
   WebKitUserScript *relay = webkit_user_script_new_for_world(
-      k_relay, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      k_shell_world, nullptr, nullptr);
+      script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, k_shell_world, nullptr, nullptr);
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), relay);
   webkit_user_script_unref(relay);
 }

@@ -5,38 +5,26 @@
 
 #include "platform/gtk/gtk.shell.hpp"
 
-#include <string_view>
-
 namespace rivo::shell::gtk {
 namespace {
 
-constexpr const char *k_storing_handler = "storing";
-constexpr const char *k_quit_handler = "quitNow";
 constexpr const char *k_guard_key = "rivo-quit-guard";
-constexpr const char *k_ask_page =
-    "dispatchEvent(new CustomEvent('rivo-shell:quit-asked', { detail: '' }))";
-
-bool is_text(JSCValue *message, std::string_view expected) {
-  if (!is_text_of_at_most(message, expected.size())) return false;
-  gchar_ptr text{jsc_value_to_string(message)};
-  return text && expected == text.get();
-}
 
 /// One per window; lives as long as its web view.
 class QuitGuard {
 public:
   QuitGuard(GtkApplication *application, GtkWindow *window, WebKitWebView *view)
-      : m_application(application), m_window(window), m_view(view) {
-    m_content.reset(
-        WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    for (const char *handler : {k_storing_handler, k_quit_handler}) {
-      webkit_user_content_manager_register_script_message_handler(m_content.get(), handler,
-                                                                  k_shell_world);
-    }
-    g_signal_connect(m_content.get(), "script-message-received::storing", G_CALLBACK(on_storing),
-                     this);
-    g_signal_connect(m_content.get(), "script-message-received::quitNow", G_CALLBACK(on_quit_now),
-                     this);
+      : m_application(application), m_window(window), m_bridge(bridge_of(view)) {
+    // The bridge goes with the view, as this guard does, so its methods never outlive the guard.
+    m_bridge.add_method("storing", [this](JsonNode *storing, const BridgeReply &reply) {
+      m_storing = json_node_get_boolean(storing);
+      reply(BridgeAnswer::null());
+    });
+    m_bridge.add_method("quitNow", [this](JsonNode *, const BridgeReply &reply) {
+      reply(BridgeAnswer::null());
+      quit_now();
+    });
+    m_view = view;
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_gone), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(window, "close-request", G_CALLBACK(on_close_request), this);
@@ -44,15 +32,6 @@ public:
 
   QuitGuard(const QuitGuard &) = delete;
   QuitGuard &operator=(const QuitGuard &) = delete;
-
-  ~QuitGuard() {
-    // No page message may reach a guard that is gone.
-    g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    for (const char *handler : {k_storing_handler, k_quit_handler}) {
-      webkit_user_content_manager_unregister_script_message_handler(m_content.get(), handler,
-                                                                    k_shell_world);
-    }
-  }
 
   /// False when the page was asked first: it ends the player itself once it may.
   bool may_quit_now() {
@@ -65,20 +44,12 @@ public:
 private:
   enum class Pending { none, close, quit };
 
-  static void on_storing(WebKitUserContentManager *, JSCValue *message, gpointer self) {
-    auto &guard = *static_cast<QuitGuard *>(self);
-    if (is_text(message, "true")) guard.m_storing = true;
-    if (is_text(message, "false")) guard.m_storing = false;
-  }
-
-  static void on_quit_now(WebKitUserContentManager *, JSCValue *message, gpointer self) {
-    if (!is_text(message, "now")) return;
-    auto &guard = *static_cast<QuitGuard *>(self);
-    guard.m_released = true;
-    if (guard.m_pending == Pending::quit) {
-      g_application_quit(G_APPLICATION(guard.m_application));
+  void quit_now() {
+    m_released = true;
+    if (m_pending == Pending::quit) {
+      g_application_quit(G_APPLICATION(m_application));
     } else {
-      gtk_window_close(guard.m_window);
+      gtk_window_close(m_window);
     }
   }
 
@@ -98,15 +69,12 @@ private:
     return TRUE;
   }
 
-  void ask_page() const {
-    webkit_web_view_evaluate_javascript(m_view, k_ask_page, -1, k_shell_world, nullptr, nullptr,
-                                        nullptr, nullptr);
-  }
+  void ask_page() const { m_bridge.emit("quitAsked", nullptr); }
 
   GtkApplication *m_application;
   GtkWindow *m_window;
-  WebKitWebView *m_view;
-  object_ptr<WebKitUserContentManager> m_content;
+  WebKitWebView *m_view = nullptr;
+  Bridge &m_bridge;
   bool m_storing = false;
   bool m_released = false;
   Pending m_pending = Pending::none;

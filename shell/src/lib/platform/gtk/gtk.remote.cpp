@@ -1,6 +1,6 @@
 // The phone remote inside the player's window. The page reports the session as the phones' state
-// message (through the relay to "remoteState") and switches the remote on and off, moves its port
-// and renews its codes (through "remoteSettings", answered with the remote's status). A phone's
+// message (the bridge's "remoteState") and switches the remote on and off, moves its port and
+// renews its codes ("remoteSettings", answered with the remote's status). A phone's
 // command reaches the page's dispatcher as a fixed word, like the desktop's media keys.
 //
 // What survives a restart: the port and both codes (remote.ini under the user's configuration
@@ -9,22 +9,17 @@
 
 #include "platform/gtk/gtk.remote_server.hpp"
 #include "platform/gtk/gtk.shell.hpp"
-#include "remote/flat_json.hpp"
+#include "remote/pairing.hpp"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace rivo::shell::gtk {
 namespace {
-
-constexpr const char *k_state_handler = "remoteState";
-constexpr const char *k_settings_handler = "remoteSettings";
-constexpr std::size_t k_longest_request = 256;
 
 /// The machine's IPv4 addresses a phone may reach, the loopback one last.
 std::vector<std::string> ipv4_addresses() {
@@ -47,7 +42,7 @@ class PhoneRemote {
 public:
   PhoneRemote(WebKitWebView *view, const pages::EmbeddedAssetTable &pages,
               const std::string &identifier)
-      : m_view(view), m_cancel(g_cancellable_new()),
+      : m_bridge(bridge_of(view)),
         m_server(pages, [this](remote::PhoneCommand command, auto answer) {
           hand_to_page(command, std::move(answer));
         }) {
@@ -55,30 +50,19 @@ public:
         g_build_filename(g_get_user_config_dir(), identifier.c_str(), "remote.ini", nullptr)};
     m_path = path.get();
     load();
-    m_content.reset(
-        WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), k_state_handler,
-                                                                k_shell_world);
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        m_content.get(), k_settings_handler, k_shell_world);
-    g_signal_connect(m_content.get(), "script-message-received::remoteState", G_CALLBACK(on_state),
-                     this);
-    g_signal_connect(m_content.get(), "script-message-with-reply-received::remoteSettings",
-                     G_CALLBACK(on_settings), this);
+    // The bridge goes with the view, as this object does, so its methods never outlive it.
+    m_bridge.add_method("remoteState", [this](JsonNode *text, const BridgeReply &reply) {
+      take_state(json_node_get_string(text));
+      reply(BridgeAnswer::null());
+    });
+    m_bridge.add_method("remoteSettings", [this](JsonNode *request, const BridgeReply &reply) {
+      act_on(json_node_get_object(request));
+      reply(BridgeAnswer::value(status()));
+    });
   }
 
   PhoneRemote(const PhoneRemote &) = delete;
   PhoneRemote &operator=(const PhoneRemote &) = delete;
-
-  ~PhoneRemote() {
-    // No page answer and no page message may reach a remote that is gone.
-    g_cancellable_cancel(m_cancel.get());
-    g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_state_handler,
-                                                                  k_shell_world);
-    webkit_user_content_manager_unregister_script_message_handler(
-        m_content.get(), k_settings_handler, k_shell_world);
-  }
 
 private:
   void load() {
@@ -110,63 +94,40 @@ private:
     return std::string(error ? error->message : "unknown error");
   }
 
-  static void on_state(WebKitUserContentManager *, JSCValue *message, gpointer self) {
-    static_cast<PhoneRemote *>(self)->take_state(message);
+  void take_state(std::string_view text) {
+    // The phones' own limit: a longer state would be refused by every phone.
+    if (text.size() <= remote::k_longest_message) m_server.publish(std::string{text});
   }
 
-  void take_state(JSCValue *message) {
-    if (!is_text_of_at_most(message, remote::k_longest_message)) return;
-    gchar_ptr text{jsc_value_to_string(message)};
-    if (text) m_server.publish(text.get());
-  }
-
-  static gboolean on_settings(WebKitUserContentManager *, JSCValue *message,
-                              WebKitScriptMessageReply *reply, gpointer self) {
-    static_cast<PhoneRemote *>(self)->settle(message, reply);
-    return TRUE;
-  }
-
-  void settle(JSCValue *message, WebKitScriptMessageReply *reply) {
-    std::optional<remote::FlatObject> request;
-    if (is_text_of_at_most(message, k_longest_request)) {
-      gchar_ptr text{jsc_value_to_string(message)};
-      if (text) request = remote::read_flat_object(text.get());
-    }
-    if (!request) {
-      webkit_script_message_reply_return_error_message(reply, "not a remote request");
-      return;
-    }
-    act_on(*request);
-    object_ptr<JSCValue> status{
-        jsc_value_new_string(jsc_value_get_context(message), status_json().c_str())};
-    webkit_script_message_reply_return_value(reply, status.get());
-  }
-
-  void act_on(const remote::FlatObject &request) {
-    const auto field = [&](const char *name) -> const remote::FlatValue * {
-      const auto found = request.find(name);
-      return found == request.end() ? nullptr : &found->second;
+  // Fields of another type count as missing; the request is the page's, read by the bridge.
+  void act_on(JsonObject *request) {
+    const auto field = [&](const char *name, GType type) -> JsonNode * {
+      JsonNode *node = json_object_get_member(request, name);
+      return node != nullptr && JSON_NODE_HOLDS_VALUE(node) &&
+                     json_node_get_value_type(node) == type
+                 ? node
+                 : nullptr;
     };
-    const auto *action = field("action");
-    if (!action || action->kind != remote::FlatValue::Kind::string) return;
-    if (action->text == "switch") {
-      const auto *on = field("on");
-      if (!on || on->kind != remote::FlatValue::Kind::boolean) return;
-      m_on = on->boolean;
+    JsonNode *action_node = field("action", G_TYPE_STRING);
+    if (!action_node) return;
+    const std::string_view action = json_node_get_string(action_node);
+    if (action == "switch") {
+      JsonNode *on = field("on", G_TYPE_BOOLEAN);
+      if (!on) return;
+      m_on = json_node_get_boolean(on);
       apply();
-    } else if (action->text == "port") {
-      const auto *port = field("port");
-      if (!port || port->kind != remote::FlatValue::Kind::number ||
-          !remote::is_usable_port(port->number)) {
+    } else if (action == "port") {
+      JsonNode *port = field("port", G_TYPE_INT64);
+      if (!port || !remote::is_usable_port(static_cast<double>(json_node_get_int(port)))) {
         m_error = "ports run from 1024 to 65535";
         return;
       }
-      m_memory.port = static_cast<int>(port->number);
+      m_memory.port = static_cast<int>(json_node_get_int(port));
       const auto error = save(m_memory);
       apply();
       if (error)
         m_error = "The port is used now but could not be kept for the next start: " + *error;
-    } else if (action->text == "newCode") {
+    } else if (action == "newCode") {
       renew_codes();
     }
   }
@@ -196,54 +157,53 @@ private:
     if (auto error = m_server.listen(m_memory.port)) m_error = *error;
   }
 
-  std::string status_json() const {
-    std::string addresses;
+  JsonNode *status() const {
+    g_autoptr(JsonBuilder) builder = json_builder_new();
+    const auto member = [&](const char *name) { json_builder_set_member_name(builder, name); };
+    json_builder_begin_object(builder);
+    member("on");
+    json_builder_add_boolean_value(builder, m_on);
+    member("listening");
+    json_builder_add_boolean_value(builder, m_server.listening());
+    member("port");
+    json_builder_add_int_value(builder, m_memory.port);
+    member("viewCode");
+    json_builder_add_string_value(builder, m_memory.codes.view.c_str());
+    member("controlCode");
+    json_builder_add_string_value(builder, m_memory.codes.control.c_str());
+    member("addresses");
+    json_builder_begin_array(builder);
     for (const auto &address : ipv4_addresses()) {
-      addresses += (addresses.empty() ? "" : ",") + remote::json_string(address);
+      json_builder_add_string_value(builder, address.c_str());
     }
-    return std::string("{\"on\":") + (m_on ? "true" : "false") +
-           ",\"listening\":" + (m_server.listening() ? "true" : "false") +
-           ",\"port\":" + std::to_string(m_memory.port) +
-           ",\"viewCode\":" + remote::json_string(m_memory.codes.view) +
-           ",\"controlCode\":" + remote::json_string(m_memory.codes.control) + ",\"addresses\":[" +
-           addresses + "],\"phones\":" + std::to_string(m_server.phones()) +
-           ",\"error\":" + (m_error.empty() ? "null" : remote::json_string(m_error)) + "}";
+    json_builder_end_array(builder);
+    member("phones");
+    json_builder_add_int_value(builder, static_cast<gint64>(m_server.phones()));
+    member("error");
+    if (m_error.empty()) {
+      json_builder_add_null_value(builder);
+    } else {
+      json_builder_add_string_value(builder, m_error.c_str());
+    }
+    json_builder_end_object(builder);
+    return json_builder_get_root(builder);
   }
-
-  struct PendingAnswer {
-    std::function<void(std::string_view)> answer;
-  };
 
   void hand_to_page(remote::PhoneCommand command, std::function<void(std::string_view)> answer) {
-    // The word is one of the fixed command names: nothing a phone sent is pasted in.
-    const std::string script =
-        "typeof window.__rivoRemoteCommand === 'function' ? window.__rivoRemoteCommand('" +
-        std::string(remote::command_word(command)) + "') : 'absent'";
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr,
-                                        m_cancel.get(), on_page_answer,
-                                        new PendingAnswer{std::move(answer)});
+    // The word is one of the fixed command names: nothing a phone sent reaches the page.
+    const std::string word{remote::command_word(command)};
+    m_bridge.ask("remoteCommand", json_node_init_string(json_node_alloc(), word.c_str()),
+                 [answer = std::move(answer)](JsonNode *said) {
+                   const char *text = said != nullptr && JSON_NODE_HOLDS_VALUE(said) &&
+                                              json_node_get_value_type(said) == G_TYPE_STRING
+                                          ? json_node_get_string(said)
+                                          : "";
+                   const std::string_view outcome = text;
+                   answer(outcome == "done" || outcome == "ignored" ? outcome : "failed");
+                 });
   }
 
-  static void on_page_answer(GObject *view, GAsyncResult *result, gpointer data) {
-    std::unique_ptr<PendingAnswer> pending{static_cast<PendingAnswer *>(data)};
-    GError *raw_error = nullptr;
-    object_ptr<JSCValue> value{
-        webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error)};
-    if (raw_error) {
-      const bool cancelled = g_error_matches(raw_error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-      g_error_free(raw_error);
-      if (!cancelled) pending->answer("failed");
-      return;
-    }
-    gchar_ptr text{value && jsc_value_is_string(value.get()) ? jsc_value_to_string(value.get())
-                                                             : nullptr};
-    const std::string_view word = text ? std::string_view(text.get()) : "failed";
-    pending->answer(word == "done" || word == "ignored" ? word : "failed");
-  }
-
-  WebKitWebView *m_view;
-  object_ptr<GCancellable> m_cancel;
-  object_ptr<WebKitUserContentManager> m_content;
+  Bridge &m_bridge;
   std::string m_path;
   remote::RemoteMemory m_memory;
   bool m_on = false;

@@ -2,6 +2,7 @@
 // and runs the event loop.
 
 #include "platform/gtk/gtk.shell.hpp"
+#include "platform/storage_room.hpp"
 
 #include "app/child_processes.hpp"
 
@@ -183,7 +184,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   trim_context_menu(built.view, window_settings.developer_tools);
   install_header_bar(built.window, context().package.product_name);
   offer_media_controls(m_application.get(), built.window, built.view, context());
-  answer_storage_room(built.view, m_folders.store);
+  answer_storage_room(bridge_of(built.view), m_folders.store);
   guard_quit_while_storing(m_application.get(), built.window, built.view);
   keep_awake_while_running(m_application.get(), built.window, built.view);
   offer_sound_outputs(built.view, context().config.identifier);

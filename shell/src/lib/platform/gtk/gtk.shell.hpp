@@ -4,6 +4,7 @@
 #include "app/drawing.hpp"
 #include "app/store_folders.hpp"
 #include "app/store_lock.hpp"
+#include "platform/bridge.hpp"
 #include "platform/gtk/gtk.compat.hpp"
 #include "platform/shell.hpp"
 
@@ -70,6 +71,8 @@ void trim_context_menu(WebKitWebView *view, bool developer_tools);
 /// gtk.menu.cpp: the header bar with the application menu.
 // The GTK shortcuts window over the player's window, listing every key.
 void show_shortcuts_window(GtkWindow *parent);
+// The GtkBuilder text of that window.
+std::string shortcuts_window_definition();
 
 void install_header_bar(GtkWindow *window, const std::string &product_name);
 /// gtk.media_controls.cpp: the desktop's media controls and media keys drive the page in `view`
@@ -117,14 +120,15 @@ void show_already_open(const std::string &title, const std::string &sentence);
 /// gtk.script_message.cpp: whether a page's message is text of at most `characters` (UTF-16
 /// units, as the page counts them), found out without converting it.
 bool is_text_of_at_most(JSCValue *message, std::size_t characters);
-/// gtk.page_relay.cpp: the script world that alone holds the shell's handlers.
+/// gtk.page_relay.cpp: the script world that alone holds the bridge's handler.
 extern const char *const k_shell_world;
 /// gtk.page_relay.cpp: puts the relay into every page of `view`: the page hands it text through
-/// DOM events, and only the relay posts to the handlers.
+/// DOM events, and only the relay posts to the bridge's handler.
 void relay_page_messages(WebKitWebView *view);
-/// gtk.storage_room.cpp: answers the page's "storageRoom" question with the free bytes of the
-/// file system that holds `store_folder`.
-void answer_storage_room(WebKitWebView *view, const std::string &store_folder);
+/// gtk.bridge.cpp: the bridge of the page in `view`, made on first use; it lives as long as the
+/// view. The parts that hold it go with the view too, in no set order: none may use it while it
+/// is destroyed.
+Bridge &bridge_of(WebKitWebView *view);
 /// gtk.quit_guard.cpp: while the page of `view` stores audio, closing `window` or quitting asks
 /// the page first, which ends the player once storing is done or the coach quits anyway.
 void guard_quit_while_storing(GtkApplication *application, GtkWindow *window, WebKitWebView *view);

@@ -1,10 +1,12 @@
 // "Keyboard Shortcuts": GTK's own shortcuts window, listing the keys the coach can use from the
-// floor (the page's session keys) and the window's keys. Built from a table so a new key is one
-// row.
+// floor (the page's session key table, shared with the page) and the window's keys.
 
 #include "platform/gtk/gtk.shell.hpp"
 
+#include "platform/session_keys.hpp"
+
 #include <string>
+#include <string_view>
 
 namespace rivo::shell::gtk {
 namespace {
@@ -14,20 +16,15 @@ struct Shortcut {
   const char *title;
 };
 
+// The window's own keys, and the page's keys outside its session key table (Space, Escape).
 struct Group {
   const char *title;
-  std::initializer_list<Shortcut> shortcuts;
+  std::initializer_list<Shortcut> own_after_table;
 };
 
-// The session keys are the page's; these rows must follow them.
 const Group k_groups[] = {
     {"Session",
      {
-         {"Page_Down Right", "Start or resume; next routine (press twice while one plays)"},
-         {"Page_Up Left", "Previous routine (press twice while one plays)"},
-         {"b period", "Pause or resume (press twice while a routine plays)"},
-         {"n", "Next routine (press twice while one plays)"},
-         {"p", "Previous routine (press twice while one plays)"},
          {"space", "Play or pause"},
          {"Escape", "Stop all sound"},
      }},
@@ -37,13 +34,7 @@ const Group k_groups[] = {
          {"Page_Down Right n", "Start the next routine now"},
          {"b period space", "Hold or resume the countdown"},
      }},
-    {"Coach View and sound",
-     {
-         {"F5 f", "Open or close the Coach View"},
-         {"m", "Mute or unmute"},
-         {"plus", "Volume up 5 %"},
-         {"minus", "Volume down 5 %"},
-     }},
+    {"Coach View and sound", {}},
     {"Queue",
      {
          {"Tab", "Choose a routine (and every other control)"},
@@ -68,42 +59,56 @@ std::string property(const char *name, const std::string &value) {
   return "<property name=\"" + std::string{name} + "\">" + value + "</property>";
 }
 
-// Accelerator names hold '<' and '>'; titles hold none of XML's special characters.
+// Accelerator names hold '<' and '>'; the titles come from the page's key table.
 std::string escaped(const char *text) {
   std::string out;
   for (const char *c = text; *c != '\0'; ++c) {
-    if (*c == '<') {
+    switch (*c) {
+    case '<':
       out += "&lt;";
-    } else if (*c == '>') {
+      break;
+    case '>':
       out += "&gt;";
-    } else {
+      break;
+    case '&':
+      out += "&amp;";
+      break;
+    default:
       out += *c;
     }
   }
   return out;
 }
 
-std::string window_definition() {
+std::string shortcut_xml(const char *accelerators, const char *title) {
+  return "<child><object class=\"GtkShortcutsShortcut\">" +
+         property("accelerator", escaped(accelerators)) + property("title", escaped(title)) +
+         "</object></child>";
+}
+
+} // namespace
+
+std::string shortcuts_window_definition() {
   std::string xml = "<interface><object class=\"GtkShortcutsWindow\" id=\"shortcuts\">" +
                     property("title", "Keyboard Shortcuts") + property("modal", "true") +
                     "<child><object class=\"GtkShortcutsSection\">" +
                     property("section-name", "player");
   for (const Group &group : k_groups) {
     xml += "<child><object class=\"GtkShortcutsGroup\">" + property("title", group.title);
-    for (const Shortcut &shortcut : group.shortcuts) {
-      xml += "<child><object class=\"GtkShortcutsShortcut\">" +
-             property("accelerator", escaped(shortcut.accelerators)) +
-             property("title", escaped(shortcut.title)) + "</object></child>";
+    for (const SessionKeyRow &row : session_key_rows()) {
+      if (std::string_view{row.group} == group.title)
+        xml += shortcut_xml(row.accelerators, row.title);
+    }
+    for (const Shortcut &shortcut : group.own_after_table) {
+      xml += shortcut_xml(shortcut.accelerators, shortcut.title);
     }
     xml += "</object></child>";
   }
   return xml + "</object></child></object></interface>";
 }
 
-} // namespace
-
 void show_shortcuts_window(GtkWindow *parent) {
-  const std::string xml = window_definition();
+  const std::string xml = shortcuts_window_definition();
   const object_ptr<GtkBuilder> builder{gtk_builder_new_from_string(xml.c_str(), -1)};
   GtkWindow *window = GTK_WINDOW(gtk_builder_get_object(builder.get(), "shortcuts"));
   gtk_window_set_transient_for(window, parent);

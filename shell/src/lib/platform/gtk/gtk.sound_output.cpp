@@ -1,7 +1,7 @@
 // The coach's speaker. The shell keeps a connection to the sound server (PulseAudio, or
 // PipeWire's PulseAudio service) and tells the page which outputs there are, through the
-// "soundOutput" handler with reply (the page posts the output it wants, by name; an empty name
-// leaves the choice to the system). WebKit plays the music and the beeps through GStreamer's
+// bridge's "soundOutput" method (the page calls it with the output it wants, by name; an empty
+// name leaves the choice to the system). WebKit plays the music and the beeps through GStreamer's
 // pulsesink from its helper processes, each stream on the system's default output: the shell
 // moves every stream of the player's own processes to the chosen output, now and whenever one
 // appears. When that output goes, the server moves the streams where it falls back; when it
@@ -24,7 +24,6 @@
 namespace rivo::shell::gtk {
 namespace {
 
-constexpr const char *k_handler = "soundOutput";
 // Sink names are short; anything longer is no output's name.
 constexpr std::size_t k_longest_name = 512;
 // A server that went away (restarted, or not up yet) is tried again this often.
@@ -71,14 +70,12 @@ bool is_players_stream(const pa_sink_input_info &input) {
 /// One per window; lives as long as its web view.
 class SoundOutputs {
 public:
-  SoundOutputs(WebKitWebView *view, const std::string &identifier)
-      : m_view(view), m_identifier(identifier) {
-    m_content.reset(
-        WEBKIT_USER_CONTENT_MANAGER(g_object_ref(webkit_web_view_get_user_content_manager(view))));
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        m_content.get(), k_handler, k_shell_world);
-    g_signal_connect(m_content.get(), "script-message-with-reply-received::soundOutput",
-                     G_CALLBACK(on_request), this);
+  SoundOutputs(Bridge &bridge, const std::string &identifier)
+      : m_bridge(bridge), m_identifier(identifier) {
+    // The bridge goes with the view, as this object does, so its method never outlives it.
+    m_bridge.add_method("soundOutput", [this](JsonNode *name, const BridgeReply &reply) {
+      answer(json_node_get_string(name), reply);
+    });
     m_loop = pa_glib_mainloop_new(nullptr);
     connect();
   }
@@ -87,10 +84,7 @@ public:
   SoundOutputs &operator=(const SoundOutputs &) = delete;
 
   ~SoundOutputs() {
-    // No page request, server answer or timer may reach an object that is gone.
-    g_signal_handlers_disconnect_by_data(m_content.get(), this);
-    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), k_handler,
-                                                                  k_shell_world);
+    // No server answer or timer may reach an object that is gone.
     if (m_reconnect_timer != 0) g_source_remove(m_reconnect_timer);
     if (m_refresh_idle != 0) g_source_remove(m_refresh_idle);
     if (m_lost_idle != 0) g_source_remove(m_lost_idle);
@@ -242,62 +236,50 @@ private:
     return std::nullopt;
   }
 
-  // The page asks again on each change; only the fixed name of its function is evaluated.
+  // The page asks again on each change.
   void announce() {
     // Not before the page has asked: a script run before the first page would start one early.
     if (!m_page_asked) return;
-    webkit_web_view_evaluate_javascript(m_view,
-                                        "typeof window.__rivoSoundOutputsChanged === 'function' && "
-                                        "window.__rivoSoundOutputsChanged()",
-                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_bridge.emit("soundOutputsChanged", nullptr);
   }
 
-  static gboolean on_request(WebKitUserContentManager *, JSCValue *message,
-                             WebKitScriptMessageReply *reply, gpointer self) {
-    static_cast<SoundOutputs *>(self)->answer(message, reply);
-    return TRUE;
-  }
-
-  void answer(JSCValue *message, WebKitScriptMessageReply *reply) {
-    if (!is_text_of_at_most(message, k_longest_name)) {
-      webkit_script_message_reply_return_error_message(reply, "not an output's name");
+  void answer(std::string_view name, const BridgeReply &reply) {
+    if (name.size() > k_longest_name) {
+      reply(BridgeAnswer::error("not an output's name"));
       return;
     }
     m_page_asked = true;
-    gchar_ptr name{jsc_value_to_string(message)};
-    const std::string chosen = name ? name.get() : "";
-    if (chosen != m_chosen) {
-      m_chosen = chosen;
+    if (name != m_chosen) {
+      m_chosen = name;
       refresh_soon();
     }
-    webkit_script_message_reply_return_value(reply, state_of(jsc_value_get_context(message)));
+    reply(BridgeAnswer::value(state()));
   }
 
-  JSCValue *state_of(JSCContext *context) const {
-    JSCValue *state = jsc_value_new_object(context, nullptr, nullptr);
-    object_ptr<JSCValue> list{jsc_value_new_array(context, G_TYPE_NONE)};
-    for (std::size_t i = 0; i < m_outputs.size(); ++i) {
-      object_ptr<JSCValue> entry{jsc_value_new_object(context, nullptr, nullptr)};
-      set_text(context, entry.get(), "name", m_outputs[i].name);
-      set_text(context, entry.get(), "description", m_outputs[i].description);
-      jsc_value_object_set_property_at_index(list.get(), static_cast<guint>(i), entry.get());
+  JsonNode *state() const {
+    g_autoptr(JsonBuilder) builder = json_builder_new();
+    json_builder_begin_object(builder);
+    json_builder_set_member_name(builder, "outputs");
+    json_builder_begin_array(builder);
+    for (const auto &output : m_outputs) {
+      json_builder_begin_object(builder);
+      json_builder_set_member_name(builder, "name");
+      json_builder_add_string_value(builder, output.name.c_str());
+      json_builder_set_member_name(builder, "description");
+      json_builder_add_string_value(builder, output.description.c_str());
+      json_builder_end_object(builder);
     }
-    jsc_value_object_set_property(state, "outputs", list.get());
-    set_text(context, state, "fallback", m_fallback);
-    object_ptr<JSCValue> connected{jsc_value_new_boolean(context, m_ready)};
-    jsc_value_object_set_property(state, "connected", connected.get());
-    return state;
+    json_builder_end_array(builder);
+    json_builder_set_member_name(builder, "fallback");
+    json_builder_add_string_value(builder, m_fallback.c_str());
+    json_builder_set_member_name(builder, "connected");
+    json_builder_add_boolean_value(builder, m_ready);
+    json_builder_end_object(builder);
+    return json_builder_get_root(builder);
   }
 
-  static void set_text(JSCContext *context, JSCValue *object, const char *key,
-                       const std::string &text) {
-    object_ptr<JSCValue> value{jsc_value_new_string(context, text.c_str())};
-    jsc_value_object_set_property(object, key, value.get());
-  }
-
-  WebKitWebView *m_view;
+  Bridge &m_bridge;
   std::string m_identifier;
-  object_ptr<WebKitUserContentManager> m_content;
   pa_glib_mainloop *m_loop = nullptr;
   pa_context *m_context = nullptr;
   bool m_ready = false;
@@ -325,7 +307,7 @@ void mark_sound_streams() {
 }
 
 void offer_sound_outputs(WebKitWebView *view, const std::string &identifier) {
-  auto *outputs = new SoundOutputs(view, identifier);
+  auto *outputs = new SoundOutputs(bridge_of(view), identifier);
   g_object_set_data_full(G_OBJECT(view), "rivo-sound-outputs", outputs,
                          [](gpointer data) { delete static_cast<SoundOutputs *>(data); });
 }

@@ -1,7 +1,7 @@
 // A real backend client for unit tests in Node 20, which has no WebSocket of its own; the tests
 // never open the realtime connection.
 import { createClient as createServiceClient } from "@supabase/supabase-js";
-import type { BackendClient } from "./client";
+import type { BackendClient } from "../account/client";
 
 class NoWebSocket {
   constructor() {

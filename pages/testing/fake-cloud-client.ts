@@ -1,6 +1,6 @@
 // Test double of the backend client for the upload and delete operations: an in-memory cloud
 // holding one coach's playlists, track rows and audio objects, with failures switched on by test.
-import type { BackendClient } from "./client";
+import type { BackendClient } from "../account/client";
 
 export const FAKE_USER_ID = "coach-1";
 export const FAKE_TOKEN = "token-1";

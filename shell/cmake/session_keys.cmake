@@ -1,0 +1,37 @@
+# The page's session key table (pages/desktop/session-keys.json) as C++ rows for the shell's
+# "Keyboard Shortcuts" window, written when CMake configures, so the window and the page read
+# one table. A change to the table reconfigures the build.
+
+function(rivo_session_key_rows json_file out_file)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${json_file}")
+  file(READ "${json_file}" table)
+  string(JSON row_count LENGTH "${table}")
+  math(EXPR last_row "${row_count} - 1")
+  set(rows "")
+  foreach(row RANGE ${last_row})
+    # Each field apart: a title may hold a semicolon, which a CMake list would split.
+    foreach(field action group title)
+      string(JSON value GET "${table}" ${row} ${field})
+      string(REPLACE "\\" "\\\\" value "${value}")
+      string(REPLACE "\"" "\\\"" value "${value}")
+      set(${field} "\"${value}\"")
+    endforeach()
+    string(JSON key_count LENGTH "${table}" ${row} keys)
+    math(EXPR last_key "${key_count} - 1")
+    set(accelerators "")
+    foreach(key RANGE ${last_key})
+      string(JSON name GET "${table}" ${row} keys ${key} gtk)
+      # An empty name: GTK has none for the key (the minus sign), so the window leaves it out.
+      if(name STREQUAL "")
+        continue()
+      endif()
+      if(NOT name MATCHES "^[A-Za-z0-9_]+$")
+        message(FATAL_ERROR "${json_file}: row ${row}: '${name}' is not a GTK key name")
+      endif()
+      list(APPEND accelerators "${name}")
+    endforeach()
+    list(JOIN accelerators " " accelerators)
+    string(APPEND rows "    {${action}, ${group}, \"${accelerators}\", ${title}},\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${out_file}" CONTENT "// Generated from ${json_file}; edit that table.\n${rows}" @ONLY)
+endfunction()
