@@ -114,16 +114,7 @@ private:
   }
 
   std::optional<std::string> keep(const app::KeptBackend &kept) const {
-    const gchar_ptr folder{g_path_get_dirname(m_path.c_str())};
-    g_mkdir_with_parents(folder.get(), 0700);
-    const std::string text = app::write_backend_memory(kept);
-    GError *raw_error = nullptr;
-    if (g_file_set_contents_full(m_path.c_str(), text.c_str(), static_cast<gssize>(text.size()),
-                                 G_FILE_SET_CONTENTS_CONSISTENT, 0600, &raw_error)) {
-      return std::nullopt;
-    }
-    const error_ptr error{raw_error};
-    return std::string(error ? error->message : "unknown error");
+    return keep_private_file(m_path, app::write_backend_memory(kept));
   }
 
   void settle(const app::KeptBackend &kept, const BridgeReply &reply) {

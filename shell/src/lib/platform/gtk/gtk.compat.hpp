@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace rivo::shell::gtk {
 
@@ -31,6 +33,21 @@ struct g_free_deleter {
   void operator()(gpointer memory) const { g_free(memory); }
 };
 using gchar_ptr = std::unique_ptr<gchar, g_free_deleter>;
+
+/// Writes a settings file that is the user's alone (its folder made if need be), whole or not at
+/// all; the reason when it cannot be written.
+inline std::optional<std::string> keep_private_file(const std::string &path,
+                                                    const std::string &text) {
+  const gchar_ptr folder{g_path_get_dirname(path.c_str())};
+  g_mkdir_with_parents(folder.get(), 0700);
+  GError *raw_error = nullptr;
+  if (g_file_set_contents_full(path.c_str(), text.c_str(), static_cast<gssize>(text.size()),
+                               G_FILE_SET_CONTENTS_CONSISTENT, 0600, &raw_error)) {
+    return std::nullopt;
+  }
+  const error_ptr error{raw_error};
+  return std::string(error ? error->message : "unknown error");
+}
 
 /// Hands a web address to the system browser; `parent` is the window it was clicked in.
 inline void open_in_browser(GtkWindow *parent, const char *address) {

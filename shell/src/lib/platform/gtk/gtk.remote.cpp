@@ -81,17 +81,8 @@ private:
 
   /// Writes `memory` to remote.ini; the reason when it cannot be written.
   std::optional<std::string> save(const remote::RemoteMemory &memory) const {
-    const gchar_ptr folder{g_path_get_dirname(m_path.c_str())};
-    g_mkdir_with_parents(folder.get(), 0700);
-    const std::string text = remote::write_remote_memory(memory);
-    GError *raw_error = nullptr;
     // The codes let a phone run the session: the file is the user's alone.
-    if (g_file_set_contents_full(m_path.c_str(), text.c_str(), static_cast<gssize>(text.size()),
-                                 G_FILE_SET_CONTENTS_CONSISTENT, 0600, &raw_error)) {
-      return std::nullopt;
-    }
-    const error_ptr error{raw_error};
-    return std::string(error ? error->message : "unknown error");
+    return keep_private_file(m_path, remote::write_remote_memory(memory));
   }
 
   void take_state(std::string_view text) {
