@@ -18,9 +18,10 @@ function filesOf(alone: boolean): string[] {
     .map((name) => `e2e/${name}`);
 }
 
-// Each player is several processes (the shell, WebKit's web and network processes, the driver):
-// about three cores each keep the players of side-by-side files from starving one another.
-const sideBySide = Math.max(1, Math.min(6, Math.floor(availableParallelism() / 3)));
+// Each player is several processes (the shell, WebKit's web and network processes, the driver),
+// mostly waiting on its page's timers: two and a half cores each keep the players of side-by-side
+// files from starving one another.
+const sideBySide = Math.max(1, Math.min(6, Math.floor(availableParallelism() / 2.5)));
 
 export default defineConfig({
   test: {
