@@ -1,7 +1,7 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
 import { signal } from "@preact/signals-core";
-import { routineFields } from "../library/routine";
 import type { SavedPlaylistOperations } from "../library/saved-playlists";
+import { trackRecordFields } from "../library/track-record";
 import {
   formatDuration,
   type Playlist,
@@ -128,15 +128,16 @@ export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecor
       missingTitles.push(row.title);
       continue;
     }
-    kept.push({
+    // The cloud's columns under the record's names; the mapper cleans them as a stored record.
+    const fields = trackRecordFields({
       id: row.id,
       title: row.title,
       fileName: file.name,
       durationSeconds: row.duration,
       uploadedAt: row.created_at,
-      file,
       ...routineFromColumns(row),
     });
+    kept.push({ ...fields, file });
   }
   return {
     id: playlist.id,
@@ -152,16 +153,11 @@ export function toPlaylist(
   makeUrl: (file: File) => string = (file) => URL.createObjectURL(file),
 ): Playlist {
   const tracks = record.tracks.map((track): Track => ({
-    id: track.id,
-    title: track.title,
+    ...trackRecordFields(track),
     sub: CLOUD_TRACK_LABEL,
     duration: formatDuration(track.durationSeconds),
-    fileName: track.fileName,
     url: makeUrl(track.file),
-    durationSeconds: track.durationSeconds,
-    uploadedAt: track.uploadedAt,
     file: track.file,
-    ...routineFields(track),
   }));
   return { id: record.id, name: record.name, tracks };
 }

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { RoutineFields } from "../library/routine";
 import { routineColumns, routineFromColumns, type CloudRoutineColumns } from "./cloud-routine";
 import { toPlaylist } from "./cloud-playlists";
+import { everyTrackField } from "../testing/library-fakes";
 
 const NONE: CloudRoutineColumns = {
   start_seconds: null,
@@ -74,5 +75,21 @@ describe("routine settings in the cloud's columns", () => {
     );
     expect(playlist.tracks[0]).toMatchObject({ startSeconds: 4, fadeOutSeconds: 2 });
     expect(playlist.tracks[0]).not.toHaveProperty("tempoPercent");
+  });
+
+  it("every field of the record reaches the downloaded track, which reads as from the cloud", () => {
+    const file = new File(["x"], "a.wav");
+    const full = everyTrackField();
+    const playlist = toPlaylist(
+      { id: "p", name: "Floor", missingTitles: [], tracks: [{ ...full, file }] },
+      () => "blob:a",
+    );
+    expect(playlist.tracks[0]).toEqual({
+      ...full,
+      sub: "Cloud Track",
+      duration: "1:35",
+      url: "blob:a",
+      file,
+    });
   });
 });

@@ -18,10 +18,9 @@ import {
 import { transactionDone } from "./idb-requests";
 import { createSerialWriter } from "./serial-writes";
 import { createStoreSync, inTransaction, StaleKnowledge, type StoreSync } from "./store-sync";
-import { routineFields, sameRoutine } from "./routine";
 import { ruleFields, sameRules } from "./rule-fields";
-import { analysisFields, sameAnalysis } from "./track-analysis";
 import type { StoredPlaylist, StoredPlaylistTrack, StoredTrack } from "./track";
+import { audioSizeField, sameTrackRecordFields, trackRecordFields } from "./track-record";
 
 export const DATABASE_NAME = "rivo-player-db";
 export const DATABASE_VERSION = 4;
@@ -136,16 +135,7 @@ function openConnection(factory: IDBFactory): Promise<IDBDatabase> {
 }
 
 function sameTrackFields(a: QueueTrackRecord, b: QueueTrackRecord): boolean {
-  return (
-    a.id === b.id &&
-    a.title === b.title &&
-    a.fileName === b.fileName &&
-    a.durationSeconds === b.durationSeconds &&
-    a.uploadedAt === b.uploadedAt &&
-    a.file === b.file &&
-    sameAnalysis(a, b) &&
-    sameRoutine(a, b)
-  );
+  return sameTrackRecordFields(a, b) && a.file === b.file;
 }
 
 function samePlaylist(a: StoredPlaylist, b: StoredPlaylist): boolean {
@@ -159,18 +149,11 @@ function samePlaylist(a: StoredPlaylist, b: StoredPlaylist): boolean {
 }
 
 function storedPlaylistTrack(track: StoredPlaylistTrack): StoredPlaylistTrack {
-  const loaded: StoredPlaylistTrack = {
-    id: track.id,
-    title: track.title,
-    fileName: track.fileName,
-    durationSeconds: track.durationSeconds,
-    uploadedAt: track.uploadedAt,
+  return {
+    ...trackRecordFields(track),
     file: asFile(track.file, track.fileName, track.file.type),
-    ...analysisFields(track),
-    ...routineFields(track),
+    ...audioSizeField(track),
   };
-  if (typeof track.audioSize === "number") loaded.audioSize = track.audioSize;
-  return loaded;
 }
 
 /** The record's stand-in for audio that lives in the "tracks" store: same name and type, no bytes. */
@@ -232,31 +215,18 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     same: sameTrackFields,
     toRecord(track) {
       return {
-        id: track.id,
-        title: track.title,
-        fileName: track.fileName,
-        durationSeconds: track.durationSeconds,
-        uploadedAt: track.uploadedAt,
+        ...trackRecordFields(track),
         fileData: new ArrayBuffer(0),
         fileType: track.file.type,
         audioSize: audioSize(track),
-        ...analysisFields(track),
-        ...routineFields(track),
       };
     },
     fromRecord(record) {
-      const loaded: QueueTrackRecord = {
-        id: record.id,
-        title: record.title,
-        fileName: record.fileName,
-        durationSeconds: record.durationSeconds,
-        uploadedAt: record.uploadedAt,
+      return {
+        ...trackRecordFields(record),
         file: asFile(record.fileData ?? new ArrayBuffer(0), record.fileName, record.fileType ?? ""),
-        ...analysisFields(record),
-        ...routineFields(record),
+        ...audioSizeField(record),
       };
-      if (typeof record.audioSize === "number") loaded.audioSize = record.audioSize;
-      return loaded;
     },
   });
 
@@ -268,15 +238,9 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
       name: playlist.name,
       ...ruleFields(playlist),
       tracks: playlist.tracks.map((track) => ({
-        id: track.id,
-        title: track.title,
-        fileName: track.fileName,
-        durationSeconds: track.durationSeconds,
-        uploadedAt: track.uploadedAt,
+        ...trackRecordFields(track),
         file: audioPlaceholder(track.file, track.fileName),
         audioSize: audioSize(track),
-        ...analysisFields(track),
-        ...routineFields(track),
       })),
     }),
     fromRecord(record) {

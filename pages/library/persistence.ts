@@ -8,10 +8,9 @@ import { uniquePlaylistName } from "./playlist-names";
 import { readUntilAnswered, type ReadTimers } from "./store-reads";
 import { createStoredAudioSwap } from "./stored-audio";
 import type { UndoWindow } from "./undo-window";
-import { routineFields } from "./routine";
 import { ruleFields } from "./rule-fields";
-import { analysisFields } from "./track-analysis";
 import { rebuildTrack, type Playlist, type StoredPlaylist, type Track } from "./track";
+import { trackRecordFields } from "./track-record";
 
 export interface StartOptions {
   makeUrl?: (file: File) => string;
@@ -21,16 +20,7 @@ export interface StartOptions {
 }
 
 export function toQueueRecord(track: Track): QueueTrackRecord {
-  return {
-    id: track.id,
-    title: track.title,
-    fileName: track.fileName,
-    durationSeconds: track.durationSeconds,
-    uploadedAt: track.uploadedAt,
-    file: track.file,
-    ...analysisFields(track),
-    ...routineFields(track),
-  };
+  return { ...trackRecordFields(track), file: track.file };
 }
 
 export function toStoredPlaylist(playlist: Playlist): StoredPlaylist {

@@ -1,31 +1,20 @@
 // The player's records: the in-memory track and playlist, and the forms they take in the local
 // database. A Track never changes after it is made; lists are replaced, never edited in place.
-import { routineFields, type RoutineFields } from "./routine";
 import type { RuleFields } from "./rule-fields";
-import { analysisFields, type AnalysisFields } from "./track-analysis";
+import { trackRecordFields, type TrackRecordFields } from "./track-record";
 
-export interface Track extends AnalysisFields, RoutineFields {
-  id: string;
-  title: string;
+export interface Track extends TrackRecordFields {
   /** Provenance label; absent reads as "Uploaded Track". No screen shows it. */
   sub?: string;
   /** formatDuration of durationSeconds, made with the track. Screens format durationSeconds. */
   duration?: string;
-  fileName: string;
   /** Object URL of `file`; the audio element plays through it. */
   url: string;
-  durationSeconds: number;
-  uploadedAt: string;
   file: File;
 }
 
 /** One queue track in the "currentQueue" store. */
-export interface StoredTrack extends AnalysisFields, RoutineFields {
-  id: string;
-  title: string;
-  fileName: string;
-  durationSeconds: number;
-  uploadedAt: string;
+export interface StoredTrack extends TrackRecordFields {
   /** Empty once the audio lives in the "tracks" store (see `audioSize`); older records hold it all. */
   fileData: ArrayBuffer;
   fileType: string;
@@ -34,12 +23,7 @@ export interface StoredTrack extends AnalysisFields, RoutineFields {
 }
 
 /** One entry of a saved playlist; keeps the File whole (structured copy). */
-export interface StoredPlaylistTrack extends AnalysisFields, RoutineFields {
-  id: string;
-  title: string;
-  fileName: string;
-  durationSeconds: number;
-  uploadedAt: string;
+export interface StoredPlaylistTrack extends TrackRecordFields {
   /** The audio; stored as an empty file of the same name once the audio lives in "tracks". */
   file: File;
   /** Bytes of the track's audio in the "tracks" store; absent on records that carry their audio. */
@@ -121,16 +105,11 @@ export function rebuildTrack(
   makeUrl: (file: File) => string = (f) => URL.createObjectURL(f),
 ): Track {
   return {
-    id: record.id,
+    ...trackRecordFields(record),
     title: record.title || record.fileName,
     sub: record.sub ?? UPLOADED_TRACK_LABEL,
     duration: record.duration ?? formatDuration(record.durationSeconds),
-    fileName: record.fileName,
     url: makeUrl(record.file),
-    durationSeconds: record.durationSeconds,
-    uploadedAt: record.uploadedAt,
     file: record.file,
-    ...analysisFields(record),
-    ...routineFields(record),
   };
 }

@@ -4,6 +4,7 @@ import { IDBFactory } from "fake-indexeddb";
 import { createLocalDatabase, type LocalDatabase } from "../library/database";
 import { createLibrary, type Library, type LibraryOptions } from "../library/library";
 import type { Track } from "../library/track";
+import type { TrackRecordFields } from "../library/track-record";
 
 export function audioFile(name: string, type = "audio/mpeg", bytes = name): File {
   return new File([bytes], name, { type });
@@ -56,6 +57,34 @@ export function testDatabase(): TestDatabase {
       logWriteFailure: (text, error) => logged.push([text, error]),
     });
   return { factory, database: make(), logged, reopen: make };
+}
+
+/** A record with every field set to a value the cleaning keeps; a new field must be added here. */
+export function everyTrackField(): Required<TrackRecordFields> {
+  return {
+    id: "full",
+    title: "Floor final",
+    fileName: "Floor final.mp3",
+    durationSeconds: 95,
+    uploadedAt: "2026-11-20T18:05:00.000Z",
+    loudnessLufs: -14.5,
+    truePeakDbtp: -1,
+    peaks: [0, 0.25, 1],
+    silentStretches: [[0, 0.5]],
+    startSeconds: 2.5,
+    endSeconds: 80,
+    fadeOutSeconds: 3,
+    tempoPercent: -5,
+    gainOffsetDb: 1.5,
+    ruleProfile: "custom",
+    ruleMinSeconds: 60,
+    ruleMaxSeconds: 90,
+    ruleTimedFrom: "sound",
+    entryGymnast: "Mia Keller",
+    entryNumber: "214",
+    entryLevel: "Level 8",
+    entryClub: "North Gym",
+  };
 }
 
 let trackCount = 0;
