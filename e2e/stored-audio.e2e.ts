@@ -154,18 +154,22 @@ describe("stored audio", () => {
       interval: 250,
       timeoutMsg: "the playlist's audio was never stored",
     });
-    // What is stored lives in the store's files; the process holds none of it for long.
+    // What is stored lives in the store's files. A process that kept it would hold all 106 MB
+    // for the page's life (it held 92); given back, it settles well under that: some 20–40 MB
+    // above idle on 15 cores, 51 on 2.
+    const HELD_AT_MOST_MIB = 64;
     let settled = Infinity;
     await browser
       .waitUntil(
         async () => {
           settled = residentMiB(pid!);
-          return settled < idle + 40;
+          return settled - idle < HELD_AT_MOST_MIB;
         },
         { timeout: 60_000, interval: 500 },
       )
       .catch(() => {});
-    expect(settled - idle).toBeLessThan(40);
+    console.log(`network process: idle ${idle.toFixed(0)} MiB, settled ${settled.toFixed(0)} MiB`);
+    expect(settled - idle).toBeLessThan(HELD_AT_MOST_MIB);
   });
 
   // A page going away while it loads its lists cannot read their audio any more; it must not
