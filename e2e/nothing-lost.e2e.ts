@@ -256,6 +256,11 @@ describe("a start on a full disk", () => {
     const queue = await queueTitles(browser);
     expect(queue).toHaveLength(3);
     await close(session, "quit");
+    // A store closed whole leaves no journal; one left over would let the store open on a full
+    // disk, and this start would not be the one under test.
+    const journals = () => storeFiles(data).filter((file) => /IndexedDB\.sqlite3-wal$/.test(file));
+    for (let waited = 0; waited < 60_000 && journals().length > 0; waited += 250) await sleep(250);
+    expect(journals(), "the closed player left its store's journal").toEqual([]);
 
     // The disk fills while the player is closed.
     const filler = fill(data);
@@ -264,7 +269,6 @@ describe("a start on a full disk", () => {
     const unread = async () =>
       (await notices(browser)).some((line) => /cannot be read on this device/.test(line));
     await until(browser, unread, "no notice that the lists cannot be read").catch((error) => {
-      // A journal left by a storage process ended early lets the store open on a full disk.
       throw new Error(`${String(error)}; the store's files: ${storeFiles(data).join(", ")}`);
     });
     await saveShot(browser, "start-on-full-disk");
