@@ -46,6 +46,39 @@ function workerHost(worker: Worker): MeterHost {
   );
 }
 
+/** Tracks measured at once: one worker a core, leaving one core for the session's playback and
+ * screens, and at most eight, since a track that is decoded whole is held while it is measured. */
+export function measuringWorkers(cores: number | undefined): number {
+  const known = Number.isFinite(cores) && cores! > 0 ? Math.floor(cores!) : 2;
+  return Math.max(1, Math.min(8, known - 1));
+}
+
+/** A measure for each of `count` workers, each started at its first track and kept for the page's
+ * life; a worker measures one track at a time, so give each measure to one caller at a time. */
+export function createFileMeasures(
+  count: number,
+): Array<(file: Blob, seconds: number) => Promise<AudioAnalysis>> {
+  return Array.from({ length: Math.max(1, count) }, () => createFileMeasure());
+}
+
+/** Hands each track to a measure that is free, so tracks measured at once never share a worker. */
+export function poolMeasure(
+  measures: ReadonlyArray<(file: Blob, seconds: number) => Promise<AudioAnalysis>>,
+): (file: Blob, seconds: number) => Promise<AudioAnalysis> {
+  const free = [...measures];
+  const waiting: Array<() => void> = [];
+  return async (file, seconds) => {
+    while (free.length === 0) await new Promise<void>((resolve) => waiting.push(resolve));
+    const measure = free.pop()!;
+    try {
+      return await measure(file, seconds);
+    } finally {
+      free.push(measure);
+      waiting.shift()?.();
+    }
+  };
+}
+
 /** One worker for the page's life, measuring one track at a time. */
 export function createFileMeasure(): (file: Blob, seconds: number) => Promise<AudioAnalysis> {
   let host: MeterHost | undefined;

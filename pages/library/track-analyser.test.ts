@@ -22,7 +22,7 @@ const measured = (lufs: number): AudioAnalysis => ({
 });
 
 /** An analyser whose measurements wait until the test lets them finish, recording what is held. */
-function harness(failing = new Set<string>()) {
+function harness(failing = new Set<string>(), concurrency?: number) {
   const decodes: string[] = [];
   let held = 0;
   let mostHeld = 0;
@@ -42,12 +42,18 @@ function harness(failing = new Set<string>()) {
       }
     },
     logError: () => {},
+    concurrency,
   });
   const release = async () => {
     while (finish.length === 0) await new Promise((resolve) => setTimeout(resolve, 0));
     finish.shift()!();
   };
-  return { analyser, decodes, release, mostHeld: () => mostHeld };
+  /** Lets the measurement that started `index`-th among those still waiting finish. */
+  const releaseAt = async (index: number) => {
+    while (finish.length <= index) await new Promise((resolve) => setTimeout(resolve, 0));
+    finish.splice(index, 1)[0]!();
+  };
+  return { analyser, decodes, release, releaseAt, mostHeld: () => mostHeld };
 }
 
 describe("the track analyser", () => {
@@ -95,6 +101,61 @@ describe("the track analyser", () => {
     await analyser.idle();
     expect(decodes).toEqual(["bad", "good"]);
     expect([...analyser.results.value.keys()]).toEqual(["good"]);
+  });
+});
+
+describe("measuring several tracks at once", () => {
+  it.each([
+    [1, 5, 1],
+    [3, 5, 3],
+    [3, 2, 2],
+    [8, 20, 8],
+  ])("with %i at once and %i tracks, at most %i are held", async (concurrency, count, most) => {
+    const { analyser, decodes, release, mostHeld } = harness(new Set(), concurrency);
+    const ids = Array.from({ length: count }, (_, i) => `t${i}`);
+    analyser.request(ids.map((id) => track(id)));
+    for (let i = 0; i < count; i++) await release();
+    await analyser.idle();
+    expect(mostHeld()).toBe(most);
+    expect([...decodes].sort()).toEqual([...ids].sort());
+    expect(new Set(analyser.results.value.keys())).toEqual(new Set(ids));
+  });
+
+  it("goes on in every lane after one fails, and a slow track holds up only its own lane", async () => {
+    const { analyser, decodes, releaseAt } = harness(new Set(["bad"]), 2);
+    analyser.request(["slow", "bad", "c", "d"].map((id) => track(id)));
+    // "slow" stays under way while the other lane fails "bad" and measures "c" and "d".
+    for (let i = 0; i < 3; i++) await releaseAt(1);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(decodes).toEqual(["slow", "bad", "c", "d"]);
+    expect([...analyser.results.value.keys()]).toEqual(["c", "d"]);
+    await releaseAt(0);
+    await analyser.idle();
+    expect(new Set(analyser.results.value.keys())).toEqual(new Set(["slow", "c", "d"]));
+  });
+
+  it("keeps each result on its own track when they finish out of order", async () => {
+    const levels = new Map([
+      ["a", -10],
+      ["b", -20],
+      ["c", -30],
+    ]);
+    const finish = new Map<string, () => void>();
+    const analyser = createTrackAnalyser({
+      concurrency: 3,
+      async measure(file) {
+        const name = await file.text();
+        await new Promise<void>((resolve) => finish.set(name, resolve));
+        return measured(levels.get(name)!);
+      },
+    });
+    analyser.request([...levels.keys()].map((id) => track(id)));
+    while (finish.size < 3) await new Promise((resolve) => setTimeout(resolve, 0));
+    for (const name of ["c", "a", "b"]) finish.get(name)!();
+    await analyser.idle();
+    for (const [id, lufs] of levels) {
+      expect(analyser.analysisOf(track(id))?.loudnessLufs).toBe(lufs);
+    }
   });
 });
 

@@ -1,6 +1,6 @@
-// Measures tracks one after another in the background: a track is measured and let go before the
-// next begins, so at most one track's audio is being read at a time. Each result is kept by track
-// id, so every copy of a track (queue, playlists, a pending step) finds it.
+// Measures tracks in the background, a few at once (one per worker), each read in slices and let
+// go when measured, so at most `concurrency` tracks' audio is being read at a time. Each result is
+// kept by track id, so every copy of a track (queue, playlists, a pending step) finds it.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
 import type { AudioAnalysis } from "./loudness";
 import { analysisFields, isAnalysed, isFullyAnalysed, type AnalysisFields } from "./track-analysis";
@@ -10,6 +10,8 @@ export interface TrackAnalyserOptions {
   /** Measures the audio of a file that plays for about `seconds`. */
   measure(file: Blob, seconds: number): Promise<AudioAnalysis>;
   logError?: (text: string, error: unknown) => void;
+  /** How many tracks are measured at once; 1 unless given. */
+  concurrency?: number;
 }
 
 export interface TrackAnalyser {
@@ -31,8 +33,9 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
   });
   const waiting = new Map<string, Track>();
   const failed = new Set<string>();
-  let running: Promise<void> | null = null;
-  let measuring: string | null = null;
+  const concurrency = Math.max(1, Math.floor(options.concurrency ?? 1));
+  const lanes = new Set<Promise<void>>();
+  const measuring = new Set<string>();
   let stopped = false;
 
   async function measureOne(track: Track): Promise<void> {
@@ -41,13 +44,15 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
     results.value = new Map(results.value).set(track.id, analysis);
   }
 
-  async function drain(): Promise<void> {
+  // One lane takes the next waiting track whenever its last one is done, so a slow or failed
+  // track holds up only its own lane.
+  async function lane(): Promise<void> {
     for (;;) {
       const next = waiting.values().next();
       if (next.done || stopped) return;
       const track = next.value;
       waiting.delete(track.id);
-      measuring = track.id;
+      measuring.add(track.id);
       try {
         await measureOne(track);
       } catch (error) {
@@ -55,8 +60,17 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
         failed.add(track.id);
         logError(`Could not measure the loudness of ${track.fileName}:`, error);
       } finally {
-        measuring = null;
+        measuring.delete(track.id);
       }
+    }
+  }
+
+  function startLanes(): void {
+    // Counted before the loop: a lane takes its first track as it starts.
+    const wanted = Math.min(concurrency, lanes.size + waiting.size);
+    while (lanes.size < wanted) {
+      const running: Promise<void> = lane().finally(() => lanes.delete(running));
+      lanes.add(running);
     }
   }
 
@@ -79,17 +93,13 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
       for (const track of tracks) {
         const known = results.value.has(track.id) || failed.has(track.id);
         // A track measured before the silence was measured is measured once more for it.
-        if (isFullyAnalysed(track) || known || measuring === track.id) continue;
+        if (isFullyAnalysed(track) || known || measuring.has(track.id)) continue;
         if (!waiting.has(track.id)) waiting.set(track.id, track);
       }
-      if (waiting.size > 0 && !running) {
-        running = drain().finally(() => {
-          running = null;
-        });
-      }
+      startLanes();
     },
     async idle() {
-      while (running) await running;
+      while (lanes.size > 0) await Promise.all(lanes);
     },
     stop() {
       stopped = true;

@@ -1,7 +1,7 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
 import { effect, untracked } from "@preact/signals-core";
 import { startAccount } from "../../account";
-import { createFileMeasure } from "../../library/analysis-browser";
+import { createFileMeasures, measuringWorkers, poolMeasure } from "../../library/analysis-browser";
 import { startAnalysisSync } from "../../library/analysis-sync";
 import { createLocalDatabase, DATABASE_NAME } from "../../library/database";
 import { workerPieceWriter } from "../../library/piece-writer";
@@ -62,8 +62,10 @@ function levellingOf(element: PlaybackElement, core: PlayerCore): () => unknown 
 
 export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp {
   const stops: Array<() => void> = [];
+  const workers = measuringWorkers(win.navigator.hardwareConcurrency);
   const analyser = createTrackAnalyser({
-    measure: createFileMeasure(),
+    measure: poolMeasure(createFileMeasures(workers)),
+    concurrency: workers,
   });
   const storage = localPreferenceStorage(win);
   const kept = readPreferences(storage);
