@@ -258,7 +258,8 @@ async function startPlayerOnce(options: StartOptions): Promise<PlayerSession> {
         const started = treePids(driver.pid ?? 0);
         driver.kill("SIGTERM");
         await new Promise((r) => (driver.exitCode !== null ? r(null) : driver.once("exit", r)));
-        for (let attempt = 0; attempt < 50 && started.some(alive); attempt++) await sleep(100);
+        // Fifteen seconds, as a loaded machine's storage needs to close its databases whole.
+        for (let attempt = 0; attempt < 150 && started.some(alive); attempt++) await sleep(100);
         for (const pid of started.filter(alive)) process.kill(pid, "SIGKILL");
         // The network process may outlive the player, still holding its store: a restart on the
         // same folder waits for it.
