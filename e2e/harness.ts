@@ -198,8 +198,8 @@ class SessionNeverCame extends Error {}
 
 async function startPlayerOnce(options: StartOptions): Promise<PlayerSession> {
   // A player still leaving holds the application's name: a start now would hand over to it and
-  // the driver's session would never come.
-  for (let attempt = 0; attempt < 100 && nameHeld(); attempt++) await sleep(100);
+  // the driver's session would never come. On a loaded machine its storage may take a while.
+  for (let attempt = 0; attempt < 600 && nameHeld(); attempt++) await sleep(100);
   const dataDir = options.dataDir ?? newDataDir();
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
