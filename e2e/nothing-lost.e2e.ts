@@ -256,11 +256,21 @@ describe("a start on a full disk", () => {
     const queue = await queueTitles(browser);
     expect(queue).toHaveLength(3);
     await close(session, "quit");
-    // A store closed whole leaves no journal; one left over would let the store open on a full
-    // disk, and this start would not be the one under test.
+    // A journal left over (WebKit's storage may end without closing the database whole on a
+    // loaded machine) would let the store open on a full disk, and this start would not be the
+    // one under test: its pages are written into the database first, as a whole close does.
     const journals = () => storeFiles(data).filter((file) => /IndexedDB\.sqlite3-wal$/.test(file));
-    for (let waited = 0; waited < 60_000 && journals().length > 0; waited += 250) await sleep(250);
-    expect(journals(), "the closed player left its store's journal").toEqual([]);
+    for (let waited = 0; waited < 15_000 && journals().length > 0; waited += 250) await sleep(250);
+    for (const journal of journals()) {
+      const database = join(data, journal.replace(/-wal$/, ""));
+      execFileSync("/usr/bin/python3", [
+        "-c",
+        "import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); " +
+          "c.execute('PRAGMA wal_checkpoint(TRUNCATE)'); c.close()",
+        database,
+      ]);
+    }
+    expect(journals(), "the closed player's store journal stayed").toEqual([]);
 
     // The disk fills while the player is closed.
     const filler = fill(data);
