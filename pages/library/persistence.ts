@@ -73,6 +73,8 @@ export interface Persistence {
   readonly unread: ReadonlySignal<boolean>;
   /** The stored playlists have been read: an empty list now means there are none. */
   readonly storedPlaylistsKnown: ReadonlySignal<boolean>;
+  /** The stored queue has been read: an empty queue now means there is none. */
+  readonly storedQueueKnown: ReadonlySignal<boolean>;
   /** Loads both lists from the database, then mirrors their changes. Returns the stop. */
   start(options?: StartOptions): () => void;
 }
@@ -100,6 +102,9 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     () => savedPlaylistsLoaded.value && !unreadLists.value.has("playlists"),
     { name: "storedPlaylistsKnown" },
   );
+  const storedQueueKnown = computed(() => queueLoaded.value && !unreadLists.value.has("queue"), {
+    name: "storedQueueKnown",
+  });
   const notSaved = computed(() => database.unsavedStores.value.size > 0, { name: "notSaved" });
 
   function markUnread(list: "queue" | "playlists", isUnread: boolean): void {
@@ -268,5 +273,13 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     };
   }
 
-  return { queueLoaded, savedPlaylistsLoaded, notSaved, unread, storedPlaylistsKnown, start };
+  return {
+    queueLoaded,
+    savedPlaylistsLoaded,
+    notSaved,
+    unread,
+    storedPlaylistsKnown,
+    storedQueueKnown,
+    start,
+  };
 }
