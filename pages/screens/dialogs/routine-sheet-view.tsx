@@ -5,7 +5,7 @@ import { useMemo } from "preact/hooks";
 import { leadInOf, meetCheck, rulesFor } from "../../library/meet-check";
 import { routineLength } from "../../library/routine";
 import { CUSTOM_PROFILE } from "../../library/rule-fields";
-import { CUSTOM_LABEL, RULE_PROFILES } from "../../library/rule-profiles";
+import { RuleProfileOptions } from "../ui/rule-options";
 import { formatDuration } from "../../library/track";
 import { useLibrary, usePlayer } from "../app/app-context";
 import { leadInLine, meetBadges } from "../ui/meet-badges";
@@ -165,13 +165,10 @@ function MeetRules({ draft }: { draft: RoutineDraft }) {
           value={draft.rules.ruleProfile ?? ""}
           onChange={(event) => pickRuleProfile(event.currentTarget.value)}
         >
-          <option value="">{own || !check ? "None" : `Playlist's: ${check.rule.label}`}</option>
-          {RULE_PROFILES.map((profile) => (
-            <option key={profile.id} value={profile.id}>
-              {profile.label}
-            </option>
-          ))}
-          <option value={CUSTOM_PROFILE}>{CUSTOM_LABEL}</option>
+          <RuleProfileOptions
+            none={own || !check ? "None" : `Playlist's: ${check.rule.label}`}
+            custom
+          />
         </select>
       </label>
       {custom && (
