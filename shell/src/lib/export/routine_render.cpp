@@ -23,6 +23,8 @@ namespace {
 // What meets' upload forms take; an MP3 needs one of its own rates anyway.
 constexpr int output_rate = 44100;
 constexpr int mp3_bitrate_kbps = 320;
+// Frames of one MP3 block at any rate of MPEG-1 layer III.
+constexpr std::uint64_t mp3_block = 1152;
 // The tempo's stretcher holds back its last window at the end of the stream; music read past the
 // routine's end fills it, and is cut off again, so the file runs exactly as long as the session.
 constexpr double read_past_seconds = 0.25;
@@ -209,9 +211,26 @@ double fade_level(double remaining, double length) {
   return share * share;
 }
 
+std::uint64_t lead_frames() {
+  return static_cast<std::uint64_t>(std::llround(start_beep_lead_seconds * output_rate));
+}
+
+/**
+ * The music's frames in an MP3: an MP3 holds whole blocks, so a file decodes to a whole number of
+ * them and a routine that ends inside one would run up to a block (26 ms) long. It ends at the
+ * nearest block instead: at most half a block (13 ms) of its last sound is given up, where a
+ * faded routine is silent already.
+ */
+std::uint64_t mp3_music_frames(std::uint64_t music, std::uint64_t lead) {
+  const std::uint64_t total = lead + music;
+  const std::uint64_t nearest = (total + mp3_block / 2) / mp3_block * mp3_block;
+  if (nearest >= total || nearest <= lead) return music;
+  return nearest - lead;
+}
+
 /** The beep and the silence after it, up to where the music comes in, as floats. */
 GstBuffer *start_beep_buffer(int channels, std::uint64_t &frames_written) {
-  const auto frames = static_cast<std::size_t>(std::llround(start_beep_lead_seconds * output_rate));
+  const auto frames = static_cast<std::size_t>(lead_frames());
   const auto tone = static_cast<std::size_t>(std::llround(start_beep_seconds * output_rate));
   const std::size_t bytes = frames * static_cast<std::size_t>(channels) * sizeof(float);
   GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
@@ -273,9 +292,11 @@ render_result render(const render_request &request, const std::filesystem::path 
   gst_element_set_state(d.line.get(), GST_STATE_PLAYING);
 
   const double plays = open_ended ? HUGE_VAL : (end - request.start_seconds) / request.rate;
-  const std::uint64_t wanted = open_ended
-                                   ? std::numeric_limits<std::uint64_t>::max()
-                                   : static_cast<std::uint64_t>(std::llround(plays * output_rate));
+  std::uint64_t wanted = open_ended ? std::numeric_limits<std::uint64_t>::max()
+                                    : static_cast<std::uint64_t>(std::llround(plays * output_rate));
+  if (!open_ended && request.format == audio_format::mp3) {
+    wanted = mp3_music_frames(wanted, request.start_beep ? lead_frames() : 0);
+  }
   const double gain = std::pow(10.0, request.gain_db / 20.0);
   encoder e;
   std::uint64_t frames = 0;
