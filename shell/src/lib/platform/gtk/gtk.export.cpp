@@ -170,6 +170,8 @@ private:
 
   BridgeAnswer start(JsonObject *order) {
     if (m_folder.empty()) return refused("no_folder");
+    // An order whose audio never came whole (the page was reloaded) gives way to the new one.
+    if (m_job && !m_job->worker.joinable()) drop_job();
     if (m_job) return refused("busy");
     std::error_code ignored;
     if (!fs::is_directory(m_folder, ignored)) return refused("folder_gone");
