@@ -228,7 +228,7 @@ describe("a routine exported for a meet", () => {
     expect(readdirSync(stick)).toEqual([]);
   });
 
-  it("a whole playlist from its row, each routine opening with the start beep, the bar filling", async () => {
+  it("a whole playlist from its card, each routine opening with the start beep, the bar filling", async () => {
     session = await startPlayer();
     const { browser } = session;
     await resizeInner(browser, 1280, 800);
@@ -238,8 +238,8 @@ describe("a routine exported for a meet", () => {
       browser,
       titles.map((title) => levelToneFile(`${title}.wav`, 120, -20)),
     );
-    await hand.click("[data-playlist-row] [data-row-menu]");
-    await hand.click("[data-playlist-row] .row-export");
+    await hand.click('[data-nav="playlists"]');
+    await hand.click("[data-playlist-export]");
     await until(browser, "the export dialog open", () =>
       present(browser, '[data-dialog="export"]'),
     );
@@ -287,5 +287,52 @@ describe("a routine exported for a meet", () => {
       expect(quiet).toBeLessThan(-60);
       expect(Math.abs(music - TARGET_LUFS)).toBeLessThan(0.5);
     }
+  });
+
+  it("to a stick pulled out while a playlist is written stops, says so, and leaves nothing on it", async () => {
+    session = await startPlayer();
+    const { browser } = session;
+    await resizeInner(browser, 1280, 800);
+    const hand = await handOf(session);
+    const titles = ["Vault", "Bars", "Beam"];
+    await queueAsPlaylist(
+      browser,
+      titles.map((title) => levelToneFile(`${title}.wav`, 300, -20)),
+    );
+    const outer = newTempDir("rivo-pulled-stick-");
+    folders.push(outer);
+    const stick = join(outer, "STICK");
+    mkdirSync(stick);
+    execFileSync("mount", ["-t", "tmpfs", "-o", "size=64m", "tmpfs", stick]);
+    mounts.push(stick);
+
+    await hand.click('[data-nav="playlists"]');
+    await hand.click("[data-playlist-export]");
+    await until(browser, "the export dialog open", () =>
+      present(browser, '[data-dialog="export"]'),
+    );
+    await hand.click("[data-export-start]");
+    await chooseFolder(stick);
+    // Pulled out while the first routine is being written: its file system goes, and only the
+    // empty place it was mounted on is left.
+    await until(browser, "the first routine under way", () =>
+      browser.execute(() => {
+        const bar = document.querySelector("[data-export-progress] [role=progressbar]");
+        return Number(bar?.getAttribute("aria-valuenow") ?? 0) >= 2;
+      }),
+    );
+    execFileSync("umount", ["-l", stick]);
+    mounts.splice(mounts.indexOf(stick), 1);
+    await until(
+      browser,
+      "the export ended",
+      () => present(browser, "[data-export-outcome]"),
+      120000,
+    );
+    await saveShot(browser, "export-dialog-stick-pulled");
+    const outcome = (await textOf(browser, "[data-export-outcome]")) ?? "";
+    expect(outcome).toContain("was not exported. The folder is gone: was the stick pulled out?");
+    expect(outcome).toContain("Nothing half-written was left in the folder.");
+    expect(readdirSync(stick)).toEqual([]);
   });
 });

@@ -1,11 +1,10 @@
 // The sidebar's saved playlists: load, delete (after asking), and the drop targets for uploaded
 // tracks. The actions sit behind one button per row, so the names keep the row's width.
-import { Download, List, MoreHorizontal, Trash2, Upload } from "lucide-preact";
+import { List, MoreHorizontal, Trash2, Upload } from "lucide-preact";
 import { useEffect, useRef } from "preact/hooks";
 import type { Playlist } from "../../library/track";
 import { useLibrary, usePlayer } from "../app/app-context";
 import { askDelete, loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
-import { openExportDialog } from "../dialogs/export-dialog";
 import { playlistsShelf } from "../playlists/playlists-shelf";
 import { Panel } from "../ui/controls";
 import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
@@ -41,19 +40,6 @@ function RowActions({ playlist }: { playlist: Playlist }) {
           >
             <Upload size={12} aria-hidden="true" />
             Load
-          </button>
-          <button
-            type="button"
-            class="ghost-button row-export"
-            aria-label={`Export ${playlist.name}`}
-            disabled={playlist.tracks.length === 0}
-            onClick={() => {
-              closeRowMenu();
-              openExportDialog("playlist", playlist.name, playlist.tracks);
-            }}
-          >
-            <Download size={12} aria-hidden="true" />
-            Export
           </button>
           <button
             type="button"

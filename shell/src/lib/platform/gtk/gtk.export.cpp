@@ -11,6 +11,7 @@
 #include "platform/gtk/gtk.shell.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -91,7 +93,16 @@ struct Job {
   std::atomic<bool> cancel{false};
   std::thread worker;
   std::uint64_t serial = 0;
+  /** The device the folder lay on when the routine was ordered. */
+  dev_t folder_device = 0;
 };
+
+/// The device `folder` lies on now, or none when it is gone.
+std::optional<dev_t> device_of(const fs::path &folder) {
+  struct stat about {};
+  if (::stat(folder.c_str(), &about) != 0 || !S_ISDIR(about.st_mode)) return std::nullopt;
+  return about.st_dev;
+}
 
 /// One per window; lives as long as its web view.
 class RoutineExport {
@@ -173,8 +184,9 @@ private:
     // An order whose audio never came whole (the page was reloaded) gives way to the new one.
     if (m_job && !m_job->worker.joinable()) drop_job();
     if (m_job) return refused("busy");
+    const auto device = device_of(m_folder);
+    if (!device) return refused("folder_gone");
     std::error_code ignored;
-    if (!fs::is_directory(m_folder, ignored)) return refused("folder_gone");
     GError *raw = nullptr;
     gchar *name = nullptr;
     // In the player's own temporary folder, which is emptied at every start.
@@ -195,6 +207,7 @@ private:
     m_job->order = std::get<exporting::export_order>(std::move(read));
     m_job->fd = fd;
     m_job->serial = ++m_serial;
+    m_job->folder_device = *device;
     gchar_ptr token{g_uuid_string_random()};
     m_job->token = token.get();
     uploads()[m_job->token] = this;
@@ -284,10 +297,12 @@ private:
   void finish(std::uint64_t serial, exporting::render_result result) {
     if (!live().contains(this) || !m_job || m_job->serial != serial) return;
     const std::string token = m_job->token;
+    const dev_t device = m_job->folder_device;
     drop_job();
-    std::error_code ignored;
-    // A write that failed because the stick went: the coach is told the folder is gone.
-    const bool gone = result.error != render_error::none && !fs::is_directory(m_folder, ignored);
+    // A write that failed because the stick went (its folder gone, or only the empty place it was
+    // mounted on left): the coach is told the folder is gone.
+    const auto now = device_of(m_folder);
+    const bool gone = result.error != render_error::none && (!now || *now != device);
     JsonObject *data = json_object_new();
     json_object_set_string_member(data, "job", token.c_str());
     json_object_set_string_member(data, "error", gone ? "folder_gone" : error_word(result.error));
