@@ -93,8 +93,6 @@ struct Job {
   std::atomic<bool> cancel{false};
   std::thread worker;
   std::uint64_t serial = 0;
-  /** The device the folder lay on when the routine was ordered. */
-  dev_t folder_device = 0;
 };
 
 /// The device `folder` lies on now, or none when it is gone.
@@ -162,8 +160,10 @@ private:
   void chosen(GFile *folder, const BridgeReply &reply) {
     JsonObject *answer = json_object_new();
     gchar_ptr path{folder ? g_file_get_path(folder) : nullptr};
-    if (path) {
+    const auto device = path ? device_of(path.get()) : std::nullopt;
+    if (path && device) {
       m_folder = fs::path(path.get());
+      m_folder_device = *device;
       gchar_ptr name{g_filename_display_basename(path.get())};
       json_object_set_string_member(answer, "name", name.get());
     } else {
@@ -184,8 +184,9 @@ private:
     // An order whose audio never came whole (the page was reloaded) gives way to the new one.
     if (m_job && !m_job->worker.joinable()) drop_job();
     if (m_job) return refused("busy");
+    // The stick the coach chose, not whatever now lies at its place once it is pulled out.
     const auto device = device_of(m_folder);
-    if (!device) return refused("folder_gone");
+    if (!device || *device != m_folder_device) return refused("folder_gone");
     std::error_code ignored;
     GError *raw = nullptr;
     gchar *name = nullptr;
@@ -207,7 +208,6 @@ private:
     m_job->order = std::get<exporting::export_order>(std::move(read));
     m_job->fd = fd;
     m_job->serial = ++m_serial;
-    m_job->folder_device = *device;
     gchar_ptr token{g_uuid_string_random()};
     m_job->token = token.get();
     uploads()[m_job->token] = this;
@@ -297,12 +297,11 @@ private:
   void finish(std::uint64_t serial, exporting::render_result result) {
     if (!live().contains(this) || !m_job || m_job->serial != serial) return;
     const std::string token = m_job->token;
-    const dev_t device = m_job->folder_device;
     drop_job();
     // A write that failed because the stick went (its folder gone, or only the empty place it was
     // mounted on left): the coach is told the folder is gone.
     const auto now = device_of(m_folder);
-    const bool gone = result.error != render_error::none && (!now || *now != device);
+    const bool gone = result.error != render_error::none && (!now || *now != m_folder_device);
     JsonObject *data = json_object_new();
     json_object_set_string_member(data, "job", token.c_str());
     json_object_set_string_member(data, "error", gone ? "folder_gone" : error_word(result.error));
@@ -325,6 +324,7 @@ private:
   WebKitWebView *m_view;
   Bridge &m_bridge;
   fs::path m_folder;
+  dev_t m_folder_device = 0;
   std::unique_ptr<Job> m_job;
   std::uint64_t m_serial = 0;
 };
