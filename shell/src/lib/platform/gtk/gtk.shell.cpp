@@ -193,6 +193,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   keep_awake_while_running(m_application.get(), built.window, built.view);
   offer_sound_outputs(built.view, context().config.identifier);
   take_desktop_drops(built.view);
+  offer_routine_export(built.view);
   if (m_pages) offer_phone_remote(built.view, *m_pages, context().config.identifier);
   offer_cloud_settings(built.view, context().config.identifier, m_pages);
   relay_page_messages(built.view);
