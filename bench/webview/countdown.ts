@@ -105,10 +105,11 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
     endedAt = performance.now();
     endedOnAudioClock = audioClock.ref?.currentTime ?? 0;
   });
+  const library = createLibrary({ database: createLocalDatabase() });
   const core = createPlayerCore({
     element,
     // Never started: nothing is stored.
-    library: createLibrary({ database: createLocalDatabase() }),
+    library,
     createAudioContext: recordingContext(beeps, audioClock),
     // Only the gap's beeps are measured: no countdown before the first play.
     settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0 },
@@ -117,7 +118,7 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
     const file = toneFile(`${title}.wav`, 1, 440 + i * 220);
     return makeImportedTrack(file, 1, URL.createObjectURL(file), "Uploaded Track");
   });
-  core.queueStore.setQueue(tracks);
+  library.queue.setQueue(tracks);
   core.settings.setGap(gapSeconds);
   watched = { element, core };
 

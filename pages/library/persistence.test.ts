@@ -3,7 +3,6 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { LocalDatabase } from "./database";
 import type { Library } from "./library";
 import type { QueueStore } from "./queue-store";
-import { hideTracks } from "../testing/playback-fakes";
 import {
   audioFile,
   flush,
@@ -81,7 +80,6 @@ describe("a restart brings back", () => {
     const cloud = { ...track("c", "Cloud"), sub: "Cloud Track" };
     store.setQueue([track("a", "Floor"), track("b", "Beam"), cloud]);
     store.setQueue(store.queue.value, "Level 4");
-    hideTracks(store, ["b"]);
 
     await restart(stored);
     expect(ids(store.queue.value)).toEqual(["a", "b", "c"]);
@@ -92,7 +90,6 @@ describe("a restart brings back", () => {
     ]);
     expect(store.currentTrack.value?.id).toBe("a");
     expect(store.currentIndex.value).toBe(0);
-    expect(store.hiddenTrackIds.value.size).toBe(0);
     expect(store.queueName.value).toBe("Untitled Playlist");
     expect(errors).toEqual([]);
   });

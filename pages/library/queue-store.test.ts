@@ -22,8 +22,6 @@ describe("the queue store's current track", () => {
     const [outside] = makeTracks("X");
     store.preview(outside!);
     expect([current(store), store.currentIndex.value]).toEqual(["X", 0]);
-    store.hide("B");
-    expect(current(store)).toBe("X");
     store.remove(1, 0);
     expect(current(store)).toBe("A");
   });
@@ -46,23 +44,11 @@ describe("the queue store's current track", () => {
     store.setQueue(makeTracks("AB"), "Beam");
     store.clearCurrent();
     expect([current(store), store.currentIndex.value]).toEqual([null, 0]);
-    store.hide("A");
     store.clear();
-    expect([
-      store.queue.value,
-      current(store),
-      store.queueName.value,
-      store.hiddenTrackIds.value.size,
-    ]).toEqual([[], null, UNTITLED_QUEUE_NAME, 0]);
-  });
-
-  it("keeps the active queue without hidden tracks, in order", () => {
-    const store = createQueueStore();
-    store.setQueue(makeTracks("ABCD"));
-    store.hide("B");
-    store.hide("D");
-    expect(store.activeQueue.value.map((track) => track.id)).toEqual(["A", "C"]);
-    store.restoreHidden();
-    expect(store.activeQueue.value).toHaveLength(4);
+    expect([store.queue.value, current(store), store.queueName.value]).toEqual([
+      [],
+      null,
+      UNTITLED_QUEUE_NAME,
+    ]);
   });
 });

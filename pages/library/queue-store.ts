@@ -1,12 +1,10 @@
 // The session queue and where the player stands in it: one owner for the queue, the current
-// position, the hidden marks and the queue's name (the finished marks are the session machine's).
+// position and the queue's name (the finished and hidden marks are the session machine's).
 // Everything else reads the signals and changes them only through the actions below.
 import { batch, computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import type { Track } from "./track";
 
 export const UNTITLED_QUEUE_NAME = "Untitled Playlist";
-
-type IdSet = ReadonlySet<string>;
 
 /**
  * What is current besides the queue's track at the current index: a preview of a track outside
@@ -20,10 +18,7 @@ export interface QueueStore {
   readonly currentIndex: ReadonlySignal<number>;
   /** The queue's track at the current index, unless a preview or nothing was made current. */
   readonly currentTrack: ReadonlySignal<Track | null>;
-  readonly hiddenTrackIds: ReadonlySignal<IdSet>;
   readonly queueName: ReadonlySignal<string>;
-  /** The queue in order without hidden tracks. */
-  readonly activeQueue: ReadonlySignal<readonly Track[]>;
 
   /** This list becomes the queue with its first track current; `name` renames the queue. */
   setQueue(tracks: readonly Track[], name?: string): void;
@@ -37,11 +32,9 @@ export interface QueueStore {
   preview(track: Track): void;
   /** Nothing is current, while the position stays where it was. */
   clearCurrent(): void;
-  hide(id: string): void;
-  restoreHidden(): void;
   /** The queue without the track at `index`, and the position that follows from it. */
   remove(index: number, nextIndex: number): void;
-  /** The queue reset: empty, untitled, nothing hidden or current. */
+  /** The queue reset: empty, untitled, nothing current. */
   clear(): void;
   /** Puts a corrected copy of a track in the place of every queue entry with its id. */
   replaceTrack(track: Track): void;
@@ -56,7 +49,6 @@ export function createQueueStore(): QueueStore {
   const queue = signal<readonly Track[]>([], { name: "queue" });
   const currentIndex = signal(0, { name: "currentIndex" });
   const override = signal<CurrentOverride>(null, { name: "currentOverride" });
-  const hiddenTrackIds = signal<IdSet>(new Set(), { name: "hiddenTrackIds" });
   const queueName = signal(UNTITLED_QUEUE_NAME, { name: "queueName" });
 
   const currentTrack = computed(
@@ -66,13 +58,6 @@ export function createQueueStore(): QueueStore {
       return queue.value[currentIndex.value] ?? null;
     },
     { name: "currentTrack" },
-  );
-  const activeQueue = computed(
-    () => {
-      const hidden = hiddenTrackIds.value;
-      return queue.value.filter((track) => !hidden.has(track.id));
-    },
-    { name: "activeQueue" },
   );
 
   /** A new queue or position puts the queue's own track back in charge. */
@@ -88,9 +73,7 @@ export function createQueueStore(): QueueStore {
     queue,
     currentIndex,
     currentTrack,
-    hiddenTrackIds,
     queueName,
-    activeQueue,
 
     setQueue(tracks, name) {
       batch(() => {
@@ -122,13 +105,6 @@ export function createQueueStore(): QueueStore {
     clearCurrent() {
       override.value = { track: null };
     },
-    hide(id) {
-      if (hiddenTrackIds.value.has(id)) return;
-      hiddenTrackIds.value = new Set([...hiddenTrackIds.value, id]);
-    },
-    restoreHidden() {
-      hiddenTrackIds.value = new Set();
-    },
     remove(index, nextIndex) {
       place(
         queue.value.filter((_, at) => at !== index),
@@ -138,7 +114,6 @@ export function createQueueStore(): QueueStore {
     clear() {
       batch(() => {
         place([], 0);
-        hiddenTrackIds.value = new Set();
         queueName.value = UNTITLED_QUEUE_NAME;
       });
     },

@@ -18,11 +18,12 @@ import { inCountdown, isActive } from "./session-moves";
 import { EMPTY_TALLY, tallyClock, tallyEvent } from "./session-tally";
 import {
   INITIAL_SNAPSHOT,
-  type SessionContext,
   type SessionEvent,
   type SessionSettings,
+  type SessionWorld,
 } from "./session-snapshot";
 import { createEffectRunner } from "./engine-effects";
+import { createSessionQueue, type SessionQueue } from "./session-queue";
 
 export type { PlaybackElement } from "./playback-element";
 export type { SessionCommand, SessionSettings } from "./session-snapshot";
@@ -50,6 +51,8 @@ export interface PlaybackEngineOptions {
 
 export interface PlaybackEngine {
   state: EngineState;
+  /** The queue with the session's place and marks in it. */
+  queue: SessionQueue;
   /** Carries the command out; settles once the element has answered any play it asked for. */
   send(command: SessionEvent): Promise<void>;
   setVolume(percent: number): void;
@@ -82,9 +85,8 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     onZero: () => void send({ type: "countdownZero" }),
   });
 
-  const context = (): SessionContext => ({
+  const context = (): SessionWorld => ({
     queue: store.queue.peek(),
-    hidden: store.hiddenTrackIds.peek(),
     currentIndex: store.currentIndex.peek(),
     currentTrack: store.currentTrack.peek(),
     settings: settings.peek(),
@@ -161,6 +163,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       loadedRoutine: driver.loadedRoutine,
       tally,
     }),
+    queue: createSessionQueue(store, snapshot),
     send,
     setVolume,
     toggleMute: () => void (muted.value = !muted.value),

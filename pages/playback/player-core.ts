@@ -2,7 +2,6 @@
 // engine over the page's audio element, the settings record, the session timing, the guarded
 // controls and the queue operations.
 import type { Library } from "../library/library";
-import type { QueueStore } from "../library/queue-store";
 import { createTrackAnalyser, type TrackAnalyser } from "../library/track-analyser";
 import type { BeepAudioContext } from "./beeps";
 import { systemClock, type Clock } from "./clock";
@@ -25,6 +24,7 @@ import {
 import { computed } from "@preact/signals-core";
 import { levelGainDb } from "./levelling";
 import { createSessionTiming, type SessionTiming } from "./timing";
+import type { SessionQueue } from "./session-queue";
 
 export interface PlayerCoreOptions {
   element: PlaybackElement;
@@ -47,7 +47,8 @@ export interface PlayerCoreOptions {
 }
 
 export interface PlayerCore {
-  queueStore: QueueStore;
+  /** The queue as the screens read it: the list, with the session's place and marks. */
+  queueStore: SessionQueue;
   engine: PlaybackEngine;
   settings: SettingsStore;
   timing: SessionTiming;
@@ -100,10 +101,10 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   return {
     analyser,
     router,
-    queueStore: store,
+    queueStore: engine.queue,
     engine,
     settings,
-    timing: createSessionTiming(engine.state, store),
+    timing: createSessionTiming(engine.state, engine.queue),
     controls: createSessionControls({ engine, router }),
     queueOperations: createQueueOperations({
       engine,

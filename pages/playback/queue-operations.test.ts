@@ -53,7 +53,7 @@ describe("reorder", () => {
 
   it("moves the queue with a hidden track counted, and keeps the same track current", () => {
     h.store.setQueue(makeTracks("ABCD"));
-    hideTracks(h.store, ["B"]);
+    hideTracks(h, ["B"]);
     h.store.moveTo(2);
     ops().moveTrack(3, 2, "above");
     expect(ids()).toBe("ABDC");
@@ -65,7 +65,7 @@ describe("reorder", () => {
 describe("hiding", () => {
   it("hiding the playing track pauses it and makes the next visible track current, unloaded", async () => {
     h.store.setQueue(makeTracks("ABCD"));
-    hideTracks(h.store, ["C"]);
+    hideTracks(h, ["C"]);
     await playUntil("B");
     ops().hideTrack("B");
     expect(h.state.isPlaying.value).toBe(false);
@@ -114,9 +114,11 @@ describe("hiding", () => {
     ops().hideTrack("C");
     ops().hideTrack("Z");
     expect([...h.store.hiddenTrackIds.value]).toEqual(["B", "C"]);
+    expect(h.store.activeQueue.value.map((track) => track.id)).toEqual(["A"]);
     expect(h.state.isPlaying.value).toBe(true);
     ops().restoreHiddenTracks();
     expect(h.store.hiddenTrackIds.value.size).toBe(0);
+    expect(h.store.activeQueue.value).toHaveLength(3);
   });
   it("hiding every track during a gap ends the session with its countdown: nothing plays at zero", async () => {
     h.store.setQueue(makeTracks("ABC"));
@@ -286,7 +288,7 @@ describe("undoing Clear Playlist", () => {
   function arranged() {
     const tracks = makeTracks("ABCD");
     ops().loadPlaylist("Floor", tracks);
-    hideTracks(h.store, ["B"]);
+    hideTracks(h, ["B"]);
     h.store.moveTo(2);
     h.library.importList.value = [makeTrack("U")];
     return tracks;

@@ -56,7 +56,7 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
     const uploads = importList.value;
     if (tracks.length === 0 && uploads.length === 0) return null;
     const name = store.queueName.value;
-    const hidden = [...store.hiddenTrackIds.value];
+    const hidden = [...engine.queue.hiddenTrackIds.value];
     const index = store.currentIndex.value;
     return {
       text: "Session playlist cleared",

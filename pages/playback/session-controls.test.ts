@@ -143,7 +143,7 @@ describe("skip", () => {
   });
 
   it('"Yes, Go Back" on the first active track rewinds it and it goes on playing', async () => {
-    hideTracks(h.store, ["A"]);
+    hideTracks(h, ["A"]);
     h.store.moveTo(1);
     await playing(false);
     h.element.currentTime = 33;
@@ -160,7 +160,7 @@ describe("skip", () => {
 
 describe("a new session after completion", () => {
   async function completeSession() {
-    hideTracks(h.store, ["A"]);
+    hideTracks(h, ["A"]);
     h.store.moveTo(1);
     h.core.settings.setGap(0);
     h.core.settings.setRepeats(2);

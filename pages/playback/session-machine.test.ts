@@ -49,7 +49,13 @@ const playing = (round = 1, secondPlay = false): SessionState => ({
 });
 
 function run(session: SessionState, event: SessionEvent, changes: Partial<SessionContext> = {}) {
-  const [next, effects] = transition({ ...INITIAL_SNAPSHOT, session }, event, context(changes));
+  const world = context(changes);
+  // The marks are the machine's own: they come in with its snapshot.
+  const [next, effects] = transition(
+    { ...INITIAL_SNAPSHOT, session, hidden: world.hidden },
+    event,
+    world,
+  );
   return {
     session: next.session,
     snapshot: next,
@@ -324,12 +330,13 @@ describe("the queue editor's edits, decided by the machine", () => {
   });
 
   it.each<[string, string[], number, string[]]>([
-    ["at its position", ["A"], 2, ["setQueue", "hide", "moveTo"]],
+    ["at its position", ["A"], 2, ["setQueue", "moveTo"]],
     // A hidden routine cannot be current: the first active one is.
-    ["its current routine hidden", ["C"], 2, ["setQueue", "hide"]],
+    ["its current routine hidden", ["C"], 2, ["setQueue"]],
   ])("a cleared queue's undo brings it back %s", (_, hidden, index, expected) => {
     const edit = { kind: "restore", name: "Floor", tracks: queue, hidden, index } as const;
     const result = run(idle, { type: "queueEdited", edit }, { queue: [], currentTrack: null });
     expect(changes(result).map((change) => change.kind)).toEqual(expected);
+    expect(result.snapshot.hidden).toEqual(new Set(hidden));
   });
 });

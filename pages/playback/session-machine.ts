@@ -29,6 +29,7 @@ import type {
   SessionEvent,
   SessionSnapshot,
   SessionState,
+  SessionWorld,
 } from "./session-snapshot";
 
 const PREVIEW_FAILED = "Track play failed:";
@@ -36,8 +37,9 @@ const PREVIEW_FAILED = "Track play failed:";
 export function transition(
   snapshot: SessionSnapshot,
   event: SessionEvent,
-  context: SessionContext,
+  world: SessionWorld,
 ): [SessionSnapshot, SessionEffect[]] {
+  const context: SessionContext = { ...world, hidden: snapshot.hidden };
   const step: Step = { snapshot, effects: [], context };
   handle(step, event);
   return [step.snapshot, step.effects];

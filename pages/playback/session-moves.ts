@@ -237,6 +237,11 @@ export function markAllPlayed(step: Step): void {
   };
 }
 
+export function setHidden(step: Step, hidden: ReadonlySet<string>): void {
+  if (hidden.size > 0 || step.snapshot.hidden.size > 0)
+    step.snapshot = { ...step.snapshot, hidden };
+}
+
 export function clearPlayed(step: Step): void {
   if (step.snapshot.played.size > 0) step.snapshot = { ...step.snapshot, played: new Set() };
 }

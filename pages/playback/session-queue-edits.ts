@@ -2,7 +2,15 @@
 // position on or ends the session; a reset or a replacing playlist ends it. Pure, like the machine.
 import type { Track } from "../library/track";
 import { indexOfTrack, reorderQueue } from "./queue-positions";
-import { clearPlayed, isActive, pause, resetSession, setSession, type Step } from "./session-moves";
+import {
+  clearPlayed,
+  isActive,
+  pause,
+  resetSession,
+  setHidden,
+  setSession,
+  type Step,
+} from "./session-moves";
 import type { QueueEdit } from "./session-snapshot";
 import { afterHide, afterRemoval } from "./session-steps";
 
@@ -43,8 +51,7 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
       return;
     }
     case "restoreHidden":
-      step.effects.push({ type: "store", change: { kind: "restoreHidden" } });
-      return;
+      return setHidden(step, new Set());
     case "hide": {
       if (indexOfTrack(context.queue, edit.id) < 0) return;
       const next = afterHide(
@@ -63,7 +70,7 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
         step.effects.push({ type: "store", change: { kind: "clearCurrent" } });
         endSession(step);
       }
-      step.effects.push({ type: "store", change: { kind: "hide", id: edit.id } });
+      if (!context.hidden.has(edit.id)) setHidden(step, new Set([...context.hidden, edit.id]));
       return;
     }
     case "remove": {
@@ -90,6 +97,7 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
         { type: "store", change: { kind: "clear" } },
         { type: "cancelCountdown" },
       );
+      setHidden(step, new Set());
       return resetSession(step);
     case "replace":
       // Paused even with nothing playing, so a start still waiting for its answer cannot sound.
@@ -97,15 +105,14 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
         { type: "pause" },
         { type: "cancelCountdown" },
         { type: "store", change: { kind: "setQueue", tracks: edit.tracks, name: edit.name } },
-        { type: "store", change: { kind: "restoreHidden" } },
       );
+      setHidden(step, new Set());
       return resetSession(step);
     case "load":
       return load(step, edit.name, edit.tracks);
     case "restore": {
       load(step, edit.name, edit.tracks);
-      for (const id of edit.hidden)
-        step.effects.push({ type: "store", change: { kind: "hide", id } });
+      setHidden(step, new Set([...context.hidden, ...edit.hidden]));
       const current = edit.tracks[edit.index];
       if (current && !edit.hidden.includes(current.id)) {
         step.effects.push({ type: "store", change: { kind: "moveTo", index: edit.index } });

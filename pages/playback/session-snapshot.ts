@@ -48,6 +48,8 @@ export interface SessionSnapshot {
   afterFade: FadeAction | null;
   /** The routines marked finished: every one in the queue once the session has completed. */
   played: ReadonlySet<string>;
+  /** The routines the coach hid from this session; the session passes over them. */
+  hidden: ReadonlySet<string>;
 }
 
 export const INITIAL_SNAPSHOT: SessionSnapshot = {
@@ -55,6 +57,7 @@ export const INITIAL_SNAPSHOT: SessionSnapshot = {
   skipped: null,
   afterFade: null,
   played: new Set(),
+  hidden: new Set(),
 };
 
 /** The coach's choices the session follows, read at the moment they matter. */
@@ -68,7 +71,10 @@ export interface SessionSettings {
   countdownSeconds: number;
 }
 
-/** The queue, the element and the settings as they stand when an event arrives. */
+/**
+ * The queue, the element and the settings as they stand when an event arrives, with the
+ * session's own marks read from its snapshot.
+ */
 export interface SessionContext {
   queue: readonly Track[];
   hidden: ReadonlySet<string>;
@@ -86,6 +92,9 @@ export interface SessionContext {
   /** Seconds the running countdown shows. */
   countdownLeft: number;
 }
+
+/** What the engine tells the machine; the rest of the context is the machine's own snapshot. */
+export type SessionWorld = Omit<SessionContext, "hidden">;
 
 export type QueueEdit =
   /** The queue editor's drop of the track at `from` on the row at `row`. */
@@ -170,10 +179,8 @@ export type StoreChange =
   | { kind: "makeCurrent"; track: Track; fallbackIndex?: number }
   | { kind: "preview"; track: Track }
   | { kind: "clearCurrent" }
-  | { kind: "hide"; id: string }
   | { kind: "remove"; index: number; nextIndex: number }
   | { kind: "setQueue"; tracks: readonly Track[]; name: string }
-  | { kind: "restoreHidden" }
   | { kind: "clear" };
 
 export type SessionEffect =

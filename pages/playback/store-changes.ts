@@ -14,14 +14,10 @@ export function applyStoreChange(store: QueueStore, change: StoreChange): void {
       return store.preview(change.track);
     case "clearCurrent":
       return store.clearCurrent();
-    case "hide":
-      return store.hide(change.id);
     case "remove":
       return store.remove(change.index, change.nextIndex);
     case "setQueue":
       return store.setQueue(change.tracks, change.name);
-    case "restoreHidden":
-      return store.restoreHidden();
     case "clear":
       return store.clear();
   }

@@ -230,7 +230,7 @@ describe("computed over the live state", () => {
     h = setupPlayback();
     const timing = createSessionTiming(h.state, h.store);
     h.store.setQueue([makeTrack("X", 45), ...threeTracks]);
-    hideTracks(h.store, ["X"]);
+    hideTracks(h, ["X"]);
     h.store.makeCurrent(threeTracks[1]!);
     expect(timing.sessionTotal.value).toBe(200);
     expect(timing.positionLine.value).toBe("Track 2 of 3");

@@ -1,7 +1,7 @@
 // The session's numbers: total length, time left, up-next during a gap, track progress, and the
 // two time formats. Pure functions of the state, exposed as computed values for the screens.
 import { computed, type ReadonlySignal } from "@preact/signals-core";
-import type { QueueStore } from "../library/queue-store";
+import type { SessionQueue } from "./session-queue";
 import { routineLength, routinePlayed } from "../library/routine";
 import type { Track } from "../library/track";
 import type { EngineState } from "./engine-state";
@@ -130,7 +130,7 @@ export interface SessionTiming {
 
 export function createSessionTiming(
   state: EngineState,
-  store: Pick<QueueStore, "activeQueue" | "currentTrack">,
+  store: Pick<SessionQueue, "activeQueue" | "currentTrack">,
 ): SessionTiming {
   const { activeQueue, currentTrack } = store;
   const plan = computed<SessionPlan>(

@@ -5,6 +5,7 @@ import { createLocalDatabase } from "../library/database";
 import { createLibrary, type Library } from "../library/library";
 import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
+import type { SessionQueue } from "../playback/session-queue";
 import type { BeepAudioContext, BeepGain, BeepOscillator } from "../playback/beeps";
 import type { Clock } from "../playback/clock";
 import type { PlaybackElement, PlaybackEngine } from "../playback/engine";
@@ -327,7 +328,8 @@ export interface PlaybackHarness {
   element: FakeAudioElement;
   library: Library;
   core: PlayerCore;
-  store: QueueStore;
+  /** The library's list and the session's reading of it. */
+  store: QueueStore & SessionQueue;
   engine: PlaybackEngine;
   state: EngineState;
   contexts: FakeAudioContext[];
@@ -386,7 +388,7 @@ export function setupPlayback(
     element,
     library,
     core,
-    store: core.queueStore,
+    store: { ...library.queue, ...core.queueStore },
     engine: core.engine,
     state: core.engine.state,
     contexts,
@@ -399,9 +401,13 @@ export function setupPlayback(
 }
 
 /** Hides these tracks of the queue, as the queue editor's hide buttons would one by one. */
-export function hideTracks(store: QueueStore, ids: Iterable<string>): void {
-  store.restoreHidden();
-  for (const id of ids) store.hide(id);
+export function hideTracks(
+  target: { engine: Pick<PlaybackEngine, "send"> },
+  ids: Iterable<string>,
+): void {
+  void target.engine.send({ type: "queueEdited", edit: { kind: "restoreHidden" } });
+  for (const id of ids)
+    void target.engine.send({ type: "queueEdited", edit: { kind: "hide", id } });
 }
 
 /** The names of the session's confirmation dialogs that are open now. */

@@ -63,7 +63,7 @@ describe("session card", () => {
   it("counts progress among the active tracks", async () => {
     const tracks = makeTracks("abcde", 60);
     player.store.setQueue(tracks);
-    hideTracks(player.store, ["a", "b", "c"]);
+    hideTracks(player, ["a", "b", "c"]);
     player.store.moveTo(3);
     await player.engine.send({ type: "start" });
     await player.engine.send({ type: "pause" });
