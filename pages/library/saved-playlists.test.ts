@@ -78,16 +78,10 @@ describe("addTrackToPlaylist", () => {
 });
 
 describe("loadPlaylist", () => {
-  it("puts the tracks into the queue, first current", () => {
+  it("puts the tracks into the queue under the playlist's name", () => {
     const tracks = [track("a"), track("b")];
-    store.moveTo(3);
     loadPlaylist(store, { id: "p", name: "Vault", tracks });
-    expect(store.queue.value).toBe(tracks);
-    expect([store.queueName.value, store.currentIndex.value, store.currentTrack.value]).toEqual([
-      "Vault",
-      0,
-      tracks[0],
-    ]);
+    expect([store.queue.value, store.queueName.value]).toEqual([tracks, "Vault"]);
   });
 });
 

@@ -85,10 +85,9 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     onZero: () => void send({ type: "countdownZero" }),
   });
 
+  const queue = createSessionQueue(store, snapshot);
   const context = (): SessionWorld => ({
     queue: store.queue.peek(),
-    currentIndex: store.currentIndex.peek(),
-    currentTrack: store.currentTrack.peek(),
     settings: settings.peek(),
     playing: driver.media.isPlaying.peek(),
     heldUrl: driver.heldUrl(),
@@ -138,7 +137,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   });
   // An edit of the playing routine (saved from its sheet) takes effect at once.
   const stopRoutineEdits = effect(() => {
-    const current = store.currentTrack.value;
+    const current = queue.currentTrack.value;
     const loaded = driver.loadedRoutine.peek();
     if (snapshot.peek().session.kind === "preview") return;
     if (!current || !loaded || current === loaded || current.id !== loaded.id) return;
@@ -159,11 +158,11 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       volume,
       muted,
       levelGainDb,
-      currentTrack: store.currentTrack,
+      currentTrack: queue.currentTrack,
       loadedRoutine: driver.loadedRoutine,
       tally,
     }),
-    queue: createSessionQueue(store, snapshot),
+    queue,
     send,
     setVolume,
     toggleMute: () => void (muted.value = !muted.value),

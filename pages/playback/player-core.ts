@@ -75,7 +75,7 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   // The playing track's levelling follows its measurement and the coach's setting.
   const levelling = computed(() => {
     const { levelLoudness, levelTargetLufs } = settings.settings.value;
-    const analysis = analyser.analysisOf(store.currentTrack.value);
+    const analysis = analyser.analysisOf(library.session.current.value);
     return levelGainDb(analysis, levelTargetLufs, levelLoudness);
   });
   const engine = createPlaybackEngine({
@@ -92,10 +92,14 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     createBooster: options.createBooster,
     volume: options.volume ?? initial.defaultVolume,
   });
+  library.session.follow({
+    current: engine.queue.currentTrack,
+    edited: (track) => void engine.send({ type: "trackEdited", track }),
+  });
   const router = createInputRouter({
     engine,
     settings: settings.settings,
-    currentTrack: store.currentTrack,
+    currentTrack: engine.queue.currentTrack,
     clock,
   });
   return {

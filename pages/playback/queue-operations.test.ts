@@ -1,6 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 import { playbackPerTest } from "../testing/playback-per-test";
-import { hideTracks, makeTrack, makeTracks, type PlaybackHarness } from "../testing/playback-fakes";
+import {
+  hideTracks,
+  makeTrack,
+  makeTracks,
+  stepTo,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 import { createQueueOperations, reorderQueue, type DropSide } from "./queue-operations";
 
 let h: PlaybackHarness;
@@ -51,10 +57,10 @@ describe("reorder", () => {
     expect(reorderQueue(makeTracks("ABCD"), 0, from, row, "below")).toBeNull();
   });
 
-  it("moves the queue with a hidden track counted, and keeps the same track current", () => {
+  it("moves the queue with a hidden track counted, and keeps the same track current", async () => {
     h.store.setQueue(makeTracks("ABCD"));
     hideTracks(h, ["B"]);
-    h.store.moveTo(2);
+    await stepTo(h, 2);
     ops().moveTrack(3, 2, "above");
     expect(ids()).toBe("ABDC");
     expect(h.store.currentTrack.value?.id).toBe("C");
@@ -177,9 +183,9 @@ describe("removing", () => {
     expect(h.state.isPlaying.value).toBe(playing);
   });
 
-  it("removing the current last track makes the new last track current", () => {
+  it("removing the current last track makes the new last track current", async () => {
     h.store.setQueue(makeTracks("ABC"));
-    h.store.moveTo(2);
+    await stepTo(h, 2);
     ops().removeTrack(makeTrack("C"));
     expect([h.store.currentIndex.value, h.store.currentTrack.value?.id]).toEqual([1, "B"]);
   });
@@ -285,11 +291,11 @@ describe("reset and clear", () => {
 
 describe("undoing Clear Playlist", () => {
   /** Queue ABCD named Floor with B hidden and C current, and one upload. */
-  function arranged() {
+  async function arranged() {
     const tracks = makeTracks("ABCD");
     ops().loadPlaylist("Floor", tracks);
     hideTracks(h, ["B"]);
-    h.store.moveTo(2);
+    await stepTo(h, 2);
     h.library.importList.value = [makeTrack("U")];
     return tracks;
   }
@@ -303,7 +309,7 @@ describe("undoing Clear Playlist", () => {
   });
 
   it("brings back the queue, its name, hidden marks, position and uploads; stored meanwhile", async () => {
-    const tracks = arranged();
+    const tracks = await arranged();
     await ops().resetQueue();
     expect(h.store.queue.value).toEqual([]);
     expect(h.library.undo.offer.value?.text).toBe("Session playlist cleared");
@@ -324,7 +330,7 @@ describe("undoing Clear Playlist", () => {
     ["the window's 10 s are up", () => vi.advanceTimersByTimeAsync(10_000)],
     ["the queue is filled again", () => ops().loadPlaylist("Beam", makeTracks("E"))],
   ])("is final once %s", async (_name, after) => {
-    arranged();
+    await arranged();
     await ops().resetQueue();
     await vi.advanceTimersByTimeAsync(9_999);
     expect(h.library.undo.offer.value).not.toBeNull();
@@ -338,7 +344,7 @@ describe("undoing Clear Playlist", () => {
     ["clearing an empty queue with no uploads", () => ops().resetQueue()],
     ["Clear All", () => ops().clearEverything()],
   ])("offers nothing for %s", async (name, clear) => {
-    if (name === "Clear All") arranged();
+    if (name === "Clear All") await arranged();
     await clear();
     expect(h.library.undo.offer.value).toBeNull();
   });

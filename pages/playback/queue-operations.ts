@@ -57,7 +57,7 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
     if (tracks.length === 0 && uploads.length === 0) return null;
     const name = store.queueName.value;
     const hidden = [...engine.queue.hiddenTrackIds.value];
-    const index = store.currentIndex.value;
+    const index = engine.queue.currentIndex.value;
     return {
       text: "Session playlist cleared",
       tracks: [...tracks, ...uploads],

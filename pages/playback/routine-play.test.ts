@@ -3,7 +3,7 @@ import { playbackPerTest } from "../testing/playback-per-test";
 import { pressSpace } from "./space-key";
 import type { RoutineFields } from "../library/routine";
 import { fadeOutLevel, PANIC_FADE_MS } from "./fade";
-import { makeTrack, type PlaybackHarness } from "../testing/playback-fakes";
+import { makeTrack, stepTo, type PlaybackHarness } from "../testing/playback-fakes";
 import { DOUBLE_TAP_MS, isDoubleTap } from "./press-guard";
 import { endFadeLevel, msPlayedPastEndPoint, nextLookMs, routineBounds } from "./routine-watch";
 
@@ -123,7 +123,7 @@ describe("a routine's start and end", () => {
     [
       "a skip back onto it",
       async () => {
-        h.store.moveTo(1);
+        await stepTo(h, 1);
         void h.engine.send({ type: "previous" });
       },
     ],

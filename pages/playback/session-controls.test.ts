@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   hideTracks,
+  stepTo,
   makeTracks,
   setupPlayback,
   type PlaybackHarness,
@@ -144,7 +145,7 @@ describe("skip", () => {
 
   it('"Yes, Go Back" on the first active track rewinds it and it goes on playing', async () => {
     hideTracks(h, ["A"]);
-    h.store.moveTo(1);
+    await stepTo(h, 1);
     await playing(false);
     h.element.currentTime = 33;
     controls().guardedPrevious();
@@ -161,7 +162,7 @@ describe("skip", () => {
 describe("a new session after completion", () => {
   async function completeSession() {
     hideTracks(h, ["A"]);
-    h.store.moveTo(1);
+    await stepTo(h, 1);
     h.core.settings.setGap(0);
     h.core.settings.setRepeats(2);
     await h.engine.send({ type: "start" });

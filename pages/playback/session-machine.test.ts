@@ -8,6 +8,7 @@ import {
   type SessionContext,
   type SessionEffect,
   type SessionEvent,
+  type SessionPlace,
   type SessionState,
 } from "./session-snapshot";
 
@@ -48,11 +49,20 @@ const playing = (round = 1, secondPlay = false): SessionState => ({
   secondPlay,
 });
 
+/** The place that makes `currentTrack` current at `currentIndex`. */
+function placeOf({ queue, currentIndex, currentTrack }: SessionContext): SessionPlace {
+  const atIndex = queue[currentIndex] ?? null;
+  return {
+    index: currentIndex,
+    override: currentTrack === atIndex ? null : { track: currentTrack },
+  };
+}
+
 function run(session: SessionState, event: SessionEvent, changes: Partial<SessionContext> = {}) {
   const world = context(changes);
-  // The marks are the machine's own: they come in with its snapshot.
+  // The marks and the place are the machine's own: they come in with its snapshot.
   const [next, effects] = transition(
-    { ...INITIAL_SNAPSHOT, session, hidden: world.hidden },
+    { ...INITIAL_SNAPSHOT, session, hidden: world.hidden, place: placeOf(world) },
     event,
     world,
   );
@@ -129,7 +139,8 @@ describe("the end of a play", () => {
       { settings: { ...context().settings, autoplayNext: false } },
     );
     expect(result.session).toEqual({ kind: "cued", leadInDue: false, round: 1, secondPlay: false });
-    expect(result.types).toEqual(["cancelCountdown", "pause", "store", "load"]);
+    expect(result.types).toEqual(["cancelCountdown", "pause", "load"]);
+    expect(result.snapshot.place).toEqual({ index: 1, override: null });
   });
 
   it("a track the watch gave up on takes its back-to-back second play with it", () => {
@@ -154,14 +165,14 @@ describe("the coach's commands", () => {
       session: { kind: "idle" } as SessionState,
       changes: { settings: { ...context().settings, countdownSeconds: 3 } },
       kind: "leadIn",
-      types: ["prepareBeeps", "cancelCountdown", "load", "store", "countdown", "load"],
+      types: ["prepareBeeps", "cancelCountdown", "load", "countdown", "load"],
     },
     {
       name: "a start without one asks the element to play and waits for its answer",
       session: { kind: "idle" } as SessionState,
       changes: {},
       kind: "starting",
-      types: ["prepareBeeps", "cancelCountdown", "load", "store", "play"],
+      types: ["prepareBeeps", "cancelCountdown", "load", "play"],
     },
     {
       name: "a start while music plays does nothing",
@@ -230,11 +241,7 @@ describe("the coach's commands", () => {
   it("a preview's end makes the routine current that was current before it", () => {
     const cued = { track: B, index: 1 };
     const result = run({ kind: "preview", behind: idle, cued }, { type: "endPreview" }, at(2));
-    expect(find(result.effects, "store")?.change).toEqual({
-      kind: "makeCurrent",
-      track: B,
-      fallbackIndex: 1,
-    });
+    expect(result.snapshot.place).toEqual({ index: 1, override: null });
     expect(find(result.effects, "load")?.track).toBe(B);
   });
 
@@ -267,7 +274,7 @@ describe("the coach's commands", () => {
       context({ playing: true }),
     );
     expect(done.afterFade).toBeNull();
-    expect(effects).toContainEqual({ type: "store", change: { kind: "moveTo", index: 1 } });
+    expect(done.place).toEqual({ index: 1, override: null });
     expect(effects.at(-1)).toEqual({ type: "fadeReset" });
   });
 
@@ -302,8 +309,6 @@ describe("the coach's commands", () => {
 });
 
 describe("the queue editor's edits, decided by the machine", () => {
-  const changes = (result: ReturnType<typeof run>) =>
-    result.effects.flatMap((effect) => (effect.type === "store" ? [effect.change] : []));
   const ids = (tracks: readonly Track[]) => tracks.map((track) => track.id).join("");
 
   it.each<[string, number, number, number, "above" | "below", string, number]>([
@@ -316,11 +321,9 @@ describe("the queue editor's edits, decided by the machine", () => {
       { type: "queueEdited", edit: { kind: "move", from, row, side } },
       at(current),
     );
-    const [change] = changes(result);
-    expect(change?.kind).toBe("reorder");
-    if (change?.kind !== "reorder") return;
-    expect([ids(change.tracks), change.currentIndex]).toEqual([order, index]);
-    expect(change.tracks[change.currentIndex]).toBe(queue[current]);
+    const list = find(result.effects, "queue")!;
+    expect([ids(list.tracks), result.snapshot.place]).toEqual([order, { index, override: null }]);
+    expect(list.tracks[index]).toBe(queue[current]);
     expect(result.session).toEqual(playing());
   });
 
@@ -329,14 +332,15 @@ describe("the queue editor's edits, decided by the machine", () => {
     expect(run(playing(), { type: "queueEdited", edit }).effects).toEqual([]);
   });
 
-  it.each<[string, string[], number, string[]]>([
-    ["at its position", ["A"], 2, ["setQueue", "moveTo"]],
+  it.each<[string, string[], number, number]>([
+    ["at its position", ["A"], 2, 2],
     // A hidden routine cannot be current: the first active one is.
-    ["its current routine hidden", ["C"], 2, ["setQueue"]],
-  ])("a cleared queue's undo brings it back %s", (_, hidden, index, expected) => {
+    ["its current routine hidden", ["C"], 2, 0],
+  ])("a cleared queue's undo brings it back %s", (_, hidden, index, current) => {
     const edit = { kind: "restore", name: "Floor", tracks: queue, hidden, index } as const;
     const result = run(idle, { type: "queueEdited", edit }, { queue: [], currentTrack: null });
-    expect(changes(result).map((change) => change.kind)).toEqual(expected);
+    expect(find(result.effects, "queue")).toEqual({ type: "queue", tracks: queue, name: "Floor" });
+    expect(result.snapshot.place).toEqual({ index: current, override: null });
     expect(result.snapshot.hidden).toEqual(new Set(hidden));
   });
 });

@@ -5,8 +5,10 @@ import type { Track } from "../library/track";
 import { PANIC_FADE_MS } from "./fade";
 import { firstActiveIndex, nextActiveIndex, previousActiveIndex } from "./queue-positions";
 import { applyQueueEdit } from "./session-queue-edits";
+import { currentOf, settle, withEdited } from "./session-place";
 import {
   afterPlayEnded,
+  changeQueue,
   clearPlayed,
   cue,
   inCountdown,
@@ -39,10 +41,15 @@ export function transition(
   event: SessionEvent,
   world: SessionWorld,
 ): [SessionSnapshot, SessionEffect[]] {
-  const context: SessionContext = { ...world, hidden: snapshot.hidden };
-  const step: Step = { snapshot, effects: [], context };
+  const context: SessionContext = {
+    ...world,
+    hidden: snapshot.hidden,
+    currentIndex: snapshot.place.index,
+    currentTrack: currentOf(snapshot.place, world.queue),
+  };
+  const step: Step = { snapshot, effects: [], context, changes: [] };
   handle(step, event);
-  return [step.snapshot, step.effects];
+  return settle(step.snapshot, step.effects, world.queue, step.changes);
 }
 
 function handle(step: Step, event: SessionEvent): void {
@@ -104,6 +111,9 @@ function handle(step: Step, event: SessionEvent): void {
       return;
     case "dismissSkipped":
       step.snapshot = { ...step.snapshot, skipped: null };
+      return;
+    case "trackEdited":
+      step.snapshot = { ...step.snapshot, place: withEdited(step.snapshot.place, event.track) };
       return;
     case "playing":
       // Music that starts by any way (Space, a row press) has passed the round's countdown.
@@ -202,7 +212,7 @@ function act(step: Step, action: "pause" | "next" | "previous"): void {
 
 /** The coach's move to another track: it is loaded, and plays on or waits, paused. */
 function moveTo(step: Step, index: number, playsOn: boolean): void {
-  step.effects.push({ type: "store", change: { kind: "moveTo", index } });
+  changeQueue(step, { kind: "moveTo", index });
   const track = step.context.queue[index]!;
   if (track.url) step.effects.push({ type: "load", track, reuse: "none" });
   if (playsOn && track.url) {
@@ -264,8 +274,8 @@ function start(step: Step): void {
   step.effects.push(
     { type: "cancelCountdown" },
     { type: "load", track: firstTrack, reuse: "none" },
-    { type: "store", change: { kind: "moveTo", index: first } },
   );
+  changeQueue(step, { kind: "moveTo", index: first });
   if (leadInWanted) {
     startCountdown(
       step,
@@ -315,10 +325,7 @@ function playTrack(step: Step, track: Track, inQueue: boolean): void {
   if (loadedCurrent && context.playing) return pause(step);
   if (!loadedCurrent) {
     step.effects.push({ type: "load", track, reuse: "none" });
-    step.effects.push({
-      type: "store",
-      change: inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track },
-    });
+    changeQueue(step, inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track });
   } else step.effects.push({ type: "load", track, reuse: "held" });
   step.effects.push({
     type: "play",
@@ -333,10 +340,7 @@ function preview(step: Step, track: Track): void {
   const session = step.snapshot.session;
   if (!track.url || (isActive(session) && context.playing) || inCountdown(session)) return;
   const inQueue = context.queue.some((entry) => entry.id === track.id);
-  step.effects.push({
-    type: "store",
-    change: inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track },
-  });
+  changeQueue(step, inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track });
   const behind = session.kind === "preview" ? session.behind : session;
   const cued =
     session.kind === "preview"
@@ -366,10 +370,7 @@ function backToCued(step: Step, cued: { track: Track; index: number } | null): T
   if (!cued) return null;
   const live = step.context.queue.find((entry) => entry.id === cued.track.id) ?? cued.track;
   if (step.context.currentTrack?.id !== live.id) {
-    step.effects.push({
-      type: "store",
-      change: { kind: "makeCurrent", track: live, fallbackIndex: cued.index },
-    });
+    changeQueue(step, { kind: "makeCurrent", track: live, fallbackIndex: cued.index });
   }
   return live;
 }
@@ -378,6 +379,5 @@ function newSession(step: Step): void {
   if (step.snapshot.session.kind === "complete") setSession(step, { kind: "idle" });
   clearPlayed(step);
   const first = firstActiveIndex(step.context.queue, step.context.hidden);
-  if (first !== null)
-    step.effects.push({ type: "store", change: { kind: "moveTo", index: first } });
+  if (first !== null) changeQueue(step, { kind: "moveTo", index: first });
 }

@@ -10,6 +10,7 @@ import type {
   SessionEffect,
   SessionSnapshot,
   SessionState,
+  StoreChange,
 } from "./session-snapshot";
 
 /** One transition under way: the snapshot it builds and the effects it asks for. */
@@ -17,6 +18,12 @@ export interface Step {
   snapshot: SessionSnapshot;
   effects: SessionEffect[];
   context: SessionContext;
+  /** Moves of the place and the queue, folded into the snapshot when the step is done. */
+  changes: StoreChange[];
+}
+
+export function changeQueue(step: Step, change: StoreChange): void {
+  step.changes.push(change);
 }
 
 export const PLAY_FAILED = "Playback failed:";
@@ -103,7 +110,7 @@ export function cue(step: Step, pending: PendingStep): void {
 }
 
 function makeCurrent(step: Step, track: Track, fallbackIndex?: number): void {
-  step.effects.push({ type: "store", change: { kind: "makeCurrent", track, fallbackIndex } });
+  changeQueue(step, { kind: "makeCurrent", track, fallbackIndex });
 }
 
 /** The countdown reached zero: its play runs. */

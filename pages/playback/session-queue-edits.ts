@@ -3,6 +3,7 @@
 import type { Track } from "../library/track";
 import { indexOfTrack, reorderQueue } from "./queue-positions";
 import {
+  changeQueue,
   clearPlayed,
   isActive,
   pause,
@@ -24,7 +25,7 @@ function endSession(step: Step): void {
 
 /** A playlist loaded while nothing runs; a finished session is over. */
 function load(step: Step, name: string, tracks: readonly Track[]): void {
-  step.effects.push({ type: "store", change: { kind: "setQueue", tracks, name } });
+  changeQueue(step, { kind: "setQueue", tracks, name });
   if (step.snapshot.session.kind === "complete") {
     setSession(step, { kind: "idle" });
     clearPlayed(step);
@@ -44,10 +45,7 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
         edit.side,
       );
       if (!moved) return;
-      step.effects.push({
-        type: "store",
-        change: { kind: "reorder", tracks: moved.queue, currentIndex: moved.currentIndex },
-      });
+      changeQueue(step, { kind: "reorder", tracks: moved.queue, currentIndex: moved.currentIndex });
       return;
     }
     case "restoreHidden":
@@ -64,10 +62,10 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
       );
       if (next.kind !== "stay") pause(step);
       if (next.kind === "move") {
-        step.effects.push({ type: "store", change: { kind: "moveTo", index: next.index } });
+        changeQueue(step, { kind: "moveTo", index: next.index });
       }
       if (next.kind === "end") {
-        step.effects.push({ type: "store", change: { kind: "clearCurrent" } });
+        changeQueue(step, { kind: "clearCurrent" });
         endSession(step);
       }
       if (!context.hidden.has(edit.id)) setHidden(step, new Set([...context.hidden, edit.id]));
@@ -83,29 +81,20 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
         context.playing,
       );
       if (next.pause) pause(step);
-      step.effects.push({
-        type: "store",
-        change: { kind: "remove", index: removed, nextIndex: next.index },
-      });
+      changeQueue(step, { kind: "remove", index: removed, nextIndex: next.index });
       // A session without a single track left has ended.
       if (next.endsSession) endSession(step);
       return;
     }
     case "clear":
-      step.effects.push(
-        { type: "unload" },
-        { type: "store", change: { kind: "clear" } },
-        { type: "cancelCountdown" },
-      );
+      step.effects.push({ type: "unload" }, { type: "cancelCountdown" });
+      changeQueue(step, { kind: "clear" });
       setHidden(step, new Set());
       return resetSession(step);
     case "replace":
       // Paused even with nothing playing, so a start still waiting for its answer cannot sound.
-      step.effects.push(
-        { type: "pause" },
-        { type: "cancelCountdown" },
-        { type: "store", change: { kind: "setQueue", tracks: edit.tracks, name: edit.name } },
-      );
+      step.effects.push({ type: "pause" }, { type: "cancelCountdown" });
+      changeQueue(step, { kind: "setQueue", tracks: edit.tracks, name: edit.name });
       setHidden(step, new Set());
       return resetSession(step);
     case "load":
@@ -115,7 +104,7 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
       setHidden(step, new Set([...context.hidden, ...edit.hidden]));
       const current = edit.tracks[edit.index];
       if (current && !edit.hidden.includes(current.id)) {
-        step.effects.push({ type: "store", change: { kind: "moveTo", index: edit.index } });
+        changeQueue(step, { kind: "moveTo", index: edit.index });
       }
       return;
     }

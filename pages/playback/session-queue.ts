@@ -4,6 +4,7 @@
 import { computed, type ReadonlySignal } from "@preact/signals-core";
 import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
+import { currentOf } from "./session-place";
 import type { SessionSnapshot } from "./session-snapshot";
 
 export interface SessionQueue {
@@ -23,11 +24,14 @@ export function createSessionQueue(
   snapshot: ReadonlySignal<SessionSnapshot>,
 ): SessionQueue {
   const hiddenTrackIds = computed(() => snapshot.value.hidden, { name: "hiddenTrackIds" });
+  const place = computed(() => snapshot.value.place);
   return {
     queue: store.queue,
     queueName: store.queueName,
-    currentIndex: store.currentIndex,
-    currentTrack: store.currentTrack,
+    currentIndex: computed(() => place.value.index, { name: "currentIndex" }),
+    currentTrack: computed(() => currentOf(place.value, store.queue.value), {
+      name: "currentTrack",
+    }),
     hiddenTrackIds,
     activeQueue: computed(
       () => {

@@ -12,6 +12,19 @@ export type PendingStep =
   /** The countdown before a routine that the coach started: then the track plays from where it stands. */
   | { kind: "start"; track: Track | null; index: number };
 
+/**
+ * Where the session stands in the queue: a position in the full queue (hidden routines counted)
+ * and, over it, a routine from outside the queue (an uploaded track's preview, a routine removed
+ * on its way) or nothing at all (the last visible routine was hidden).
+ */
+export interface SessionPlace {
+  index: number;
+  /** What is current instead of the queue's routine at `index`. */
+  override: { track: Track | null } | null;
+}
+
+export const START_PLACE: SessionPlace = { index: 0, override: null };
+
 /** Where a running session stands in its plan. */
 export interface Progress {
   round: number;
@@ -50,6 +63,8 @@ export interface SessionSnapshot {
   played: ReadonlySet<string>;
   /** The routines the coach hid from this session; the session passes over them. */
   hidden: ReadonlySet<string>;
+  /** The current routine: its position in the queue, or a routine from outside it. */
+  place: SessionPlace;
 }
 
 export const INITIAL_SNAPSHOT: SessionSnapshot = {
@@ -58,6 +73,7 @@ export const INITIAL_SNAPSHOT: SessionSnapshot = {
   afterFade: null,
   played: new Set(),
   hidden: new Set(),
+  place: START_PLACE,
 };
 
 /** The coach's choices the session follows, read at the moment they matter. */
@@ -94,7 +110,7 @@ export interface SessionContext {
 }
 
 /** What the engine tells the machine; the rest of the context is the machine's own snapshot. */
-export type SessionWorld = Omit<SessionContext, "hidden">;
+export type SessionWorld = Omit<SessionContext, "hidden" | "currentIndex" | "currentTrack">;
 
 export type QueueEdit =
   /** The queue editor's drop of the track at `from` on the row at `row`. */
@@ -146,7 +162,9 @@ export type SessionCommand =
   | { type: "resetSession" }
   /** The completion panel is closed. */
   | { type: "dismissComplete" }
-  | { type: "dismissSkipped" };
+  | { type: "dismissSkipped" }
+  /** A routine's record changed (its settings saved, its length measured). */
+  | { type: "trackEdited"; track: Track };
 
 /** What the element and the clocks report. */
 export type MediaFact =
@@ -173,6 +191,7 @@ export type LoadReuse =
   /** Kept when it was preloaded during the gap; otherwise a fresh load. */
   | "preloaded";
 
+/** A move of the session's place, or of the queue with it; the machine folds them in order. */
 export type StoreChange =
   | { kind: "moveTo"; index: number }
   | { kind: "reorder"; tracks: readonly Track[]; currentIndex: number }
@@ -184,7 +203,8 @@ export type StoreChange =
   | { kind: "clear" };
 
 export type SessionEffect =
-  | { type: "store"; change: StoreChange }
+  /** The queue store takes this list (and this name, when there is one). */
+  | { type: "queue"; tracks: readonly Track[]; name?: string }
   | { type: "load"; track: Track; reuse: LoadReuse }
   /** The gap's next routine goes into the idle element, so it starts on time. */
   | { type: "preload"; track: Track }

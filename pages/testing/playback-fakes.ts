@@ -410,6 +410,19 @@ export function hideTracks(
     void target.engine.send({ type: "queueEdited", edit: { kind: "hide", id } });
 }
 
+/**
+ * Moves the current position to `index` as the coach would, with next and previous (hidden
+ * tracks are passed over); the session decides the position, so a test cannot set it.
+ */
+export async function stepTo(h: Pick<PlaybackHarness, "engine" | "store">, index: number) {
+  for (let tries = h.store.queue.value.length; tries > 0; tries--) {
+    const at = h.store.currentIndex.value;
+    if (at === index) return;
+    await h.engine.send({ type: at < index ? "next" : "previous" });
+  }
+  throw new Error(`No step reaches position ${index}`);
+}
+
 /** The names of the session's confirmation dialogs that are open now. */
 export function openDialogNames(core: PlayerCore): string[] {
   return Object.entries(core.controls.dialogs)
