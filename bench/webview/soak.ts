@@ -120,7 +120,7 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
 
   const began = performance.now();
   const plannedMs = (plan.seconds * figures.plannedPlays + plan.gap * figures.plannedPlays) * 1000;
-  await core.controls.startOrResume();
+  await core.controls.startOrPause();
   await new Promise<void>((resolve) => {
     const deadline = setTimeout(resolve, plannedMs * 1.5 + 30_000);
     const check = setInterval(() => {

@@ -131,7 +131,8 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
     });
   }
 
-  function track(audio: BeepAudioContext, placed: PlacedTone): void {
+  /** Keeps a placed tone live until it ends, then lets its nodes go. */
+  function releaseWhenEnded(audio: BeepAudioContext, placed: PlacedTone): void {
     live.add(placed);
     const onEnded = placed.oscillator.onended;
     placed.oscillator.onended = (event) => {
@@ -207,7 +208,7 @@ export function createBeeper(createContext: () => BeepAudioContext | null, clock
         .then(() => {
           if (cancelled) return;
           placed = place(audio);
-          placed.forEach((tone) => track(audio, tone));
+          placed.forEach((tone) => releaseWhenEnded(audio, tone));
         })
         .catch(() => {});
     } catch {

@@ -135,7 +135,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       console.error(`Loading the next routine again (try ${attempt + 1}):`, element.error);
       // A fresh URL of the file: the old one's failed load is not read again.
       setSource(track.url, track.file ? freshUrl(track.file, track.url) : track.url);
-      routines.took(track);
+      routines.loaded(track);
       preloaded = track;
       readiness.loaded(track);
     },
@@ -176,7 +176,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   function loadFresh(track: Track): void {
     readiness.stop();
     setSource(track.url);
-    routines.took(track);
+    routines.loaded(track);
   }
 
   /** The element's length, or 0 while it is not known. */
@@ -212,7 +212,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       // loaded), it sounds at once. One that never loaded has no stream, and recovers as it does.
       if (element.error === null) {
         setSource(track.url, spareUrl ?? track.url);
-        routines.took(track);
+        routines.loaded(track);
       }
       return;
     }
@@ -318,7 +318,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       settle(false);
       watch.release();
       const track = routines.routine.peek();
-      if (track) options.onPlayedToEnd?.(track, heard.atEnd(element.currentTime));
+      if (track) options.onPlayedToEnd?.(track, heard.lengthAtEnd(element.currentTime));
       report({ type: "ended", at });
     },
   };

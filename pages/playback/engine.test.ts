@@ -275,7 +275,7 @@ describe("controls during a session", () => {
   it("a start while playing asks before pausing", async () => {
     load("AB");
     await h.engine.send({ type: "start" });
-    await h.core.controls.startOrResume();
+    await h.core.controls.startOrPause();
     expect(h.core.controls.dialogs.pauseSession.value).toBe(true);
     expect(h.state.isPlaying.value).toBe(true);
   });

@@ -49,7 +49,7 @@ describe("the length heard of a play", () => {
       length.moved(position);
     }
     now = end[0];
-    expect(length.atEnd(end[1])).toBe(heard);
+    expect(length.lengthAtEnd(end[1])).toBe(heard);
   });
 
   it("counts from where a seek landed", () => {
@@ -60,6 +60,6 @@ describe("the length heard of a play", () => {
     length.restart(50);
     now = 2000;
     length.moved(51);
-    expect(length.atEnd(51.2)).toBe(51.2);
+    expect(length.lengthAtEnd(51.2)).toBe(51.2);
   });
 });

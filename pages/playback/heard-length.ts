@@ -12,7 +12,7 @@ export interface HeardLength {
   /** A new position by request (a seek, a new source): counted as heard from there. */
   restart(position: number): void;
   /** The length heard when the play ends with the element's clock at `position`. */
-  atEnd(position: number): number;
+  lengthAtEnd(position: number): number;
 }
 
 export function createHeardLength(clock: Pick<Clock, "now">): HeardLength {
@@ -32,7 +32,7 @@ export function createHeardLength(clock: Pick<Clock, "now">): HeardLength {
       heard = last = position;
       lastAt = clock.now();
     },
-    atEnd(position) {
+    lengthAtEnd(position) {
       return position - heard > JUMP_SECONDS ? heard : position;
     },
   };

@@ -266,11 +266,11 @@ describe("a double tap on start", () => {
     pressSpace(h.core.router, { code: "Space", target: null, preventDefault: () => {} });
   it.each([
     ["Space, Space", press, press],
-    ["start button, Space", () => h.core.controls.tapStartOrResume(), press],
+    ["start button, Space", () => h.core.controls.tapStartOrPause(), press],
     [
       "start button twice",
-      () => h.core.controls.tapStartOrResume(),
-      () => h.core.controls.tapStartOrResume(),
+      () => h.core.controls.tapStartOrPause(),
+      () => h.core.controls.tapStartOrPause(),
     ],
     [
       "guarded button twice",
@@ -297,8 +297,8 @@ describe("a double tap on start", () => {
 describe("a desktop command", () => {
   it("is no tap: a pause right after a start still asks", async () => {
     h.store.setQueue([makeTrack("A")]);
-    await h.core.controls.startOrResume();
-    await h.core.controls.startOrResume();
+    await h.core.controls.startOrPause();
+    await h.core.controls.startOrPause();
     expect(h.core.controls.dialogs.pauseSession.value).toBe(true);
   });
 });

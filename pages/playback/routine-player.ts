@@ -22,7 +22,7 @@ export interface RoutinePlayer {
   readonly routine: ReadonlySignal<Track | null>;
   readonly gainOffsetDb: ReadonlySignal<number>;
   /** A new source holds `track`: its tempo, and its start point. */
-  took(track: Track): void;
+  loaded(track: Track): void;
   /** The same track as saved again (an edit): its tempo and end at once, the position kept. */
   edited(track: Track): void;
   /** The element's rate once more, after a reload of the same file. */
@@ -83,7 +83,7 @@ export function createRoutinePlayer(options: RoutinePlayerOptions): RoutinePlaye
   return {
     routine,
     gainOffsetDb: computed(() => routineSettings(routine.value ?? {}).gainOffsetDb),
-    took(track) {
+    loaded(track) {
       routine.value = track;
       applyTempo();
       toStartPoint();

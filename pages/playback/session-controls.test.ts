@@ -68,7 +68,7 @@ describe("pause", () => {
       h.core.settings.updateSetting("showPauseWarning", warning);
       await playing(inGap);
       if (control === "guarded") await controls().guardedStartOrPause();
-      else await controls().startOrResume();
+      else await controls().startOrPause();
       expect(openDialogs()).toEqual([dialog]);
       expect(h.state.isPlaying.value).toBe(true);
     },
@@ -86,7 +86,7 @@ describe("pause", () => {
       await playing(false);
       // The two dialogs are independent: both can be open at once.
       await controls().guardedStartOrPause();
-      await controls().startOrResume();
+      await controls().startOrPause();
       expect(openDialogs()).toEqual(["pausePlayback", "pauseSession"]);
       controls().confirm(dialog);
       expect(h.state.isPlaying.value).toBe(false);

@@ -18,10 +18,10 @@ export interface SessionControls {
   dialogs: { readonly [K in SessionDialog]: ReadonlySignal<boolean> };
   /** The routine "Play Another Routine?" is about. */
   otherRoutine: ReadonlySignal<Track | null>;
-  /** The wide session button: starts or resumes; while music plays it asks "Pause Session?". */
-  startOrResume(): Promise<void>;
-  /** `startOrResume` from an on-screen tap: the echo of a double tap is ignored. */
-  tapStartOrResume(): Promise<void>;
+  /** The wide session button: starts or resumes, and while music plays asks "Pause Session?". */
+  startOrPause(): Promise<void>;
+  /** `startOrPause` from an on-screen tap: the echo of a double tap is ignored. */
+  tapStartOrPause(): Promise<void>;
   /** An on-screen tap, guarded by a question while music plays; a double tap's echo is ignored. */
   guardedStartOrPause(): Promise<void>;
   guardedPrevious(): void;
@@ -46,8 +46,8 @@ export function createSessionControls(options: SessionControlsOptions): SessionC
     dialogs: router.dialogs,
     otherRoutine: router.otherRoutine,
     // A start that follows a press already made (the complete panel's): no double tap to ignore.
-    startOrResume: () => press("media", { kind: "startOrPause" }),
-    tapStartOrResume: () => press("sessionButton", { kind: "startOrPause" }),
+    startOrPause: () => press("media", { kind: "startOrPause" }),
+    tapStartOrPause: () => press("sessionButton", { kind: "startOrPause" }),
     guardedStartOrPause: () => press("screen", { kind: "startOrPause" }),
     guardedPrevious: () => void router.route("screen", { kind: "previous" }),
     guardedNext: () => void router.route("screen", { kind: "next" }),

@@ -21,7 +21,7 @@ import {
   runPending,
   setSession,
   startCountdown,
-  type Step,
+  type Turn,
 } from "./session-moves";
 import type {
   FadeAction,
@@ -47,212 +47,212 @@ export function transition(
     currentIndex: snapshot.place.index,
     currentTrack: currentOf(snapshot.place, world.queue),
   };
-  const step: Step = { snapshot, effects: [], context, changes: [] };
-  handle(step, event);
-  return settle(step.snapshot, step.effects, world.queue, step.changes);
+  const turn: Turn = { snapshot, effects: [], context, changes: [] };
+  handle(turn, event);
+  return settle(turn.snapshot, turn.effects, world.queue, turn.changes);
 }
 
-function handle(step: Step, event: SessionEvent): void {
-  const session = step.snapshot.session;
+function handle(turn: Turn, event: SessionEvent): void {
+  const session = turn.snapshot.session;
   switch (event.type) {
     case "start":
-      return start(step);
+      return start(turn);
     case "pause":
     case "next":
     case "previous":
       // In a gap nothing plays: next starts the coming routine now, previous the one that ended.
-      if (event.type !== "pause" && inCountdown(session)) return goNow(step, event.type);
-      if (event.fade && fadesFirst(step)) return fadeThen(step, event.type, fadeMs(step));
-      return act(step, event.type);
+      if (event.type !== "pause" && inCountdown(session)) return goNow(turn, event.type);
+      if (event.fade && fadesFirst(turn)) return fadeThen(turn, event.type, fadeMs(turn));
+      return act(turn, event.type);
     case "toggle":
-      return toggle(step);
+      return toggle(turn);
     case "seek":
       if (!Number.isFinite(event.seconds)) return;
-      step.effects.push({
+      turn.effects.push({
         type: "seek",
         seconds: Math.max(0, event.seconds),
-        current: step.context.currentTrack,
+        current: turn.context.currentTrack,
       });
       return;
     case "playTrack":
-      return playTrack(step, event.track, event.inQueue);
+      return playTrack(turn, event.track, event.inQueue);
     case "stopAll":
-      step.effects.push({ type: "cancelCountdown" });
-      return pause(step);
+      turn.effects.push({ type: "cancelCountdown" });
+      return pause(turn);
     case "panicStop":
-      if (!step.context.playing && !inCountdown(session)) return;
-      return fadeThen(step, "panic", PANIC_FADE_MS);
+      if (!turn.context.playing && !inCountdown(session)) return;
+      return fadeThen(turn, "panic", PANIC_FADE_MS);
     case "cancelCountdown":
-      step.effects.push({ type: "cancelCountdown" });
-      if (inCountdown(session)) setSession(step, { kind: "paused", ...progressOf(session) });
+      turn.effects.push({ type: "cancelCountdown" });
+      if (inCountdown(session)) setSession(turn, { kind: "paused", ...progressOf(session) });
       return;
     case "holdCountdown":
       if (session.kind !== "gap" || session.held !== undefined) return;
-      step.effects.push({ type: "holdCountdown" });
-      setSession(step, { ...session, held: Math.max(1, step.context.countdownLeft) });
+      turn.effects.push({ type: "holdCountdown" });
+      setSession(turn, { ...session, held: Math.max(1, turn.context.countdownLeft) });
       return;
     case "resumeCountdown":
       if (session.kind !== "gap" || session.held === undefined) return;
-      step.effects.push({ type: "countdown", seconds: session.held });
-      setSession(step, { ...session, held: undefined });
+      turn.effects.push({ type: "countdown", seconds: session.held });
+      setSession(turn, { ...session, held: undefined });
       return;
     case "preview":
-      return preview(step, event.track);
+      return preview(turn, event.track);
     case "endPreview":
-      return endPreview(step);
+      return endPreview(turn);
     case "queueEdited":
-      return applyQueueEdit(step, event.edit);
+      return applyQueueEdit(turn, event.edit);
     case "newSession":
-      return newSession(step);
+      return newSession(turn);
     case "resetSession":
-      return resetSession(step);
+      return resetSession(turn);
     case "dismissComplete":
-      if (session.kind === "complete") setSession(step, { kind: "idle" });
+      if (session.kind === "complete") setSession(turn, { kind: "idle" });
       return;
     case "dismissSkipped":
-      step.snapshot = { ...step.snapshot, skipped: null };
+      turn.snapshot = { ...turn.snapshot, skipped: null };
       return;
     case "trackEdited":
-      step.snapshot = { ...step.snapshot, place: withEdited(step.snapshot.place, event.track) };
+      turn.snapshot = { ...turn.snapshot, place: withEdited(turn.snapshot.place, event.track) };
       return;
     case "playing":
       // Music that starts by any way (Space, a row press) has passed the round's countdown.
       if (["starting", "paused", "cued"].includes(session.kind)) {
-        setSession(step, { kind: "playing", ...progressOf(session) });
+        setSession(turn, { kind: "playing", ...progressOf(session) });
       }
       return;
     case "startAccepted":
       if (session.kind === "starting") {
-        setSession(step, {
+        setSession(turn, {
           ...progressOf(session),
-          kind: step.context.playing ? "playing" : "paused",
+          kind: turn.context.playing ? "playing" : "paused",
         });
       }
       return;
     case "paused":
-      if (session.kind === "playing") setSession(step, { kind: "paused", ...progressOf(session) });
+      if (session.kind === "playing") setSession(turn, { kind: "paused", ...progressOf(session) });
       return;
     case "ended":
-      return afterPlayEnded(step, event.at);
+      return afterPlayEnded(turn, event.at);
     case "endPointReached":
-      step.effects.push({ type: "pause" });
-      return afterPlayEnded(step, event.at);
+      turn.effects.push({ type: "pause" });
+      return afterPlayEnded(turn, event.at);
     case "gaveUp":
-      step.snapshot = { ...step.snapshot, skipped: event.track };
-      step.effects.push({ type: "pause" });
-      return afterPlayEnded(step, undefined, true);
+      turn.snapshot = { ...turn.snapshot, skipped: event.track };
+      turn.effects.push({ type: "pause" });
+      return afterPlayEnded(turn, undefined, true);
     case "countdownZero":
       if (!inCountdown(session)) return;
       if (session.kind !== "gap" && session.kind !== "leadIn") return;
-      setSession(step, { kind: "paused", ...progressOf(session) });
-      return runPending(step, session.pending);
+      setSession(turn, { kind: "paused", ...progressOf(session) });
+      return runPending(turn, session.pending);
     case "fadeDone":
-      return afterFade(step);
+      return afterFade(turn);
   }
 }
 
-function goNow(step: Step, direction: "next" | "previous"): void {
-  const session = step.snapshot.session;
+function goNow(turn: Turn, direction: "next" | "previous"): void {
+  const session = turn.snapshot.session;
   if (session.kind !== "gap" && session.kind !== "leadIn") return;
-  step.effects.push({ type: "cancelCountdown" });
-  setSession(step, { kind: "paused", ...progressOf(session) });
-  const ended = step.context.currentTrack;
+  turn.effects.push({ type: "cancelCountdown" });
+  setSession(turn, { kind: "paused", ...progressOf(session) });
+  const ended = turn.context.currentTrack;
   if (direction === "next" || session.kind === "leadIn" || !ended?.url) {
-    return runPending(step, session.pending);
+    return runPending(turn, session.pending);
   }
   // The routine that just ended plays again from its start, as a pair's second play would.
-  setSession(step, { kind: "paused", ...progressOf(session), secondPlay: false });
-  step.effects.push(
+  setSession(turn, { kind: "paused", ...progressOf(session), secondPlay: false });
+  turn.effects.push(
     { type: "load", track: ended, reuse: "held" },
     { type: "toStartPoint" },
     { type: "play", track: ended, watch: true, failureText: PLAY_FAILED },
   );
 }
 
-const fadeMs = (step: Step) => step.context.routineFadeSeconds * 1000;
+const fadeMs = (turn: Turn) => turn.context.routineFadeSeconds * 1000;
 
 /** A confirmed pause or skip lets the playing routine fade out first, as its end would. */
-const fadesFirst = (step: Step) =>
-  step.context.playing &&
-  step.context.routineFadeSeconds > 0 &&
-  !inCountdown(step.snapshot.session);
+const fadesFirst = (turn: Turn) =>
+  turn.context.playing &&
+  turn.context.routineFadeSeconds > 0 &&
+  !inCountdown(turn.snapshot.session);
 
-function fadeThen(step: Step, action: FadeAction, ms: number): void {
-  step.snapshot = { ...step.snapshot, afterFade: action };
-  step.effects.push({ type: "fade", ms });
+function fadeThen(turn: Turn, action: FadeAction, ms: number): void {
+  turn.snapshot = { ...turn.snapshot, afterFade: action };
+  turn.effects.push({ type: "fade", ms });
 }
 
-function afterFade(step: Step): void {
-  const action = step.snapshot.afterFade;
+function afterFade(turn: Turn): void {
+  const action = turn.snapshot.afterFade;
   if (action === null) return;
-  step.snapshot = { ...step.snapshot, afterFade: null };
-  const session = step.snapshot.session;
+  turn.snapshot = { ...turn.snapshot, afterFade: null };
+  const session = turn.snapshot.session;
   if (action === "panic") {
-    if (session.kind === "gap" || session.kind === "leadIn") cue(step, session.pending);
-    else pause(step);
-  } else act(step, action);
-  step.effects.push({ type: "fadeReset" });
+    if (session.kind === "gap" || session.kind === "leadIn") cue(turn, session.pending);
+    else pause(turn);
+  } else act(turn, action);
+  turn.effects.push({ type: "fadeReset" });
 }
 
-function act(step: Step, action: "pause" | "next" | "previous"): void {
-  if (action === "pause") return pause(step);
-  const { queue, hidden, currentIndex } = step.context;
+function act(turn: Turn, action: "pause" | "next" | "previous"): void {
+  if (action === "pause") return pause(turn);
+  const { queue, hidden, currentIndex } = turn.context;
   if (queue.length === 0) return;
   // A skip in a running session's routine plays on; one in a quiet session waits for the coach.
-  const playsOn = step.snapshot.session.kind === "playing";
+  const playsOn = turn.snapshot.session.kind === "playing";
   if (action === "next") {
     const next = nextActiveIndex(queue, hidden, currentIndex);
-    if (next !== null) moveTo(step, next, playsOn);
+    if (next !== null) moveTo(turn, next, playsOn);
     return;
   }
   const previous = previousActiveIndex(queue, hidden, currentIndex);
-  if (previous === null) step.effects.push({ type: "toStartPoint" });
-  else moveTo(step, previous, playsOn);
+  if (previous === null) turn.effects.push({ type: "toStartPoint" });
+  else moveTo(turn, previous, playsOn);
 }
 
 /** The coach's move to another track: it is loaded, and plays on or waits, paused. */
-function moveTo(step: Step, index: number, playsOn: boolean): void {
-  changeQueue(step, { kind: "moveTo", index });
-  const track = step.context.queue[index]!;
-  if (track.url) step.effects.push({ type: "load", track, reuse: "none" });
+function moveTo(turn: Turn, index: number, playsOn: boolean): void {
+  changeQueue(turn, { kind: "moveTo", index });
+  const track = turn.context.queue[index]!;
+  if (track.url) turn.effects.push({ type: "load", track, reuse: "none" });
   if (playsOn && track.url) {
-    setSession(step, { kind: "paused", ...progressOf(step.snapshot.session), secondPlay: false });
-    step.effects.push({ type: "play", track, watch: true, failureText: PLAY_FAILED });
+    setSession(turn, { kind: "paused", ...progressOf(turn.snapshot.session), secondPlay: false });
+    turn.effects.push({ type: "play", track, watch: true, failureText: PLAY_FAILED });
     return;
   }
-  pause(step);
+  pause(turn);
 }
 
-function allFinished(step: Step): boolean {
-  const { queue } = step.context;
-  const { played } = step.snapshot;
+function allFinished(turn: Turn): boolean {
+  const { queue } = turn.context;
+  const { played } = turn.snapshot;
   return queue.length > 0 && queue.every((track) => played.has(track.id));
 }
 
 /** Starts or resumes the session; does nothing while music plays. */
-function start(step: Step): void {
-  const { context } = step;
+function start(turn: Turn): void {
+  const { context } = turn;
   if (context.playing) return;
   // A start during a preview leaves it for the session behind it.
-  const before = step.snapshot.session;
+  const before = turn.snapshot.session;
   const session = before.kind === "preview" ? before.behind : before;
-  const cuedBack = before.kind === "preview" ? backToCued(step, before.cued) : null;
-  if (before.kind === "preview") setSession(step, session);
-  step.effects.push({ type: "prepareBeeps" });
+  const cuedBack = before.kind === "preview" ? backToCued(turn, before.cued) : null;
+  if (before.kind === "preview") setSession(turn, session);
+  turn.effects.push({ type: "prepareBeeps" });
   // A press during the countdown before a routine starts it at once.
   const leading = session.kind === "leadIn";
-  if (leading) step.effects.push({ type: "cancelCountdown" });
+  if (leading) turn.effects.push({ type: "cancelCountdown" });
   const leadInWanted =
     (!isActive(session) || (session.kind === "cued" && session.leadInDue)) &&
     leadInSeconds(context) > 0;
   const track = cuedBack ?? context.currentTrack;
   // Only a running session resumes where it stands; anything else starts at the top, round 1,
   // whatever the coach moved, pressed or tried out before.
-  if (isActive(session) && track?.url && !allFinished(step)) {
+  if (isActive(session) && track?.url && !allFinished(turn)) {
     const progress = progressOf(session);
     if (!leading && leadInWanted) {
       startCountdown(
-        step,
+        turn,
         { kind: "start", track, index: context.currentIndex },
         progress,
         leadInSeconds(context),
@@ -261,8 +261,8 @@ function start(step: Step): void {
       );
       return;
     }
-    step.effects.push({ type: "load", track, reuse: "held" });
-    startPlay(step, track, session, progress);
+    turn.effects.push({ type: "load", track, reuse: "held" });
+    startPlay(turn, track, session, progress);
     return;
   }
   const first = firstActiveIndex(context.queue, context.hidden);
@@ -270,15 +270,15 @@ function start(step: Step): void {
   const firstTrack = context.queue[first]!;
   if (!firstTrack.url) return;
   const progress = { round: 1, secondPlay: false };
-  clearPlayed(step);
-  step.effects.push(
+  clearPlayed(turn);
+  turn.effects.push(
     { type: "cancelCountdown" },
     { type: "load", track: firstTrack, reuse: "none" },
   );
-  changeQueue(step, { kind: "moveTo", index: first });
+  changeQueue(turn, { kind: "moveTo", index: first });
   if (leadInWanted) {
     startCountdown(
-      step,
+      turn,
       { kind: "start", track: firstTrack, index: first },
       progress,
       leadInSeconds(context),
@@ -287,16 +287,16 @@ function start(step: Step): void {
     );
     return;
   }
-  startPlay(step, firstTrack, session, progress);
+  startPlay(turn, firstTrack, session, progress);
 }
 
 /** The session runs once its start is accepted, or once the music is heard. */
-function startPlay(step: Step, track: Track, session: SessionState, progress: Progress): void {
+function startPlay(turn: Turn, track: Track, session: SessionState, progress: Progress): void {
   const running = isActive(session);
   // A routine restarted by hand during a gap leaves the gap counting down to the next one.
   if (session.kind !== "gap")
-    setSession(step, { kind: running ? "paused" : "starting", ...progress });
-  step.effects.push({
+    setSession(turn, { kind: running ? "paused" : "starting", ...progress });
+  turn.effects.push({
     type: "play",
     track,
     watch: true,
@@ -305,29 +305,29 @@ function startPlay(step: Step, track: Track, session: SessionState, progress: Pr
   });
 }
 
-function toggle(step: Step): void {
-  const track = step.context.currentTrack;
+function toggle(turn: Turn): void {
+  const track = turn.context.currentTrack;
   if (!track) return;
-  if (step.context.playing) return pause(step);
+  if (turn.context.playing) return pause(turn);
   if (!track.url) return;
-  step.effects.push(
+  turn.effects.push(
     { type: "load", track, reuse: "held" },
     { type: "play", track, watch: true, failureText: PLAY_FAILED },
   );
 }
 
-function playTrack(step: Step, track: Track, inQueue: boolean): void {
+function playTrack(turn: Turn, track: Track, inQueue: boolean): void {
   if (!track.url) return;
-  const { context } = step;
+  const { context } = turn;
   // Current means current and loaded: a row press may already have moved the position onto
   // the track, and a hide or a removal makes a track current without loading it.
   const loadedCurrent = context.currentTrack?.id === track.id && context.heldUrl === track.url;
-  if (loadedCurrent && context.playing) return pause(step);
+  if (loadedCurrent && context.playing) return pause(turn);
   if (!loadedCurrent) {
-    step.effects.push({ type: "load", track, reuse: "none" });
-    changeQueue(step, inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track });
-  } else step.effects.push({ type: "load", track, reuse: "held" });
-  step.effects.push({
+    turn.effects.push({ type: "load", track, reuse: "none" });
+    changeQueue(turn, inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track });
+  } else turn.effects.push({ type: "load", track, reuse: "held" });
+  turn.effects.push({
     type: "play",
     track,
     watch: inQueue,
@@ -335,49 +335,49 @@ function playTrack(step: Step, track: Track, inQueue: boolean): void {
   });
 }
 
-function preview(step: Step, track: Track): void {
-  const { context } = step;
-  const session = step.snapshot.session;
+function preview(turn: Turn, track: Track): void {
+  const { context } = turn;
+  const session = turn.snapshot.session;
   if (!track.url || (isActive(session) && context.playing) || inCountdown(session)) return;
   const inQueue = context.queue.some((entry) => entry.id === track.id);
-  changeQueue(step, inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track });
+  changeQueue(turn, inQueue ? { kind: "makeCurrent", track } : { kind: "preview", track });
   const behind = session.kind === "preview" ? session.behind : session;
   const cued =
     session.kind === "preview"
       ? session.cued
       : context.currentTrack && { track: context.currentTrack, index: context.currentIndex };
-  setSession(step, { kind: "preview", behind, cued });
-  step.effects.push(
+  setSession(turn, { kind: "preview", behind, cued });
+  turn.effects.push(
     { type: "load", track, reuse: "none" },
     { type: "play", track, watch: false, failureText: PREVIEW_FAILED },
   );
 }
 
-function endPreview(step: Step): void {
-  const session = step.snapshot.session;
+function endPreview(turn: Turn): void {
+  const session = turn.snapshot.session;
   if (session.kind !== "preview") return;
-  setSession(step, session.behind);
-  step.effects.push({ type: "pause" });
-  const current = backToCued(step, session.cued) ?? step.context.currentTrack;
-  if (current?.url) step.effects.push({ type: "load", track: current, reuse: "none" });
+  setSession(turn, session.behind);
+  turn.effects.push({ type: "pause" });
+  const current = backToCued(turn, session.cued) ?? turn.context.currentTrack;
+  if (current?.url) turn.effects.push({ type: "load", track: current, reuse: "none" });
 }
 
 /**
  * The routine that was current before a preview is current again (its live entry, when the
  * queue still holds it); the preview never moves the session.
  */
-function backToCued(step: Step, cued: { track: Track; index: number } | null): Track | null {
+function backToCued(turn: Turn, cued: { track: Track; index: number } | null): Track | null {
   if (!cued) return null;
-  const live = step.context.queue.find((entry) => entry.id === cued.track.id) ?? cued.track;
-  if (step.context.currentTrack?.id !== live.id) {
-    changeQueue(step, { kind: "makeCurrent", track: live, fallbackIndex: cued.index });
+  const live = turn.context.queue.find((entry) => entry.id === cued.track.id) ?? cued.track;
+  if (turn.context.currentTrack?.id !== live.id) {
+    changeQueue(turn, { kind: "makeCurrent", track: live, fallbackIndex: cued.index });
   }
   return live;
 }
 
-function newSession(step: Step): void {
-  if (step.snapshot.session.kind === "complete") setSession(step, { kind: "idle" });
-  clearPlayed(step);
-  const first = firstActiveIndex(step.context.queue, step.context.hidden);
-  if (first !== null) changeQueue(step, { kind: "moveTo", index: first });
+function newSession(turn: Turn): void {
+  if (turn.snapshot.session.kind === "complete") setSession(turn, { kind: "idle" });
+  clearPlayed(turn);
+  const first = firstActiveIndex(turn.context.queue, turn.context.hidden);
+  if (first !== null) changeQueue(turn, { kind: "moveTo", index: first });
 }

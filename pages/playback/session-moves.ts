@@ -1,6 +1,6 @@
 // How a running session moves from one play to the next: the gap and its countdown, the play
 // that runs at zero, the cue that waits for the coach, and completion. Pure: each function adds
-// to one step under way and touches nothing else.
+// to one turn under way and touches nothing else.
 import type { Track } from "../library/track";
 import { nextAfterEnd, type ContinueStep, type EndStep } from "./session-steps";
 import type {
@@ -13,23 +13,23 @@ import type {
   StoreChange,
 } from "./session-snapshot";
 
-/** One transition under way: the snapshot it builds and the effects it asks for. */
-export interface Step {
+/** The machine's turn at one event: the snapshot it builds and the effects it asks for. */
+export interface Turn {
   snapshot: SessionSnapshot;
   effects: SessionEffect[];
   context: SessionContext;
-  /** Moves of the place and the queue, folded into the snapshot when the step is done. */
+  /** Moves of the place and the queue, folded into the snapshot when the turn is done. */
   changes: StoreChange[];
 }
 
-export function changeQueue(step: Step, change: StoreChange): void {
-  step.changes.push(change);
+export function changeQueue(turn: Turn, change: StoreChange): void {
+  turn.changes.push(change);
 }
 
 export const PLAY_FAILED = "Playback failed:";
 
-export function setSession(step: Step, session: SessionState): void {
-  step.snapshot = { ...step.snapshot, session };
+export function setSession(turn: Turn, session: SessionState): void {
+  turn.snapshot = { ...turn.snapshot, session };
 }
 
 export const isActive = (session: SessionState): boolean =>
@@ -63,14 +63,14 @@ export function pausedSession(session: SessionState): SessionState {
 }
 
 /** Loads the gap's next routine now; a replay is already in the element. */
-function preloadDuringGap(step: Step, pending: PendingStep): void {
+function preloadDuringGap(turn: Turn, pending: PendingStep): void {
   const track = pending.track;
   if (pending.kind === "replay" || !track?.url) return;
-  if (track === step.context.currentTrack) {
-    step.effects.push({ type: "load", track, reuse: "held" });
+  if (track === turn.context.currentTrack) {
+    turn.effects.push({ type: "load", track, reuse: "held" });
     return;
   }
-  step.effects.push({ type: "preload", track });
+  turn.effects.push({ type: "preload", track });
 }
 
 /**
@@ -78,7 +78,7 @@ function preloadDuringGap(step: Step, pending: PendingStep): void {
  * `leadIn`: the countdown before the coach's own start.
  */
 export function startCountdown(
-  step: Step,
+  turn: Turn,
   pending: PendingStep,
   progress: Progress,
   seconds: number,
@@ -87,67 +87,67 @@ export function startCountdown(
 ): void {
   const whole = wholeSeconds(seconds);
   if (whole === 0) {
-    setSession(step, { kind: "paused", ...progress });
-    runPending(step, pending);
+    setSession(turn, { kind: "paused", ...progress });
+    runPending(turn, pending);
     return;
   }
-  setSession(step, { kind: leadIn ? "leadIn" : "gap", pending, ...progress });
-  step.effects.push({ type: "countdown", seconds: whole, startedAt });
-  preloadDuringGap(step, pending);
+  setSession(turn, { kind: leadIn ? "leadIn" : "gap", pending, ...progress });
+  turn.effects.push({ type: "countdown", seconds: whole, startedAt });
+  preloadDuringGap(turn, pending);
 }
 
 /** The next play made ready without sound: current, loaded, paused, until the coach starts it. */
-export function cue(step: Step, pending: PendingStep): void {
-  const progress = progressOf(step.snapshot.session);
-  step.effects.push({ type: "cancelCountdown" }, { type: "pause" });
-  setSession(step, { kind: "cued", leadInDue: pending.kind === "round", ...progress });
+export function cue(turn: Turn, pending: PendingStep): void {
+  const progress = progressOf(turn.snapshot.session);
+  turn.effects.push({ type: "cancelCountdown" }, { type: "pause" });
+  setSession(turn, { kind: "cued", leadInDue: pending.kind === "round", ...progress });
   const track = pending.track;
   if (!track) return;
-  if (pending.kind !== "replay" || step.context.heldUrl !== track.url) {
-    makeCurrent(step, track, pending.index);
-    if (track.url) step.effects.push({ type: "load", track, reuse: "none" });
+  if (pending.kind !== "replay" || turn.context.heldUrl !== track.url) {
+    makeCurrent(turn, track, pending.index);
+    if (track.url) turn.effects.push({ type: "load", track, reuse: "none" });
   }
 }
 
-function makeCurrent(step: Step, track: Track, fallbackIndex?: number): void {
-  changeQueue(step, { kind: "makeCurrent", track, fallbackIndex });
+function makeCurrent(turn: Turn, track: Track, fallbackIndex?: number): void {
+  changeQueue(turn, { kind: "makeCurrent", track, fallbackIndex });
 }
 
 /** The countdown reached zero: its play runs. */
-export function runPending(step: Step, pending: PendingStep): void {
+export function runPending(turn: Turn, pending: PendingStep): void {
   const track = pending.track;
   if (!track) return;
   // The countdown ran out during the panic stop's fade: the next play waits for the coach.
-  if (step.context.fading) {
-    cue(step, pending);
+  if (turn.context.fading) {
+    cue(turn, pending);
     return;
   }
   if (pending.kind === "start") {
     // The coach may have moved on during the countdown; the track plays from where it stands.
-    makeCurrent(step, track, pending.index);
+    makeCurrent(turn, track, pending.index);
     if (!track.url) return;
-    step.effects.push({ type: "load", track, reuse: "held" });
+    turn.effects.push({ type: "load", track, reuse: "held" });
   } else if (pending.kind === "replay") {
     // The pair's second play; reload only when the coach moved away during the gap.
     if (!track.url) return;
-    if (step.context.heldUrl !== track.url) {
-      makeCurrent(step, track);
-      step.effects.push({ type: "load", track, reuse: "none" });
+    if (turn.context.heldUrl !== track.url) {
+      makeCurrent(turn, track);
+      turn.effects.push({ type: "load", track, reuse: "none" });
     }
   } else {
-    makeCurrent(step, track, pending.index);
+    makeCurrent(turn, track, pending.index);
     if (!track.url) return;
-    step.effects.push({ type: "load", track, reuse: "preloaded" });
+    turn.effects.push({ type: "load", track, reuse: "preloaded" });
   }
-  step.effects.push({ type: "play", track, watch: true, failureText: PLAY_FAILED });
+  turn.effects.push({ type: "play", track, watch: true, failureText: PLAY_FAILED });
 }
 
 /** Moves the session on to `next` and names the play that follows. */
-function moveOn(step: Step, next: ContinueStep): { pending: PendingStep; progress: Progress } {
-  const { context } = step;
-  const { round } = progressOf(step.snapshot.session);
+function moveOn(turn: Turn, next: ContinueStep): { pending: PendingStep; progress: Progress } {
+  const { context } = turn;
+  const { round } = progressOf(turn.snapshot.session);
   if (next.kind === "replay") {
-    step.effects.push({ type: "toStartPoint" });
+    turn.effects.push({ type: "toStartPoint" });
     const pending: PendingStep = {
       kind: "replay",
       track: context.currentTrack,
@@ -166,32 +166,32 @@ function moveOn(step: Step, next: ContinueStep): { pending: PendingStep; progres
   };
 }
 
-function carryOut(step: Step, next: EndStep, endedAt?: number): void {
-  const { round } = progressOf(step.snapshot.session);
+function carryOut(turn: Turn, next: EndStep, endedAt?: number): void {
+  const { round } = progressOf(turn.snapshot.session);
   switch (next.kind) {
     case "complete":
       // A countdown still running from an earlier play must not start music after the end.
-      step.effects.push({ type: "cancelCountdown" });
-      markAllPlayed(step);
-      setSession(step, { kind: "complete" });
+      turn.effects.push({ type: "cancelCountdown" });
+      markAllPlayed(turn);
+      setSession(turn, { kind: "complete" });
       return;
     case "stop":
-      step.effects.push({ type: "pause" });
-      setSession(step, { kind: "paused", round, secondPlay: false });
+      turn.effects.push({ type: "pause" });
+      setSession(turn, { kind: "paused", round, secondPlay: false });
       return;
     case "wait": {
-      const { pending, progress } = moveOn(step, next.step);
-      setSession(step, { kind: "paused", ...progress });
-      cue(step, pending);
+      const { pending, progress } = moveOn(turn, next.play);
+      setSession(turn, { kind: "paused", ...progress });
+      cue(turn, pending);
       return;
     }
     default: {
-      const { pending, progress } = moveOn(step, next);
-      const { gapSeconds } = step.context.settings;
+      const { pending, progress } = moveOn(turn, next);
+      const { gapSeconds } = turn.context.settings;
       // A round's first play gets at least the countdown before a routine.
       const seconds =
-        next.kind === "round" ? Math.max(gapSeconds, leadInSeconds(step.context)) : gapSeconds;
-      startCountdown(step, pending, progress, seconds, endedAt);
+        next.kind === "round" ? Math.max(gapSeconds, leadInSeconds(turn.context)) : gapSeconds;
+      startCountdown(turn, pending, progress, seconds, endedAt);
     }
   }
 }
@@ -200,14 +200,14 @@ function carryOut(step: Step, next: EndStep, endedAt?: number): void {
  * A play ended (at `endedAt`, when known): the session moves on. `skipping`: the play was given
  * up on, so a back-to-back pair's second play goes with it.
  */
-export function afterPlayEnded(step: Step, endedAt?: number, skipping = false): void {
-  const session = step.snapshot.session;
+export function afterPlayEnded(turn: Turn, endedAt?: number, skipping = false): void {
+  const session = turn.snapshot.session;
   // A play outside a running session (a preview, a list press, Space) stops at its end.
   if (!isActive(session)) return;
-  const { context } = step;
+  const { context } = turn;
   const progress = progressOf(session);
   carryOut(
-    step,
+    turn,
     nextAfterEnd({
       queue: context.queue,
       hidden: context.hidden,
@@ -223,32 +223,32 @@ export function afterPlayEnded(step: Step, endedAt?: number, skipping = false): 
 }
 
 /** Pauses the music; a session waiting for its start has none yet. */
-export function pause(step: Step): void {
-  step.effects.push({ type: "pause" });
-  const session = step.snapshot.session;
+export function pause(turn: Turn): void {
+  turn.effects.push({ type: "pause" });
+  const session = turn.snapshot.session;
   if (session.kind === "playing" || session.kind === "starting") {
-    setSession(step, pausedSession(session));
+    setSession(turn, pausedSession(session));
   }
 }
 
 /** Back to no session: nothing finished, round 1, no second play. */
-export function resetSession(step: Step): void {
-  setSession(step, { kind: "idle" });
-  clearPlayed(step);
+export function resetSession(turn: Turn): void {
+  setSession(turn, { kind: "idle" });
+  clearPlayed(turn);
 }
 
-export function markAllPlayed(step: Step): void {
-  step.snapshot = {
-    ...step.snapshot,
-    played: new Set(step.context.queue.map((track) => track.id)),
+export function markAllPlayed(turn: Turn): void {
+  turn.snapshot = {
+    ...turn.snapshot,
+    played: new Set(turn.context.queue.map((track) => track.id)),
   };
 }
 
-export function setHidden(step: Step, hidden: ReadonlySet<string>): void {
-  if (hidden.size > 0 || step.snapshot.hidden.size > 0)
-    step.snapshot = { ...step.snapshot, hidden };
+export function setHidden(turn: Turn, hidden: ReadonlySet<string>): void {
+  if (hidden.size > 0 || turn.snapshot.hidden.size > 0)
+    turn.snapshot = { ...turn.snapshot, hidden };
 }
 
-export function clearPlayed(step: Step): void {
-  if (step.snapshot.played.size > 0) step.snapshot = { ...step.snapshot, played: new Set() };
+export function clearPlayed(turn: Turn): void {
+  if (turn.snapshot.played.size > 0) turn.snapshot = { ...turn.snapshot, played: new Set() };
 }

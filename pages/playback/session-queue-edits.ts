@@ -10,30 +10,30 @@ import {
   resetSession,
   setHidden,
   setSession,
-  type Step,
+  type Turn,
 } from "./session-moves";
 import type { QueueEdit } from "./session-snapshot";
 import { afterHide, afterRemoval } from "./session-steps";
 
 /** The session is over with nothing left to play; a countdown must not start the next play. */
-function endSession(step: Step): void {
-  const session = step.snapshot.session;
+function endSession(turn: Turn): void {
+  const session = turn.snapshot.session;
   if (!isActive(session) && session.kind !== "starting") return;
-  step.effects.push({ type: "cancelCountdown" });
-  setSession(step, { kind: "idle" });
+  turn.effects.push({ type: "cancelCountdown" });
+  setSession(turn, { kind: "idle" });
 }
 
 /** A playlist loaded while nothing runs; a finished session is over. */
-function load(step: Step, name: string, tracks: readonly Track[]): void {
-  changeQueue(step, { kind: "setQueue", tracks, name });
-  if (step.snapshot.session.kind === "complete") {
-    setSession(step, { kind: "idle" });
-    clearPlayed(step);
+function load(turn: Turn, name: string, tracks: readonly Track[]): void {
+  changeQueue(turn, { kind: "setQueue", tracks, name });
+  if (turn.snapshot.session.kind === "complete") {
+    setSession(turn, { kind: "idle" });
+    clearPlayed(turn);
   }
 }
 
-export function applyQueueEdit(step: Step, edit: QueueEdit): void {
-  const { context } = step;
+export function applyQueueEdit(turn: Turn, edit: QueueEdit): void {
+  const { context } = turn;
   switch (edit.kind) {
     case "move": {
       // The same routine stays current wherever the drop puts it.
@@ -45,11 +45,11 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
         edit.side,
       );
       if (!moved) return;
-      changeQueue(step, { kind: "reorder", tracks: moved.queue, currentIndex: moved.currentIndex });
+      changeQueue(turn, { kind: "reorder", tracks: moved.queue, currentIndex: moved.currentIndex });
       return;
     }
     case "restoreHidden":
-      return setHidden(step, new Set());
+      return setHidden(turn, new Set());
     case "hide": {
       if (indexOfTrack(context.queue, edit.id) < 0) return;
       const next = afterHide(
@@ -60,15 +60,15 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
         },
         edit.id,
       );
-      if (next.kind !== "stay") pause(step);
+      if (next.kind !== "stay") pause(turn);
       if (next.kind === "move") {
-        changeQueue(step, { kind: "moveTo", index: next.index });
+        changeQueue(turn, { kind: "moveTo", index: next.index });
       }
       if (next.kind === "end") {
-        changeQueue(step, { kind: "clearCurrent" });
-        endSession(step);
+        changeQueue(turn, { kind: "clearCurrent" });
+        endSession(turn);
       }
-      if (!context.hidden.has(edit.id)) setHidden(step, new Set([...context.hidden, edit.id]));
+      if (!context.hidden.has(edit.id)) setHidden(turn, new Set([...context.hidden, edit.id]));
       return;
     }
     case "remove": {
@@ -80,31 +80,31 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
         removed,
         context.playing,
       );
-      if (next.pause) pause(step);
-      changeQueue(step, { kind: "remove", index: removed, nextIndex: next.index });
+      if (next.pause) pause(turn);
+      changeQueue(turn, { kind: "remove", index: removed, nextIndex: next.index });
       // A session without a single track left has ended.
-      if (next.endsSession) endSession(step);
+      if (next.endsSession) endSession(turn);
       return;
     }
     case "clear":
-      step.effects.push({ type: "unload" }, { type: "cancelCountdown" });
-      changeQueue(step, { kind: "clear" });
-      setHidden(step, new Set());
-      return resetSession(step);
+      turn.effects.push({ type: "unload" }, { type: "cancelCountdown" });
+      changeQueue(turn, { kind: "clear" });
+      setHidden(turn, new Set());
+      return resetSession(turn);
     case "replace":
       // Paused even with nothing playing, so a start still waiting for its answer cannot sound.
-      step.effects.push({ type: "pause" }, { type: "cancelCountdown" });
-      changeQueue(step, { kind: "setQueue", tracks: edit.tracks, name: edit.name });
-      setHidden(step, new Set());
-      return resetSession(step);
+      turn.effects.push({ type: "pause" }, { type: "cancelCountdown" });
+      changeQueue(turn, { kind: "setQueue", tracks: edit.tracks, name: edit.name });
+      setHidden(turn, new Set());
+      return resetSession(turn);
     case "load":
-      return load(step, edit.name, edit.tracks);
+      return load(turn, edit.name, edit.tracks);
     case "restore": {
-      load(step, edit.name, edit.tracks);
-      setHidden(step, new Set([...context.hidden, ...edit.hidden]));
+      load(turn, edit.name, edit.tracks);
+      setHidden(turn, new Set([...context.hidden, ...edit.hidden]));
       const current = edit.tracks[edit.index];
       if (current && !edit.hidden.includes(current.id)) {
-        changeQueue(step, { kind: "moveTo", index: edit.index });
+        changeQueue(turn, { kind: "moveTo", index: edit.index });
       }
       return;
     }

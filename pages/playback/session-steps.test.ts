@@ -40,16 +40,16 @@ describe("what follows the end of a play", () => {
     // A preview outside the queue has no place in it: the session goes on from the first track.
     ["from before the queue", { currentIndex: -1 }, { kind: "next", index: 0 }],
     // Without autoplay every play that would start by itself waits for the coach instead.
-    ["waits for the next", { autoplay: false }, { kind: "wait", step: { kind: "next", index: 1 } }],
+    ["waits for the next", { autoplay: false }, { kind: "wait", play: { kind: "next", index: 1 } }],
     [
       "waits for the pair's second play",
       { autoplay: false, backToBack: true },
-      { kind: "wait", step: { kind: "replay" } },
+      { kind: "wait", play: { kind: "replay" } },
     ],
     [
       "waits for the new round",
       { autoplay: false, currentIndex: 2, rounds: 2 },
-      { kind: "wait", step: { kind: "round", index: 0 } },
+      { kind: "wait", play: { kind: "round", index: 0 } },
     ],
     [
       "a finished session completes anyway",

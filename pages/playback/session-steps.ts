@@ -27,7 +27,7 @@ export type ContinueStep =
 export type EndStep =
   | ContinueStep
   /** The coach starts the next play: it is made ready, and nothing sounds until then. */
-  | { kind: "wait"; step: ContinueStep }
+  | { kind: "wait"; play: ContinueStep }
   | { kind: "complete" }
   /** Nothing active is left to continue with, and no session to complete. */
   | { kind: "stop" };
@@ -36,7 +36,7 @@ export type EndStep =
 export function nextAfterEnd(snapshot: EndSnapshot): EndStep {
   const step = continuation(snapshot);
   if (snapshot.autoplay || step.kind === "complete" || step.kind === "stop") return step;
-  return { kind: "wait", step };
+  return { kind: "wait", play: step };
 }
 
 function continuation(

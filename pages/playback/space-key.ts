@@ -33,10 +33,10 @@ export function listenForSpaceKey(
   },
   router: Pick<InputRouter, "route">,
   /** A dialog waits for an answer: Space does nothing to playback then. */
-  paused: () => boolean = () => false,
+  dialogOpen: () => boolean = () => false,
 ): () => void {
   const listener = (event: KeyboardEvent) => {
-    if (paused()) return;
+    if (dialogOpen()) return;
     pressSpace(router, event);
   };
   target.addEventListener("keydown", listener);
