@@ -3,7 +3,7 @@
 import { createLocalDatabase } from "../../pages/library/database";
 import { createLibrary } from "../../pages/library/library";
 import { makeImportedTrack } from "../../pages/library/track";
-import type { BeepAudioContext } from "../../pages/playback/beeps";
+import type { BeepAudioContext } from "../../pages/playback/countdown/beeps";
 import type { EngineState } from "../../pages/playback/engine-state";
 import { createPlayerCore } from "../../pages/playback/player-core";
 import { DEFAULT_SETTINGS } from "../../pages/playback/settings";

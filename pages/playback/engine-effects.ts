@@ -1,9 +1,9 @@
 // Carries the session machine's effects out: on the queue store (its list), the element driver and
 // the gap countdown. The one place where the machine's wishes touch the world.
 import type { QueueStore } from "../library/queue-store";
-import type { ElementDriver } from "./element-driver";
-import type { GapCountdown } from "./gap-countdown";
-import type { SessionEffect, SessionEvent } from "./session-snapshot";
+import type { ElementDriver } from "./element/element-driver";
+import type { GapCountdown } from "./countdown/gap-countdown";
+import type { SessionEffect, SessionEvent } from "./session/session-snapshot";
 
 export interface EffectRunnerParts {
   store: QueueStore;

@@ -1,9 +1,9 @@
 import { effect } from "@preact/signals-core";
-import { pressSpace } from "./space-key";
+import { pressSpace } from "./inputs/space-key";
 import { describe, expect, it, vi } from "vitest";
 import { playbackPerTest, loadQueue, type QueueOptions } from "../testing/playback-per-test";
 import { hideTracks, makeTrack, stepTo, type PlaybackHarness } from "../testing/playback-fakes";
-import { LOADING_AFTER_MS } from "./sound-wait";
+import { LOADING_AFTER_MS } from "./element/sound-wait";
 
 let h: PlaybackHarness;
 

@@ -5,28 +5,28 @@
 import { batch, computed, effect, signal, type ReadonlySignal } from "@preact/signals-core";
 import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
-import { defaultAudioContext, type BeepAudioContext } from "./beeps";
-import type { Booster } from "./booster";
+import { defaultAudioContext, type BeepAudioContext } from "./countdown/beeps";
+import type { Booster } from "./element/booster";
 import { systemClock, type Clock } from "./clock";
-import { createElementDriver } from "./element-driver";
+import { createElementDriver } from "./element/element-driver";
 import { createEngineViews, DEFAULT_VOLUME, type EngineState } from "./engine-state";
-import { createGapCountdown } from "./gap-countdown";
-import type { PlaybackElement } from "./playback-element";
-import { createPressGuard, type PressGuard } from "./press-guard";
-import { transition } from "./session-machine";
-import { inCountdown, isActive } from "./session-moves";
-import { EMPTY_TALLY, tallyClock, tallyEvent } from "./session-tally";
+import { createGapCountdown } from "./countdown/gap-countdown";
+import type { PlaybackElement } from "./element/playback-element";
+import { createPressGuard, type PressGuard } from "./inputs/press-guard";
+import { transition } from "./session/session-machine";
+import { inCountdown, isActive } from "./session/session-moves";
+import { EMPTY_TALLY, tallyClock, tallyEvent } from "./session/session-tally";
 import {
   INITIAL_SNAPSHOT,
   type SessionEvent,
   type SessionSettings,
   type SessionWorld,
-} from "./session-snapshot";
+} from "./session/session-snapshot";
 import { createEffectRunner } from "./engine-effects";
-import { createSessionQueue, type SessionQueue } from "./session-queue";
+import { createSessionQueue, type SessionQueue } from "./session/session-queue";
 
-export type { PlaybackElement } from "./playback-element";
-export type { SessionCommand, SessionSettings } from "./session-snapshot";
+export type { PlaybackElement } from "./element/playback-element";
+export type { SessionCommand, SessionSettings } from "./session/session-snapshot";
 
 export interface PlaybackEngineOptions {
   element: PlaybackElement;

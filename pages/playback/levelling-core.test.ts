@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createLocalDatabase } from "../library/database";
 import { createLibrary, type Library } from "../library/library";
-import type { Booster } from "./booster";
+import type { Booster } from "./element/booster";
 import { FakeAudioElement, makeTrack } from "../testing/playback-fakes";
 import { createPlayerCore, type PlayerCore } from "./player-core";
 

@@ -3,7 +3,7 @@
 // controls and the queue operations.
 import type { Library } from "../library/library";
 import { createTrackAnalyser, type TrackAnalyser } from "../library/track-analyser";
-import type { BeepAudioContext } from "./beeps";
+import type { BeepAudioContext } from "./countdown/beeps";
 import { systemClock, type Clock } from "./clock";
 import {
   createPlaybackEngine,
@@ -13,7 +13,7 @@ import {
 } from "./engine";
 import { createQueueOperations, type QueueOperations } from "./queue-operations";
 import { createInputRouter, type InputRouter } from "./inputs/router";
-import { createSessionControls, type SessionControls } from "./session-controls";
+import { createSessionControls, type SessionControls } from "./inputs/session-controls";
 import {
   createSettingsStore,
   DEFAULT_SETTINGS,
@@ -22,9 +22,9 @@ import {
   type SettingsStore,
 } from "./settings";
 import { computed } from "@preact/signals-core";
-import { levelGainDb } from "./levelling";
+import { levelGainDb } from "./element/levelling";
 import { createSessionTiming, type SessionTiming } from "./timing";
-import type { SessionQueue } from "./session-queue";
+import type { SessionQueue } from "./session/session-queue";
 
 export interface PlayerCoreOptions {
   element: PlaybackElement;

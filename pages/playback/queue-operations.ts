@@ -7,10 +7,10 @@ import type { DropSide } from "../library/list-moves";
 import type { Track } from "../library/track";
 import type { UndoEntry, UndoWindow } from "../library/undo-window";
 import type { PlaybackEngine } from "./engine";
-import type { QueueEdit } from "./session-snapshot";
+import type { QueueEdit } from "./session/session-snapshot";
 
 export type { DropSide };
-export { reorderQueue } from "./queue-positions";
+export { reorderQueue } from "./session/queue-positions";
 
 export interface QueueOperationsOptions {
   engine: PlaybackEngine;

@@ -1,11 +1,16 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { playbackPerTest } from "../testing/playback-per-test";
-import { pressSpace } from "./space-key";
+import { pressSpace } from "./inputs/space-key";
 import type { RoutineFields } from "../library/routine";
-import { fadeOutLevel, PANIC_FADE_MS } from "./fade";
+import { fadeOutLevel, PANIC_FADE_MS } from "./element/fade";
 import { makeTrack, stepTo, type PlaybackHarness } from "../testing/playback-fakes";
-import { DOUBLE_TAP_MS, isDoubleTap } from "./press-guard";
-import { endFadeLevel, msPlayedPastEndPoint, nextLookMs, routineBounds } from "./routine-watch";
+import { DOUBLE_TAP_MS, isDoubleTap } from "./inputs/press-guard";
+import {
+  endFadeLevel,
+  msPlayedPastEndPoint,
+  nextLookMs,
+  routineBounds,
+} from "./element/routine-watch";
 
 describe("fade envelope", () => {
   it.each([
