@@ -50,12 +50,14 @@ function mirror<T>(source: { readonly value: T }, skipFirst: boolean, write: (va
   });
 }
 
-type PersistedQueue = Pick<QueueStore, "queue" | "setQueue" | "currentTrack" | "replaceTracks">;
+type PersistedQueue = Pick<QueueStore, "queue" | "setQueue" | "replaceTracks">;
 
 export interface PersistenceParts {
   database: LocalDatabase;
   collections: Pick<Collections, "savedPlaylists">;
   queue: PersistedQueue;
+  /** The routine the session holds: its audio moves to the stored copy once it is let go. */
+  current?: ReadonlySignal<Track | null>;
   /** What the stored lists keep instead of the live ones while a change can still be undone. */
   kept?: Pick<UndoWindow, "storedQueue" | "storedPlaylists">;
 }
@@ -242,7 +244,7 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     const swap = createStoredAudioSwap(() => database.storedAudio.value, makeUrl);
     stops.push(
       effect(() => {
-        const current = store.currentTrack.value;
+        const current = parts.current?.value ?? null;
         const keep = new Set(current ? [current.id] : []);
         const nextQueue = swap.tracks(store.queue.value, keep);
         if (nextQueue !== store.queue.value) store.replaceTracks(nextQueue);

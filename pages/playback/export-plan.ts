@@ -10,7 +10,7 @@ import {
   routineSettings,
   type RoutineFields,
 } from "../library/routine";
-import { levelGainDb } from "./levelling";
+import { levelGainDb } from "./element/levelling";
 
 export type ExportFormat = "wav" | "mp3";
 
