@@ -39,6 +39,7 @@ export function ExportDialog() {
       port,
       levelling: { targetLufs: levelTargetLufs, enabled: levelLoudness },
       analysisOf: (track) => analyser.analysisOf(track),
+      measured: (tracks) => analyser.measured(tracks),
     });
   };
   return (

@@ -41,6 +41,7 @@ const deps = (p: ExportPort) => ({
   port: p,
   levelling: { targetLufs: -16, enabled: false },
   analysisOf: () => null,
+  measured: () => Promise.resolve(),
 });
 
 describe("the export dialog", () => {
@@ -81,6 +82,33 @@ describe("the export dialog", () => {
     const dialog = exportDialog.value!;
     expect(dialog.phase).toBe(phase);
     expect(outcomeLines(dialog)).toEqual([line]);
+  });
+
+  it("measures a levelled routine before writing it, and writes it at its measured level", async () => {
+    openExportDialog("routine", "a", [track("a")]);
+    const shell = port("STICK");
+    const orders: unknown[] = [];
+    const call = shell.bridge.call;
+    shell.bridge.call = (method, data) => {
+      if (method === "exportRoutine") orders.push(data);
+      return call(method, data);
+    };
+    let measuredNow: () => void = () => {};
+    let loudness: number | null = null;
+    const exporting = startExport({
+      ...deps(shell),
+      levelling: { targetLufs: -16, enabled: true },
+      analysisOf: () => (loudness === null ? null : { loudnessLufs: loudness, truePeakDbtp: -12 }),
+      measured: () => new Promise<void>((done) => (measuredNow = done)),
+    });
+    await new Promise((done) => setTimeout(done, 0));
+    expect(progressLine(exportDialog.value!)).toBe("Measuring loudness before writing…");
+    expect(orders).toEqual([]);
+    loudness = -20;
+    measuredNow();
+    await exporting;
+    expect(exportDialog.value!.phase).toBe("done");
+    expect(orders).toEqual([expect.objectContaining({ gainDb: 4 })]);
   });
 
   it("tells a playlist's routines written before the one that failed", () => {

@@ -31,6 +31,8 @@ export interface ExportDialog {
   progress: number;
   /** The routine being written. */
   writing: string | null;
+  /** Levelled routines not measured yet are measured before anything is written. */
+  measuring: boolean;
   outcome: ExportOutcome | null;
 }
 
@@ -73,6 +75,7 @@ export function openExportDialog(
     phase: "setting",
     progress: 0,
     writing: null,
+    measuring: false,
     outcome: null,
   };
 }
@@ -102,6 +105,8 @@ export interface ExportDeps {
   port: ExportPort;
   levelling: Levelling;
   analysisOf(track: Track): Pick<AudioAnalysis, "loudnessLufs" | "truePeakDbtp"> | null;
+  /** Resolves once each routine is measured or could not be. */
+  measured(tracks: readonly Track[]): Promise<void>;
 }
 
 /**
@@ -128,6 +133,12 @@ export async function startExport(deps: ExportDeps): Promise<void> {
   if (folder === null) {
     change({ phase: "setting" });
     return;
+  }
+  if (deps.levelling.enabled) {
+    // Written as the session plays it once measured: never at the level of an unmeasured file.
+    change({ phase: "writing", progress: 0, measuring: true });
+    await deps.measured(dialog.routines);
+    change({ measuring: false });
   }
   const plans = exportPlan(dialog.routines, {
     formats: [dialog.format],
@@ -187,6 +198,7 @@ export function outcomeLines(dialog: Pick<ExportDialog, "outcome" | "folder">): 
 /** The progress line of a playlist: "Writing 2 of 5 · 34 %". */
 export function progressLine(dialog: ExportDialog): string {
   const total = dialog.routines.length;
+  if (dialog.measuring) return "Measuring loudness before writing…";
   const at = Math.min(total, Math.floor(dialog.progress * total) + 1);
   return `Writing ${at} of ${total} · ${Math.floor(dialog.progress * 100)} %`;
 }
