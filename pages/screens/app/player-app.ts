@@ -18,18 +18,16 @@ import {
   type SessionKeys,
 } from "../../playback/session-keys";
 import { listenForSpaceKey } from "../../playback/space-key";
-import { closeCoachView, coachViewShown, openCoachView } from "../coach/coach-state";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
 import { keepFocus } from "./focus-keeper";
-import { replaceRequest } from "../dialogs/playlist-dialogs";
-import { layout, watchViewport } from "../layout/viewport";
 import {
   keepPreferences,
   localPreferenceStorage,
   readPreferences,
   restoreScreen,
 } from "./kept-preferences";
-import { followNarrowLayout, followWideLayout } from "./screen-state";
+import { createScreenStores, type ScreenStores } from "./screen-stores";
+import type { FullscreenDocument } from "../coach/fullscreen-mode";
 import { guardWindowDrops } from "../library/drop-zone";
 import { listenForDesktopDrops } from "../library/desktop-drops";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
@@ -45,6 +43,7 @@ export interface PlayerApp {
   quit: QuitWhileStoring;
   core: PlayerCore;
   keys: SessionKeys;
+  screens: ScreenStores;
   dispose(): void;
 }
 
@@ -79,25 +78,31 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     volume: kept.volume,
     analyser,
   });
-  restoreScreen(kept);
+  const screens = createScreenStores({
+    fullscreen: win.document as FullscreenDocument,
+    shell: win,
+  });
+  restoreScreen(kept, screens.pages);
+  stops.push(() => screens.dispose());
   stops.push(() => core.dispose());
   stops.push(library.start());
   const quit = createQuitWhileStoring(library.database, shellQuitPort(win));
   stops.push(() => quit.dispose());
   stops.push(startAnalysisSync(library, analyser));
-  stops.push(keepPreferences(storage, core));
+  stops.push(keepPreferences(storage, core, screens.pages, screens.savedSettings));
   // A countdown's next track and a playlist awaiting "Yes, Replace" must still play when they do.
   stops.push(
     library.urls.holdTrackUrls(() => [
       core.engine.state.pendingStep.value?.track,
-      ...(replaceRequest.value?.tracks ?? []),
+      ...(screens.playlistDialogs.replaceRequest.value?.tracks ?? []),
     ]),
   );
   stops.push(listenForSpaceKey(win, core.router, () => dialogOpen(win.document)));
   const keys = createSessionKeys({
     engine: core.engine,
     router: core.router,
-    toggleCoachView: () => (coachViewShown.peek() ? closeCoachView() : openCoachView()),
+    toggleCoachView: () =>
+      screens.coach.shown.peek() ? screens.coach.close() : screens.coach.open(),
     dialogOpen: () => dialogOpen(win.document),
   });
   stops.push(listenForSessionKeys(win, keys));
@@ -119,24 +124,28 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     ),
   );
   stops.push(startSoundOutputs(win, storage));
-  stops.push(watchViewport(win));
+  stops.push(screens.viewport.watch(win));
   stops.push(keepFocus(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
   let wasWide: boolean | null = null;
   stops.push(
     effect(() => {
-      const wide = layout.value.wide;
-      if (!wide) followNarrowLayout();
-      else if (wasWide !== true) untracked(followWideLayout);
+      const wide = screens.viewport.layout.value.wide;
+      if (!wide) screens.pages.followNarrowLayout();
+      else if (wasWide !== true) untracked(screens.pages.followWideLayout);
       wasWide = wide;
     }),
   );
   stops.push(guardWindowDrops(win));
   stops.push(
-    listenForDesktopDrops(win, {
-      player: (drop) => library.imports.importPlayerDrop(drop),
-      playlists: (drop) => library.imports.importPlaylistsDrop(drop),
-    }),
+    listenForDesktopDrops(
+      win,
+      {
+        player: (drop) => library.imports.importPlayerDrop(drop),
+        playlists: (drop) => library.imports.importPlaylistsDrop(drop),
+      },
+      screens.desktopDrags,
+    ),
   );
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
   stops.push(startAccount());
@@ -150,6 +159,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     quit,
     core,
     keys,
+    screens,
     dispose() {
       for (const stop of stops.reverse()) stop();
     },

@@ -8,25 +8,13 @@ import {
 } from "../../account";
 import { useEffect, useRef } from "preact/hooks";
 import { deletePlaylistWithUndo } from "../../library/undoable-edits";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { Confirmation } from "./confirmation";
-import {
-  canCreate,
-  cancelCreateDialog,
-  confirmDelete,
-  confirmReplace,
-  createDialogOpen,
-  createDialogText,
-  deleteCloudCopy,
-  deleteOffersCloud,
-  deleteRequest,
-  dismissDelete,
-  dismissReplace,
-  replaceRequest,
-  submitCreateDialog,
-} from "./playlist-dialogs";
 
 export function CreatePlaylistDialog() {
+  const screens = useScreens();
+  const { canCreate, cancelCreateDialog, createDialogOpen, createDialogText, submitCreateDialog } =
+    screens.playlistDialogs;
   const { playlists } = useLibrary();
   const field = useRef<HTMLInputElement>(null);
   const open = createDialogOpen.value;
@@ -70,6 +58,8 @@ export function CreatePlaylistDialog() {
 }
 
 export function ReplacePlaylistDialog() {
+  const screens = useScreens();
+  const { confirmReplace, dismissReplace, replaceRequest } = screens.playlistDialogs;
   const { queueOperations } = usePlayer();
   const request = replaceRequest.value;
   if (!request) return null;
@@ -90,6 +80,9 @@ export function ReplacePlaylistDialog() {
 }
 
 export function DeletePlaylistDialog() {
+  const screens = useScreens();
+  const { confirmDelete, deleteCloudCopy, deleteOffersCloud, deleteRequest, dismissDelete } =
+    screens.playlistDialogs;
   const library = useLibrary();
   const request = deleteRequest.value;
   if (!request) return null;

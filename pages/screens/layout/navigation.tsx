@@ -1,15 +1,8 @@
 // The wide rail and the compact tab strip, both in the navigation's order.
 import { ExternalLink, House, ListMusic, LogIn, LogOut, Settings } from "lucide-preact";
 import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
-import {
-  activePage,
-  compactSection,
-  showPage,
-  showSection,
-  type ActivePage,
-} from "../app/screen-state";
-import { usePlayer } from "../app/app-context";
-import { openCoachView } from "../coach/coach-state";
+import { type ActivePage } from "../app/screen-state";
+import { usePlayer, useScreens } from "../app/app-context";
 import { accountControl } from "./account-control";
 
 const ENTRIES: ReadonlyArray<{
@@ -23,6 +16,8 @@ const ENTRIES: ReadonlyArray<{
 ];
 
 export function NavRail() {
+  const screens = useScreens();
+  const { activePage, showPage } = screens.pages;
   const { engine } = usePlayer();
   const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
   const account = accountControl(isBackendConfigured(), signedInUser.value !== null);
@@ -56,6 +51,9 @@ export function NavRail() {
 }
 
 export function TabStrip() {
+  const screens = useScreens();
+  const { open: openCoachView } = screens.coach;
+  const { compactSection, showSection } = screens.pages;
   return (
     <nav class="tab-strip" aria-label="Sections">
       {ENTRIES.map(({ page, label, Icon }) => {

@@ -10,13 +10,14 @@ import {
 import { useEffect, useRef } from "preact/hooks";
 import type { Playlist } from "../../library/track";
 import { RoutineBadges } from "../ui/routine-controls";
-import { usePlayer } from "../app/app-context";
-import { askDelete, sendOrAsk } from "../dialogs/playlist-dialogs";
+import { usePlayer, useScreens } from "../app/app-context";
 import { cardSummary } from "./card-summary";
-import { editingPlaylistId, toggleEditing } from "./playlist-editor";
 import { PlaylistEditor } from "./playlist-editor-view";
 
 export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compact: boolean }) {
+  const screens = useScreens();
+  const { askDelete, sendOrAsk } = screens.playlistDialogs;
+  const { editingPlaylistId, toggleEditing } = screens.playlistEditor;
   const { queueOperations, queueStore } = usePlayer();
   const summary = cardSummary(playlist.tracks);
   const editing = editingPlaylistId.value === playlist.id;

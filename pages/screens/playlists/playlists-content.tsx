@@ -1,9 +1,8 @@
 // What the wide Playlists page and the compact section share: drop zone, empty state, local cards.
 import { CloudUpload, Folder } from "lucide-preact";
 import { cloudPlaylists } from "../../account";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { DropZone } from "../library/drop-zone-view";
-import { clearOrAsk } from "../queue/clear-request";
 import { PlaylistCard } from "./playlist-card";
 import { playlistsShelf } from "./playlists-shelf";
 
@@ -32,6 +31,8 @@ export function PlaylistsDropZone({ compact }: { compact: boolean }) {
 }
 
 export function LocalPlaylists({ compact }: { compact: boolean }) {
+  const screens = useScreens();
+  const { clearOrAsk } = screens.clears;
   const { engine, queueOperations } = usePlayer();
   const library = useLibrary();
   const playlists = library.savedPlaylists.value;

@@ -10,13 +10,12 @@ import {
 } from "lucide-preact";
 import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
 import { accountControl } from "../layout/account-control";
-import { usePlayer } from "../app/app-context";
+import { usePlayer, useScreens } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
 import { CloudCard } from "./cloud-card";
 import { PhoneRemoteCard } from "./phone-remote-card";
 import { SoundOutputCard } from "./sound-output-card";
-import { savedSettings } from "../app/kept-preferences";
-import { NOT_KEPT_TEXT, SAVED_TEXT, saveConfirmation } from "./save-confirmation";
+import { NOT_KEPT_TEXT, SAVED_TEXT } from "./save-confirmation";
 import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
 
 const ICONS: Record<CardIcon, typeof Headphones> = {
@@ -77,6 +76,8 @@ function Cards({ compact }: { compact: boolean }) {
 }
 
 export function SettingsPage() {
+  const screens = useScreens();
+  const { saveConfirmation, savedSettings } = screens;
   return (
     <div class="settings-page page-span">
       <header class="page-header settings-header">
