@@ -121,9 +121,10 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
         fadeAndPause: () => void core.engine.send({ type: "panicStop" }),
       },
       win,
+      screens.awakeWatch,
     ),
   );
-  stops.push(startSoundOutputs(win, storage));
+  stops.push(startSoundOutputs(win, storage, screens.soundOutputs));
   stops.push(screens.viewport.watch(win));
   stops.push(keepFocus(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.

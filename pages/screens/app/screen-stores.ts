@@ -1,7 +1,9 @@
 // The screens' own state, built once by the player's start and handed down with the library and
 // the player core: which page shows, the layout, the Coach View, the dialogs and the sheet, the
 // drags and the menus. Nothing of it lives in a module, so every start begins afresh.
-import type { Signal } from "@preact/signals-core";
+import { signal, type Signal } from "@preact/signals-core";
+import type { AwakeWatch } from "../../desktop/awake";
+import type { SoundOutputs } from "../../desktop/sound-output";
 import { createCoachState, type CoachState } from "../coach/coach-state";
 import type { FullscreenDocument } from "../coach/fullscreen-mode";
 import { createNameDialog, type NameDialog } from "../dialogs/name-dialog";
@@ -38,6 +40,10 @@ export interface ScreenStores {
   savedSettings: SavedSettings;
   saveConfirmation: SaveConfirmation;
   phoneRemote: PhoneRemote;
+  /** The computer's sleep watch while the shell reports it, for the notice on every screen. */
+  awakeWatch: Signal<AwakeWatch | null>;
+  /** The speakers while the shell reports them, for Settings and the lost-speaker notice. */
+  soundOutputs: Signal<SoundOutputs | null>;
   dispose(): void;
 }
 
@@ -67,6 +73,8 @@ export function createScreenStores({ fullscreen, shell }: ScreenStoreOptions): S
     savedSettings: createSavedSettings(),
     saveConfirmation,
     phoneRemote: createPhoneRemote(shell),
+    awakeWatch: signal<AwakeWatch | null>(null, { name: "awakeWatch" }),
+    soundOutputs: signal<SoundOutputs | null>(null, { name: "soundOutputs" }),
     dispose() {
       saveConfirmation.dispose();
     },
