@@ -50,7 +50,7 @@ const accountModuleState = [
   "pages/account/cloud-upload.ts",
   "pages/account/cloud-versions.ts",
   "pages/account/code-confirmation.ts",
-  "pages/account/session.ts",
+  "pages/account/signed-in-user.ts",
 ];
 
 export default defineConfig(

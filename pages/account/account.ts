@@ -1,7 +1,7 @@
 // What the player page starts for accounts: user tracking and the cloud list.
 import { startCloudListFetching } from "./cloud-list";
 import { loadBackendClient } from "./client";
-import { startUserTracking } from "./session";
+import { startUserTracking } from "./signed-in-user";
 
 /** Call once when the player page starts; the returned function ends both. */
 export function startAccount(): () => void {

@@ -1,7 +1,7 @@
 // The login and sign-up forms as state and operations, apart from their look.
 import { signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
-import { createClient, loadBackendClient } from "./client";
+import { sharedClient, loadBackendClient } from "./client";
 import { pendingConfirmation } from "./code-confirmation";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
@@ -67,7 +67,7 @@ async function callBackend(
 }
 
 export function createLoginForm(deps: FormDeps) {
-  const client = deps.client ?? createClient;
+  const client = deps.client ?? sharedClient;
   const email = signal("");
   const password = signal("");
   const passwordVisible = signal(false);
@@ -144,7 +144,7 @@ export function createLoginForm(deps: FormDeps) {
 }
 
 export function createSignupForm(deps: FormDeps & { origin: string }) {
-  const client = deps.client ?? createClient;
+  const client = deps.client ?? sharedClient;
   const fullName = signal("");
   const email = signal("");
   const password = signal("");

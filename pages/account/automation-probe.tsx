@@ -19,7 +19,7 @@ import { deleteCloudPlaylist } from "./cloud-delete";
 import { cloudNotices } from "./cloud-notices";
 import { downloadCloudPlaylist, downloadingPlaylistId } from "./cloud-playlists";
 import { uploadPlaylistToCloud, uploadProgress } from "./cloud-upload";
-import { signedInUser } from "./session";
+import { signedInUser } from "./signed-in-user";
 
 function SignOutButton() {
   const signOut = useSignOut();

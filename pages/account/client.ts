@@ -48,12 +48,12 @@ export function loadBackendClient(): Promise<void> {
 let source: () => BackendClient | null = () => libraryShared.value?.() ?? null;
 
 /** The shared backend client, or null without configuration. Callers bring their own fallback. */
-export function createClient(): BackendClient | null {
+export function sharedClient(): BackendClient | null {
   return source();
 }
 
 export function isBackendConfigured(): boolean {
-  return createClient() !== null;
+  return sharedClient() !== null;
 }
 
 /** Lets a test stand another client (or none) in for the build's; returns the undo. */

@@ -17,7 +17,7 @@ import { uploadProgress } from "./cloud-upload";
 import { cloudPlaylists } from "./cloud-list";
 import { downloadingPlaylistId } from "./cloud-playlists";
 import type { CloudPlaylistRow } from "./cloud-rows";
-import { previewUser, signedInUser } from "./session";
+import { previewUser, signedInUser } from "./signed-in-user";
 
 const row = (id: string, name: string): CloudPlaylistRow => ({
   id,

@@ -21,7 +21,7 @@ import { uploadPlaylistToCloud } from "./cloud-upload";
 import { requestCloudUpload } from "./cloud-upload-request";
 import { uploadProgress, uploadProgressText } from "./cloud-upload";
 import { cloudCardSummary, type CloudPlaylistRow } from "./cloud-rows";
-import { handleSignOut } from "./session";
+import { handleSignOut } from "./signed-in-user";
 import { raiseCloudConflict } from "./cloud-conflict";
 import { newerInCloud } from "./cloud-versions";
 

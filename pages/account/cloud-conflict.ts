@@ -10,7 +10,7 @@ import { downloadCloudPlaylist } from "./cloud-playlists";
 import { orderByTrackOrder, type CloudPlaylistRow } from "./cloud-rows";
 import { cloudPlaylists } from "./cloud-state";
 import { rememberVersion } from "./cloud-versions";
-import { signedInUser } from "./session";
+import { signedInUser } from "./signed-in-user";
 
 export interface CloudConflict {
   id: string;

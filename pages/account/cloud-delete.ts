@@ -1,7 +1,7 @@
 // Taking a playlist out of the cloud: its row first (its track rows go with it), then the audio
 // files the tracks named. A delete that removed no row did nothing the coach asked for, so it is
 // reported as a failure, never as done.
-import { createClient, type BackendClient } from "./client";
+import { sharedClient, type BackendClient } from "./client";
 import { readAllPages, type PageAnswer } from "./cloud-pages";
 import { refreshCloudPlaylists } from "./cloud-list";
 import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./cloud-notices";
@@ -13,7 +13,7 @@ export interface DeleteDeps {
   refresh(): Promise<void>;
 }
 
-const defaultDeps: DeleteDeps = { client: createClient, refresh: refreshCloudPlaylists };
+const defaultDeps: DeleteDeps = { client: sharedClient, refresh: refreshCloudPlaylists };
 
 /** Raised for a delete that found nothing of the caller's to remove. */
 export const NOT_REMOVED_REASON = "it is not among your cloud playlists";

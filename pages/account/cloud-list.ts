@@ -7,7 +7,7 @@ import { isBackendConfigured } from "./client";
 import { cloudText, failureReason, showCloudNotice } from "./cloud-notices";
 import { listCloudPlaylists } from "./cloud-playlists";
 import { cloudPlaylists } from "./cloud-state";
-import { signedInUser } from "./session";
+import { signedInUser } from "./signed-in-user";
 
 export { cloudPlaylists, isSynced } from "./cloud-state";
 

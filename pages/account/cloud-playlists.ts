@@ -8,7 +8,7 @@ import {
   type StoredPlaylistTrack,
   type Track,
 } from "../library/track";
-import { createClient } from "./client";
+import { sharedClient } from "./client";
 import { readAllInQueryOrder, readAllPages, type PageAnswer } from "./cloud-pages";
 import {
   cloudFileName,
@@ -21,7 +21,7 @@ import { cloudText, failureReason, showCloudNotice } from "./cloud-notices";
 import { routineFromColumns } from "./cloud-routine";
 import { cloudPlaylistName } from "./cloud-state";
 import { rememberVersion } from "./cloud-versions";
-import { signedInUser } from "./session";
+import { signedInUser } from "./signed-in-user";
 
 export const AUDIO_BUCKET = "audio-tracks";
 export const CLOUD_TRACK_LABEL = "Cloud Track";
@@ -35,7 +35,7 @@ export const downloadingPlaylistId = signal<string | null>(null, {
 
 /** Newest first; empty without a client or when the query fails. */
 export async function listCloudPlaylists(): Promise<CloudPlaylistRow[]> {
-  const client = createClient();
+  const client = sharedClient();
   if (!client) return [];
   // Ordered by id too, so a page boundary never falls between two rows of one time.
   const { data, error } = await readAllPages<CloudPlaylistRow>(
@@ -62,7 +62,7 @@ export interface FetchedCloudPlaylist {
 
 /** The playlist row and its track rows, both asked at once; failures read as missing. */
 export async function fetchCloudPlaylist(id: string): Promise<FetchedCloudPlaylist> {
-  const client = createClient();
+  const client = sharedClient();
   if (!client) return { playlist: null, tracks: [] };
   const [playlist, tracks] = await Promise.all([
     client
@@ -89,7 +89,7 @@ export async function fetchCloudPlaylist(id: string): Promise<FetchedCloudPlayli
 
 /** One audio file from the bucket, named after its path; null when the download fails. */
 export async function downloadCloudTrack(path: string): Promise<File | null> {
-  const client = createClient();
+  const client = sharedClient();
   if (!client) return null;
   const { data, error } = await client.storage.from(AUDIO_BUCKET).download(path);
   if (error || !data) {
@@ -116,7 +116,7 @@ export interface CloudPlaylistRecord {
 
 /** Downloads a cloud playlist's files one after another and puts them in playing order. */
 export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecord | null> {
-  if (!createClient()) return null;
+  if (!sharedClient()) return null;
   const { playlist, tracks } = await fetchCloudPlaylist(id);
   if (!playlist) return null;
   const kept: CloudTrackRecord[] = [];
@@ -176,7 +176,7 @@ async function downloadAndMerge(
   try {
     const record = await buildCloudPlaylist(id);
     if (!record) {
-      if (createClient()) showCloudNotice(cloudText.downloadGone(name()));
+      if (sharedClient()) showCloudNotice(cloudText.downloadGone(name()));
       return null;
     }
     const playlist = toPlaylist(record, makeUrl);

@@ -8,7 +8,7 @@ import {
   requestCloudUpload,
   uploadReplaceRequest,
 } from "./cloud-upload-request";
-import { previewUser, signedInUser } from "./session";
+import { previewUser, signedInUser } from "./signed-in-user";
 
 const FLOOR = { id: "p1", name: "Floor" };
 let restore: () => void;

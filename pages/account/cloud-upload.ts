@@ -3,7 +3,7 @@
 // the local ones, so uploading again replaces the cloud copy instead of adding a second.
 import { signal, type ReadonlySignal } from "@preact/signals-core";
 import { roundDuration, type Playlist } from "../library/track";
-import { createClient, type BackendClient } from "./client";
+import { sharedClient, type BackendClient } from "./client";
 import { refreshCloudPlaylists } from "./cloud-list";
 import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./cloud-notices";
 import { cloudAudioPaths } from "./cloud-delete";
@@ -136,7 +136,7 @@ const buildResumable: ResumableUpload = (target) =>
   import("./cloud-tus").then(({ resumableUpload }) => resumableUpload(target));
 
 const defaultDeps: Omit<UploadDeps, "playlists"> = {
-  client: createClient,
+  client: sharedClient,
   backendUrl: () => buildConfig.url,
   resumable: buildResumable,
   refresh: refreshCloudPlaylists,

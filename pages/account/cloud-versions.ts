@@ -5,7 +5,7 @@
 import { computed, signal } from "@preact/signals-core";
 import type { CloudPlaylistRow } from "./cloud-rows";
 import { cloudPlaylists } from "./cloud-state";
-import { signedInUser } from "./session";
+import { signedInUser } from "./signed-in-user";
 
 export const CLOUD_VERSIONS_KEY = "rivo-cloud-versions";
 

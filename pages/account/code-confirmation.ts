@@ -3,7 +3,7 @@
 // window, so the code is the way that finishes on a desktop.
 import { signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
-import { createClient, loadBackendClient } from "./client";
+import { sharedClient, loadBackendClient } from "./client";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
 type AuthAnswer = Promise<{ error: { message: string } | null }>;
@@ -44,7 +44,7 @@ async function ask(client: () => CodeAuthClient | null, call: (c: CodeAuthClient
 }
 
 export function createCodeForm(deps: CodeFormDeps) {
-  const client = deps.client ?? (createClient as () => CodeAuthClient | null);
+  const client = deps.client ?? (sharedClient as () => CodeAuthClient | null);
   const email = signal(pendingConfirmation.peek() ?? "");
   const code = signal("");
   const error = signal<string | null>(null);

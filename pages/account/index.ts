@@ -1,6 +1,6 @@
 // What the player screens use of accounts and the cloud.
 export { startAccount } from "./account";
-export { createClient, isBackendConfigured } from "./client";
+export { sharedClient, isBackendConfigured } from "./client";
 export {
   cloudFeaturesShown,
   cloudOnlyPlaylists,
@@ -34,7 +34,7 @@ export {
   requestCloudUpload,
   uploadReplaceRequest,
 } from "./cloud-upload-request";
-export { handleSignOut, previewUser, signedInUser } from "./session";
+export { handleSignOut, previewUser, signedInUser } from "./signed-in-user";
 export { LoginPage } from "./login-page";
 export { SignupPage } from "./signup-page";
 export { SignupSuccessPage } from "./signup-success-page";

@@ -3,7 +3,7 @@ import type { ComponentChildren } from "preact";
 import { FolderOpen } from "lucide-preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { TakenDrop } from "../../library/entries";
-import { PICKER_ACCEPT, type DropEventLike } from "../../library/import";
+import { PICKER_ACCEPT, type DropEventLike } from "../../library/import-steps";
 import { chooseFolder } from "./desktop-drops";
 import { createZoneHighlight, takePickedFiles } from "./drop-zone";
 import { useScreens } from "../app/app-context";

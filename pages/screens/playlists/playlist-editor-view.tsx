@@ -2,7 +2,7 @@
 // its drag handle, up and down buttons (reachable by keyboard), routine settings and removal.
 import { ArrowDown, ArrowUp, Copy, FilePlus, GripVertical, Pencil, X } from "lucide-preact";
 import { useRef } from "preact/hooks";
-import { PICKER_ACCEPT } from "../../library/import";
+import { PICKER_ACCEPT } from "../../library/import-steps";
 import type { Playlist } from "../../library/track";
 import { removeTrackWithUndo } from "../../library/undoable-edits";
 import { useLibrary, useScreens } from "../app/app-context";

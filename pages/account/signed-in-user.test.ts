@@ -4,7 +4,7 @@ import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/serv
 import { replaceClientSource, sharedClientOf, type BackendClient } from "./client";
 import { cloudPlaylists, startCloudListFetching } from "./cloud-list";
 import { readBackendConfig } from "./config";
-import { handleSignOut, previewUser, signedInUser, startUserTracking } from "./session";
+import { handleSignOut, previewUser, signedInUser, startUserTracking } from "./signed-in-user";
 import { testClient } from "../testing/test-client";
 
 describe("backend keys", () => {

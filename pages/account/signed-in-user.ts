@@ -1,7 +1,7 @@
 // The signed-in user as the player page knows it, and sign-out.
 import { signal } from "@preact/signals-core";
 import type { Navigator } from "../frame/router";
-import { createClient } from "./client";
+import { sharedClient } from "./client";
 import { buildConfig } from "./config";
 
 /** What the player reads of a user: only whether one is there. */
@@ -34,7 +34,7 @@ export function startUserTracking(options: UserTrackingOptions = {}): () => void
     signedInUser.value = previewUser;
     return () => {};
   }
-  const client = createClient();
+  const client = sharedClient();
   if (!client) return () => {};
 
   let ended = false;
@@ -57,7 +57,7 @@ export function startUserTracking(options: UserTrackingOptions = {}): () => void
 
 /** Signs out and leaves the player for the login page; without a backend it does nothing. */
 export async function handleSignOut(navigator: Pick<Navigator, "navigate">): Promise<void> {
-  const client = createClient();
+  const client = sharedClient();
   if (!client) return;
   try {
     await client.auth.signOut();
