@@ -38,20 +38,9 @@ const moduleState = [
     message: moduleStateMessage,
   },
 ];
-// The account still keeps its state in modules; each file leaves this list as it is moved.
-const accountModuleState = [
-  "pages/account/client.ts",
-  "pages/account/cloud-conflict.ts",
-  "pages/account/cloud-list.ts",
-  "pages/account/cloud-notices.ts",
-  "pages/account/cloud-playlists.ts",
-  "pages/account/cloud-state.ts",
-  "pages/account/cloud-upload-request.ts",
-  "pages/account/cloud-upload.ts",
-  "pages/account/cloud-versions.ts",
-  "pages/account/code-confirmation.ts",
-  "pages/account/signed-in-user.ts",
-];
+// Two account files still keep page-load state: the service's client library, loaded once for the
+// whole page, and the address a sign-up mailed its code to, which the next login page reads.
+const accountModuleState = ["pages/account/client.ts", "pages/account/code-confirmation.ts"];
 
 export default defineConfig(
   { ignores: ["out/", "build/", "build-*/", "node_modules/", "bench/results/", "shell/"] },

@@ -6,8 +6,9 @@ import { createLibrary, type Library } from "../library/library";
 import { routineFields } from "../library/routine";
 import type { Playlist } from "../library/track";
 import { LibraryContext } from "../screens/app/app-context";
-import { startAccount } from "./account";
-import { cloudPlaylists } from "./cloud-list";
+import { createAccount, type Account } from "./account";
+import { AccountContext } from "./account-context";
+import { sharedClient } from "./client";
 import {
   CloudHeader,
   CloudPlaylistsSection,
@@ -16,10 +17,8 @@ import {
   useSignOut,
 } from "./cloud-components";
 import { deleteCloudPlaylist } from "./cloud-delete";
-import { cloudNotices } from "./cloud-notices";
-import { downloadCloudPlaylist, downloadingPlaylistId } from "./cloud-playlists";
-import { uploadPlaylistToCloud, uploadProgress } from "./cloud-upload";
-import { signedInUser } from "./signed-in-user";
+import { downloadCloudPlaylist } from "./cloud-playlists";
+import { uploadPlaylistToCloud } from "./cloud-upload";
 
 function SignOutButton() {
   const signOut = useSignOut();
@@ -66,12 +65,16 @@ export function createAutomationProbe() {
   // The player's own library while the player page runs; the login pages keep no playlists of
   // their own, so a library in memory stands in for it there.
   const own = createLibrary({ database: createLocalDatabase() });
-  const lib = () => (window as unknown as { rivoLibrary?: Library }).rivoLibrary ?? own;
+  const ownAccount = createAccount({ client: sharedClient });
+  const player = window as unknown as { rivoLibrary?: Library; rivoPlayerAccount?: Account };
+  const lib = () => player.rivoLibrary ?? own;
+  // The player's own account while the player page runs, as its screens show it.
+  const acc = () => player.rivoPlayerAccount ?? ownAccount;
   let stop: (() => void) | null = null;
   const raised: string[][] = [];
   return {
     start() {
-      stop ??= startAccount();
+      stop ??= acc().start();
     },
     stop() {
       stop?.();
@@ -85,10 +88,12 @@ export function createAutomationProbe() {
       document.body.append(host);
       render(
         <LibraryContext.Provider value={lib()}>
-          <ProbePanel
-            library={lib()}
-            onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))}
-          />
+          <AccountContext.Provider value={acc()}>
+            <ProbePanel
+              library={lib()}
+              onSend={(playlist) => raised.push(playlist.tracks.map((t) => t.id))}
+            />
+          </AccountContext.Provider>
         </LibraryContext.Provider>,
         host,
       );
@@ -96,12 +101,14 @@ export function createAutomationProbe() {
     addLocal(id: string, name: string) {
       lib().playlists.upsertPlaylist({ id, name, tracks: [] });
     },
-    download: (id: string) => downloadCloudPlaylist(lib().playlists, id),
+    download: (id: string) => downloadCloudPlaylist(acc(), lib().playlists, id),
     /** Straight up, without the replace confirmation; resolves to { ok } or { ok, reason }. */
-    upload: (id: string) => uploadPlaylistToCloud(lib().savedPlaylists, id),
+    upload: (id: string) => uploadPlaylistToCloud(acc(), lib().savedPlaylists, id),
     /** The cloud copy only; the saved playlist stays. */
-    deleteCloud: (id: string) => deleteCloudPlaylist(id),
+    deleteCloud: (id: string) => deleteCloudPlaylist(acc(), id),
     state() {
+      const { signedInUser, cloudPlaylists, downloadingPlaylistId, uploadProgress, cloudNotices } =
+        acc();
       return {
         signedIn: signedInUser.value !== null,
         cloud: cloudPlaylists.value.map((row) => row.name),

@@ -45,22 +45,12 @@ export function loadBackendClient(): Promise<void> {
   return loading;
 }
 
-let source: () => BackendClient | null = () => libraryShared.value?.() ?? null;
-
 /** The shared backend client, or null without configuration. Callers bring their own fallback. */
 export function sharedClient(): BackendClient | null {
-  return source();
+  return libraryShared.value?.() ?? null;
 }
 
 export function isBackendConfigured(): boolean {
   return sharedClient() !== null;
 }
 
-/** Lets a test stand another client (or none) in for the build's; returns the undo. */
-export function replaceClientSource(next: () => BackendClient | null): () => void {
-  const previous = source;
-  source = next;
-  return () => {
-    source = previous;
-  };
-}

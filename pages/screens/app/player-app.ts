@@ -1,6 +1,12 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
 import { effect, untracked } from "@preact/signals-core";
-import { startAccount } from "../../account";
+import {
+  createAccount,
+  deleteCloudPlaylist,
+  isSynced,
+  sharedClient,
+  type Account,
+} from "../../account";
 import { createFileMeasures, measuringWorkers, poolMeasure } from "../../library/analysis-browser";
 import { startAnalysisSync } from "../../library/analysis-sync";
 import { createLocalDatabase, DATABASE_NAME } from "../../library/database";
@@ -44,6 +50,7 @@ export interface PlayerApp {
   core: PlayerCore;
   keys: SessionKeys;
   screens: ScreenStores;
+  account: Account;
   dispose(): void;
 }
 
@@ -78,9 +85,14 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     volume: kept.volume,
     analyser,
   });
+  const account = createAccount({ client: sharedClient });
   const screens = createScreenStores({
     fullscreen: win.document as FullscreenDocument,
     shell: win,
+    cloud: {
+      isSynced: (id) => isSynced(account, id),
+      deleteFromCloud: (id, name) => deleteCloudPlaylist(account, id, name),
+    },
   });
   restoreScreen(kept, screens.pages);
   stops.push(() => screens.dispose());
@@ -149,11 +161,12 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     ),
   );
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
-  stops.push(startAccount());
+  stops.push(account.start());
   if (AUTOMATION_BUILD) {
     // The account's test hooks read and change the player's own playlists.
     stops.push(exposeForAutomation(win, "rivoLevelling", levellingOf(element, core)));
     stops.push(exposeForAutomation(win, "rivoLibrary", library));
+    stops.push(exposeForAutomation(win, "rivoPlayerAccount", account));
   }
   return {
     library,
@@ -161,6 +174,7 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     core,
     keys,
     screens,
+    account,
     dispose() {
       for (const stop of stops.reverse()) stop();
     },

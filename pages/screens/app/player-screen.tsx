@@ -19,6 +19,7 @@ import { ImportNotice } from "../ui/import-notice";
 import { KeyHint } from "../ui/key-hint";
 import { NotSavedNotice } from "../ui/not-saved-notice";
 import { UndoBar } from "../ui/undo-bar";
+import { AccountContext } from "../../account";
 import { afterFirstFrame } from "./after-first-frame";
 import { LibraryContext, PlayerCoreContext, ScreenStoresContext } from "./app-context";
 import { startPlayerApp, type PlayerApp } from "./player-app";
@@ -60,7 +61,9 @@ export function PlayerScreen() {
         <LibraryContext.Provider value={app.library}>
           <PlayerCoreContext.Provider value={app.core}>
             <ScreenStoresContext.Provider value={app.screens}>
-              <Screens app={app} />
+              <AccountContext.Provider value={app.account}>
+                <Screens app={app} />
+              </AccountContext.Provider>
             </ScreenStoresContext.Provider>
           </PlayerCoreContext.Provider>
         </LibraryContext.Provider>

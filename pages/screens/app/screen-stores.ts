@@ -7,7 +7,11 @@ import type { SoundOutputs } from "../../desktop/sound-output";
 import { createCoachState, type CoachState } from "../coach/coach-state";
 import type { FullscreenDocument } from "../coach/fullscreen-mode";
 import { createNameDialog, type NameDialog } from "../dialogs/name-dialog";
-import { createPlaylistDialogs, type PlaylistDialogs } from "../dialogs/playlist-dialogs";
+import {
+  createPlaylistDialogs,
+  type PlaylistDialogCloud,
+  type PlaylistDialogs,
+} from "../dialogs/playlist-dialogs";
 import { createRoutineSheet, type RoutineSheet } from "../dialogs/routine-sheet";
 import { createViewport, type ViewportState } from "../layout/viewport";
 import { createDesktopDrags, type DesktopDrags } from "../library/desktop-drops";
@@ -52,15 +56,17 @@ export interface ScreenStoreOptions {
   fullscreen: FullscreenDocument | null;
   /** Where the shell's bridge is heard, for the phone remote's settings. */
   shell: EventTarget;
+  /** What the playlist dialogs ask of the account's cloud. */
+  cloud?: PlaylistDialogCloud;
 }
 
-export function createScreenStores({ fullscreen, shell }: ScreenStoreOptions): ScreenStores {
+export function createScreenStores({ fullscreen, shell, cloud }: ScreenStoreOptions): ScreenStores {
   const saveConfirmation = createSaveConfirmation();
   return {
     pages: createScreenPages(),
     viewport: createViewport(),
     coach: createCoachState(fullscreen),
-    playlistDialogs: createPlaylistDialogs(),
+    playlistDialogs: createPlaylistDialogs(cloud),
     nameDialog: createNameDialog(),
     routineSheet: createRoutineSheet(),
     clears: createClearRequests(),

@@ -1,15 +1,11 @@
 // The saved playlists' dialogs. Names are user text and always rendered as text.
 import { CloudUpload, ListMusic, Trash2 } from "lucide-preact";
-import {
-  confirmCloudReplace,
-  dismissCloudReplace,
-  uploadPlaylistToCloud,
-  uploadReplaceRequest,
-} from "../../account";
+import { confirmCloudReplace, dismissCloudReplace, uploadPlaylistToCloud } from "../../account";
 import { useEffect, useRef } from "preact/hooks";
 import { deletePlaylistWithUndo } from "../../library/undoable-edits";
 import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { Confirmation } from "./confirmation";
+import { useAccount } from "../../account";
 
 export function CreatePlaylistDialog() {
   const screens = useScreens();
@@ -122,8 +118,9 @@ export function DeletePlaylistDialog() {
 
 /** Uploading a playlist the cloud already holds replaces that copy; the coach says so first. */
 export function ReplaceCloudPlaylistDialog() {
+  const account = useAccount();
   const { savedPlaylists } = useLibrary();
-  const request = uploadReplaceRequest.value;
+  const request = account.uploadReplaceRequest.value;
   if (!request) return null;
   return (
     <Confirmation
@@ -133,8 +130,10 @@ export function ReplaceCloudPlaylistDialog() {
       heading="Replace Cloud Playlist?"
       dismissLabel="Cancel"
       confirmLabel="Yes, Replace"
-      onDismiss={dismissCloudReplace}
-      onConfirm={() => confirmCloudReplace((id) => uploadPlaylistToCloud(savedPlaylists, id))}
+      onDismiss={() => dismissCloudReplace(account)}
+      onConfirm={() =>
+        confirmCloudReplace(account, (id) => uploadPlaylistToCloud(account, savedPlaylists, id))
+      }
     >
       {`Uploading "${request.name}" will replace the copy of it in the cloud.`}
     </Confirmation>

@@ -1,6 +1,5 @@
 import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { cloudPlaylists } from "../../account/cloud-state";
 import { createCollections, type Collections } from "../../library/collections";
 import {
   createSavedPlaylistOperations,
@@ -156,9 +155,10 @@ describe("Delete Playlist? for a playlist also in the cloud", () => {
   ])("$case", ({ inCloud, ticked, offered, cloud }) => {
     const list = playlist("p");
     savedPlaylists.value = [list];
-    cloudPlaylists.value = inCloud
-      ? [{ id: "p", name: list.name, track_order: [], created_at: "" }]
-      : [];
+    dialogs = createPlaylistDialogs({
+      isSynced: (id) => inCloud && id === list.id,
+      deleteFromCloud: () => {},
+    });
     dialogs.askDelete(list);
     expect(dialogs.deleteCloudCopy.value).toBe(false);
     expect(dialogs.deleteOffersCloud.value).toBe(offered);
@@ -168,7 +168,6 @@ describe("Delete Playlist? for a playlist also in the cloud", () => {
     expect(savedPlaylists.value).toEqual([]);
     expect(fromCloud.mock.calls.map(([id]) => id)).toEqual(cloud);
     if (cloud.length > 0) expect(fromCloud).toHaveBeenCalledWith("p", "List p");
-    cloudPlaylists.value = [];
   });
 
   it("starts unticked the next time it opens", () => {

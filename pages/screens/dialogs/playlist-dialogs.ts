@@ -2,8 +2,6 @@
 // awaiting "Replace Current Playlist?" and "Delete Playlist?". Framework-free; the dialog layer
 // shows whichever is open.
 import { computed, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
-import { deleteCloudPlaylist } from "../../account/cloud-delete";
-import { isSynced } from "../../account/cloud-state";
 import type { SavedPlaylistOperations } from "../../library/saved-playlists";
 import type { Playlist, Track } from "../../library/track";
 import type { EngineState } from "../../playback/engine-state";
@@ -63,7 +61,18 @@ export interface PlaylistDialogs {
   ): void;
 }
 
-export function createPlaylistDialogs(): PlaylistDialogs {
+export interface PlaylistDialogCloud {
+  /** The cloud holds a playlist of this id. */
+  isSynced(playlistId: string): boolean;
+  /** "Also delete it from the cloud". */
+  deleteFromCloud(playlistId: string, name: string): unknown;
+}
+
+/** Without an account the cloud holds nothing and nothing is deleted from it. */
+const NO_CLOUD: PlaylistDialogCloud = { isSynced: () => false, deleteFromCloud: () => {} };
+
+export function createPlaylistDialogs(cloud: PlaylistDialogCloud = NO_CLOUD): PlaylistDialogs {
+  const { isSynced } = cloud;
   const createDialogOpen = signal(false, { name: "createDialogOpen" });
   const createDialogText = signal("", { name: "createDialogText" });
   const canCreate = computed(() => createDialogText.value.trim().length > 0);
@@ -126,7 +135,7 @@ export function createPlaylistDialogs(): PlaylistDialogs {
     dismissDelete() {
       deleteRequest.value = null;
     },
-    confirmDelete(playlists, deleteFromCloud = deleteCloudPlaylist) {
+    confirmDelete(playlists, deleteFromCloud = cloud.deleteFromCloud) {
       const request = deleteRequest.value;
       if (request) {
         const fromCloud = deleteOffersCloud.value && deleteCloudCopy.value;

@@ -1,9 +1,10 @@
 // The wide rail and the compact tab strip, both in the navigation's order.
 import { ExternalLink, House, ListMusic, LogIn, LogOut, Settings } from "lucide-preact";
-import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
+import { isBackendConfigured, useSignOut } from "../../account";
 import { type ActivePage } from "../app/screen-state";
 import { usePlayer, useScreens } from "../app/app-context";
 import { accountControl } from "./account-control";
+import { useAccount } from "../../account";
 
 const ENTRIES: ReadonlyArray<{
   page: ActivePage;
@@ -16,6 +17,7 @@ const ENTRIES: ReadonlyArray<{
 ];
 
 export function NavRail() {
+  const { signedInUser } = useAccount();
   const screens = useScreens();
   const { activePage, showPage } = screens.pages;
   const { engine } = usePlayer();

@@ -8,7 +8,7 @@ import {
   Timer,
   TriangleAlert,
 } from "lucide-preact";
-import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
+import { isBackendConfigured, useSignOut } from "../../account";
 import { accountControl } from "../layout/account-control";
 import { usePlayer, useScreens } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
@@ -17,6 +17,7 @@ import { PhoneRemoteCard } from "./phone-remote-card";
 import { SoundOutputCard } from "./sound-output-card";
 import { NOT_KEPT_TEXT, SAVED_TEXT } from "./save-confirmation";
 import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
+import { useAccount } from "../../account";
 
 const ICONS: Record<CardIcon, typeof Headphones> = {
   headphones: Headphones,
@@ -118,6 +119,7 @@ export function SettingsPage() {
 }
 
 export function SettingsPanel() {
+  const { signedInUser } = useAccount();
   const { engine } = usePlayer();
   const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
   const account = accountControl(isBackendConfigured(), signedInUser.value !== null);
