@@ -68,8 +68,10 @@ export function createAutomationProbe() {
   const ownAccount = createAccount({ client: sharedClient });
   const player = window as unknown as { rivoLibrary?: Library; rivoPlayerAccount?: Account };
   const lib = () => player.rivoLibrary ?? own;
-  // The player's own account while the player page runs, as its screens show it.
-  const acc = () => player.rivoPlayerAccount ?? ownAccount;
+  // The player's own account while the player page runs, as its screens show it; chosen once, at
+  // the probe's start, so a player that starts later does not swap it under the test.
+  let chosen: Account | null = null;
+  const acc = () => (chosen ??= player.rivoPlayerAccount ?? ownAccount);
   let stop: (() => void) | null = null;
   const raised: string[][] = [];
   return {
