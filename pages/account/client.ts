@@ -53,4 +53,3 @@ export function sharedClient(): BackendClient | null {
 export function isBackendConfigured(): boolean {
   return sharedClient() !== null;
 }
-
