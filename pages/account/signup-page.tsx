@@ -1,10 +1,10 @@
 import { useSignal } from "@preact/signals";
-import { Lock, Mail, User } from "lucide-preact";
+import { Lock, User } from "lucide-preact";
 import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
 import { createSignupForm, pageOrigin } from "./auth-forms";
-import { AuthFormCard, Field } from "./auth-layout";
+import { AuthFormCard, EmailField, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 
 export function SignupPage() {
@@ -46,15 +46,7 @@ export function SignupPage() {
         value={form.fullName}
         autoComplete="name"
       />
-      <Field
-        id="email"
-        label="Email"
-        type="email"
-        icon={Mail}
-        placeholder="Enter your email"
-        value={form.email}
-        autoComplete="email"
-      />
+      <EmailField value={form.email} />
       <Field
         id="password"
         label="Password"

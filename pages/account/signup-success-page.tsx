@@ -3,7 +3,7 @@ import { KeyRound, Mail } from "lucide-preact";
 import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
-import { ErrorBox, AuthLayout, Field } from "./auth-layout";
+import { AuthForm, AuthLayout, EmailField, ErrorBox, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 import { createCodeForm, pendingConfirmation } from "./code-confirmation";
 
@@ -33,25 +33,15 @@ export function SignupSuccessPage() {
             {form.notice.value}
           </p>
         )}
-        <form
-          class="auth-form auth-code-form"
-          onSubmit={(event) => {
-            event.preventDefault();
-            // The form shows a refused code as its error.
-            void form.submit();
-          }}
+        <AuthForm
+          class="auth-code-form"
+          submitting={busy}
+          submitLabel="Verify Code"
+          busyLabel="Verifying..."
+          // The form shows a refused code as its error.
+          onSubmit={() => void form.submit()}
         >
-          {askEmail && (
-            <Field
-              id="email"
-              label="Email"
-              type="email"
-              icon={Mail}
-              placeholder="Enter your email"
-              value={form.email}
-              autoComplete="email"
-            />
-          )}
+          {askEmail && <EmailField value={form.email} />}
           <Field
             id="code"
             label="Confirmation Code"
@@ -61,10 +51,7 @@ export function SignupSuccessPage() {
             value={form.code}
             autoComplete="one-time-code"
           />
-          <button type="submit" class="auth-submit" disabled={busy}>
-            {busy ? "Verifying..." : "Verify Code"}
-          </button>
-        </form>
+        </AuthForm>
         <button
           type="button"
           class="auth-text-button"
