@@ -38,9 +38,9 @@ const moduleState = [
     message: moduleStateMessage,
   },
 ];
-// Two account files still keep page-load state: the service's client library, loaded once for the
-// whole page, and the address a sign-up mailed its code to, which the next login page reads.
-const accountModuleState = ["pages/account/client.ts", "pages/account/code-confirmation.ts"];
+// The service's client library is loaded once for the whole page, and the screens redraw when it
+// arrives: the one piece of page-load state kept in a module.
+const accountModuleState = ["pages/account/client.ts"];
 
 export default defineConfig(
   { ignores: ["out/", "build/", "build-*/", "node_modules/", "bench/results/", "shell/"] },

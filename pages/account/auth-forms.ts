@@ -2,7 +2,7 @@
 import { signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
 import { sharedClient, loadBackendClient } from "./client";
-import { pendingConfirmation } from "./code-confirmation";
+import type { CodeHandOver } from "./code-confirmation";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
 export const MISMATCH_MESSAGE = "Passwords do not match";
@@ -32,6 +32,8 @@ export interface FormAuthClient {
 export interface FormDeps {
   navigate(target: string, options?: NavigateOptions): unknown;
   client?: () => FormAuthClient | null;
+  /** Where an address mailed a code goes for the confirmation page. */
+  handOver: CodeHandOver;
 }
 
 const messageOf = (error: unknown) =>
@@ -103,7 +105,7 @@ export function createLoginForm(deps: FormDeps) {
     );
     if (!sent) return;
     submitting.value = false;
-    pendingConfirmation.value = address;
+    deps.handOver.value = address;
     deps.navigate("/signup/success");
   }
 
@@ -178,7 +180,7 @@ export function createSignupForm(deps: FormDeps & { origin: string }) {
     );
     if (!signedUp) return;
     submitting.value = false;
-    pendingConfirmation.value = email.peek();
+    deps.handOver.value = email.peek();
     deps.navigate("/signup/success");
   }
 

@@ -4,15 +4,17 @@ import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
 import { createLoginForm, UNCONFIRMED_MESSAGE } from "./auth-forms";
+import type { CodeHandOver } from "./code-confirmation";
 import { AuthFormCard, EmailField, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 import { buildConfig } from "./config";
 
-export function LoginPage() {
+export function LoginPage({ handOver }: { handOver: CodeHandOver }) {
   const navigator = useNavigator();
   const form = useSignal(
     createLoginForm({
       navigate: (target, options) => navigator.navigate(target, options),
+      handOver,
     }),
   ).peek();
 

@@ -4,14 +4,16 @@ import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
 import { createSignupForm, pageOrigin } from "./auth-forms";
+import type { CodeHandOver } from "./code-confirmation";
 import { AuthFormCard, EmailField, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 
-export function SignupPage() {
+export function SignupPage({ handOver }: { handOver: CodeHandOver }) {
   const navigator = useNavigator();
   const form = useSignal(
     createSignupForm({
       navigate: (target, options) => navigator.navigate(target, options),
+      handOver,
       // Read at submit time only: the page is also rendered at build time, without a location.
       get origin() {
         return pageOrigin(location);

@@ -5,15 +5,18 @@ import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
 import { AuthForm, AuthLayout, EmailField, ErrorBox, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
-import { createCodeForm, pendingConfirmation } from "./code-confirmation";
+import { createCodeForm, type CodeHandOver } from "./code-confirmation";
 
-export function SignupSuccessPage() {
+export function SignupSuccessPage({ handOver }: { handOver: CodeHandOver }) {
   const navigator = useNavigator();
   const form = useSignal(
-    createCodeForm({ navigate: (target, options) => navigator.navigate(target, options) }),
+    createCodeForm({
+      navigate: (target, options) => navigator.navigate(target, options),
+      handOver,
+    }),
   ).peek();
   // Opened without a sign-up in this page load, the page asks for the address too.
-  const askEmail = useSignal(pendingConfirmation.peek() === null).peek();
+  const askEmail = useSignal(handOver.peek() === null).peek();
   useEffect(() => installAutomationHooks(), []);
   const busy = form.submitting.value;
   return (
