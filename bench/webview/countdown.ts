@@ -22,6 +22,8 @@ export interface GapFigure {
   beepFrequencies: number[];
   contextStateAtBeeps: string[];
   hiddenDuringGap: boolean;
+  /** The element's events, ms from the bench's start. */
+  events: string;
 }
 
 /** The page's audio context, with every oscillator start recorded. */
@@ -90,7 +92,17 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
   const element = new Audio();
   eventLog.length = 0;
   const began = performance.now();
-  for (const type of ["play", "playing", "pause", "ended", "emptied", "loadstart", "error"]) {
+  for (const type of [
+    "play",
+    "playing",
+    "pause",
+    "ended",
+    "emptied",
+    "loadstart",
+    "loadedmetadata",
+    "canplay",
+    "error",
+  ]) {
     element.addEventListener(type, () =>
       eventLog.push(`${type}@${Math.round(performance.now() - began)}`),
     );
@@ -158,5 +170,6 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
     beepFrequencies: beeps.map((b) => b.frequency),
     contextStateAtBeeps: beeps.map((b) => b.state),
     hiddenDuringGap: hidden,
+    events: eventLog.join(" "),
   };
 }

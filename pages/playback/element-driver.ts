@@ -2,6 +2,7 @@
 // preload of the next routine, the play watch and its recovery, fades and the gain chain. It does
 // what it is asked and reports what the element did; it knows nothing of sessions.
 import { batch, effect, signal, type ReadonlySignal } from "@preact/signals-core";
+import { routineSettings } from "../library/routine";
 import type { Track } from "../library/track";
 import { createElementBooster, existingBooster, type Booster } from "./booster";
 import type { Clock } from "./clock";
@@ -14,6 +15,7 @@ import type { PlaybackElement } from "./playback-element";
 import { createRoutinePlayer } from "./routine-player";
 import type { LoadReuse, MediaFact } from "./session-snapshot";
 import { createSoundWait } from "./sound-wait";
+import { createStartLead } from "./start-lead";
 
 export interface ElementDriverOptions {
   element: PlaybackElement;
@@ -53,6 +55,8 @@ export interface MediaState {
 
 export interface ElementDriver {
   media: MediaState;
+  /** How long a routine loaded and started takes to be heard, ms, as this machine's starts went. */
+  startLeadMs(): number;
   /** The URL of the track the element holds. */
   heldUrl(): string | null;
   /** The track whose routine the element plays. */
@@ -91,6 +95,10 @@ function reportedAt(event: ElementEvent | undefined, now: number): number {
   return at <= now && now - at <= MAX_EVENT_WAIT_MS ? at : now;
 }
 
+/** A play asked for this soon after the load at zero belongs to it. */
+const REHEARSE_AFTER_MS = 1000;
+const FRESH_LOAD_MS = 50;
+
 const isAbort = (error: unknown) => error instanceof Error && error.name === "AbortError";
 
 export function createElementDriver(options: ElementDriverOptions): ElementDriver {
@@ -106,6 +114,13 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   const fader = createFader(clock);
   const soundWait = createSoundWait(clock, loading);
   const heard = createHeardLength(clock);
+  const startLead = createStartLead();
+  // When the routine after a countdown was loaded during its gap, and again at zero.
+  let preloadedAt: number | null = null;
+  let rehearsal: unknown = null;
+  // The routine after this gap was loaded once more, mid-gap, to time its load.
+  let rehearsed = false;
+  let gapStartAt: number | null = null;
   const settle = (playing: boolean) => {
     soundWait.settled();
     isPlaying.value = playing;
@@ -156,11 +171,37 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   /** Loads the track at `url`, read through `source` (a spare URL of its file on a last try). */
   function setSource(url: string, source = url): void {
     preloaded = null;
+    preloadedAt = null;
+    dropRehearsal();
+    gapStartAt = null;
     element.src = source;
     // The track's own URL, so a resume after a last try does not load it again from the start.
     loadedUrl = url;
     if (spareUrl !== null && spareUrl !== source) revokeUrl(spareUrl);
     spareUrl = source === url ? null : source;
+  }
+
+  function dropRehearsal(): void {
+    if (rehearsal !== null) clock.clearTimeout(rehearsal);
+    rehearsal = null;
+  }
+
+  /**
+   * The gap's first load runs while the ended play is let go, and takes longer than the one at
+   * zero: before any start after a countdown has been heard, the routine is loaded once more
+   * mid-gap to time a load as the one at zero will be.
+   */
+  function rehearseLater(track: Track): void {
+    if (startLead.learned()) return;
+    rehearsal = clock.setTimeout(() => {
+      rehearsal = null;
+      if (preloaded !== track || loadedUrl !== track.url || element.error !== null) return;
+      setSource(track.url, spareUrl ?? track.url);
+      routines.took(track);
+      preloaded = track;
+      preloadedAt = clock.now();
+      rehearsed = true;
+    }, REHEARSE_AFTER_MS);
   }
 
   /** A new object URL of `file`, or `fallback` when none can be made. */
@@ -212,6 +253,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       // loaded), it sounds at once. One that never loaded has no stream, and recovers as it does.
       if (element.error === null) {
         setSource(track.url, spareUrl ?? track.url);
+        gapStartAt = clock.now();
         routines.took(track);
       }
       return;
@@ -224,6 +266,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   }
 
   function pause(): void {
+    startLead.interrupted();
     playRequest++;
     routines.dropPendingStart();
     watch.release();
@@ -237,6 +280,10 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
    */
   async function requestPlay(failureText: string | null, watched: Track | null | undefined) {
     const mine = ++playRequest;
+    if (watched && gapStartAt !== null && clock.now() - gapStartAt < FRESH_LOAD_MS) {
+      startLead.asked(gapStartAt, routineSettings(watched).startSeconds);
+    }
+    gapStartAt = null;
     // A new start brings the sound back from any fade under way.
     fader.reset();
     if (watched) watch.want(watched);
@@ -302,12 +349,19 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
     },
     timeupdate: () => {
       heard.moved(element.currentTime);
+      if (!element.paused)
+        startLead.moved(clock.now(), element.currentTime, element.playbackRate ?? 1);
       if (preloaded) return;
       position.value = element.currentTime;
       routines.check();
     },
     loadstart: () => heard.restart(0),
     loadedmetadata: () => {
+      if (preloaded && preloadedAt !== null) {
+        startLead.loaded(clock.now() - preloadedAt);
+        preloadedAt = null;
+        if (!rehearsed) rehearseLater(preloaded);
+      }
       if (!preloaded) duration.value = knownDuration();
       routines.metadataKnown();
     },
@@ -317,6 +371,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       const at = reportedAt(event, clock.now());
       settle(false);
       watch.release();
+      startLead.interrupted();
       const track = routines.routine.peek();
       if (track) options.onPlayedToEnd?.(track, heard.atEnd(element.currentTime));
       report({ type: "ended", at });
@@ -358,6 +413,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       fadeLevel: fader.level,
       fading: fader.running,
     },
+    startLeadMs: startLead.leadMs,
     heldUrl: () => loadedUrl,
     loadedRoutine: routines.routine,
     routineFadeSeconds: routines.fadeOutSeconds,
@@ -366,6 +422,8 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       if (loadedUrl === track.url) return;
       loadFresh(track);
       preloaded = track;
+      preloadedAt = clock.now();
+      rehearsed = false;
       readiness.loaded(track);
     },
     play: (track, watched, failureText) => requestPlay(failureText, watched ? track : undefined),
@@ -374,6 +432,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       playRequest++;
     },
     seek(seconds, current) {
+      startLead.interrupted();
       // Back to the ended play in the element, before anything acts on it.
       if (preloaded !== null) {
         if (current?.url) loadFresh(current);
@@ -402,6 +461,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       pause();
       fader.reset();
       readiness.stop();
+      dropRehearsal();
       routines.stop();
       soundWait.dispose();
       stopVolume();
