@@ -96,7 +96,6 @@ function reportedAt(event: ElementEvent | undefined, now: number): number {
 }
 
 /** A play asked for this soon after the load at zero belongs to it. */
-const REHEARSE_AFTER_MS = 1000;
 const FRESH_LOAD_MS = 50;
 
 const isAbort = (error: unknown) => error instanceof Error && error.name === "AbortError";
@@ -117,9 +116,6 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   const startLead = createStartLead();
   // When the routine after a countdown was loaded during its gap, and again at zero.
   let preloadedAt: number | null = null;
-  let rehearsal: unknown = null;
-  // The routine after this gap was loaded once more, mid-gap, to time its load.
-  let rehearsed = false;
   let gapStartAt: number | null = null;
   const settle = (playing: boolean) => {
     soundWait.settled();
@@ -172,36 +168,12 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   function setSource(url: string, source = url): void {
     preloaded = null;
     preloadedAt = null;
-    dropRehearsal();
     gapStartAt = null;
     element.src = source;
     // The track's own URL, so a resume after a last try does not load it again from the start.
     loadedUrl = url;
     if (spareUrl !== null && spareUrl !== source) revokeUrl(spareUrl);
     spareUrl = source === url ? null : source;
-  }
-
-  function dropRehearsal(): void {
-    if (rehearsal !== null) clock.clearTimeout(rehearsal);
-    rehearsal = null;
-  }
-
-  /**
-   * The gap's first load runs while the ended play is let go, and takes longer than the one at
-   * zero: before any start after a countdown has been heard, the routine is loaded once more
-   * mid-gap to time a load as the one at zero will be.
-   */
-  function rehearseLater(track: Track): void {
-    if (startLead.learned()) return;
-    rehearsal = clock.setTimeout(() => {
-      rehearsal = null;
-      if (preloaded !== track || loadedUrl !== track.url || element.error !== null) return;
-      setSource(track.url, spareUrl ?? track.url);
-      routines.took(track);
-      preloaded = track;
-      preloadedAt = clock.now();
-      rehearsed = true;
-    }, REHEARSE_AFTER_MS);
   }
 
   /** A new object URL of `file`, or `fallback` when none can be made. */
@@ -360,7 +332,6 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       if (preloaded && preloadedAt !== null) {
         startLead.loaded(clock.now() - preloadedAt);
         preloadedAt = null;
-        if (!rehearsed) rehearseLater(preloaded);
       }
       if (!preloaded) duration.value = knownDuration();
       routines.metadataKnown();
@@ -423,7 +394,6 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       loadFresh(track);
       preloaded = track;
       preloadedAt = clock.now();
-      rehearsed = false;
       readiness.loaded(track);
     },
     play: (track, watched, failureText) => requestPlay(failureText, watched ? track : undefined),
@@ -461,7 +431,6 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       pause();
       fader.reset();
       readiness.stop();
-      dropRehearsal();
       routines.stop();
       soundWait.dispose();
       stopVolume();

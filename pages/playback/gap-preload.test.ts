@@ -54,11 +54,10 @@ describe("the next routine during its gap", () => {
 
     await vi.advanceTimersByTimeAsync(5000);
     // Loaded again at zero, at its start point: a stream left waiting through the gap would
-    // sound at the speaker as late as it waited. Before any start after a countdown was heard,
-    // it is loaded once more mid-gap to time the load.
+    // sound at the speaker as late as it waited.
     expect(h.element.plays.map((play) => play.src)).toEqual(["blob:rivo/A", "blob:rivo/B"]);
-    expect(h.element.loads.slice(-3)).toEqual(["blob:rivo/B", "blob:rivo/B", "blob:rivo/B"]);
-    expect(loadsSince()).toBe(3);
+    expect(h.element.loads.slice(-2)).toEqual(["blob:rivo/B", "blob:rivo/B"]);
+    expect(loadsSince()).toBe(2);
     expect(h.element.currentTime).toBe(2);
     expect(h.store.currentTrack.value?.id).toBe("B");
     bReports();

@@ -71,7 +71,6 @@ describe("the time a start after a countdown takes to be heard", () => {
     starts.asked(1000, 0);
     starts.moved(1100, 0, 1);
     starts.interrupted();
-    expect(starts.learned()).toBe(false);
     expect(starts.leadMs()).toBe(14 + SOUND_AFTER_LOAD_MS);
   });
 });
@@ -133,28 +132,27 @@ describe("the play after a countdown", () => {
     const play = h.element.plays.at(-1)!;
     expect(play.src).toBe("blob:rivo/C");
     expect(play.at - endedAt).toBeCloseTo(5000 - 22, 0);
-    // Once a start was heard, no load is made to time one: the gap's own and the one at zero.
+    // The gap's own load and the one at zero.
     expect(h.element.loads.length - loadsBefore).toBe(2);
     expect(h.state.countdownActive.value).toBe(false);
   });
 
-  it("in the session's first gap, is led by a load timed mid-gap, the ended play let go", async () => {
+  it("in the session's first gap, is led by the gap's own load of the routine", async () => {
     h.store.setQueue(makeTracks("AB"));
     h.core.settings.setGap(5);
     await h.engine.send({ type: "start" });
     const endedAt = endPlay();
-    // The load beside the ended play's teardown is slow; the one a second later is not.
-    await loadTakes(40);
-    await vi.advanceTimersByTimeAsync(1000);
-    expect(h.element.loads.slice(-2)).toEqual(["blob:rivo/B", "blob:rivo/B"]);
-    await loadTakes(12);
+    await loadTakes(30);
     // The audio clock's wake-up may come a render quantum or two early.
-    const askAt = endedAt + 5000 - (12 + SOUND_AFTER_LOAD_MS);
+    const askAt = endedAt + 5000 - (30 + SOUND_AFTER_LOAD_MS);
     await vi.advanceTimersByTimeAsync(askAt - 10 - performance.now());
     expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
     await vi.advanceTimersByTimeAsync(11);
     expect(h.element.playedSources()).toEqual(["blob:rivo/A", "blob:rivo/B"]);
     expect(h.element.plays.at(-1)!.at).toBeLessThanOrEqual(askAt);
+    // Loaded during the gap and again at zero, at its start.
+    expect(h.element.loads).toEqual(["blob:rivo/A", "blob:rivo/B", "blob:rivo/B"]);
+    expect(h.element.currentTime).toBe(0);
   });
 
   it("held in its last second, before its lead, does not start until the countdown resumes", async () => {

@@ -25,8 +25,6 @@ export interface StartLead {
   moved(now: number, seconds: number, rate: number): void;
   /** The start under watch is over (a pause, a seek, another load): it teaches nothing more. */
   interrupted(): void;
-  /** A start after a countdown has been heard and timed. */
-  learned(): boolean;
   /** Milliseconds a start takes to be heard; 0 until one was watched. */
   leadMs(): number;
 }
@@ -67,7 +65,6 @@ export function createStartLead(): StartLead {
       if (++start.reports >= REPORTS_PER_START) settle();
     },
     interrupted: settle,
-    learned: () => learned.length > 0,
     leadMs() {
       if (learned.length === 0) {
         return lastLoadMs === null
