@@ -327,7 +327,12 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       position.value = element.currentTime;
       routines.check();
     },
-    loadstart: () => heard.restart(0),
+    loadstart: () => {
+      heard.restart(0);
+      // The gap's load is timed from when the element began it: it is asked for beside the
+      // ended play's teardown, which the load at zero does not wait behind.
+      if (preloaded && preloadedAt !== null) preloadedAt = clock.now();
+    },
     loadedmetadata: () => {
       if (preloaded && preloadedAt !== null) {
         startLead.loaded(clock.now() - preloadedAt);
