@@ -112,6 +112,20 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
   // The end is read before the engine's own listener runs, so the engine's work counts too.
   let endedAt = 0;
   let endedOnAudioClock = 0;
+  // How long after the end its position foretold the element reports it (the position follows
+  // what the speaker played; the earliest report's foretelling is the truest).
+  let foretold = Infinity;
+  element.addEventListener("timeupdate", () => {
+    if (element.paused || !(element.duration > 0)) return;
+    foretold = Math.min(
+      foretold,
+      performance.now() + (element.duration - element.currentTime) * 1000,
+    );
+  });
+  element.addEventListener("ended", (event) => {
+    eventLog.push(`endLag=${(event.timeStamp - foretold).toFixed(1)}`);
+    foretold = Infinity;
+  });
   element.addEventListener("ended", () => {
     if (endedAt) return;
     endedAt = performance.now();

@@ -137,23 +137,31 @@ describe("the play after a countdown", () => {
     expect(h.state.countdownActive.value).toBe(false);
   });
 
-  it("in the session's first gap, is led by the gap's own load of the routine", async () => {
-    h.store.setQueue(makeTracks("AB"));
-    h.core.settings.setGap(5);
-    await h.engine.send({ type: "start" });
-    const endedAt = endPlay();
-    await loadTakes(30);
-    // The audio clock's wake-up may come a render quantum or two early.
-    const askAt = endedAt + 5000 - (30 + SOUND_AFTER_LOAD_MS);
-    await vi.advanceTimersByTimeAsync(askAt - 10 - performance.now());
-    expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
-    await vi.advanceTimersByTimeAsync(11);
-    expect(h.element.playedSources()).toEqual(["blob:rivo/A", "blob:rivo/B"]);
-    expect(h.element.plays.at(-1)!.at).toBeLessThanOrEqual(askAt);
-    // Loaded during the gap and again at zero, at its start.
-    expect(h.element.loads).toEqual(["blob:rivo/A", "blob:rivo/B", "blob:rivo/B"]);
-    expect(h.element.currentTime).toBe(0);
-  });
+  it.each([
+    { what: "as soon as it was asked for", beganAfterMs: 0, knownAfterMs: 30, loadMs: 30 },
+    { what: "behind the ended play's teardown", beganAfterMs: 25, knownAfterMs: 40, loadMs: 15 },
+  ])(
+    "in the session's first gap, is led by the gap's own load, begun $what",
+    async ({ beganAfterMs, knownAfterMs, loadMs }) => {
+      h.store.setQueue(makeTracks("AB"));
+      h.core.settings.setGap(5);
+      await h.engine.send({ type: "start" });
+      const endedAt = endPlay();
+      await vi.advanceTimersByTimeAsync(beganAfterMs);
+      h.element.emit("loadstart");
+      await loadTakes(knownAfterMs - beganAfterMs);
+      // The audio clock's wake-up may come a render quantum or two early.
+      const askAt = endedAt + 5000 - (loadMs + SOUND_AFTER_LOAD_MS);
+      await vi.advanceTimersByTimeAsync(askAt - 10 - performance.now());
+      expect(h.element.playedSources()).toEqual(["blob:rivo/A"]);
+      await vi.advanceTimersByTimeAsync(11);
+      expect(h.element.playedSources()).toEqual(["blob:rivo/A", "blob:rivo/B"]);
+      expect(h.element.plays.at(-1)!.at).toBeLessThanOrEqual(askAt);
+      // Loaded during the gap and again at zero, at its start.
+      expect(h.element.loads).toEqual(["blob:rivo/A", "blob:rivo/B", "blob:rivo/B"]);
+      expect(h.element.currentTime).toBe(0);
+    },
+  );
 
   it("held in its last second, before its lead, does not start until the countdown resumes", async () => {
     h.store.setQueue(makeTracks("AB"));
