@@ -44,7 +44,11 @@ export interface LocalDatabase {
   loadQueue(): Promise<QueueTrackRecord[]>;
   saveQueue(tracks: readonly QueueTrackRecord[]): Promise<void>;
   clearStoredQueue(): Promise<void>;
-  loadSavedPlaylists(): Promise<StoredPlaylist[]>;
+  /**
+   * `shown` hears the lists as soon as their records are read, before their audio is looked up:
+   * each track then carries its record's stand-in file (no bytes) until the result comes.
+   */
+  loadSavedPlaylists(shown?: (lists: StoredPlaylist[]) => void): Promise<StoredPlaylist[]>;
   saveSavedPlaylists(playlists: readonly StoredPlaylist[]): Promise<void>;
   /** Stores whose last write failed; a store leaves the set with its next successful write. */
   readonly unsavedStores: ReadonlySignal<ReadonlySet<WritableStore>>;
@@ -588,10 +592,17 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
       latest.currentQueue = new Set();
       return writeList(QUEUE_STORE, { queue: [] });
     },
-    async loadSavedPlaylists() {
+    async loadSavedPlaylists(shown) {
       const db = await open();
       const lists = await playlistSync.load(db);
       heldAtLoad(lists.flatMap((list) => list.tracks.map((track) => track.id)));
+      // The cards need the records alone; looking up every track's audio grows with the library.
+      shown?.(
+        lists.map((list) => ({
+          ...list,
+          tracks: list.tracks.map((record) => withAudio(record, record.file)),
+        })),
+      );
       const { audioOf, carried } = await resolveAudio(
         db,
         lists.flatMap((list) => list.tracks),
