@@ -168,18 +168,34 @@ async function startUp(dataDir, playlists) {
       player.browser,
       `const want = ${playlists};
        let falseEmpty = false;
+       let first = null;
        for (;;) {
-         const cards = document.querySelectorAll("[data-playlist-card]").length;
+         const cards = document.querySelectorAll("[data-playlist-card]");
          const empty = document.body.textContent.includes("No playlists yet");
          if (want > 0 && empty) falseEmpty = true;
-         if (want > 0 ? cards >= want : empty) return { ms: performance.now(), falseEmpty };
+         // The first screen is whole once every card is there or the cards reach past its bottom.
+         const last = cards[cards.length - 1];
+         if (first === null && (want > 0 ? cards.length >= want ||
+             (last && last.getBoundingClientRect().top > innerHeight) : empty)) {
+           first = performance.now();
+         }
+         if (want > 0 ? cards.length >= want : empty) {
+           return { firstMs: first, ms: performance.now(), falseEmpty };
+         }
          await new Promise((r) => requestAnimationFrame(r));
        }`,
     );
     const shownSeconds = (Date.now() - began) / 1000;
     const tree = treeNow(dataDir);
     const peak = peakMemory(dataDir).total;
-    return { pageMs: seen.ms, shownSeconds, falseEmpty: seen.falseEmpty, read: tree.read, peak };
+    return {
+      firstMs: seen.firstMs,
+      pageMs: seen.ms,
+      shownSeconds,
+      falseEmpty: seen.falseEmpty,
+      read: tree.read,
+      peak,
+    };
   } finally {
     await player.stop();
   }
@@ -262,7 +278,8 @@ for (const [which, label] of [
   ["again", "second start"],
 ]) {
   console.log(
-    `\n${label}\n${"start-up N".padStart(10)}${"cards ms".padStart(10)}${"/empty".padStart(8)}` +
+    `\n${label}\n${"start-up N".padStart(10)}${"1st screen".padStart(11)}${"/empty".padStart(8)}` +
+      `${"all cards".padStart(10)}${"/empty".padStart(8)}` +
       `${"to shown s".padStart(12)}${"/empty".padStart(8)}${"read MB".padStart(9)}` +
       `${"over empty".padStart(12)}${"per track".padStart(11)}${"peak MB".padStart(9)}` +
       `${"/empty".padStart(8)}${"false empty".padStart(13)}`,
@@ -272,7 +289,8 @@ for (const [which, label] of [
     const s = r[which];
     const over = s.read - floor.read;
     console.log(
-      `${cell(r.n, 10)}${cell(s.pageMs.toFixed(0), 10)}${cell(ratio(s.pageMs, floor.pageMs), 8)}` +
+      `${cell(r.n, 10)}${cell(s.firstMs.toFixed(0), 11)}${cell(ratio(s.firstMs, floor.firstMs), 8)}` +
+        `${cell(s.pageMs.toFixed(0), 10)}${cell(ratio(s.pageMs, floor.pageMs), 8)}` +
         `${cell(s.shownSeconds.toFixed(2), 12)}${cell(ratio(s.shownSeconds, floor.shownSeconds), 8)}` +
         `${cell(mb(s.read), 9)}${cell((over / MB).toFixed(1), 12)}` +
         `${cell(r.n > 0 ? (over / MB / r.n).toFixed(3) : "—", 11)}` +
@@ -282,7 +300,8 @@ for (const [which, label] of [
   }
 }
 console.log(
-  "(cards: the Playlists page's cards from the start, or its empty state for N = 0; " +
+  "(1st screen: ms from the page's start until the Playlists page's cards fill the window, or " +
+    "its empty state for N = 0, goal 1.2× the empty player; all cards: until every card is drawn; " +
     "read: bytes the tree read through read calls by then; settled: the tree's memory once idle " +
     "after measuring; net: WebKit's network process then)",
 );

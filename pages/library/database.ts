@@ -45,10 +45,13 @@ export interface LocalDatabase {
   saveQueue(tracks: readonly QueueTrackRecord[]): Promise<void>;
   clearStoredQueue(): Promise<void>;
   /**
-   * `shown` hears the lists as soon as their records are read, before their audio is looked up:
-   * each track then carries its record's stand-in file (no bytes) until the result comes.
+   * `shown` hears the first screen's playlists as soon as they are read (`whole` false), then
+   * every playlist once all are read (`whole` true), both before any audio is looked up: each
+   * track then carries its record's stand-in file (no bytes) until the result comes.
    */
-  loadSavedPlaylists(shown?: (lists: StoredPlaylist[]) => void): Promise<StoredPlaylist[]>;
+  loadSavedPlaylists(
+    shown?: (lists: StoredPlaylist[], whole: boolean) => void,
+  ): Promise<StoredPlaylist[]>;
   saveSavedPlaylists(playlists: readonly StoredPlaylist[]): Promise<void>;
   /** Stores whose last write failed; a store leaves the set with its next successful write. */
   readonly unsavedStores: ReadonlySignal<ReadonlySet<WritableStore>>;
@@ -114,6 +117,9 @@ interface CommitStep {
   apply(transaction: IDBTransaction, fail: (error: unknown) => void): void;
   committed(): void;
 }
+
+/** Playlists read ahead of the rest at start: more than the widest window's first screen. */
+const FIRST_SCREEN_PLAYLISTS = 24;
 
 /** New audio above this is a large write: unreferenced audio is swept before it. */
 const LARGE_WRITE_BYTES = PIECE_BYTES;
@@ -594,15 +600,21 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     },
     async loadSavedPlaylists(shown) {
       const db = await open();
-      const lists = await playlistSync.load(db);
-      heldAtLoad(lists.flatMap((list) => list.tracks.map((track) => track.id)));
       // The cards need the records alone; looking up every track's audio grows with the library.
-      shown?.(
+      const standingIn = (lists: StoredPlaylist[]) =>
         lists.map((list) => ({
           ...list,
           tracks: list.tracks.map((record) => withAudio(record, record.file)),
-        })),
+        }));
+      const lists = await playlistSync.load(
+        db,
+        shown && {
+          count: FIRST_SCREEN_PLAYLISTS,
+          shown: (first) => shown(standingIn(first), false),
+        },
       );
+      heldAtLoad(lists.flatMap((list) => list.tracks.map((track) => track.id)));
+      shown?.(standingIn(lists), true);
       const { audioOf, carried } = await resolveAudio(
         db,
         lists.flatMap((list) => list.tracks),

@@ -389,18 +389,20 @@ describe("the stored playlists at start", () => {
     meanwhile: () => void = () => {},
   ) {
     const database = stored.reopen();
-    const seen: { loaded: boolean; names: string[]; sizes: number[] }[] = [];
+    const seen: { whole: boolean; loaded: boolean; names: string[]; sizes: number[] }[] = [];
     const watched: LocalDatabase = {
       ...database,
       loadSavedPlaylists: (shown) =>
-        database.loadSavedPlaylists((lists) => {
-          shown?.(lists);
+        database.loadSavedPlaylists((lists, whole) => {
+          shown?.(lists, whole);
           seen.push({
+            whole,
             loaded: library.persistence.savedPlaylistsLoaded.value,
             names: library.savedPlaylists.value.map((p) => p.name),
             sizes: library.savedPlaylists.value.flatMap((p) => p.tracks.map((t) => t.file.size)),
           });
-          meanwhile();
+          // Between the first screen's read and the rest.
+          if (!whole) meanwhile();
         }),
     };
     await start(watched);
@@ -411,7 +413,10 @@ describe("the stored playlists at start", () => {
     const stored = await closedWithStoredLists([track("f", "Floor"), track("v", "Vault")]);
     const seen = await restartShowing(stored);
     // Shown on the records alone: the stand-ins carry no bytes, and the load is not over.
-    expect(seen).toEqual([{ loaded: false, names: ["Kept"], sizes: [0, 0] }]);
+    expect(seen).toEqual([
+      { whole: false, loaded: false, names: ["Kept"], sizes: [0, 0] },
+      { whole: true, loaded: false, names: ["Kept"], sizes: [0, 0] },
+    ]);
     const [kept] = library.savedPlaylists.value;
     expect(await Promise.all(kept!.tracks.map((t) => t.file.text()))).toEqual([
       "Floor.mp3",
@@ -453,5 +458,39 @@ describe("the stored playlists at start", () => {
     ]);
     expect(ids(store.queue.value)).toEqual(["f"]);
     expect(await library.savedPlaylists.value[0]!.tracks[0]!.file.text()).toBe("Floor.mp3");
+  });
+
+  it("of a season: the first screen's first, the rest after the coach's changes to it", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    const names = Array.from({ length: 30 }, (_, i) => `Meet ${i + 1}`);
+    library.savedPlaylists.value = names.map((name, i) => ({
+      id: `p${i + 1}`,
+      name,
+      tracks: [track(`t${i + 1}`)],
+    }));
+    await stored.database.settled();
+    stop();
+    const seen = await restartShowing(stored, () => {
+      const [, second, ...others] = library.savedPlaylists.value;
+      library.savedPlaylists.value = [{ ...second!, name: "Regionals" }, ...others];
+    });
+    expect(seen.map((s) => [s.whole, s.names.length])).toEqual([
+      [false, 24],
+      [true, 29],
+    ]);
+    expect(library.savedPlaylists.value.map((p) => p.name)).toEqual([
+      "Regionals",
+      ...names.slice(2),
+    ]);
+    expect(await library.savedPlaylists.value[29 - 1]!.tracks[0]!.file.text()).toBe("t30.mp3");
+    // The coach's changes are written.
+    await library.database.settled();
+    stop();
+    await start(stored.reopen());
+    expect(library.savedPlaylists.value.map((p) => p.name)).toEqual([
+      "Regionals",
+      ...names.slice(2),
+    ]);
   });
 });

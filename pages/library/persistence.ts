@@ -205,21 +205,44 @@ export function createPersistence(parts: PersistenceParts): Persistence {
       ),
     );
 
-    // The stored playlists as shown before their audio was looked up: each track's stand-in file.
-    let shownEarly: {
-      value: readonly Playlist[];
-      standIns: Map<string, File>;
-      added: boolean;
-    } | null = null;
+    // The stored playlists as shown before their audio was looked up, and the stand-in file of
+    // every track shown so (the first screen's read and the whole one).
+    let shownEarly: { value: readonly Playlist[]; added: boolean } | null = null;
+    let firstScreen: { value: readonly Playlist[]; ids: ReadonlySet<string> } | null = null;
+    const standIns = new Set<File>();
+
+    const asPlaylist = (record: StoredPlaylist): Playlist => ({
+      id: record.id,
+      name: record.name,
+      ...ruleFields(record),
+      tracks: record.tracks.map((track) => rebuildTrack(track, makeUrl)),
+    });
+
+    /** The first screen's playlists shown, then all: true when the coach changed them between. */
+    function showEarly(records: readonly StoredPlaylist[], whole: boolean): boolean {
+      for (const record of records) for (const track of record.tracks) standIns.add(track.file);
+      if (!whole) {
+        showPlaylists(records);
+        firstScreen = { value: savedPlaylists.value, ids: new Set(records.map((r) => r.id)) };
+        return false;
+      }
+      const first = firstScreen;
+      if (!first || savedPlaylists.value === first.value) return showPlaylists(records);
+      // The coach changed the first screen's playlists before the rest were read: theirs stay,
+      // the rest follow them.
+      const now = savedPlaylists.value;
+      const rest = records.filter((record) => !first.ids.has(record.id)).map(asPlaylist);
+      savedPlaylists.value = [
+        ...now.filter((playlist) => first.ids.has(playlist.id)),
+        ...rest,
+        ...now.filter((playlist) => !first.ids.has(playlist.id)),
+      ];
+      return true;
+    }
 
     /** The loaded playlists on screen, after the ones made while they were read. */
     function showPlaylists(records: readonly StoredPlaylist[]): boolean {
-      const loaded: Playlist[] = records.map((record) => ({
-        id: record.id,
-        name: record.name,
-        ...ruleFields(record),
-        tracks: record.tracks.map((track) => rebuildTrack(track, makeUrl)),
-      }));
+      const loaded = records.map(asPlaylist);
       // Playlists made while the stored ones were read are kept after them, under names of
       // their own.
       const loadedIds = new Set(loaded.map((playlist) => playlist.id));
@@ -241,7 +264,7 @@ export function createPersistence(parts: PersistenceParts): Persistence {
      * its audio is gone. True when the coach changed the lists meanwhile.
      */
     function settleShown(
-      early: NonNullable<typeof shownEarly>,
+      early: { value: readonly Playlist[]; added: boolean },
       records: readonly StoredPlaylist[],
     ): boolean {
       const changed = early.added || savedPlaylists.value !== early.value;
@@ -249,7 +272,7 @@ export function createPersistence(parts: PersistenceParts): Persistence {
       const settle = (tracks: readonly Track[]): Track[] | null => {
         let moved = false;
         const next = tracks.flatMap((track) => {
-          if (early.standIns.get(track.id) !== track.file) return [track];
+          if (!standIns.has(track.file)) return [track];
           moved = true;
           const file = found.get(track.id);
           return file ? [{ ...track, file, url: (makeUrl ?? URL.createObjectURL)(file) }] : [];
@@ -274,19 +297,16 @@ export function createPersistence(parts: PersistenceParts): Persistence {
       reading(
         "playlists",
         () =>
-          database.loadSavedPlaylists((records) => {
-            if (stopped || shownEarly) return;
-            const added = showPlaylists(records);
-            const standIns = new Map<string, File>();
-            for (const record of records) {
-              for (const track of record.tracks) standIns.set(track.id, track.file);
-            }
-            shownEarly = { value: savedPlaylists.value, standIns, added };
+          database.loadSavedPlaylists((records, whole) => {
+            if (stopped || shownEarly || (!whole && firstScreen)) return;
+            const added = showEarly(records, whole);
+            if (whole) shownEarly = { value: savedPlaylists.value, added };
           }),
         "Failed to load saved playlists:",
         (records) => {
           const early = shownEarly;
           shownEarly = null;
+          firstScreen = null;
           const changed = early ? settleShown(early, records) : showPlaylists(records);
           playlistsAsRead = { value: savedPlaylists.value, changed };
         },

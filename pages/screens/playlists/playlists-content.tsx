@@ -4,6 +4,7 @@ import { cloudPlaylists } from "../../account";
 import { useLibrary, usePlayer } from "../app/app-context";
 import { DropZone } from "../library/drop-zone-view";
 import { clearOrAsk } from "../queue/clear-request";
+import { useCardBatches } from "./card-batches";
 import { PlaylistCard } from "./playlist-card";
 import { playlistsShelf } from "./playlists-shelf";
 
@@ -41,6 +42,7 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
     known: library.persistence.storedPlaylistsKnown.value,
     cloud: cloudPlaylists.value.length,
   });
+  const drawn = useCardBatches(playlists.length);
   if (shelf === "nothing") return null;
   if (shelf === "loading") {
     return (
@@ -73,7 +75,7 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
         </button>
       </div>
       <div class="card-grid">
-        {playlists.map((playlist) => (
+        {playlists.slice(0, drawn).map((playlist) => (
           <PlaylistCard key={playlist.id} playlist={playlist} compact={compact} />
         ))}
       </div>
