@@ -38,19 +38,22 @@ function treeNow(dataDir) {
   let rss = 0;
   let read = 0;
   const rssByName = {};
+  const anonByName = {};
   for (const pid of ours(dataDir)) {
     try {
       const status = readFileSync(`/proc/${pid}/status`, "utf8");
       const bytes = Number(/VmRSS:\s+(\d+) kB/.exec(status)?.[1] ?? 0) * 1024;
+      const anon = Number(/RssAnon:\s+(\d+) kB/.exec(status)?.[1] ?? 0) * 1024;
       const name = /Name:\s+(\S+)/.exec(status)?.[1] ?? pid;
       rss += bytes;
       rssByName[name] = (rssByName[name] ?? 0) + bytes;
+      anonByName[name] = (anonByName[name] ?? 0) + anon;
       read += Number(/rchar:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/io`, "utf8"))?.[1] ?? 0);
     } catch {
       // gone meanwhile
     }
   }
-  return { rss, read, rssByName };
+  return { rss, read, rssByName, anonByName };
 }
 
 /** The tree's resident memory sampled every 200 ms until `stop()`; the highest sum seen. */
@@ -255,7 +258,8 @@ console.log(
   `${"N".padStart(5)}${"s/track".padStart(8)}${"raw MB".padStart(8)}` +
     `${"cards s".padStart(9)}${"stored s".padStart(10)}${"MB/s".padStart(7)}${"/disk".padStart(7)}` +
     `${"measured s".padStart(12)}${"audio s".padStart(9)}${"×real".padStart(7)}` +
-    `${"peak MB".padStart(9)}${"settled".padStart(9)}${"/empty".padStart(8)}${"net MB".padStart(8)}`,
+    `${"peak MB".padStart(9)}${"settled".padStart(9)}${"/empty".padStart(8)}` +
+    `${"over".padStart(6)}${"/300".padStart(6)}${"net MB".padStart(8)}${"anon".padStart(6)}`,
 );
 for (const r of rows) {
   const stored = r.imported.stored;
@@ -263,6 +267,9 @@ for (const r of rows) {
   const audioSeconds = r.n * r.seconds;
   // /proc cuts process names to 15 characters.
   const net = r.after.rssByName.WebKitNetworkPr ?? 0;
+  const netAnon = r.after.anonByName.WebKitNetworkPr ?? 0;
+  // The goal: the settled tree within 300 MB of the idle (empty) player.
+  const over = r.after.rss - empty.after.rss;
   console.log(
     `${cell(r.n, 5)}${cell(r.seconds, 8)}${cell(mb(r.rawBytes), 8)}` +
       `${cell(r.imported.cards.toFixed(1), 9)}${cell((stored ?? 0).toFixed(1), 10)}` +
@@ -270,7 +277,8 @@ for (const r of rows) {
       `${cell((r.imported.measured ?? 0).toFixed(1), 12)}${cell(audioSeconds, 9)}` +
       `${cell(ratio(r.imported.measured, audioSeconds), 7)}` +
       `${cell(mb(r.imported.peak), 9)}${cell(mb(r.after.rss), 9)}` +
-      `${cell(ratio(r.after.rss, empty.after.rss), 8)}${cell(mb(net), 8)}`,
+      `${cell(ratio(r.after.rss, empty.after.rss), 8)}` +
+      `${cell(mb(over), 6)}${cell(ratio(over, 300 * MB), 6)}${cell(mb(net), 8)}${cell(mb(netAnon), 6)}`,
   );
 }
 for (const [which, label] of [
@@ -303,5 +311,5 @@ console.log(
   "(1st screen: ms from the page's start until the Playlists page's cards fill the window, or " +
     "its empty state for N = 0, goal 1.2× the empty player; all cards: until every card is drawn; " +
     "read: bytes the tree read through read calls by then; settled: the tree's memory once idle " +
-    "after measuring; net: WebKit's network process then)",
+    "after measuring, over the empty player's beside the goal of 300 MB; net: WebKit's network process then, anon: of it, the memory no file backs)",
 );

@@ -118,8 +118,8 @@ interface CommitStep {
   committed(): void;
 }
 
-/** Playlists read ahead of the rest at start: more than the widest window's first screen. */
-const FIRST_SCREEN_PLAYLISTS = 24;
+/** Playlists read ahead of the rest at start: the first batch of cards drawn. */
+const FIRST_SCREEN_PLAYLISTS = 12;
 
 /** New audio above this is a large write: unreferenced audio is swept before it. */
 const LARGE_WRITE_BYTES = PIECE_BYTES;

@@ -476,7 +476,7 @@ describe("the stored playlists at start", () => {
       library.savedPlaylists.value = [{ ...second!, name: "Regionals" }, ...others];
     });
     expect(seen.map((s) => [s.whole, s.names.length])).toEqual([
-      [false, 24],
+      [false, 12],
       [true, 29],
     ]);
     expect(library.savedPlaylists.value.map((p) => p.name)).toEqual([

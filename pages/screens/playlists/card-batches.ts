@@ -2,8 +2,8 @@
 // first screen does not wait for cards the coach has to scroll to.
 import { useEffect, useState } from "preact/hooks";
 
-/** Cards drawn at once: more than the widest window shows on its first screen. */
-export const CARD_BATCH = 24;
+/** Cards drawn at once: about what a window shows on its first screen. */
+export const CARD_BATCH = 12;
 
 /** How many of `total` cards to draw after `drawn` were: one more batch, or all when fewer. */
 export function nextDrawn(drawn: number, total: number, batch = CARD_BATCH): number {
