@@ -134,7 +134,12 @@ export interface AudioStore {
    * Stores the track's audio unless it already is; completes once a fresh read proves it whole.
    * `onBytes` hears how many more bytes are stored as each piece is.
    */
-  ensure(db: IDBDatabase, source: AudioSource, onBytes?: (bytes: number) => void): Promise<File>;
+  ensure(
+    db: IDBDatabase,
+    source: AudioSource,
+    onBytes?: (bytes: number) => void,
+    onPiecesStored?: () => void,
+  ): Promise<File>;
   /** The audio of these ids as the store holds it now; ids whose copy is gone or short are absent. */
   read(db: IDBDatabase, ids: readonly string[]): Promise<Map<string, File>>;
   /** Deletes the audio that neither stored list nor `keep` refers to. */
@@ -183,7 +188,8 @@ export async function storePiece(db: IDBDatabase, request: PieceRequest): Promis
  */
 export interface PieceWriter {
   store(db: IDBDatabase, request: PieceRequest): Promise<void>;
-  close(): void;
+  /** Ends the writer; completes once its copies of the bytes can be taken as gone. */
+  close(): void | Promise<void>;
 }
 
 export const pageWriter = (): PieceWriter => ({ store: storePiece, close() {} });
@@ -296,7 +302,11 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
     await transactionDone(transaction);
   }
 
-  async function write(db: IDBDatabase, source: AudioSource): Promise<File> {
+  async function write(
+    db: IDBDatabase,
+    source: AudioSource,
+    piecesStored: () => void,
+  ): Promise<File> {
     await unprove(db, source.id);
     const file = source.file;
     const bounds = pieceBounds(file.size, pieceBytes);
@@ -316,6 +326,7 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
       for (const listener of listeners.get(source.id) ?? []) listener(bytes);
     };
     const writer = pieceWriter();
+    let gone: void | Promise<void> = undefined;
     try {
       try {
         // The further pieces go first, one at a time; the track's own record, written last,
@@ -333,8 +344,11 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
       } finally {
         // A copy read back while the written pieces still live would hold their bytes in
         // WebKit's network process for as long as the page keeps the copy.
-        writer.close();
+        gone = writer.close();
       }
+      // The next track may be stored meanwhile: this one waits for its pieces to be let go.
+      piecesStored();
+      await gone;
       // A fresh read, not the value just handed over: only what reached the disk counts.
       const copy = (await readWhole(db, [source.id])).get(source.id);
       if (!copy) throw new Error(`The stored copy of ${source.fileName} is incomplete.`);
@@ -347,13 +361,13 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
   }
 
   return {
-    ensure(db, source, onBytes) {
+    ensure(db, source, onBytes, onPiecesStored = () => {}) {
       const known = stored.get(source.id);
       if (known) return Promise.resolve(known);
       if (onBytes) listeners.set(source.id, [...(listeners.get(source.id) ?? []), onBytes]);
       let pending = writing.get(source.id);
       if (!pending) {
-        pending = write(db, source)
+        pending = write(db, source, onPiecesStored)
           .then((copy) => {
             stored.set(source.id, copy);
             proven.add(source.id);

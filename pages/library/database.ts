@@ -349,18 +349,30 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     const failed: string[] = [];
     const causes: unknown[] = [];
     try {
-      // One track after another, so only one piece of audio is in memory at a time.
+      // One track's pieces after another, so only one piece of audio is in memory at a time;
+      // each stored copy is read back once its writer let go, while the next track is stored.
+      const readBacks: Promise<PromiseSettledResult<File>>[] = [];
       for (const source of sources) {
-        try {
-          const counted = todo.includes(source) ? counter.bytes : undefined;
-          copies.set(source.id, await audio.ensure(db, source, counted));
-        } catch (error) {
-          failed.push(source.title || source.fileName);
-          causes.push(error);
-        } finally {
-          if (todo.includes(source)) counter.step();
-        }
+        let piecesStored = () => {};
+        const next = new Promise<void>((resolve) => (piecesStored = resolve));
+        const counted = todo.includes(source) ? counter.bytes : undefined;
+        const whole = audio.ensure(db, source, counted, piecesStored);
+        const settled = whole.then(
+          (value) => ({ status: "fulfilled", value }) as const,
+          (reason: unknown) => ({ status: "rejected", reason }) as const,
+        );
+        readBacks.push(settled.finally(() => todo.includes(source) && counter.step()));
+        await Promise.race([next, settled]);
       }
+      const outcomes = await Promise.all(readBacks);
+      outcomes.forEach((outcome, index) => {
+        const source = sources[index]!;
+        if (outcome.status === "fulfilled") copies.set(source.id, outcome.value);
+        else {
+          failed.push(source.title || source.fileName);
+          causes.push(outcome.reason);
+        }
+      });
     } finally {
       counter.end();
     }
