@@ -259,7 +259,8 @@ console.log(
     `${"cards s".padStart(9)}${"stored s".padStart(10)}${"MB/s".padStart(7)}${"/disk".padStart(7)}` +
     `${"measured s".padStart(12)}${"audio s".padStart(9)}${"×real".padStart(7)}` +
     `${"peak MB".padStart(9)}${"settled".padStart(9)}${"/empty".padStart(8)}` +
-    `${"over".padStart(6)}${"/300".padStart(6)}${"net MB".padStart(8)}${"anon".padStart(6)}`,
+    `${"over".padStart(6)}${"/300".padStart(6)}${"net MB".padStart(8)}${"anon".padStart(6)}` +
+    `${"web MB".padStart(8)}`,
 );
 for (const r of rows) {
   const stored = r.imported.stored;
@@ -278,7 +279,8 @@ for (const r of rows) {
       `${cell(ratio(r.imported.measured, audioSeconds), 7)}` +
       `${cell(mb(r.imported.peak), 9)}${cell(mb(r.after.rss), 9)}` +
       `${cell(ratio(r.after.rss, empty.after.rss), 8)}` +
-      `${cell(mb(over), 6)}${cell(ratio(over, 300 * MB), 6)}${cell(mb(net), 8)}${cell(mb(netAnon), 6)}`,
+      `${cell(mb(over), 6)}${cell(ratio(over, 300 * MB), 6)}${cell(mb(net), 8)}${cell(mb(netAnon), 6)}` +
+      `${cell(mb(r.after.rssByName.WebKitWebProces ?? 0), 8)}`,
   );
 }
 for (const [which, label] of [
@@ -311,5 +313,5 @@ console.log(
   "(1st screen: ms from the page's start until the Playlists page's cards fill the window, or " +
     "its empty state for N = 0, goal 1.2× the empty player; all cards: until every card is drawn; " +
     "read: bytes the tree read through read calls by then; settled: the tree's memory once idle " +
-    "after measuring, over the empty player's beside the goal of 300 MB; net: WebKit's network process then, anon: of it, the memory no file backs)",
+    "after measuring, over the empty player's beside the goal of 300 MB; net: WebKit's network process then, anon: of it, the memory no file backs; web: the page's process then)",
 );
