@@ -364,6 +364,7 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
         readBacks.push(settled.finally(() => todo.includes(source) && counter.step()));
         await Promise.race([next, settled]);
       }
+      audio.letGo();
       const outcomes = await Promise.all(readBacks);
       outcomes.forEach((outcome, index) => {
         const source = sources[index]!;
