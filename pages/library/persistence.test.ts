@@ -438,11 +438,7 @@ describe("the stored playlists at start", () => {
       store.setQueue([...kept!.tracks]);
     });
     const [meet] = library.savedPlaylists.value;
-    expect([meet!.name, ids(meet!.tracks), ids(store.queue.value)]).toEqual([
-      "Meet",
-      ["f"],
-      ["f"],
-    ]);
+    expect([meet!.name, ids(meet!.tracks), ids(store.queue.value)]).toEqual(["Meet", ["f"], ["f"]]);
     expect(await meet!.tracks[0]!.file.text()).toBe("Floor.mp3");
     expect(store.queue.value[0]!.file).toBe(meet!.tracks[0]!.file);
     expect(library.persistence.notSaved.value).toBe(false);

@@ -121,4 +121,3 @@ describe("storing a track's pieces in a worker of its own", () => {
     expect(gone).toBe(true);
   });
 });
-

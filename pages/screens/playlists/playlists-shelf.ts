@@ -21,10 +21,7 @@ export function playlistsShelf(facts: ShelfFacts): Shelf {
  * Any stored list's place (the playlists, the queue): what it holds, a loading line until the
  * store has answered, and its empty state only once the store is known to hold nothing.
  */
-export function storedListShelf(
-  shown: number,
-  store: Pick<ShelfFacts, "read" | "known">,
-): Shelf {
+export function storedListShelf(shown: number, store: Pick<ShelfFacts, "read" | "known">): Shelf {
   if (shown > 0) return "cards";
   if (!store.read) return "loading";
   // A store that could not be read says so in its notice: never an empty state over it.
