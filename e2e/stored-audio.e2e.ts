@@ -108,6 +108,11 @@ describe("stored audio", () => {
       interval: 200,
       timeoutMsg: "the playlist's audio was never stored",
     });
+    // The player says it is storing until each copy is read back and plays from the store.
+    await browser.waitUntil(
+      () => browser.execute(() => !document.querySelector("[data-storage-progress]")),
+      { timeout: 15000, interval: 200, timeoutMsg: "the player never said the audio was stored" },
+    );
 
     rmSync(folder, { recursive: true, force: true });
     await sendToSession(browser);
