@@ -200,6 +200,60 @@ describe("stored audio", () => {
     expect(settledAnon - idleAnon).toBeLessThan(ANON_AT_MOST_MIB);
   });
 
+  it("brings back a season's playlists at start: the first screen's first, then every card in order, never an empty state", async () => {
+    const folder = newTempDir("rivo-season-start-");
+    folders.push(folder);
+    const lists = 14;
+    const paths = Array.from({ length: lists }, (_, i) => {
+      const path = join(folder, `Routine ${i + 1}.wav`);
+      writeFileSync(path, toneWav(2, 300 + 20 * i, 44100));
+      return path;
+    });
+    const dataDir = newDataDir();
+    const { browser } = await open(dataDir);
+    await click(browser, '[data-nav="playlists"]');
+    const input = await browser.$('[data-picker="playlists"]');
+    for (const [i, path] of paths.entries()) {
+      await input.addValue(path);
+      await browser.waitUntil(
+        async () => (await browser.$$("[data-playlist-card]").length) === i + 1,
+        { timeout: 30_000, interval: 100, timeoutMsg: "the playlist never showed" },
+      );
+    }
+    await browser.waitUntil(
+      async () => {
+        const stored = await storedPlaylists(browser);
+        return stored.length === lists && stored.every((list) => list.whole === 1);
+      },
+      { timeout: 60_000, interval: 250, timeoutMsg: "the playlists' audio was never stored" },
+    );
+    await sessions.pop()!.stop();
+
+    const restarted = (await open(dataDir)).browser;
+    await click(restarted, '[data-nav="playlists"]');
+    const seen = await inPage(
+      restarted,
+      `let falseEmpty = false;
+       for (;;) {
+         if (document.body.textContent.includes("No playlists yet")) falseEmpty = true;
+         const names = [...document.querySelectorAll("[data-playlist-card] .card-name")]
+           .map((name) => name.textContent);
+         if (names.length >= ${lists}) return { names, falseEmpty };
+         await new Promise((r) => requestAnimationFrame(r));
+       }`,
+    );
+    expect(seen).toEqual({
+      names: Array.from({ length: lists }, (_, i) => `Playlist ${i + 1}`),
+      falseEmpty: false,
+    });
+    // Each plays from its stored copy once its audio is looked up.
+    await restarted.waitUntil(
+      () => restarted.execute(() => !document.querySelector("[data-storage-progress]")),
+      { timeout: 15000, interval: 200, timeoutMsg: "the stored lists never finished loading" },
+    );
+    expect(await notices(restarted)).toEqual([]);
+  });
+
   // A page going away while it loads its lists cannot read their audio any more; it must not
   // take that for audio that is gone.
   it("keeps the queue and the playlists whole when the page is reloaded while they load", async () => {
