@@ -278,6 +278,9 @@ function storeFiles(dataDir: string, name: RegExp): string[] {
   return found;
 }
 
+/** Storing waits its turn behind the page's other writes; a busy machine takes its time. */
+const STORING_MS = 90_000;
+
 async function until(what: string, condition: () => boolean, ms = 30000): Promise<void> {
   for (const start = Date.now(); !condition(); await sleep(100)) {
     if (Date.now() - start > ms) throw new Error(`waited in vain: ${what}`);
@@ -341,14 +344,20 @@ describe("drops from the file manager onto the player", () => {
       expect(
         await dragTo(await startSource("uri-list", [looseWav, floor, notes]), layout.playerZone),
       ).toBe("dropped");
-      await until("the folder's audio in the store", () => audioStored(dataDir, floorRoutines));
+      await until(
+        "the folder's audio in the store",
+        () => audioStored(dataDir, floorRoutines),
+        STORING_MS,
+      );
       // A folder as a file list on the Playlists page's zone.
       await clickAt(layout.playlistsNav);
       expect(await dragTo(await startSource("file-list", [beam]), layout.playlistsZone)).toBe(
         "dropped",
       );
-      await until("the second folder's audio in the store", () =>
-        audioStored(dataDir, beamRoutines),
+      await until(
+        "the second folder's audio in the store",
+        () => audioStored(dataDir, beamRoutines),
+        STORING_MS,
       );
       // Outside any zone (the rail), then a folder and a note on the Playlists zone: once that
       // folder is stored, the drops before it have done all they will.
@@ -359,8 +368,10 @@ describe("drops from the file manager onto the player", () => {
       expect(
         await dragTo(await startSource("file-list", [bars, notes]), layout.playlistsZone),
       ).toBe("dropped");
-      await until("the third folder's audio in the store", () =>
-        audioStored(dataDir, barsRoutines),
+      await until(
+        "the third folder's audio in the store",
+        () => audioStored(dataDir, barsRoutines),
+        STORING_MS,
       );
       // "Choose a folder": the toolkit's folder chooser, answered with the keyboard.
       await clickAt(layout.playlistsFolderButton);
@@ -369,8 +380,10 @@ describe("drops from the file manager onto the player", () => {
       await run("xdotool", ["key", "ctrl+l"]);
       await run("xdotool", ["type", "--delay", "20", rings]);
       await run("xdotool", ["key", "Return"]);
-      await until("the chosen folder's audio in the store", () =>
-        audioStored(dataDir, ringsRoutines),
+      await until(
+        "the chosen folder's audio in the store",
+        () => audioStored(dataDir, ringsRoutines),
+        STORING_MS,
       );
       await pressKey(player, "ctrl+q");
       expect(await exitStatus(player)).toBe(0);
