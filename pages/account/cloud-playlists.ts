@@ -1,6 +1,7 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
 import { signal } from "@preact/signals-core";
 import type { SavedPlaylistOperations } from "../library/saved-playlists";
+import { playUrlOf } from "../library/timer-fields";
 import { trackRecordFields } from "../library/track-record";
 import {
   formatDuration,
@@ -156,7 +157,7 @@ export function toPlaylist(
     ...trackRecordFields(track),
     sub: CLOUD_TRACK_LABEL,
     duration: formatDuration(track.durationSeconds),
-    url: makeUrl(track.file),
+    url: playUrlOf(track, makeUrl),
     file: track.file,
   }));
   return { id: record.id, name: record.name, tracks };

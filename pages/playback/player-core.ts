@@ -4,7 +4,8 @@
 import type { Library } from "../library/library";
 import type { QueueStore } from "../library/queue-store";
 import { createTrackAnalyser, type TrackAnalyser } from "../library/track-analyser";
-import type { BeepAudioContext } from "./beeps";
+import { createBeeper, defaultAudioContext, type BeepAudioContext } from "./beeps";
+import { createElementBooster } from "./booster";
 import { systemClock, type Clock } from "./clock";
 import {
   createPlaybackEngine,
@@ -24,6 +25,8 @@ import {
 } from "./settings";
 import { computed } from "@preact/signals-core";
 import { levelGainDb } from "./levelling";
+import { createRoutineElement } from "./routine-element";
+import { createTimerElement } from "./timer-element";
 import { createSessionTiming, type SessionTiming } from "./timing";
 
 export interface PlayerCoreOptions {
@@ -77,8 +80,13 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     const analysis = analyser.analysisOf(store.currentTrack.value);
     return levelGainDb(analysis, levelTargetLufs, levelLoudness);
   });
+  // A routine without music is played by its own clock beside the audio element.
+  const timer = createTimerElement(
+    clock,
+    createBeeper(options.createAudioContext ?? defaultAudioContext, clock),
+  );
   const engine = createPlaybackEngine({
-    element: options.element,
+    element: createRoutineElement(options.element, timer),
     store,
     settings: sessionSettingsOf(settings.settings),
     clock,
@@ -88,7 +96,7 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     revokeUrl: options.revokeUrl,
     onPlayedToEnd: (track, seconds) => library.correctDuration(track, seconds),
     levelGainDb: levelling,
-    createBooster: options.createBooster,
+    createBooster: options.createBooster ?? (() => createElementBooster(options.element)),
     volume: options.volume ?? initial.defaultVolume,
   });
   const router = createInputRouter({
