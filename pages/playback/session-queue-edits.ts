@@ -23,6 +23,23 @@ function load(step: Step, name: string, tracks: readonly Track[]): void {
   }
 }
 
+/** Entries after the last: what is current (a preview, or nothing) stays current. */
+function append(step: Step, tracks: readonly Track[]): void {
+  const { queue, currentIndex, currentTrack } = step.context;
+  const fresh = tracks.filter((track) => indexOfTrack(queue, track.id) < 0);
+  if (fresh.length === 0) return;
+  step.effects.push({
+    type: "store",
+    change: { kind: "reorder", tracks: [...queue, ...fresh], currentIndex },
+  });
+  if (queue.length === 0) return;
+  if (currentTrack === null) {
+    step.effects.push({ type: "store", change: { kind: "clearCurrent" } });
+  } else if (queue[currentIndex]?.id !== currentTrack.id) {
+    step.effects.push({ type: "store", change: { kind: "preview", track: currentTrack } });
+  }
+}
+
 export function applyQueueEdit(step: Step, edit: QueueEdit): void {
   const { context } = step;
   switch (edit.kind) {
@@ -45,6 +62,8 @@ export function applyQueueEdit(step: Step, edit: QueueEdit): void {
     case "restoreHidden":
       step.effects.push({ type: "store", change: { kind: "restoreHidden" } });
       return;
+    case "append":
+      return append(step, edit.tracks);
     case "hide": {
       if (indexOfTrack(context.queue, edit.id) < 0) return;
       const next = afterHide(

@@ -110,3 +110,36 @@ describe("a timer run by the session like a track", () => {
     expect(h.state.sessionComplete.value).toBe(true);
   });
 });
+
+describe("a timer added to the queue", () => {
+  it("during a session it comes after the last routine; what plays stays current", async () => {
+    h.store.setQueue([makeTrack("A", 60), makeTrack("B", 60)]);
+    setSession(1, 0);
+    await h.engine.send({ type: "start" });
+    await vi.advanceTimersByTimeAsync(0);
+    const beam = preset("beam");
+    h.core.queueOperations.appendToQueue([beam]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.store.queue.value.map((track) => track.id)).toEqual(["A", "B", beam.id]);
+    expect(h.store.currentTrack.value?.id).toBe("A");
+    expect(h.state.isPlaying.value).toBe(true);
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(0);
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.store.currentTrack.value?.id).toBe(beam.id);
+    await vi.advanceTimersByTimeAsync(90_100);
+    expect(h.state.sessionComplete.value).toBe(true);
+  });
+
+  it("after the current routine was hidden at the end, nothing becomes current by the addition", async () => {
+    h.store.setQueue([makeTrack("A", 60)]);
+    h.core.queueOperations.hideTrack("A");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.store.currentTrack.value).toBeNull();
+    h.core.queueOperations.appendToQueue([preset("fall")]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(h.store.currentTrack.value).toBeNull();
+    expect(h.store.activeQueue.value).toHaveLength(1);
+  });
+});

@@ -1,7 +1,8 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
-import { GripVertical, RotateCcw, Save, X } from "lucide-preact";
+import { GripVertical, RotateCcw, Save, Timer, X } from "lucide-preact";
 import { usePlayer } from "../app/app-context";
 import { askSaveQueue } from "../dialogs/name-dialog";
+import { openTimerDialog } from "../dialogs/timer-dialog";
 import { Panel } from "../ui/controls";
 import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
 import { clearOrAsk } from "./clear-request";
@@ -177,6 +178,15 @@ export function QueueColumn() {
         >
           <Save size={13} />
           Save as Playlist
+        </button>
+        <button
+          type="button"
+          class="queue-save"
+          data-queue-add-timer
+          onClick={() => openTimerDialog()}
+        >
+          <Timer size={13} />
+          Add Timer
         </button>
       </div>
       {rows.length === 0 ? (

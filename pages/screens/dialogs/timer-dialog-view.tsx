@@ -1,0 +1,131 @@
+// "Add Timer": the presets as one press each, and the coach's own timer below them.
+import { Timer } from "lucide-preact";
+import { useLibrary, usePlayer } from "../app/app-context";
+import { TIMER_PRESETS, timerSummary } from "../../library/timer-fields";
+import {
+  addCustomTimer,
+  addPresetTimer,
+  customTimerProblem,
+  dismissTimerDialog,
+  QUEUE_TARGET,
+  timerCallsText,
+  timerClosing,
+  timerDialogOpen,
+  timerLengthText,
+  timerTarget,
+  timerTitle,
+  type TimerDestinations,
+} from "./timer-dialog";
+
+export function TimerDialog() {
+  const { queueOperations } = usePlayer();
+  const library = useLibrary();
+  if (!timerDialogOpen.value) return null;
+  const destinations: TimerDestinations = {
+    appendToQueue: queueOperations.appendToQueue,
+    appendTracksToPlaylist: library.playlists.appendTracksToPlaylist,
+  };
+  const problem = customTimerProblem.value;
+  return (
+    <div class="dialog-backdrop" data-dialog="add-timer">
+      <div class="dialog timer-dialog" role="dialog" aria-modal="true" aria-label="Add Timer">
+        <h2 class="dialog-heading">
+          <Timer size={20} /> Add Timer
+        </h2>
+        <label class="timer-field">
+          <span>Add to</span>
+          <select
+            class="dialog-input"
+            data-timer-target
+            value={timerTarget.value}
+            onChange={(event) => (timerTarget.value = event.currentTarget.value)}
+          >
+            <option value={QUEUE_TARGET}>Session queue</option>
+            {library.savedPlaylists.value.map((playlist) => (
+              <option key={playlist.id} value={playlist.id}>
+                {`Playlist: ${playlist.name}`}
+              </option>
+            ))}
+          </select>
+        </label>
+        <div class="timer-presets">
+          {TIMER_PRESETS.map((preset) => (
+            <button
+              key={preset.id}
+              type="button"
+              class="timer-preset"
+              data-timer-preset={preset.id}
+              onClick={() => addPresetTimer(destinations, preset.id)}
+            >
+              <span class="timer-preset-title">{preset.title}</span>
+              <span class="timer-preset-line">{timerSummary(preset)}</span>
+            </button>
+          ))}
+        </div>
+        <p class="timer-own-heading">Your own timer</p>
+        <div class="timer-own">
+          <label class="timer-field">
+            <span>Name</span>
+            <input
+              class="dialog-input"
+              type="text"
+              placeholder="Timer"
+              data-timer-title
+              value={timerTitle.value}
+              onInput={(event) => (timerTitle.value = event.currentTarget.value)}
+            />
+          </label>
+          <label class="timer-field">
+            <span>Length (m:ss)</span>
+            <input
+              class={`dialog-input ${problem ? "is-invalid" : ""}`}
+              type="text"
+              data-timer-length
+              value={timerLengthText.value}
+              onInput={(event) => (timerLengthText.value = event.currentTarget.value)}
+            />
+          </label>
+          <label class="timer-field">
+            <span>Calls at seconds left</span>
+            <input
+              class="dialog-input"
+              type="text"
+              placeholder="20, 10"
+              data-timer-calls
+              value={timerCallsText.value}
+              onInput={(event) => (timerCallsText.value = event.currentTarget.value)}
+            />
+          </label>
+          <label class="timer-check">
+            <input
+              type="checkbox"
+              data-timer-closing
+              checked={timerClosing.value}
+              onChange={(event) => (timerClosing.value = event.currentTarget.checked)}
+            />
+            Closing signal when the time is up
+          </label>
+        </div>
+        {problem && (
+          <p class="dialog-problem" role="alert" data-timer-problem>
+            {problem}
+          </p>
+        )}
+        <div class="dialog-buttons">
+          <button type="button" class="dialog-button dismiss" onClick={dismissTimerDialog}>
+            Cancel
+          </button>
+          <button
+            type="button"
+            class="dialog-button confirm"
+            data-timer-add
+            aria-disabled={problem !== null}
+            onClick={() => addCustomTimer(destinations)}
+          >
+            Add Timer
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
