@@ -1,7 +1,7 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
 import { signal } from "@preact/signals-core";
 import type { SavedPlaylistOperations } from "../library/saved-playlists";
-import { playUrlOf } from "../library/timer-fields";
+import { playUrlOf, timerFieldsOfFile } from "../library/timer-fields";
 import { trackRecordFields } from "../library/track-record";
 import {
   formatDuration,
@@ -137,6 +137,8 @@ export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecor
       durationSeconds: row.duration,
       uploadedAt: row.created_at,
       ...routineFromColumns(row),
+      // A timer's settings travel in its own small file.
+      ...(await timerFieldsOfFile(file)),
     });
     kept.push({ ...fields, file });
   }

@@ -113,8 +113,9 @@ export function playUrlOf(
 }
 
 /** The file a timer keeps: its settings as text, named after it. */
-export function timerFile(title: string, spec: TimerSpec): File {
-  return new File([JSON.stringify(spec)], `${title}.timer`, { type: TIMER_FILE_TYPE });
+export function timerFile(title: string, spec: TimerSpec, preset?: TimerPresetId): File {
+  const text = JSON.stringify(preset ? { ...spec, preset } : spec);
+  return new File([text], `${title}.timer`, { type: TIMER_FILE_TYPE });
 }
 
 /** "Calls at 0:20 and 0:10 left" style summary of a timer's calls. */
@@ -135,4 +136,28 @@ export function parseCalls(text: string): number[] {
     .filter(Boolean)
     .map(Number)
     .filter((value) => Number.isFinite(value));
+}
+
+/** Longer than any timer's settings file; a bigger file of the type is not read. */
+const MAX_TIMER_FILE_BYTES = 4096;
+
+/**
+ * The timer fields a file of a timer's type holds (a timer that came back from the cloud, whose
+ * rows have no columns for them); none for audio, or a file that does not read as a timer.
+ */
+export async function timerFieldsOfFile(file: File): Promise<TimerFields> {
+  if (file.type !== TIMER_FILE_TYPE || file.size > MAX_TIMER_FILE_BYTES) return {};
+  try {
+    const read: unknown = JSON.parse(await file.text());
+    if (typeof read !== "object" || read === null) return {};
+    const spec = read as Partial<Record<keyof TimerSpec | "preset", unknown>>;
+    return timerFields({
+      timerSeconds: spec.seconds as number,
+      timerCalls: spec.calls as number[],
+      timerClosing: spec.closing !== false,
+      timerPreset: spec.preset as TimerPresetId,
+    });
+  } catch {
+    return {};
+  }
 }

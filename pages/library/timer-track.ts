@@ -28,7 +28,7 @@ export function makeTimerTrack(
   if (!spec) return null;
   const title = settings.title?.trim() || CUSTOM_TIMER_TITLE;
   const id = crypto.randomUUID();
-  const file = timerFile(title, spec);
+  const file = timerFile(title, spec, fields.timerPreset);
   return {
     id,
     title,
