@@ -143,3 +143,28 @@ describe("a timer added to the queue", () => {
     expect(h.store.activeQueue.value).toHaveLength(1);
   });
 });
+
+describe("a timer each routine twice", () => {
+  it("plays twice with the gap between, and the summary counts both plays and the time they ran", async () => {
+    h.store.setQueue([preset("touch")]);
+    h.core.settings.setGap(3);
+    h.core.settings.setRepeats(1);
+    h.core.settings.setBackToBack(true);
+    const startedAt = performance.now();
+    await h.engine.send({ type: "start" });
+    await vi.advanceTimersByTimeAsync(30_100);
+    expect(h.state.countdownActive.value).toBe(true);
+    await vi.advanceTimersByTimeAsync(3_000);
+    expect(h.state.isPlaying.value).toBe(true);
+    expect(h.state.playbackPosition.value).toBeLessThan(1);
+    await vi.advanceTimersByTimeAsync(30_100);
+    expect(h.state.sessionComplete.value).toBe(true);
+    const summary = h.state.summary.value;
+    expect([summary.plays, summary.skips]).toEqual([2, 0]);
+    expect(summary.playedSeconds).toBeCloseTo(63, 0);
+    expect(heard(startedAt).filter(([f]) => f === CLOSING_FREQUENCY)).toEqual([
+      [CLOSING_FREQUENCY, 30_000],
+      [CLOSING_FREQUENCY, 63_000],
+    ]);
+  });
+});

@@ -2,6 +2,7 @@
 // dragged handle is clamped at once; a typed value the sheet cannot take is refused instead, kept
 // in view with what the field accepts, while the setting keeps its last good value and Save waits.
 // Framework-free.
+import { isTimer } from "../../library/timer-fields";
 import { computed, signal } from "@preact/signals-core";
 import {
   MIN_ROUTINE_SECONDS,
@@ -55,6 +56,8 @@ const draftFields = (draft: RoutineDraft) => ({
 });
 
 export function openRoutineSheet(track: Track): void {
+  // A timer has no music to trim, fade or speed up: its length is its own.
+  if (isTimer(track)) return;
   routineDraft.value = {
     track,
     settings: routineSettings(track, track.durationSeconds),

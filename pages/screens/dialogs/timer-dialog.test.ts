@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Track } from "../../library/track";
+import { openRoutineSheet, routineDraft } from "./routine-sheet";
 import {
   addCustomTimer,
   addPresetTimer,
@@ -65,5 +66,13 @@ describe("the coach's own timer", () => {
     const made = addPresetTimer(to, "touch-bars")!;
     expect(to.placed).toEqual([["queue", made]]);
     expect(made).toMatchObject({ title: "Touch Warm-up (Bars)", durationSeconds: 50 });
+  });
+});
+
+describe("a timer in the routine sheet", () => {
+  it("opens none: it has no music to trim, fade or speed up", () => {
+    routineDraft.value = null;
+    openRoutineSheet(addPresetTimer(destinations(), "beam")!);
+    expect(routineDraft.value).toBeNull();
   });
 });
