@@ -13,7 +13,11 @@ import { recordSpeaker, type Recording } from "./fixtures/recorder";
 import { startsAtOnce } from "./fixtures/settings";
 import { startSoundServer, type SoundServer } from "./fixtures/sound-server";
 import { resizeInner } from "./fixtures/window";
+import { run } from "./desktop";
+import { playersOfThisFile } from "./fixtures/players";
 import { startPlayer, type PlayerSession } from "./harness";
+
+const { openPlayer, stopNow } = playersOfThisFile();
 
 const RATE = 48000;
 const shotsDir = process.env.RIVO_SHOTS_DIR;
@@ -166,3 +170,91 @@ describe("a beam timer in a two-round session", () => {
     expect(Math.abs(call2!.start - beep3!.start - 81)).toBeLessThan(0.3);
   }, 300_000);
 });
+
+/** Clicks into a field with the X pointer, empties it and types `text` as a person does. */
+async function typeInto(
+  session: PlayerSession,
+  hand: Awaited<ReturnType<typeof handOf>>,
+  selector: string,
+  text: string,
+) {
+  await hand.click(selector);
+  await run("xdotool", ["key", "--clearmodifiers", "ctrl+a", "BackSpace"]);
+  await run("xdotool", ["type", "--clearmodifiers", "--delay", "20", text]);
+  // The keys reach the page a little after xdotool has sent them.
+  await session.browser.waitUntil(
+    () =>
+      session.browser.execute(
+        (sel: string, want: string) =>
+          document.querySelector<HTMLInputElement>(sel)?.value === want,
+        selector,
+        text,
+      ),
+    { timeout: 5000, interval: 50, timeoutMsg: `${selector} never read "${text}"` },
+  );
+}
+
+describe("the coach's own timer", () => {
+  it('is typed into "Add Timer", kept across a restart, and still runs its length with its call', async () => {
+    const first = await openPlayer(1280, 800);
+    const hand = await handOf(first);
+    await hand.click("[data-queue-add-timer]");
+    await browser(first).waitUntil(
+      () => browser(first).execute(() => !!document.querySelector('[data-dialog="add-timer"]')),
+      { timeout: 5000, interval: 50, timeoutMsg: '"Add Timer" never opened' },
+    );
+    await typeInto(first, hand, "[data-timer-title]", "Vault run-up");
+    await typeInto(first, hand, "[data-timer-length]", "0:06");
+    await typeInto(first, hand, "[data-timer-calls]", "3");
+    await hand.click("[data-timer-add]");
+    await waitForCount(browser(first), "[data-queue-row]", 1, "the timer never joined the queue");
+    expect(await textOf(browser(first), "[data-queue-row] .queue-title")).toBe("Vault run-up");
+    // Written through to the store before the player goes.
+    await browser(first).waitUntil(
+      () =>
+        browser(first).execute(
+          () =>
+            new Promise<boolean>((done) => {
+              const open = indexedDB.open("rivo-player-db");
+              open.onsuccess = () => {
+                const read = open.result
+                  .transaction("currentQueue")
+                  .objectStore("currentQueue")
+                  .getAll();
+                read.onsuccess = () => {
+                  done(read.result.some((r: { timerSeconds?: number }) => r.timerSeconds === 6));
+                  open.result.close();
+                };
+                read.onerror = () => done(false);
+              };
+              open.onerror = () => done(false);
+            }),
+        ),
+      { timeout: 10000, interval: 100, timeoutMsg: "the timer never reached the stored queue" },
+    );
+    const dataDir = first.dataDir;
+    await stopNow(first);
+
+    const second = await openPlayer(1280, 800, dataDir);
+    await waitForCount(browser(second), "[data-queue-row]", 1, "the stored timer never came back");
+    expect(await textOf(browser(second), "[data-queue-row] .queue-title")).toBe("Vault run-up");
+    expect(await textOf(browser(second), "[data-queue-row] .queue-duration-value")).toBe("0:06");
+    const again = await handOf(second);
+    await again.key("F5");
+    await browser(second).waitUntil(
+      () => browser(second).execute(() => !!document.querySelector("[data-coach-view]")),
+      { timeout: 5000, interval: 50, timeoutMsg: "F5 did not open the Coach View" },
+    );
+    await again.click("[data-coach-main]");
+    await browser(second).waitUntil(
+      async () => (await textOf(browser(second), "[data-text=coach-call]")) === "3 s left",
+      { timeout: 15000, interval: 50, timeoutMsg: "the call never showed" },
+    );
+    await browser(second).waitUntil(
+      () => browser(second).execute(() => !!document.querySelector("[data-coach-complete]")),
+      { timeout: 15000, interval: 100, timeoutMsg: "the timer never ended the session" },
+    );
+  });
+});
+
+const browser = (session: PlayerSession) => session.browser;

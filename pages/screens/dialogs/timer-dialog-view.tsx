@@ -17,6 +17,10 @@ import {
   type TimerDestinations,
 } from "./timer-dialog";
 
+/**
+ * The text fields are the page's own once shown: a field redrawn from its signal while keys still
+ * arrive would lose the newest ones.
+ */
 export function TimerDialog() {
   const { queueOperations } = usePlayer();
   const library = useLibrary();
@@ -71,7 +75,7 @@ export function TimerDialog() {
               type="text"
               placeholder="Timer"
               data-timer-title
-              value={timerTitle.value}
+              defaultValue={timerTitle.peek()}
               onInput={(event) => (timerTitle.value = event.currentTarget.value)}
             />
           </label>
@@ -81,7 +85,7 @@ export function TimerDialog() {
               class={`dialog-input ${problem ? "is-invalid" : ""}`}
               type="text"
               data-timer-length
-              value={timerLengthText.value}
+              defaultValue={timerLengthText.peek()}
               onInput={(event) => (timerLengthText.value = event.currentTarget.value)}
             />
           </label>
@@ -92,7 +96,7 @@ export function TimerDialog() {
               type="text"
               placeholder="20, 10"
               data-timer-calls
-              value={timerCallsText.value}
+              defaultValue={timerCallsText.peek()}
               onInput={(event) => (timerCallsText.value = event.currentTarget.value)}
             />
           </label>
