@@ -9,7 +9,8 @@ import type { Clock } from "./clock";
 import type { PlaybackElement } from "./playback-element";
 
 /** A call: two short tones a quarter second apart. */
-export const CALL_FREQUENCY = 880;
+// Apart from the gap's 660, 880 and 1100 Hz, so a call never reads as a countdown.
+export const CALL_FREQUENCY = 990;
 export const CALL_TONE_MS = 150;
 export const CALL_SECOND_TONE_MS = 250;
 /** The closing signal: one long, higher tone at the very end. */

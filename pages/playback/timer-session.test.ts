@@ -22,7 +22,7 @@ function preset(id: TimerPresetId): Track {
 function heard(from: number): Array<[number, number]> {
   return h
     .tones()
-    .filter((tone) => !tone.silenced && tone.frequency !== 660)
+    .filter((tone) => !tone.silenced)
     .filter((tone) => tone.frequency === CALL_FREQUENCY || tone.frequency === CLOSING_FREQUENCY)
     .map((tone) => [tone.frequency, Math.round(tone.startsAtMs - from)]);
 }
@@ -108,6 +108,32 @@ describe("a timer run by the session like a track", () => {
     h.element.end();
     await vi.advanceTimersByTimeAsync(0);
     expect(h.state.sessionComplete.value).toBe(true);
+  });
+});
+
+describe("a timer between tracks, with gaps", () => {
+  it("the next routine is made ready in each gap and starts when its countdown ends", async () => {
+    const fallClock = preset("fall");
+    h.store.setQueue([makeTrack("A", 60), fallClock, makeTrack("B", 60)]);
+    setSession(1, 5);
+    const startedAt = performance.now();
+    await h.engine.send({ type: "start" });
+    await vi.advanceTimersByTimeAsync(0);
+    h.element.end();
+    await vi.advanceTimersByTimeAsync(4_900);
+    expect(h.store.currentTrack.value?.id).toBe("A");
+    await vi.advanceTimersByTimeAsync(200);
+    expect(h.store.currentTrack.value?.id).toBe(fallClock.id);
+    expect(h.state.isPlaying.value).toBe(true);
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(h.state.countdownActive.value).toBe(true);
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(h.store.currentTrack.value?.id).toBe("B");
+    expect(h.state.isPlaying.value).toBe(true);
+    expect(h.element.playedSources()).toEqual(["blob:rivo/A", "blob:rivo/B"]);
+    // The fall clock's calls, placed when it started 5 s after A ended.
+    const calls = heard(startedAt).filter(([f]) => f === CALL_FREQUENCY);
+    expect(calls.map(([, at]) => at)).toEqual([15_000, 15_250, 25_000, 25_250]);
   });
 });
 
