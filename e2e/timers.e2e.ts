@@ -206,8 +206,14 @@ describe("the coach's own timer", () => {
     await typeInto(first, hand, "[data-timer-title]", "Vault run-up");
     await typeInto(first, hand, "[data-timer-length]", "0:06");
     await typeInto(first, hand, "[data-timer-calls]", "3");
+    if (shotsDir) {
+      mkdirSync(shotsDir, { recursive: true });
+      execFileSync("import", ["-window", "root", `${shotsDir}/add-timer-1280x800.png`]);
+    }
     await hand.click("[data-timer-add]");
     await waitForCount(browser(first), "[data-queue-row]", 1, "the timer never joined the queue");
+    if (shotsDir)
+      execFileSync("import", ["-window", "root", `${shotsDir}/queue-timer-1280x800.png`]);
     expect(await textOf(browser(first), "[data-queue-row] .queue-title")).toBe("Vault run-up");
     // Written through to the store before the player goes.
     await browser(first).waitUntil(
