@@ -2,8 +2,6 @@
 // height (the round and the routine's place 5 %), playing and in a gap, at the two laptop sizes;
 // the view flashes on each of the gap's beeps and marks a routine's last seconds. Opened, started
 // and stepped by the X keyboard and pointer; heights read off the boxes the window draws.
-import { execFileSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { run } from "./desktop";
 import { playersOfThisFile } from "./fixtures/players";
@@ -11,6 +9,7 @@ import { handOf, type Hand } from "./fixtures/pointer";
 import { queueAsPlaylist, textOf } from "./fixtures/page";
 import { wavFile } from "./fixtures/wav";
 import { drawnTexts } from "./fixtures/drawn-text";
+import { saveShot } from "./fixtures/screenshot";
 
 const { openPlayer } = playersOfThisFile();
 
@@ -21,7 +20,6 @@ const SIZES = [
   [1280, 800],
 ] as const;
 const LARGE = 0.075;
-const shotsDir = process.env.RIVO_SHOTS_DIR;
 const MEDIUM = 0.05;
 
 const PLAYING = {
@@ -79,14 +77,8 @@ async function resizeCovered(browser: Browser, width: number, height: number): P
 }
 
 /** The X screen as the coach sees it, kept for a person to look at. */
-async function screenshot(browser: Browser, name: string) {
-  await browser.executeAsync((done: () => void) =>
-    requestAnimationFrame(() => requestAnimationFrame(() => done())),
-  );
-  if (!shotsDir) return;
-  mkdirSync(shotsDir, { recursive: true });
-  execFileSync("import", ["-window", "root", `${shotsDir}/coach-${name}.png`]);
-}
+const screenshot = (browser: Browser, name: string) =>
+  saveShot(browser, `coach-${name}`, { screen: true });
 
 /** The colour on the X screen at a point of the page, as "#rrggbb". */
 async function screenColour(browser: Browser, hand: Hand, x: number, y: number) {
@@ -198,8 +190,8 @@ describe("the Coach View from 10 m", () => {
       }
       colours.push(await screenColour(browser, hand, 960, 10));
       // The first flash seen, kept for a person to look at.
-      if (colours.filter(pinkish).length === 1 && pinkish(colours.at(-1)!) && shotsDir)
-        execFileSync("import", ["-window", "root", `${shotsDir}/coach-beat-1920x1080.png`]);
+      if (colours.filter(pinkish).length === 1 && pinkish(colours.at(-1)!))
+        await saveShot(browser, "coach-beat-1920x1080", { screen: true, now: true });
     }
     console.log(`colours seen on the beats: ${colours.join(" ")}`);
     expect(colours.some(pinkish), `a flash on the screen among ${colours.join(" ")}`).toBe(true);

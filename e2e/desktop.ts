@@ -115,12 +115,21 @@ export async function launch(
 
 class NoWindow extends Error {}
 
+/**
+ * Starts the player at once, as a coach would start it again right after a quit: without waiting
+ * for a closing player to let go of the application's name, and without a second try.
+ */
+export function launchAtOnce(binary: string, dataDir: string): Promise<LaunchedPlayer> {
+  return launchOnce(binary, dataDir, {}, false);
+}
+
 async function launchOnce(
   binary: string,
   dataDir: string,
   env: NodeJS.ProcessEnv,
+  afterTheLast = true,
 ): Promise<LaunchedPlayer> {
-  await untilApplicationFree();
+  if (afterTheLast) await untilApplicationFree();
   const child = spawn(binary, [], {
     env: playerEnvironment(dataDir, env),
     stdio: ["ignore", "pipe", "pipe"],

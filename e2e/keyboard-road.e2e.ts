@@ -364,6 +364,12 @@ describe("the keyboard road", () => {
     // The playlist's actions, then Load: the queue fills, and the focus stays on the row.
     await tabTo(menu);
     await press("Return");
+    // A person looks for the menu before the next key; a loaded machine draws it a little later.
+    await browser.waitUntil(() => browser.execute(() => !!document.querySelector(".row-load")), {
+      timeout: 10000,
+      interval: 50,
+      timeoutMsg: "Return never opened the playlist's actions",
+    });
     await press("Tab");
     expect(await focused(".row-load")).toBe(true);
     await press("Return");

@@ -282,6 +282,8 @@ describe("a start on a full disk", () => {
       throw new Error(`${String(error)}; the store's files: ${storeFiles(data).join(", ")}`);
     });
     await saveShot(browser, "start-on-full-disk");
+    // The queue unread is not an empty queue.
+    expect(await textsOf(browser, ".queue-empty-title")).toEqual([]);
     await click(browser, '[data-nav="playlists"]');
     expect(await unread()).toBe(true);
     expect(await textsOf(browser, ".playlists-empty")).toEqual([]);

@@ -5,7 +5,7 @@ import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { newDataDir, playerEnvironment, STORAGE_PROBE_BINARY } from "./harness";
-import { launch, pressUntilExit, run, waitForPixel } from "./desktop";
+import { launch, launchAtOnce, pressKey, pressUntilExit, run, waitForPixel } from "./desktop";
 import { treePids } from "./process-tree";
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
@@ -77,6 +77,50 @@ describe("a second start on the same data folder", () => {
     const again = await launch(STORAGE_PROBE_BINARY, dataDir);
     expect(await waitForPixel(again, 400, 300, painted)).toBe("#00ff00");
     expect(await pressUntilExit(again, "ctrl+q")).toBe(0);
+  });
+});
+
+describe("a start while the last player is closing", () => {
+  it("opens its own window once that player has let go, with the data it kept", async () => {
+    const dataDir = newDataDir();
+    const first = await launch(STORAGE_PROBE_BINARY, dataDir);
+    expect(await waitForPixel(first, 400, 300, painted)).toBe("#0000ff");
+    // A closing player waits for WebKit's helpers to end; one held up keeps it closing for a
+    // while, as a busy disk would.
+    const helpers = treePids(first.child.pid ?? 0).filter((pid) =>
+      /WebKitNetworkProcess/.test(commandOf(pid)),
+    );
+    expect(helpers).not.toEqual([]);
+    for (const pid of helpers) process.kill(pid, "SIGSTOP");
+    try {
+      await pressKey(first, "ctrl+q");
+      let gone = false;
+      for (let attempt = 0; attempt < 300 && !gone; attempt++) {
+        const shown = await run("xdotool", [
+          "search",
+          "--onlyvisible",
+          "--pid",
+          String(first.child.pid),
+        ]);
+        gone = shown === "";
+        if (!gone) await sleep(20);
+      }
+      expect(gone, "the window never closed").toBe(true);
+      expect(first.child.exitCode, "the first player is still closing").toBeNull();
+      // Started again at once: a hand-over to the closing player would open nothing.
+      const again = await launchAtOnce(STORAGE_PROBE_BINARY, dataDir);
+      expect(await waitForPixel(again, 400, 300, painted, 30000)).toBe("#00ff00");
+      expect(await pressUntilExit(again, "ctrl+q")).toBe(0);
+    } finally {
+      for (const pid of helpers) {
+        try {
+          process.kill(pid, "SIGCONT");
+        } catch {
+          // Already gone.
+        }
+      }
+    }
+    await first.exited;
   });
 });
 

@@ -12,7 +12,7 @@ import {
   textsOf,
   isPlaying,
 } from "./fixtures/page";
-import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
+import { DOUBLE_TAP_MS } from "../pages/playback/inputs/press-guard";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 import { startsAtOnce } from "./fixtures/settings";

@@ -13,7 +13,7 @@ import {
   waitForText,
   isPlaying,
 } from "./fixtures/page";
-import { DOUBLE_TAP_MS } from "../pages/playback/press-guard";
+import { DOUBLE_TAP_MS } from "../pages/playback/inputs/press-guard";
 import { secondsOf } from "./fixtures/times";
 import { wavFile } from "./fixtures/wav";
 

@@ -3,7 +3,7 @@
 import { createLocalDatabase } from "../../pages/library/database";
 import { createLibrary } from "../../pages/library/library";
 import { makeImportedTrack } from "../../pages/library/track";
-import type { BeepAudioContext } from "../../pages/playback/beeps";
+import type { BeepAudioContext } from "../../pages/playback/countdown/beeps";
 import type { EngineState } from "../../pages/playback/engine-state";
 import { createPlayerCore } from "../../pages/playback/player-core";
 import { DEFAULT_SETTINGS } from "../../pages/playback/settings";
@@ -105,10 +105,11 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
     endedAt = performance.now();
     endedOnAudioClock = audioClock.ref?.currentTime ?? 0;
   });
+  const library = createLibrary({ database: createLocalDatabase() });
   const core = createPlayerCore({
     element,
     // Never started: nothing is stored.
-    library: createLibrary({ database: createLocalDatabase() }),
+    library,
     createAudioContext: recordingContext(beeps, audioClock),
     // Only the gap's beeps are measured: no countdown before the first play.
     settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0 },
@@ -117,7 +118,7 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
     const file = toneFile(`${title}.wav`, 1, 440 + i * 220);
     return makeImportedTrack(file, 1, URL.createObjectURL(file), "Uploaded Track");
   });
-  core.queueStore.setQueue(tracks);
+  library.queue.setQueue(tracks);
   core.settings.setGap(gapSeconds);
   watched = { element, core };
 

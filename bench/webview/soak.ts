@@ -63,14 +63,15 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
   };
 
   // The session starts at once, as the plan's timing assumes.
+  const library = createLibrary({ database: createLocalDatabase() });
   const core = createPlayerCore({
     element,
     // Never started: nothing is stored.
-    library: createLibrary({ database: createLocalDatabase() }),
+    library,
     settings: { ...DEFAULT_SETTINGS, countdownSeconds: 0 },
   });
   const tracks = await storedToneTracks(plan, "Soak");
-  core.queueStore.setQueue(tracks);
+  library.queue.setQueue(tracks);
   core.settings.setGap(plan.gap);
   core.settings.setRepeats(plan.rounds);
 
@@ -119,7 +120,7 @@ export async function soakBench(plan: SoakPlan): Promise<SoakFigures> {
 
   const began = performance.now();
   const plannedMs = (plan.seconds * figures.plannedPlays + plan.gap * figures.plannedPlays) * 1000;
-  await core.controls.startOrResume();
+  await core.controls.startOrPause();
   await new Promise<void>((resolve) => {
     const deadline = setTimeout(resolve, plannedMs * 1.5 + 30_000);
     const check = setInterval(() => {

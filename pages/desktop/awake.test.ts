@@ -1,6 +1,6 @@
 import { signal } from "@preact/signals-core";
 import { describe, expect, it } from "vitest";
-import type { Progress, SessionState } from "../playback/session-snapshot";
+import type { Progress, SessionState } from "../playback/session/session-snapshot";
 import { wantsAwake, watchAwake, type AwakeEngine } from "./awake";
 
 const progress: Progress = { round: 1, secondPlay: false };

@@ -4,7 +4,7 @@
 // before it happens: what sounds fades out over one second and the session pauses, as "Stop
 // All" does; on waking, every screen says why the session is paused.
 import { effect, signal, type ReadonlySignal } from "@preact/signals-core";
-import type { SessionState } from "../playback/session-snapshot";
+import type { SessionState } from "../playback/session/session-snapshot";
 import { shellBridge } from "./shell-bridge";
 
 export interface AwakeFacts {

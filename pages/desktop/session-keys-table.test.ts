@@ -1,7 +1,7 @@
 // The session key table the page and the shell's "Keyboard Shortcuts" window both read: every key
 // reaches its action, and each action has its keys.
 import { describe, expect, it } from "vitest";
-import { keyAction, VOLUME_STEP, type KeyAction } from "../playback/session-keys";
+import { keyAction, VOLUME_STEP, type KeyAction } from "../playback/inputs/session-keys";
 import table from "./session-keys.json";
 
 const ACTIONS: readonly KeyAction[] = [

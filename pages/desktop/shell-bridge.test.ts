@@ -24,6 +24,8 @@ const ARGUMENT_SHAPES: Record<keyof MethodArguments, string> = {
   mediaControls: "object",
   chooseFolder: "string",
   cloudBackend: "object",
+  exportFolder: "null",
+  exportRoutine: "object",
 };
 const EVENT_SHAPES: Record<keyof EventData, string> = {
   quitAsked: "null",
@@ -33,6 +35,8 @@ const EVENT_SHAPES: Record<keyof EventData, string> = {
   mediaCommand: "string",
   desktopDrag: "object",
   desktopDrop: "object",
+  exportProgress: "object",
+  exportFinished: "object",
 };
 
 describe("the message list", () => {

@@ -18,7 +18,32 @@ export interface MethodArguments {
   mediaControls: object;
   chooseFolder: string;
   cloudBackend: { url: string; anonKey: string };
+  exportFolder: null;
+  exportRoutine: ExportOrder;
 }
+
+/** One routine for the shell to write into the folder the coach chose. */
+export interface ExportOrder {
+  fileName: string;
+  format: "wav" | "mp3";
+  startSeconds: number;
+  endSeconds: number | null;
+  rate: number;
+  gainDb: number;
+  fadeOutSeconds: number;
+  startBeep: boolean;
+  audioBytes: number;
+}
+
+/** How an export's routine ended; "none" when it is whole. */
+export type ExportError =
+  | "none"
+  | "folder_full"
+  | "folder_gone"
+  | "write_failed"
+  | "unreadable"
+  | "bad_request"
+  | "cancelled";
 
 /** What the remote's settings ask the shell. */
 export type RemoteRequest =
@@ -36,6 +61,8 @@ export interface EventData {
   mediaCommand: string;
   desktopDrag: object;
   desktopDrop: object;
+  exportProgress: { job: string; share: number };
+  exportFinished: { job: string; error: ExportError; message: string; seconds: number };
 }
 
 export type MethodName = keyof MethodArguments;

@@ -72,7 +72,7 @@ describe("a library", () => {
     const next = testLibrary({ database: stored.reopen() });
     await started(next);
     expect(ids(next.queue.queue.value)).toEqual(["a", "b"]);
-    expect(next.queue.currentTrack.value?.url).toBe("blob:kept/a.mp3");
+    expect(next.queue.queue.value[0]?.url).toBe("blob:kept/a.mp3");
     expect(names(next)).toEqual(["Floor"]);
   });
 

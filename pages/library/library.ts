@@ -11,6 +11,7 @@ import { correctDuration } from "./measured-duration";
 import { createPersistence, type Persistence, type StartOptions } from "./persistence";
 import { createQueueStore, type QueueStore } from "./queue-store";
 import { saveRoutine } from "./routine-edits";
+import { createSessionLink, type SessionLink } from "./session-hold";
 import type { RoutineFields } from "./routine";
 import { createSavedPlaylistOperations, type SavedPlaylistOperations } from "./saved-playlists";
 import { createStorageNotices, type StorageNotices } from "./storage-notices";
@@ -34,8 +35,10 @@ export interface LibraryStartOptions {
 
 export interface Library extends Collections {
   readonly database: LocalDatabase;
-  /** The session queue and the position in it; the playback engine plays from it. */
+  /** The session queue, the list the playback engine plays from. */
   readonly queue: QueueStore;
+  /** The session that plays the queue, as far as the library must know it (`follow` joins it). */
+  readonly session: SessionLink;
   readonly playlists: SavedPlaylistOperations;
   readonly imports: Importer;
   readonly report: ImportReport;
@@ -61,6 +64,7 @@ export function createLibrary(options: LibraryOptions): Library {
   const { database } = options;
   const collections = createCollections();
   const queue = createQueueStore();
+  const session = createSessionLink();
   const playlists = createSavedPlaylistOperations(collections);
   const report = createImportReport();
   const imports = createImporter({
@@ -70,12 +74,19 @@ export function createLibrary(options: LibraryOptions): Library {
     services: options.importServices ?? createBrowserImportServices(),
   });
   const undo = createUndoWindow({ setTimer: options.undoTimer });
-  const persistence = createPersistence({ database, collections, queue, kept: undo });
+  const persistence = createPersistence({
+    database,
+    collections,
+    queue,
+    current: session.current,
+    kept: undo,
+  });
   const urls = createUrlRelease(collections);
   const library: Library = {
     ...collections,
     database,
     queue,
+    session,
     playlists,
     imports,
     report,
@@ -90,7 +101,7 @@ export function createLibrary(options: LibraryOptions): Library {
       const stops = [
         persistence.start(startOptions.persistence),
         urls.start(startOptions.urls),
-        urls.holdQueueUrls(queue),
+        urls.holdQueueUrls(queue, session.current),
         urls.holdTrackUrls(() => undo.heldTracks()),
       ];
       return () => {

@@ -1,12 +1,16 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { makeTrack } from "../testing/playback-fakes";
+import { fakeSession } from "../testing/library-fakes";
 import { createCollections, type Collections } from "./collections";
+import type { SessionHold } from "./session-hold";
 import { correctDuration, withMeasuredDuration } from "./measured-duration";
 import { createQueueStore, type QueueStore } from "./queue-store";
 
-let library: Collections & { queue: QueueStore };
+let session: ReturnType<typeof fakeSession>;
+let library: Collections & { queue: QueueStore; session: SessionHold };
 beforeEach(() => {
-  library = { ...createCollections(), queue: createQueueStore() };
+  session = fakeSession();
+  library = { ...createCollections(), queue: createQueueStore(), session: session.hold };
 });
 
 describe("a length heard to the end", () => {
@@ -33,7 +37,7 @@ describe("a length heard to the end", () => {
     const damaged = makeTrack("D", 60);
     const other = makeTrack("O", 30);
     store.setQueue([other, damaged]);
-    store.moveTo(1);
+    session.current.value = damaged;
     savedPlaylists.value = [
       { id: "p", name: "Beam", tracks: [damaged] },
       { id: "q", name: "Floor", tracks: [other] },
@@ -43,7 +47,8 @@ describe("a length heard to the end", () => {
     const lengths = (tracks: readonly { id: string; durationSeconds: number }[]) =>
       tracks.map((track) => `${track.id}${track.durationSeconds}`);
     expect(lengths(store.queue.value)).toEqual(["O30", "D2"]);
-    expect(store.currentTrack.value?.durationSeconds).toBe(2);
+    // The session is told, so a routine it holds outside the queue takes the length too.
+    expect(session.current.value?.durationSeconds).toBe(2);
     expect(savedPlaylists.value.map((list) => lengths(list.tracks))).toEqual([["D2"], ["O30"]]);
     expect(savedPlaylists.value[1]!.tracks[0]).toBe(other);
     expect(lengths(importList.value)).toEqual(["D2"]);

@@ -2,6 +2,7 @@
 // may overstate; once a play has run to its end, the length it really had replaces the probe's.
 import { swapTrackInCollections, type Collections } from "./collections";
 import type { QueueStore } from "./queue-store";
+import type { SessionHold } from "./session-hold";
 import { formatDuration, type Track } from "./track";
 
 /** The track with `seconds` as its length, or null when its length is within a second of it. */
@@ -14,12 +15,16 @@ export function withMeasuredDuration(track: Track, seconds: number): Track | nul
 
 /** Puts the corrected track everywhere the player holds it: the queue, the playlists, uploads. */
 export function correctDuration(
-  library: Collections & { queue: Pick<QueueStore, "replaceTrack"> },
+  library: Collections & {
+    queue: Pick<QueueStore, "replaceTrack">;
+    session: Pick<SessionHold, "edited">;
+  },
   track: Track,
   seconds: number,
 ): void {
   const corrected = withMeasuredDuration(track, seconds);
   if (!corrected) return;
   library.queue.replaceTrack(corrected);
+  library.session.edited(corrected);
   swapTrackInCollections(library, corrected.id, () => corrected);
 }

@@ -3,9 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { LocalDatabase } from "./database";
 import type { Library } from "./library";
 import type { QueueStore } from "./queue-store";
-import { hideTracks } from "../testing/playback-fakes";
 import {
   audioFile,
+  fakeSession,
   flush,
   testDatabase,
   testLibrary,
@@ -81,7 +81,6 @@ describe("a restart brings back", () => {
     const cloud = { ...track("c", "Cloud"), sub: "Cloud Track" };
     store.setQueue([track("a", "Floor"), track("b", "Beam"), cloud]);
     store.setQueue(store.queue.value, "Level 4");
-    hideTracks(store, ["b"]);
 
     await restart(stored);
     expect(ids(store.queue.value)).toEqual(["a", "b", "c"]);
@@ -90,9 +89,6 @@ describe("a restart brings back", () => {
       ["Beam", "Uploaded Track", "blob:restored/Beam.mp3"],
       ["Cloud", "Uploaded Track", "blob:restored/Cloud.mp3"],
     ]);
-    expect(store.currentTrack.value?.id).toBe("a");
-    expect(store.currentIndex.value).toBe(0);
-    expect(store.hiddenTrackIds.value.size).toBe(0);
     expect(store.queueName.value).toBe("Untitled Playlist");
     expect(errors).toEqual([]);
   });
@@ -347,6 +343,9 @@ describe("once audio is stored", () => {
     const [a, b] = [track("a", "Floor"), track("b", "Beam")];
     library.savedPlaylists.value = [{ id: "p", name: "P", tracks: [a, b] }];
     store.setQueue([a, b]);
+    const session = fakeSession();
+    session.current.value = a;
+    library.session.follow(session.hold);
     await stored.database.settled();
     await flush();
 
@@ -358,9 +357,9 @@ describe("once audio is stored", () => {
     expect(library.savedPlaylists.value[0]!.tracks[1]).toBe(queuedB);
     expect(library.savedPlaylists.value[0]!.tracks[0]).toBe(a);
 
-    store.moveTo(1);
+    session.current.value = queuedB!;
     await flush();
-    expect(store.currentTrack.value).toBe(queuedB);
+    expect(store.queue.value[1]).toBe(queuedB);
     expect(store.queue.value[0]!.file).not.toBe(a.file);
     expect(store.queue.value[0]).toBe(library.savedPlaylists.value[0]!.tracks[0]);
   });

@@ -50,12 +50,14 @@ function mirror<T>(source: { readonly value: T }, skipFirst: boolean, write: (va
   });
 }
 
-type PersistedQueue = Pick<QueueStore, "queue" | "setQueue" | "currentTrack" | "replaceTracks">;
+type PersistedQueue = Pick<QueueStore, "queue" | "setQueue" | "replaceTracks">;
 
 export interface PersistenceParts {
   database: LocalDatabase;
   collections: Pick<Collections, "savedPlaylists">;
   queue: PersistedQueue;
+  /** The routine the session holds: its audio moves to the stored copy once it is let go. */
+  current?: ReadonlySignal<Track | null>;
   /** What the stored lists keep instead of the live ones while a change can still be undone. */
   kept?: Pick<UndoWindow, "storedQueue" | "storedPlaylists">;
 }
@@ -73,6 +75,8 @@ export interface Persistence {
   readonly unread: ReadonlySignal<boolean>;
   /** The stored playlists have been read: an empty list now means there are none. */
   readonly storedPlaylistsKnown: ReadonlySignal<boolean>;
+  /** The stored queue has been read: an empty queue now means there is none. */
+  readonly storedQueueKnown: ReadonlySignal<boolean>;
   /** Loads both lists from the database, then mirrors their changes. Returns the stop. */
   start(options?: StartOptions): () => void;
 }
@@ -100,6 +104,9 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     () => savedPlaylistsLoaded.value && !unreadLists.value.has("playlists"),
     { name: "storedPlaylistsKnown" },
   );
+  const storedQueueKnown = computed(() => queueLoaded.value && !unreadLists.value.has("queue"), {
+    name: "storedQueueKnown",
+  });
   const notSaved = computed(() => database.unsavedStores.value.size > 0, { name: "notSaved" });
 
   function markUnread(list: "queue" | "playlists", isUnread: boolean): void {
@@ -237,7 +244,7 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     const swap = createStoredAudioSwap(() => database.storedAudio.value, makeUrl);
     stops.push(
       effect(() => {
-        const current = store.currentTrack.value;
+        const current = parts.current?.value ?? null;
         const keep = new Set(current ? [current.id] : []);
         const nextQueue = swap.tracks(store.queue.value, keep);
         if (nextQueue !== store.queue.value) store.replaceTracks(nextQueue);
@@ -268,5 +275,13 @@ export function createPersistence(parts: PersistenceParts): Persistence {
     };
   }
 
-  return { queueLoaded, savedPlaylistsLoaded, notSaved, unread, storedPlaylistsKnown, start };
+  return {
+    queueLoaded,
+    savedPlaylistsLoaded,
+    notSaved,
+    unread,
+    storedPlaylistsKnown,
+    storedQueueKnown,
+    start,
+  };
 }

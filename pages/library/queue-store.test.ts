@@ -1,68 +1,37 @@
 import { describe, expect, it } from "vitest";
-import { makeTracks } from "../testing/playback-fakes";
+import { makeTrack, makeTracks } from "../testing/playback-fakes";
 import { createQueueStore, UNTITLED_QUEUE_NAME } from "./queue-store";
 
-const current = (store: ReturnType<typeof createQueueStore>) =>
-  store.currentTrack.value?.id ?? null;
+const ids = (store: ReturnType<typeof createQueueStore>) =>
+  store.queue.value.map((track) => track.id).join("");
 
-describe("the queue store's current track", () => {
-  it("is the queue's track at the current position", () => {
+describe("the queue store: the list of routines and its name", () => {
+  it("takes a list, and a name only when given one", () => {
     const store = createQueueStore();
+    expect(store.queueName.value).toBe(UNTITLED_QUEUE_NAME);
     store.setQueue(makeTracks("ABC"), "Floor");
-    expect([current(store), store.queueName.value]).toEqual(["A", "Floor"]);
-    store.moveTo(2);
-    expect(current(store)).toBe("C");
-    store.reorder(makeTracks("CAB"), 0);
-    expect(current(store)).toBe("C");
+    store.setQueue(makeTracks("CA"));
+    expect([ids(store), store.queueName.value]).toEqual(["CA", "Floor"]);
   });
 
-  it("follows a preview until the queue or the position changes", () => {
+  it("puts a corrected record in place of every entry with its id, and ignores others", () => {
+    const store = createQueueStore();
+    store.setQueue(makeTracks("ABA"));
+    const list = store.queue.value;
+    store.replaceTrack(makeTrack("Z", 5));
+    expect(store.queue.value).toBe(list);
+    const longer = makeTrack("A", 90);
+    store.replaceTrack(longer);
+    expect(store.queue.value.map((track) => track.durationSeconds)).toEqual([90, 60, 90]);
+  });
+
+  it("takes the same routines as new values, and ignores a list of others", () => {
     const store = createQueueStore();
     store.setQueue(makeTracks("AB"));
-    const [outside] = makeTracks("X");
-    store.preview(outside!);
-    expect([current(store), store.currentIndex.value]).toEqual(["X", 0]);
-    store.hide("B");
-    expect(current(store)).toBe("X");
-    store.remove(1, 0);
-    expect(current(store)).toBe("A");
-  });
-
-  it("takes a track at its live place, or keeps it current at the given place", () => {
-    const store = createQueueStore();
-    const tracks = makeTracks("ABC");
-    store.setQueue(tracks);
-    store.makeCurrent(tracks[2]!);
-    expect([current(store), store.currentIndex.value]).toEqual(["C", 2]);
-    // Removed from the queue during the gap that leads to it: it still plays, at its old place.
-    store.remove(1, 1);
-    const [gone] = makeTracks("B");
-    store.makeCurrent(gone!, 1);
-    expect([current(store), store.currentIndex.value]).toEqual(["B", 1]);
-  });
-
-  it("is nothing once cleared, hidden away or emptied", () => {
-    const store = createQueueStore();
-    store.setQueue(makeTracks("AB"), "Beam");
-    store.clearCurrent();
-    expect([current(store), store.currentIndex.value]).toEqual([null, 0]);
-    store.hide("A");
-    store.clear();
-    expect([
-      store.queue.value,
-      current(store),
-      store.queueName.value,
-      store.hiddenTrackIds.value.size,
-    ]).toEqual([[], null, UNTITLED_QUEUE_NAME, 0]);
-  });
-
-  it("keeps the active queue without hidden tracks, in order", () => {
-    const store = createQueueStore();
-    store.setQueue(makeTracks("ABCD"));
-    store.hide("B");
-    store.hide("D");
-    expect(store.activeQueue.value.map((track) => track.id)).toEqual(["A", "C"]);
-    store.restoreHidden();
-    expect(store.activeQueue.value).toHaveLength(4);
+    const again = makeTracks("AB");
+    store.replaceTracks(again);
+    expect(store.queue.value).toBe(again);
+    store.replaceTracks(makeTracks("BA"));
+    expect(store.queue.value).toBe(again);
   });
 });

@@ -1,12 +1,16 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { makeTrack } from "../testing/playback-fakes";
+import { fakeSession } from "../testing/library-fakes";
 import { createCollections, type Collections } from "./collections";
+import type { SessionHold } from "./session-hold";
 import { createQueueStore, type QueueStore } from "./queue-store";
 import { saveRoutine } from "./routine-edits";
 
-let library: Collections & { queue: QueueStore };
+let session: ReturnType<typeof fakeSession>;
+let library: Collections & { queue: QueueStore; session: SessionHold };
 beforeEach(() => {
-  library = { ...createCollections(), queue: createQueueStore() };
+  session = fakeSession();
+  library = { ...createCollections(), queue: createQueueStore(), session: session.hold };
 });
 
 describe("saving a routine's settings", () => {
@@ -39,6 +43,18 @@ describe("saving a routine's settings", () => {
     ]);
     expect(store.queue.value[1]).not.toHaveProperty("startSeconds");
     expect(savedPlaylists.value[1]).toBe(beam);
+  });
+
+  it("reaches the routine the session previews outside every list", () => {
+    const outside = makeTrack("X", 60, "blob:rivo/preview");
+    session.current.value = outside;
+    saveRoutine(library, "X", { startSeconds: 3, tempoPercent: 0 });
+    expect(session.current.value).toMatchObject({
+      id: "X",
+      startSeconds: 3,
+      url: "blob:rivo/preview",
+    });
+    expect(session.edits).toHaveLength(1);
   });
 
   it("back to plain settings removes the fields, so the record takes its old shape", () => {

@@ -6,6 +6,7 @@ import type { QueueStore } from "./queue-store";
 import { routineFields, type RoutineFields } from "./routine";
 import { withoutEntry } from "./entry-fields";
 import { withoutRules } from "./rule-fields";
+import type { SessionHold } from "./session-hold";
 import type { Track } from "./track";
 
 /** `entry` with exactly the routine settings `fields` holds. */
@@ -22,14 +23,22 @@ export function withRoutine(entry: Track, fields: RoutineFields): Track {
 }
 
 export function saveRoutine(
-  library: Collections & { queue: Pick<QueueStore, "queue" | "currentTrack" | "replaceTrack"> },
+  library: Collections & {
+    queue: Pick<QueueStore, "queue" | "replaceTrack">;
+    session: SessionHold;
+  },
   trackId: string,
   fields: RoutineFields,
 ): void {
-  const store = library.queue;
+  const { queue: store, session } = library;
+  const current = session.current.peek();
   const held =
     store.queue.value.find((entry) => entry.id === trackId) ??
-    (store.currentTrack.value?.id === trackId ? store.currentTrack.value : null);
-  if (held) store.replaceTrack(withRoutine(held, fields));
+    (current?.id === trackId ? current : null);
+  if (held) {
+    const edited = withRoutine(held, fields);
+    store.replaceTrack(edited);
+    session.edited(edited);
+  }
   swapTrackInCollections(library, trackId, (entry) => withRoutine(entry, fields));
 }

@@ -1,3 +1,4 @@
+import { signal, type Signal } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Library } from "./library";
 import { loadPlaylist } from "./saved-playlists";
@@ -9,6 +10,8 @@ let revoked: string[] = [];
 let checks: Array<() => void> = [];
 let stop = () => {};
 let store: QueueStore;
+/** What the session holds, set by hand here. */
+let current: Signal<Track | null>;
 
 /** Runs the deferred checks, as the page's event loop would after the operation. */
 const settle = () => {
@@ -28,7 +31,8 @@ beforeEach(() => {
     revoke: (url) => void revoked.push(url),
     later: (c) => void checks.push(c),
   });
-  const releaseQueue = library.urls.holdQueueUrls(store);
+  current = signal<Track | null>(null);
+  const releaseQueue = library.urls.holdQueueUrls(store, current);
   stop = () => {
     releaseQueue();
     stopRelease();
@@ -54,7 +58,7 @@ describe("object URLs", () => {
     [
       "the current track previewed outside every list is kept",
       () => {
-        store.preview(c);
+        current.value = c;
         library.importList.value = [];
       },
       [],
@@ -71,7 +75,7 @@ describe("object URLs", () => {
       "the tracks of a replaced queue",
       () => {
         loadPlaylist(store, { id: "q", name: "Q", tracks: [c] });
-        store.makeCurrent(c);
+        current.value = c;
         library.importList.value = [];
       },
       [a, b],

@@ -2,7 +2,7 @@
 // Tracks", not a saved playlist, and no registered holder (the queue store's tracks are held
 // through `holdQueueUrls`). One per library. A URL is only released after it was seen held, so tracks
 // still being imported are never touched.
-import { effect, signal, untracked } from "@preact/signals-core";
+import { effect, signal, untracked, type ReadonlySignal } from "@preact/signals-core";
 import type { Collections } from "./collections";
 import type { QueueStore } from "./queue-store";
 import type { Track } from "./track";
@@ -24,7 +24,10 @@ export interface UrlRelease {
    */
   holdTrackUrls(holder: UrlHolder): () => void;
   /** Keeps the queue's tracks and the current one (a preview may play outside every list). */
-  holdQueueUrls(store: Pick<QueueStore, "queue" | "currentTrack">): () => void;
+  holdQueueUrls(
+    store: Pick<QueueStore, "queue">,
+    current: ReadonlySignal<Track | null>,
+  ): () => void;
   /** Releases what nothing holds from now on; returns the stop. */
   start(options?: UrlReleaseOptions): () => void;
 }
@@ -51,8 +54,11 @@ export function createUrlRelease(collections: Collections): UrlRelease {
     return urls;
   }
 
-  function holdQueueUrls(store: Pick<QueueStore, "queue" | "currentTrack">): () => void {
-    return holdTrackUrls(() => [...store.queue.value, store.currentTrack.value]);
+  function holdQueueUrls(
+    store: Pick<QueueStore, "queue">,
+    current: ReadonlySignal<Track | null>,
+  ): () => void {
+    return holdTrackUrls(() => [...store.queue.value, current.value]);
   }
 
   function start(options: UrlReleaseOptions = {}): () => void {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { RemoteState } from "../playback/remote-state";
+import type { RemoteState } from "../playback/inputs/remote-state";
 import {
   CLOSE_CODE_RENEWED,
   CLOSE_SWITCHED_OFF,

@@ -1,6 +1,6 @@
 // What the phone page shows and sends, as plain data: the channel's state, the player's last
 // state message, and the question the phone asks before pausing or skipping a routine that plays.
-import type { RemoteCommand, RemoteState } from "../playback/remote-state";
+import type { RemoteCommand, RemoteState } from "../playback/inputs/remote-state";
 
 export type Link = "connecting" | "open" | "gone" | "revoked" | "off" | "noCode";
 export type Ask = "pause" | "next" | "previous";

@@ -1,10 +1,9 @@
-// Carries the session machine's effects out: on the queue store, the element driver and the gap
-// countdown. The one place where the machine's wishes touch the world.
+// Carries the session machine's effects out: on the queue store (its list), the element driver and
+// the gap countdown. The one place where the machine's wishes touch the world.
 import type { QueueStore } from "../library/queue-store";
-import type { ElementDriver } from "./element-driver";
-import type { GapCountdown } from "./gap-countdown";
-import type { SessionEffect, SessionEvent } from "./session-snapshot";
-import { applyStoreChange } from "./store-changes";
+import type { ElementDriver } from "./element/element-driver";
+import type { GapCountdown } from "./countdown/gap-countdown";
+import type { SessionEffect, SessionEvent } from "./session/session-snapshot";
 
 export interface EffectRunnerParts {
   store: QueueStore;
@@ -17,8 +16,8 @@ export function createEffectRunner(parts: EffectRunnerParts) {
   const { store, driver, countdown, send } = parts;
   return function carryOut(effect: SessionEffect): Promise<void> | void {
     switch (effect.type) {
-      case "store":
-        return applyStoreChange(store, effect.change);
+      case "queue":
+        return store.setQueue(effect.tracks, effect.name);
       case "load":
         return driver.load(effect.track, effect.reuse);
       case "preload":

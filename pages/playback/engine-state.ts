@@ -2,18 +2,18 @@
 // facts, the countdown and the coach's settings. Nothing here can be written.
 import { computed, type ReadonlySignal } from "@preact/signals-core";
 import type { Track } from "../library/track";
-import type { MediaState } from "./element-driver";
-import type { GapCountdown } from "./gap-countdown";
-import type { SessionTally } from "./session-tally";
-import { inCountdown, isActive, progressOf } from "./session-moves";
+import type { MediaState } from "./element/element-driver";
+import type { GapCountdown } from "./countdown/gap-countdown";
+import type { SessionTally } from "./session/session-tally";
+import { inCountdown, isActive, progressOf } from "./session/session-moves";
 import type {
   PendingStep,
   SessionSettings,
   SessionSnapshot,
   SessionState,
-} from "./session-snapshot";
+} from "./session/session-snapshot";
 
-export type { PendingStep } from "./session-snapshot";
+export type { PendingStep } from "./session/session-snapshot";
 
 /** What the session really did so far: how long it ran, plays run to their end, plays skipped. */
 export interface SessionSummary {

@@ -1,9 +1,9 @@
 import { effect } from "@preact/signals-core";
-import { pressSpace } from "./space-key";
+import { pressSpace } from "./inputs/space-key";
 import { describe, expect, it, vi } from "vitest";
 import { playbackPerTest, loadQueue, type QueueOptions } from "../testing/playback-per-test";
-import { makeTrack, type PlaybackHarness } from "../testing/playback-fakes";
-import { LOADING_AFTER_MS } from "./sound-wait";
+import { hideTracks, makeTrack, stepTo, type PlaybackHarness } from "../testing/playback-fakes";
+import { LOADING_AFTER_MS } from "./element/sound-wait";
 
 let h: PlaybackHarness;
 
@@ -111,10 +111,8 @@ describe("a session from start to completion", () => {
     await h.engine.send({ type: "start" });
     h.element.end();
     expect(h.state.pendingStep.value).toMatchObject({ kind: "next", index: 1 });
-    h.store.reorder(
-      [h.store.queue.value[0]!, h.store.queue.value[2]!, h.store.queue.value[1]!],
-      h.store.currentIndex.value,
-    );
+    h.core.queueOperations.moveTrack(2, 1, "above");
+    expect(h.store.queue.value.map((track) => track.id)).toEqual(["A", "C", "B"]);
     await vi.advanceTimersByTimeAsync(10_000);
     expect(played()).toEqual(["A", "B"]);
     // The session goes on from where the started track now stands.
@@ -184,7 +182,7 @@ describe("controls during a session", () => {
 
   it("previous passes over hidden tracks; on the first it rewinds and keeps playing", async () => {
     load("ABC", { hidden: "B" });
-    h.store.moveTo(2);
+    await stepTo(h, 2);
     void h.engine.send({ type: "previous" });
     expect(h.store.currentTrack.value?.id).toBe("A");
     await h.engine.send({ type: "start" });
@@ -277,7 +275,7 @@ describe("controls during a session", () => {
   it("a start while playing asks before pausing", async () => {
     load("AB");
     await h.engine.send({ type: "start" });
-    await h.core.controls.startOrResume();
+    await h.core.controls.startOrPause();
     expect(h.core.controls.dialogs.pauseSession.value).toBe(true);
     expect(h.state.isPlaying.value).toBe(true);
   });
@@ -386,7 +384,9 @@ describe("edges of a session", () => {
       load("AB");
       await h.engine.send({ type: "start" });
       if (!aPlaying) void h.engine.send({ type: "pause" });
-      h.store.moveTo(1);
+      // Hiding the current routine makes the next one current without loading it.
+      hideTracks(h, ["A"]);
+      expect(h.store.currentIndex.value).toBe(1);
       await h.engine.send({ type: "playTrack", track: h.store.queue.value[1]!, inQueue: true });
       expect(played()).toEqual(["A", "B"]);
       expect(h.state.isPlaying.value).toBe(true);

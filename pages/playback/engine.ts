@@ -5,27 +5,28 @@
 import { batch, computed, effect, signal, type ReadonlySignal } from "@preact/signals-core";
 import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
-import { defaultAudioContext, type BeepAudioContext } from "./beeps";
-import type { Booster } from "./booster";
+import { defaultAudioContext, type BeepAudioContext } from "./countdown/beeps";
+import type { Booster } from "./element/booster";
 import { systemClock, type Clock } from "./clock";
-import { createElementDriver } from "./element-driver";
+import { createElementDriver } from "./element/element-driver";
 import { createEngineViews, DEFAULT_VOLUME, type EngineState } from "./engine-state";
-import { createGapCountdown } from "./gap-countdown";
-import type { PlaybackElement } from "./playback-element";
-import { createPressGuard, type PressGuard } from "./press-guard";
-import { transition } from "./session-machine";
-import { inCountdown, isActive } from "./session-moves";
-import { EMPTY_TALLY, tallyClock, tallyEvent } from "./session-tally";
+import { createGapCountdown } from "./countdown/gap-countdown";
+import type { PlaybackElement } from "./element/playback-element";
+import { createPressGuard, type PressGuard } from "./inputs/press-guard";
+import { transition } from "./session/session-machine";
+import { inCountdown, isActive } from "./session/session-moves";
+import { EMPTY_TALLY, tallyClock, tallyEvent } from "./session/session-tally";
 import {
   INITIAL_SNAPSHOT,
-  type SessionContext,
   type SessionEvent,
   type SessionSettings,
-} from "./session-snapshot";
+  type SessionWorld,
+} from "./session/session-snapshot";
 import { createEffectRunner } from "./engine-effects";
+import { createSessionQueue, type SessionQueue } from "./session/session-queue";
 
-export type { PlaybackElement } from "./playback-element";
-export type { SessionCommand, SessionSettings } from "./session-snapshot";
+export type { PlaybackElement } from "./element/playback-element";
+export type { SessionCommand, SessionSettings } from "./session/session-snapshot";
 
 export interface PlaybackEngineOptions {
   element: PlaybackElement;
@@ -50,6 +51,8 @@ export interface PlaybackEngineOptions {
 
 export interface PlaybackEngine {
   state: EngineState;
+  /** The queue with the session's place and marks in it. */
+  queue: SessionQueue;
   /** Carries the command out; settles once the element has answered any play it asked for. */
   send(command: SessionEvent): Promise<void>;
   setVolume(percent: number): void;
@@ -82,11 +85,9 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     onZero: () => void send({ type: "countdownZero" }),
   });
 
-  const context = (): SessionContext => ({
+  const queue = createSessionQueue(store, snapshot);
+  const context = (): SessionWorld => ({
     queue: store.queue.peek(),
-    hidden: store.hiddenTrackIds.peek(),
-    currentIndex: store.currentIndex.peek(),
-    currentTrack: store.currentTrack.peek(),
     settings: settings.peek(),
     playing: driver.media.isPlaying.peek(),
     heldUrl: driver.heldUrl(),
@@ -136,7 +137,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
   });
   // An edit of the playing routine (saved from its sheet) takes effect at once.
   const stopRoutineEdits = effect(() => {
-    const current = store.currentTrack.value;
+    const current = queue.currentTrack.value;
     const loaded = driver.loadedRoutine.peek();
     if (snapshot.peek().session.kind === "preview") return;
     if (!current || !loaded || current === loaded || current.id !== loaded.id) return;
@@ -157,10 +158,11 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
       volume,
       muted,
       levelGainDb,
-      currentTrack: store.currentTrack,
+      currentTrack: queue.currentTrack,
       loadedRoutine: driver.loadedRoutine,
       tally,
     }),
+    queue,
     send,
     setVolume,
     toggleMute: () => void (muted.value = !muted.value),

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { DEFAULT_NAME_PATTERN } from "../library/export-name";
-import { exportPlan, type ExportRoutine } from "./export-plan";
+import { exportPlan, START_BEEP_LEAD_SECONDS, type ExportRoutine } from "./export-plan";
 
 const D = "\u2013";
 const routine = (id: string, extra: Partial<ExportRoutine> = {}): ExportRoutine => ({
@@ -44,6 +44,7 @@ describe("what an export asks the shell to write", () => {
       // +4 dB brings it to the target; the routine's own −2 dB on top.
       gainDb: 2,
       fadeOutSeconds: 3,
+      startBeep: false,
       playsSeconds: 80,
     });
     expect(mp3).toMatchObject({ fileName: `Ana Silva ${D} 12 ${D} Firebird.mp3`, format: "mp3" });
@@ -78,6 +79,18 @@ describe("what an export asks the shell to write", () => {
     },
   ])("the levelling when $name", ({ analysis, enabled, gain }) => {
     expect(plan([routine("a")], analysis, enabled)[0]!.gainDb).toBe(gain);
+  });
+
+  it("a start beep runs ahead of the music, which keeps its own length", () => {
+    const [wav] = exportPlan([routine("a", { endSeconds: 60, tempoPercent: 20 })], {
+      formats: ["wav"],
+      pattern: DEFAULT_NAME_PATTERN,
+      levelling: { targetLufs: -16, enabled: false },
+      analysisOf: () => null,
+      startBeep: true,
+    });
+    expect(wav).toMatchObject({ startBeep: true, endSeconds: 60, rate: 1.2 });
+    expect(wav!.playsSeconds).toBeCloseTo(START_BEEP_LEAD_SECONDS + 50, 9);
   });
 
   it("a playlist gets one name per routine and format, in its order", () => {

@@ -10,7 +10,7 @@ import {
   routineSettings,
   type RoutineFields,
 } from "../library/routine";
-import { levelGainDb } from "./levelling";
+import { levelGainDb } from "./element/levelling";
 
 export type ExportFormat = "wav" | "mp3";
 
@@ -33,9 +33,14 @@ export interface RenderPlan {
   /** The levelling and the routine's own gain together. */
   gainDb: number;
   fadeOutSeconds: number;
-  /** Seconds the finished file runs: as long as the session plays the routine. */
+  /** A short beep before the music, the music then starting `START_BEEP_LEAD_SECONDS` in. */
+  startBeep: boolean;
+  /** Seconds the finished file runs: as long as the session plays the routine (and the beep's lead). */
   playsSeconds: number;
 }
+
+/** Seconds from the start of an exported file to its music when it opens with the start beep. */
+export const START_BEEP_LEAD_SECONDS = 1;
 
 export interface Levelling {
   targetLufs: number;
@@ -49,6 +54,7 @@ export function exportPlan(
     formats: readonly ExportFormat[];
     pattern: string;
     levelling: Levelling;
+    startBeep?: boolean;
     analysisOf: (
       routine: ExportRoutine,
     ) => Pick<AudioAnalysis, "loudnessLufs" | "truePeakDbtp"> | null;
@@ -70,7 +76,8 @@ export function exportPlan(
         rate: playbackRateOf(settings.tempoPercent),
         gainDb: Math.round((level + settings.gainOffsetDb) * 100) / 100,
         fadeOutSeconds: settings.fadeOutSeconds,
-        playsSeconds: routineLength(routine),
+        startBeep: options.startBeep === true,
+        playsSeconds: routineLength(routine) + (options.startBeep ? START_BEEP_LEAD_SECONDS : 0),
       };
     });
   });

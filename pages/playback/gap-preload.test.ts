@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createCountdownTimer } from "./countdown";
+import { createCountdownTimer } from "./countdown/countdown";
 import { systemClock } from "./clock";
 import {
   makeTrack,

@@ -2,8 +2,8 @@
 // what the element's volume and the boost after it are, with volume and mute on top.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createLocalDatabase } from "../library/database";
-import { createLibrary } from "../library/library";
-import type { Booster } from "./booster";
+import { createLibrary, type Library } from "../library/library";
+import type { Booster } from "./element/booster";
 import { FakeAudioElement, makeTrack } from "../testing/playback-fakes";
 import { createPlayerCore, type PlayerCore } from "./player-core";
 
@@ -20,16 +20,18 @@ class FakeBooster implements Booster {
 
 let element: FakeAudioElement;
 let core: PlayerCore;
+let library: Library;
 let boosters: FakeBooster[];
 
 beforeEach(() => {
   vi.spyOn(console, "error").mockImplementation(() => {});
   element = new FakeAudioElement();
   boosters = [];
+  // Never started, so nothing is read or stored.
+  library = createLibrary({ database: createLocalDatabase() });
   core = createPlayerCore({
     element,
-    // Never started, so nothing is read or stored.
-    library: createLibrary({ database: createLocalDatabase() }),
+    library,
     stallAfterMs: Number.POSITIVE_INFINITY,
     createBooster: () => {
       const booster = new FakeBooster();
@@ -62,7 +64,7 @@ describe("levelling the playing track", () => {
     { name: "a boost stops at the peak ceiling", lufs: -26, peak: -4, level: 3 },
     { name: "a silent track plays as it is", lufs: null, peak: null, level: 0 },
   ])("$name", async ({ lufs, peak, level }) => {
-    core.queueStore.setQueue([measured("a", lufs, peak)]);
+    library.queue.setQueue([measured("a", lufs, peak)]);
     core.engine.setVolume(100);
     expect(dB(heard())).toBeCloseTo(level, 1);
     expect(element.volume).toBeLessThanOrEqual(1);
@@ -70,7 +72,7 @@ describe("levelling the playing track", () => {
   });
 
   it("follows the setting, the target, the volume and mute", () => {
-    core.queueStore.setQueue([measured("a", -29, -20)]);
+    library.queue.setQueue([measured("a", -29, -20)]);
     const { settings } = core;
     settings.updateSetting("defaultVolume", 50);
     expect(dB(heard())).toBeCloseTo(dB(0.5) + 13, 1);
@@ -87,15 +89,15 @@ describe("levelling the playing track", () => {
 
   it("plays an unmeasured track as it is, and levels it once its measurement arrives", () => {
     const plain = makeTrack("a");
-    core.queueStore.setQueue([plain]);
+    library.queue.setQueue([plain]);
     core.engine.setVolume(100);
     expect(heard()).toBe(1);
-    core.queueStore.replaceTrack({ ...plain, loudnessLufs: -10, truePeakDbtp: -3, peaks: [1] });
+    library.queue.replaceTrack({ ...plain, loudnessLufs: -10, truePeakDbtp: -3, peaks: [1] });
     expect(dB(heard())).toBeCloseTo(-6, 1);
   });
 
   it("keeps the boost's audio running only while the music plays", async () => {
-    core.queueStore.setQueue([measured("a", -29, -20)]);
+    library.queue.setQueue([measured("a", -29, -20)]);
     core.settings.updateSetting("countdownSeconds", 0);
     expect(boosters[0]!.running).toBe(false);
     await core.engine.send({ type: "start" });

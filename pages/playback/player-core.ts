@@ -2,10 +2,9 @@
 // engine over the page's audio element, the settings record, the session timing, the guarded
 // controls and the queue operations.
 import type { Library } from "../library/library";
-import type { QueueStore } from "../library/queue-store";
 import { createTrackAnalyser, type TrackAnalyser } from "../library/track-analyser";
-import { createBeeper, defaultAudioContext, type BeepAudioContext } from "./beeps";
-import { createElementBooster } from "./booster";
+import { createBeeper, defaultAudioContext, type BeepAudioContext } from "./countdown/beeps";
+import { createElementBooster } from "./element/booster";
 import { systemClock, type Clock } from "./clock";
 import {
   createPlaybackEngine,
@@ -15,7 +14,7 @@ import {
 } from "./engine";
 import { createQueueOperations, type QueueOperations } from "./queue-operations";
 import { createInputRouter, type InputRouter } from "./inputs/router";
-import { createSessionControls, type SessionControls } from "./session-controls";
+import { createSessionControls, type SessionControls } from "./inputs/session-controls";
 import {
   createSettingsStore,
   DEFAULT_SETTINGS,
@@ -24,10 +23,11 @@ import {
   type SettingsStore,
 } from "./settings";
 import { computed } from "@preact/signals-core";
-import { levelGainDb } from "./levelling";
-import { createRoutineElement } from "./routine-element";
-import { createTimerElement } from "./timer-element";
+import { levelGainDb } from "./element/levelling";
+import { createRoutineElement } from "./element/routine-element";
+import { createTimerElement } from "./element/timer-element";
 import { createSessionTiming, type SessionTiming } from "./timing";
+import type { SessionQueue } from "./session/session-queue";
 
 export interface PlayerCoreOptions {
   element: PlaybackElement;
@@ -50,7 +50,8 @@ export interface PlayerCoreOptions {
 }
 
 export interface PlayerCore {
-  queueStore: QueueStore;
+  /** The queue as the screens read it: the list, with the session's place and marks. */
+  queueStore: SessionQueue;
   engine: PlaybackEngine;
   settings: SettingsStore;
   timing: SessionTiming;
@@ -77,7 +78,7 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   // The playing track's levelling follows its measurement and the coach's setting.
   const levelling = computed(() => {
     const { levelLoudness, levelTargetLufs } = settings.settings.value;
-    const analysis = analyser.analysisOf(store.currentTrack.value);
+    const analysis = analyser.analysisOf(library.session.current.value);
     return levelGainDb(analysis, levelTargetLufs, levelLoudness);
   });
   // A routine without music is played by its own clock beside the audio element.
@@ -99,19 +100,23 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     createBooster: options.createBooster ?? (() => createElementBooster(options.element)),
     volume: options.volume ?? initial.defaultVolume,
   });
+  library.session.follow({
+    current: engine.queue.currentTrack,
+    edited: (track) => void engine.send({ type: "trackEdited", track }),
+  });
   const router = createInputRouter({
     engine,
     settings: settings.settings,
-    currentTrack: store.currentTrack,
+    currentTrack: engine.queue.currentTrack,
     clock,
   });
   return {
     analyser,
     router,
-    queueStore: store,
+    queueStore: engine.queue,
     engine,
     settings,
-    timing: createSessionTiming(engine.state, store),
+    timing: createSessionTiming(engine.state, engine.queue),
     controls: createSessionControls({ engine, router }),
     queueOperations: createQueueOperations({
       engine,

@@ -1,6 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 import { playbackPerTest } from "../testing/playback-per-test";
-import { hideTracks, makeTrack, makeTracks, type PlaybackHarness } from "../testing/playback-fakes";
+import {
+  hideTracks,
+  makeTrack,
+  makeTracks,
+  stepTo,
+  type PlaybackHarness,
+} from "../testing/playback-fakes";
 import { createQueueOperations, reorderQueue, type DropSide } from "./queue-operations";
 
 let h: PlaybackHarness;
@@ -51,10 +57,10 @@ describe("reorder", () => {
     expect(reorderQueue(makeTracks("ABCD"), 0, from, row, "below")).toBeNull();
   });
 
-  it("moves the queue with a hidden track counted, and keeps the same track current", () => {
+  it("moves the queue with a hidden track counted, and keeps the same track current", async () => {
     h.store.setQueue(makeTracks("ABCD"));
-    hideTracks(h.store, ["B"]);
-    h.store.moveTo(2);
+    hideTracks(h, ["B"]);
+    await stepTo(h, 2);
     ops().moveTrack(3, 2, "above");
     expect(ids()).toBe("ABDC");
     expect(h.store.currentTrack.value?.id).toBe("C");
@@ -65,7 +71,7 @@ describe("reorder", () => {
 describe("hiding", () => {
   it("hiding the playing track pauses it and makes the next visible track current, unloaded", async () => {
     h.store.setQueue(makeTracks("ABCD"));
-    hideTracks(h.store, ["C"]);
+    hideTracks(h, ["C"]);
     await playUntil("B");
     ops().hideTrack("B");
     expect(h.state.isPlaying.value).toBe(false);
@@ -114,9 +120,11 @@ describe("hiding", () => {
     ops().hideTrack("C");
     ops().hideTrack("Z");
     expect([...h.store.hiddenTrackIds.value]).toEqual(["B", "C"]);
+    expect(h.store.activeQueue.value.map((track) => track.id)).toEqual(["A"]);
     expect(h.state.isPlaying.value).toBe(true);
     ops().restoreHiddenTracks();
     expect(h.store.hiddenTrackIds.value.size).toBe(0);
+    expect(h.store.activeQueue.value).toHaveLength(3);
   });
   it("hiding every track during a gap ends the session with its countdown: nothing plays at zero", async () => {
     h.store.setQueue(makeTracks("ABC"));
@@ -175,9 +183,9 @@ describe("removing", () => {
     expect(h.state.isPlaying.value).toBe(playing);
   });
 
-  it("removing the current last track makes the new last track current", () => {
+  it("removing the current last track makes the new last track current", async () => {
     h.store.setQueue(makeTracks("ABC"));
-    h.store.moveTo(2);
+    await stepTo(h, 2);
     ops().removeTrack(makeTrack("C"));
     expect([h.store.currentIndex.value, h.store.currentTrack.value?.id]).toEqual([1, "B"]);
   });
@@ -283,11 +291,11 @@ describe("reset and clear", () => {
 
 describe("undoing Clear Playlist", () => {
   /** Queue ABCD named Floor with B hidden and C current, and one upload. */
-  function arranged() {
+  async function arranged() {
     const tracks = makeTracks("ABCD");
     ops().loadPlaylist("Floor", tracks);
-    hideTracks(h.store, ["B"]);
-    h.store.moveTo(2);
+    hideTracks(h, ["B"]);
+    await stepTo(h, 2);
     h.library.importList.value = [makeTrack("U")];
     return tracks;
   }
@@ -301,7 +309,7 @@ describe("undoing Clear Playlist", () => {
   });
 
   it("brings back the queue, its name, hidden marks, position and uploads; stored meanwhile", async () => {
-    const tracks = arranged();
+    const tracks = await arranged();
     await ops().resetQueue();
     expect(h.store.queue.value).toEqual([]);
     expect(h.library.undo.offer.value?.text).toBe("Session playlist cleared");
@@ -322,7 +330,7 @@ describe("undoing Clear Playlist", () => {
     ["the window's 10 s are up", () => vi.advanceTimersByTimeAsync(10_000)],
     ["the queue is filled again", () => ops().loadPlaylist("Beam", makeTracks("E"))],
   ])("is final once %s", async (_name, after) => {
-    arranged();
+    await arranged();
     await ops().resetQueue();
     await vi.advanceTimersByTimeAsync(9_999);
     expect(h.library.undo.offer.value).not.toBeNull();
@@ -336,7 +344,7 @@ describe("undoing Clear Playlist", () => {
     ["clearing an empty queue with no uploads", () => ops().resetQueue()],
     ["Clear All", () => ops().clearEverything()],
   ])("offers nothing for %s", async (name, clear) => {
-    if (name === "Clear All") arranged();
+    if (name === "Clear All") await arranged();
     await clear();
     expect(h.library.undo.offer.value).toBeNull();
   });

@@ -7,10 +7,10 @@ import type { DropSide } from "../library/list-moves";
 import type { Track } from "../library/track";
 import type { UndoEntry, UndoWindow } from "../library/undo-window";
 import type { PlaybackEngine } from "./engine";
-import type { QueueEdit } from "./session-snapshot";
+import type { QueueEdit } from "./session/session-snapshot";
 
 export type { DropSide };
-export { reorderQueue } from "./queue-positions";
+export { reorderQueue } from "./session/queue-positions";
 
 export interface QueueOperationsOptions {
   engine: PlaybackEngine;
@@ -58,8 +58,8 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
     const uploads = importList.value;
     if (tracks.length === 0 && uploads.length === 0) return null;
     const name = store.queueName.value;
-    const hidden = [...store.hiddenTrackIds.value];
-    const index = store.currentIndex.value;
+    const hidden = [...engine.queue.hiddenTrackIds.value];
+    const index = engine.queue.currentIndex.value;
     return {
       text: "Session playlist cleared",
       tracks: [...tracks, ...uploads],

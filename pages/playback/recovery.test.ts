@@ -1,6 +1,6 @@
 // A session goes on by itself when a track will not start, fails half-way or stops moving.
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { RETRY_DELAYS_MS } from "./play-watch";
+import { RETRY_DELAYS_MS } from "./element/play-watch";
 import { makeTracks, setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";
 
 let h: PlaybackHarness;

@@ -1,11 +1,16 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { playbackPerTest } from "../testing/playback-per-test";
-import { pressSpace } from "./space-key";
+import { pressSpace } from "./inputs/space-key";
 import type { RoutineFields } from "../library/routine";
-import { fadeOutLevel, PANIC_FADE_MS } from "./fade";
-import { makeTrack, type PlaybackHarness } from "../testing/playback-fakes";
-import { DOUBLE_TAP_MS, isDoubleTap } from "./press-guard";
-import { endFadeLevel, msPlayedPastEndPoint, nextLookMs, routineBounds } from "./routine-watch";
+import { fadeOutLevel, PANIC_FADE_MS } from "./element/fade";
+import { makeTrack, stepTo, type PlaybackHarness } from "../testing/playback-fakes";
+import { DOUBLE_TAP_MS, isDoubleTap } from "./inputs/press-guard";
+import {
+  endFadeLevel,
+  msPlayedPastEndPoint,
+  nextLookMs,
+  routineBounds,
+} from "./element/routine-watch";
 
 describe("fade envelope", () => {
   it.each([
@@ -123,7 +128,7 @@ describe("a routine's start and end", () => {
     [
       "a skip back onto it",
       async () => {
-        h.store.moveTo(1);
+        await stepTo(h, 1);
         void h.engine.send({ type: "previous" });
       },
     ],
@@ -266,11 +271,11 @@ describe("a double tap on start", () => {
     pressSpace(h.core.router, { code: "Space", target: null, preventDefault: () => {} });
   it.each([
     ["Space, Space", press, press],
-    ["start button, Space", () => h.core.controls.tapStartOrResume(), press],
+    ["start button, Space", () => h.core.controls.tapStartOrPause(), press],
     [
       "start button twice",
-      () => h.core.controls.tapStartOrResume(),
-      () => h.core.controls.tapStartOrResume(),
+      () => h.core.controls.tapStartOrPause(),
+      () => h.core.controls.tapStartOrPause(),
     ],
     [
       "guarded button twice",
@@ -297,8 +302,8 @@ describe("a double tap on start", () => {
 describe("a desktop command", () => {
   it("is no tap: a pause right after a start still asks", async () => {
     h.store.setQueue([makeTrack("A")]);
-    await h.core.controls.startOrResume();
-    await h.core.controls.startOrResume();
+    await h.core.controls.startOrPause();
+    await h.core.controls.startOrPause();
     expect(h.core.controls.dialogs.pauseSession.value).toBe(true);
   });
 });

@@ -1,6 +1,6 @@
 // The coach's session choices: waiting for the coach after each play, and the countdown before a
 // routine, through the real engine over the fake element and audio context.
-import { pressSpace } from "./space-key";
+import { pressSpace } from "./inputs/space-key";
 import { effect } from "@preact/signals-core";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeTracks, setupPlayback, type PlaybackHarness } from "../testing/playback-fakes";

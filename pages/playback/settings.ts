@@ -1,8 +1,8 @@
 // The player's settings record. It starts from the defaults or from the record an earlier start
 // left; the session reads it at the moment it matters, and a new default volume sets the volume.
 import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
-import type { SessionSettings } from "./session-snapshot";
-import { DEFAULT_TARGET_LUFS } from "./levelling";
+import type { SessionSettings } from "./session/session-snapshot";
+import { DEFAULT_TARGET_LUFS } from "./element/levelling";
 import { DEFAULT_GAP_SECONDS, DEFAULT_REPEATS, DEFAULT_VOLUME } from "./engine-state";
 
 export interface PlayerSettings {

@@ -4,7 +4,7 @@ import { makeTimerTrack } from "../library/timer-track";
 import type { Track } from "../library/track";
 import { makeTrack, type PlaybackHarness } from "../testing/playback-fakes";
 import { playbackPerTest } from "../testing/playback-per-test";
-import { CALL_FREQUENCY, CLOSING_FREQUENCY } from "./timer-element";
+import { CALL_FREQUENCY, CLOSING_FREQUENCY } from "./element/timer-element";
 
 let h: PlaybackHarness;
 

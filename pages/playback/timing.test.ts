@@ -2,6 +2,7 @@ import { effect } from "@preact/signals-core";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   hideTracks,
+  stepTo,
   makeTrack,
   setupPlayback,
   type PlaybackHarness,
@@ -226,17 +227,18 @@ describe("computed over the live state", () => {
     expect(h.state.shownSecond.value).toBe(2);
   });
 
-  it("shrinks with hidden tracks and names positions among the active tracks", () => {
+  it("shrinks with hidden tracks and names positions among the active tracks", async () => {
     h = setupPlayback();
     const timing = createSessionTiming(h.state, h.store);
     h.store.setQueue([makeTrack("X", 45), ...threeTracks]);
-    hideTracks(h.store, ["X"]);
-    h.store.makeCurrent(threeTracks[1]!);
+    hideTracks(h, ["X"]);
+    await stepTo(h, 2);
     expect(timing.sessionTotal.value).toBe(200);
     expect(timing.positionLine.value).toBe("Track 2 of 3");
     h.core.settings.setGap(15);
     expect(timing.sessionTotal.value).toBe(210);
-    h.store.clearCurrent();
+    // The last visible routine hidden leaves nothing current.
+    hideTracks(h, ["X", ...threeTracks.map((track) => track.id)]);
     expect(timing.positionLine.value).toBeNull();
   });
 });

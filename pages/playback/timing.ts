@@ -1,12 +1,12 @@
 // The session's numbers: total length, time left, up-next during a gap, track progress, and the
 // two time formats. Pure functions of the state, exposed as computed values for the screens.
 import { computed, type ReadonlySignal } from "@preact/signals-core";
-import type { QueueStore } from "../library/queue-store";
+import type { SessionQueue } from "./session/session-queue";
 import { routineLength, routinePlayed } from "../library/routine";
 import type { Track } from "../library/track";
 import type { EngineState } from "./engine-state";
 import { routineClock } from "./routine-clock";
-import { END_OF_SESSION, roundLine, spotLine, whatNext, type WhatNext } from "./what-next";
+import { END_OF_SESSION, roundLine, spotLine, whatNext, type WhatNext } from "./session/what-next";
 
 export interface SessionPlan {
   /** The active tracks in queue order (N of them, D seconds together as their routines last). */
@@ -130,7 +130,7 @@ export interface SessionTiming {
 
 export function createSessionTiming(
   state: EngineState,
-  store: Pick<QueueStore, "activeQueue" | "currentTrack">,
+  store: Pick<SessionQueue, "activeQueue" | "currentTrack">,
 ): SessionTiming {
   const { activeQueue, currentTrack } = store;
   const plan = computed<SessionPlan>(

@@ -1,8 +1,10 @@
 // Small fakes shared by the library's tests: audio files, a fresh database, a controllable probe,
 // and a library of a test's own.
+import { signal } from "@preact/signals-core";
 import { IDBFactory } from "fake-indexeddb";
 import { createLocalDatabase, type LocalDatabase } from "../library/database";
 import { createLibrary, type Library, type LibraryOptions } from "../library/library";
+import type { SessionHold } from "../library/session-hold";
 import type { Track } from "../library/track";
 import type { TrackRecordFields } from "../library/track-record";
 
@@ -172,4 +174,21 @@ export function manualTimer() {
       for (const timer of due) if (!timer.cancelled) timer.run();
     },
   };
+}
+
+/**
+ * A session stand-in for library tests without a player: the test sets what is current, and the
+ * routines the library reports edited are kept (and taken where the stand-in holds them).
+ */
+export function fakeSession() {
+  const current = signal<Track | null>(null);
+  const edits: Track[] = [];
+  const hold: SessionHold = {
+    current,
+    edited(track) {
+      edits.push(track);
+      if (current.peek()?.id === track.id) current.value = track;
+    },
+  };
+  return { current, edits, hold };
 }

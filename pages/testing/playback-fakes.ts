@@ -5,7 +5,8 @@ import { createLocalDatabase } from "../library/database";
 import { createLibrary, type Library } from "../library/library";
 import type { QueueStore } from "../library/queue-store";
 import type { Track } from "../library/track";
-import type { BeepAudioContext, BeepGain, BeepOscillator } from "../playback/beeps";
+import type { SessionQueue } from "../playback/session/session-queue";
+import type { BeepAudioContext, BeepGain, BeepOscillator } from "../playback/countdown/beeps";
 import type { Clock } from "../playback/clock";
 import type { PlaybackElement, PlaybackEngine } from "../playback/engine";
 import type { EngineState } from "../playback/engine-state";
@@ -327,7 +328,8 @@ export interface PlaybackHarness {
   element: FakeAudioElement;
   library: Library;
   core: PlayerCore;
-  store: QueueStore;
+  /** The library's list and the session's reading of it. */
+  store: QueueStore & SessionQueue;
   engine: PlaybackEngine;
   state: EngineState;
   contexts: FakeAudioContext[];
@@ -386,7 +388,7 @@ export function setupPlayback(
     element,
     library,
     core,
-    store: core.queueStore,
+    store: { ...library.queue, ...core.queueStore },
     engine: core.engine,
     state: core.engine.state,
     contexts,
@@ -399,9 +401,26 @@ export function setupPlayback(
 }
 
 /** Hides these tracks of the queue, as the queue editor's hide buttons would one by one. */
-export function hideTracks(store: QueueStore, ids: Iterable<string>): void {
-  store.restoreHidden();
-  for (const id of ids) store.hide(id);
+export function hideTracks(
+  target: { engine: Pick<PlaybackEngine, "send"> },
+  ids: Iterable<string>,
+): void {
+  void target.engine.send({ type: "queueEdited", edit: { kind: "restoreHidden" } });
+  for (const id of ids)
+    void target.engine.send({ type: "queueEdited", edit: { kind: "hide", id } });
+}
+
+/**
+ * Moves the current position to `index` as the coach would, with next and previous (hidden
+ * tracks are passed over); the session decides the position, so a test cannot set it.
+ */
+export async function stepTo(h: Pick<PlaybackHarness, "engine" | "store">, index: number) {
+  for (let tries = h.store.queue.value.length; tries > 0; tries--) {
+    const at = h.store.currentIndex.value;
+    if (at === index) return;
+    await h.engine.send({ type: at < index ? "next" : "previous" });
+  }
+  throw new Error(`No step reaches position ${index}`);
 }
 
 /** The names of the session's confirmation dialogs that are open now. */

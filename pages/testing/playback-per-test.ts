@@ -34,7 +34,7 @@ export interface QueueOptions {
 /** The tracks named by one-character ids become the queue, with these session settings. */
 export function loadQueue(h: PlaybackHarness, ids: string, options: QueueOptions = {}): void {
   h.store.setQueue(makeTracks(ids));
-  hideTracks(h.store, options.hidden?.split("") ?? []);
+  hideTracks(h, options.hidden?.split("") ?? []);
   h.core.settings.setGap(options.gap ?? 10);
   h.core.settings.setBackToBack(options.backToBack ?? false);
   h.core.settings.setRepeats(options.rounds ?? 1);

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -181,6 +182,38 @@ TEST_F(RoutineRender, AnMp3DecodesToTheSameLength) {
   ASSERT_EQ(result.error, render_error::none) << result.message;
   // The encoder's own delay and padding, a frame or two, are all that may differ.
   EXPECT_NEAR(read_wav(back).seconds(), 8 / 1.1, 0.06);
+}
+
+TEST_F(RoutineRender, AStartBeepComesBeforeTheMusicAndTheMusicKeepsItsLength) {
+  const fs::path target = m_dir / "beep.wav";
+  render_request request{m_source, target, audio_format::wav, 1, 5.0, 1.0, 0, 1};
+  request.start_beep = true;
+  const auto result = render_routine(request);
+  ASSERT_EQ(result.error, render_error::none) << result.message;
+  const wav w = read_wav(target);
+  EXPECT_NEAR(w.seconds(), start_beep_lead_seconds + 4, 0.02);
+  EXPECT_NEAR(result.seconds, w.seconds(), 0.001);
+  // The tone, then silence until the music comes in; the fade is still the music's own.
+  EXPECT_GT(rms(w, 0.0, 0.05), 0.1);
+  int crossings = 0;
+  const auto tone = static_cast<std::size_t>(start_beep_seconds * w.rate);
+  for (std::size_t n = 1; n < tone; ++n)
+    if (w.samples[n - 1] < 0 && w.samples[n] >= 0) ++crossings;
+  EXPECT_NEAR(crossings / start_beep_seconds, start_beep_hz, 15);
+  EXPECT_LT(rms(w, start_beep_seconds + 0.01, start_beep_lead_seconds - 0.01), 1e-4);
+  EXPECT_NEAR(rms(w, start_beep_lead_seconds + 0.5, start_beep_lead_seconds + 2),
+              0.25 / std::sqrt(2.0), 0.01);
+  EXPECT_LT(rms(w, w.seconds() - 0.05, w.seconds()), 0.01);
+}
+
+TEST_F(RoutineRender, AStoppedExportKeepsNothing) {
+  const fs::path target = m_dir / "stopped.wav";
+  std::atomic<bool> stop{true};
+  render_request request{m_source, target, audio_format::wav, 0, {}, 1.0, 0, 0};
+  request.cancel = &stop;
+  EXPECT_EQ(render_routine(request).error, render_error::cancelled);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(partial_path(target)));
 }
 
 TEST_F(RoutineRender, NothingIsLeftWhenTheMusicCannotBeRead) {

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 extern char **environ;
 
@@ -50,6 +52,50 @@ TEST_F(StoreLockTest, TheFirstTakeHoldsItAndMakesTheStoreFolder) {
   const auto first = StoreLock::take(lock_file());
   EXPECT_TRUE(holds(first));
   EXPECT_TRUE(fs::is_regular_file(lock_file()));
+}
+
+// A start just after a quit: the closing player said it is leaving, and lets go a little later.
+TEST_F(StoreLockTest, AStartWaitsForAHolderThatIsLeavingAndTakesItOnceItLetsGo) {
+  auto first = std::make_unique<std::variant<StoreLock, StoreInUse, StoreLockError>>(
+      StoreLock::take(lock_file()));
+  ASSERT_TRUE(holds(*first));
+  std::get<StoreLock>(*first).mark_leaving();
+  std::thread letting_go([&first] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.reset();
+  });
+  const auto second = StoreLock::take_after_leaving(lock_file(), std::chrono::seconds(20));
+  letting_go.join();
+  EXPECT_TRUE(holds(second));
+}
+
+TEST_F(StoreLockTest, AStartDoesNotWaitForAHolderThatStaysOpen) {
+  const auto first = StoreLock::take(lock_file());
+  ASSERT_TRUE(holds(first));
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_TRUE(in_use(StoreLock::take_after_leaving(lock_file(), std::chrono::seconds(20))));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+}
+
+TEST_F(StoreLockTest, AHolderThatSaysItIsLeavingButNeverLetsGoIsInUseAfterThePatience) {
+  auto first = StoreLock::take(lock_file());
+  ASSERT_TRUE(holds(first));
+  std::get<StoreLock>(first).mark_leaving();
+  EXPECT_TRUE(in_use(StoreLock::take_after_leaving(lock_file(), std::chrono::milliseconds(200))));
+}
+
+// A player cut off while it closed leaves its mark; the next holder clears it for the one after.
+TEST_F(StoreLockTest, TheNextHolderClearsALeftLeavingMark) {
+  {
+    auto first = StoreLock::take(lock_file());
+    ASSERT_TRUE(holds(first));
+    std::get<StoreLock>(first).mark_leaving();
+  }
+  const auto second = StoreLock::take(lock_file());
+  ASSERT_TRUE(holds(second));
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_TRUE(in_use(StoreLock::take_after_leaving(lock_file(), std::chrono::seconds(20))));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
 }
 
 TEST_F(StoreLockTest, ASecondTakeIsRefusedUntilTheFirstGivesItUp) {

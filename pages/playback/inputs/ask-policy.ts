@@ -1,7 +1,7 @@
 // The ask-first rule, once, for every input: a stray tap, key or click must not cut a routine
 // that plays. Pure: given who asks for what in which state, it says whether to act, to ask (and
 // with which question), to wait for a second press, or to do nothing.
-import type { SessionCommand } from "../session-snapshot";
+import type { SessionCommand } from "../session/session-snapshot";
 import type { InputSource, Intent, SessionDialog } from "./intents";
 
 export interface PolicyFacts {

@@ -6,7 +6,7 @@ import { computed, effect, signal, type ReadonlySignal, type Signal } from "@pre
 import type { Track } from "../../library/track";
 import type { Clock } from "../clock";
 import type { PlaybackEngine } from "../engine";
-import type { SessionCommand } from "../session-snapshot";
+import type { SessionCommand } from "../session/session-snapshot";
 import { decide, type PolicyFacts } from "./ask-policy";
 import type { InputSource, Intent, RouteAnswer, SessionDialog } from "./intents";
 

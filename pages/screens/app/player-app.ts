@@ -8,16 +8,16 @@ import { workerPieceWriter } from "../../library/piece-writer";
 import { createLibrary, type Library } from "../../library/library";
 import { createTrackAnalyser } from "../../library/track-analyser";
 import type { PlaybackElement } from "../../playback/engine";
-import { existingBooster } from "../../playback/booster";
-import { startMediaBridge } from "../../playback/media-bridge";
-import { startRemoteBridge } from "../../playback/remote-bridge";
+import { existingBooster } from "../../playback/element/booster";
+import { startMediaBridge } from "../../playback/inputs/media-bridge";
+import { startRemoteBridge } from "../../playback/inputs/remote-bridge";
 import { createPlayerCore, type PlayerCore } from "../../playback/player-core";
 import {
   createSessionKeys,
   listenForSessionKeys,
   type SessionKeys,
-} from "../../playback/session-keys";
-import { listenForSpaceKey } from "../../playback/space-key";
+} from "../../playback/inputs/session-keys";
+import { listenForSpaceKey } from "../../playback/inputs/space-key";
 import { closeCoachView, coachViewShown, openCoachView } from "../coach/coach-state";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
 import { keepFocus } from "./focus-keeper";

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Track } from "../../library/track";
 import {
   hideTracks,
+  stepTo,
   makeTracks,
   setupPlayback,
   type PlaybackHarness,
@@ -63,8 +64,8 @@ describe("session card", () => {
   it("counts progress among the active tracks", async () => {
     const tracks = makeTracks("abcde", 60);
     player.store.setQueue(tracks);
-    hideTracks(player.store, ["a", "b", "c"]);
-    player.store.moveTo(3);
+    hideTracks(player, ["a", "b", "c"]);
+    await stepTo(player, 3);
     await player.engine.send({ type: "start" });
     await player.engine.send({ type: "pause" });
     const shown = text(render(<SessionCard />));
@@ -81,11 +82,11 @@ describe("session card", () => {
 });
 
 describe("names from outside", () => {
-  it("are shown as text, never as markup", () => {
+  it("are shown as text, never as markup", async () => {
     const [track] = makeTracks("x");
     const marked: Track = { ...track!, title: '<img src=x onerror="alert(1)">' };
     player.library.importList.value = [marked];
-    player.store.preview(marked);
+    await player.engine.send({ type: "playTrack", track: marked, inQueue: false });
     const html = render(<UploadedTracks />) + render(<NowPlayingCard />);
     expect(html).not.toContain("<img");
     expect(html).toContain("&lt;img");

@@ -115,7 +115,7 @@ export function BottomBar() {
             data-session-button
             disabled={disabled}
             // The engine reports a refused play itself.
-            onClick={() => void controls.tapStartOrResume()}
+            onClick={() => void controls.tapStartOrPause()}
           >
             {button.label}
           </button>

@@ -74,7 +74,7 @@ export function CompletePanel() {
           onClick={() => {
             controls.startNewSession();
             // The engine reports a refused play itself.
-            void controls.startOrResume();
+            void controls.startOrPause();
           }}
         >
           Start New Session

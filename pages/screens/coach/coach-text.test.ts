@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Track } from "../../library/track";
 import { sessionFormat } from "../../playback/timing";
-import type { PlaySpot } from "../../playback/what-next";
+import type { PlaySpot } from "../../playback/session/what-next";
 import {
   coachRows,
   coachText,

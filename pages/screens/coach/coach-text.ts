@@ -2,7 +2,7 @@
 import { formatDuration, type Track } from "../../library/track";
 import type { SessionSummary } from "../../playback/engine-state";
 import { clockFormat, sessionFormat, type UpNext } from "../../playback/timing";
-import { END_OF_SESSION, type PlaySpot, type WhatNext } from "../../playback/what-next";
+import { END_OF_SESSION, type PlaySpot, type WhatNext } from "../../playback/session/what-next";
 import { countingDown, type GapInput } from "../now-playing/now-playing-text";
 
 export const EMPTY_HINT = "Upload tracks to begin";

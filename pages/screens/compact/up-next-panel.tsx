@@ -1,7 +1,8 @@
 // The compact "Up Next" list: rotated to the current track; press plays, the cross hides.
 import { X } from "lucide-preact";
 import { onRoutineRowKey } from "../ui/row-keys";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
+import { storedListShelf } from "../playlists/playlists-shelf";
 import { askSaveQueue } from "../dialogs/name-dialog";
 import { clearOrAsk } from "../queue/clear-request";
 import { Panel } from "../ui/controls";
@@ -10,6 +11,7 @@ import { rowNumberColour, upNextRows } from "./up-next";
 
 export function UpNextPanel() {
   const { controls, engine, queueOperations, queueStore, settings } = usePlayer();
+  const { persistence } = useLibrary();
   const { activeQueue, currentTrack, queue } = queueStore;
   const s = engine.state;
   const rows = upNextRows({
@@ -20,6 +22,10 @@ export function UpNextPanel() {
     countdownActive: s.countdownActive.value,
     countdownRemaining: s.countdownRemaining.value,
     countdownShown: settings.settings.value.showCountdown,
+  });
+  const shelf = storedListShelf(rows.length, {
+    read: persistence.queueLoaded.value,
+    known: persistence.storedQueueKnown.value,
   });
   return (
     <Panel class="up-next-panel">
@@ -45,12 +51,16 @@ export function UpNextPanel() {
           </button>
         </div>
       </div>
-      {rows.length === 0 ? (
+      {shelf === "loading" ? (
+        <p class="empty-line" data-queue-loading>
+          Loading queue…
+        </p>
+      ) : shelf === "empty" ? (
         <div class="up-next-empty">
           <p class="compact-empty-title">No tracks queued</p>
           <p class="empty-line">Go to Playlists tab to add music</p>
         </div>
-      ) : (
+      ) : shelf === "nothing" ? null : (
         <ul class="up-next-rows">
           {rows.map((row) => (
             <li

@@ -21,6 +21,7 @@ import {
 import { NameDialog } from "./name-dialog-view";
 import { RoutineSheet } from "./routine-sheet-view";
 import { TimerDialog } from "./timer-dialog-view";
+import { ExportDialog } from "./export-dialog-view";
 
 /** Above the main screen and the bottom bar, below the Coach View. */
 export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [
@@ -32,8 +33,8 @@ export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [
 /** The Coach View's place, with the notices of a skipped track, a sleep and a speaker above it. */
 export const COACH_LAYER: readonly ComponentType[] = [CoachView, SkipNotice, DesktopNotices];
 
-/** A routine's sheet, over the Coach View, under every confirmation. */
-export const ROUTINE_LAYER: readonly ComponentType[] = [RoutineSheet];
+/** A routine's sheet, over the Coach View, under every confirmation; its export above it. */
+export const ROUTINE_LAYER: readonly ComponentType[] = [RoutineSheet, ExportDialog];
 
 /**
  * The confirmations, in their stacking order: "Pause Session?", "Pause Playback?", "Skip to

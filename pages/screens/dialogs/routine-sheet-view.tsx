@@ -1,11 +1,11 @@
 // The routine sheet: a small dialog to set where a routine starts and ends (dragged on its
 // waveform or typed), its fade, tempo and gain, with a preview from the start point.
-import { Play, RotateCcw, SlidersHorizontal } from "lucide-preact";
+import { Download, Play, RotateCcw, SlidersHorizontal } from "lucide-preact";
 import { useMemo } from "preact/hooks";
 import { leadInOf, meetCheck, rulesFor } from "../../library/meet-check";
 import { routineLength } from "../../library/routine";
 import { CUSTOM_PROFILE } from "../../library/rule-fields";
-import { CUSTOM_LABEL, RULE_PROFILES } from "../../library/rule-profiles";
+import { RuleProfileOptions } from "../ui/rule-options";
 import { formatDuration } from "../../library/track";
 import { useLibrary, usePlayer } from "../app/app-context";
 import { leadInLine, meetBadges } from "../ui/meet-badges";
@@ -36,6 +36,7 @@ import {
   typeRoutineField,
   type RoutineDraft,
 } from "./routine-sheet";
+import { openExportDialog } from "./export-dialog";
 import "./routine-sheet.css";
 
 function TrimStrip({ draft }: { draft: RoutineDraft }) {
@@ -165,13 +166,10 @@ function MeetRules({ draft }: { draft: RoutineDraft }) {
           value={draft.rules.ruleProfile ?? ""}
           onChange={(event) => pickRuleProfile(event.currentTarget.value)}
         >
-          <option value="">{own || !check ? "None" : `Playlist's: ${check.rule.label}`}</option>
-          {RULE_PROFILES.map((profile) => (
-            <option key={profile.id} value={profile.id}>
-              {profile.label}
-            </option>
-          ))}
-          <option value={CUSTOM_PROFILE}>{CUSTOM_LABEL}</option>
+          <RuleProfileOptions
+            none={own || !check ? "None" : `Playlist's: ${check.rule.label}`}
+            custom
+          />
         </select>
       </label>
       {custom && (
@@ -328,6 +326,21 @@ export function RoutineSheet() {
         >
           <Play size={16} />
           Play from start point
+        </button>
+        <button
+          type="button"
+          class="routine-preview routine-export"
+          data-routine-export
+          disabled={!canSaveRoutine.value}
+          title="Write this routine as a file, as the session plays it"
+          onClick={() => {
+            // The routine as the sheet sets it now, entry and all.
+            const routine = draftTrack.value;
+            if (routine) openExportDialog("routine", routine.title, [routine]);
+          }}
+        >
+          <Download size={16} />
+          Export for a meet…
         </button>
         <div class="dialog-buttons">
           <button

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Track } from "../../library/track";
 import { openRoutineSheet, routineDraft } from "./routine-sheet";
+import { exportDialog, openExportDialog } from "./export-dialog";
 import {
   addCustomTimer,
   addPresetTimer,
@@ -74,5 +75,14 @@ describe("a timer in the routine sheet", () => {
     routineDraft.value = null;
     openRoutineSheet(addPresetTimer(destinations(), "beam")!);
     expect(routineDraft.value).toBeNull();
+  });
+});
+
+describe("a playlist with a timer, exported", () => {
+  it("writes out its music only", () => {
+    const timer = addPresetTimer(destinations(), "fall")!;
+    const music = { ...timer, id: "m", title: "Floor", timerSeconds: undefined } as Track;
+    openExportDialog("playlist", "Beam", [timer, music]);
+    expect(exportDialog.value?.routines.map((routine) => routine.title)).toEqual(["Floor"]);
   });
 });

@@ -118,7 +118,7 @@ export function NowPlayingCard() {
           aria-label={face.kind === "pause" ? "Pause" : "Play"}
           disabled={nothingToPlay(track !== null, queue.value.length)}
           // The engine reports a refused play itself.
-          onClick={() => void controls.tapStartOrResume()}
+          onClick={() => void controls.tapStartOrPause()}
         >
           {face.kind === "pause" ? <Pause size={28} /> : <Play size={28} />}
         </button>

@@ -1,5 +1,5 @@
 // A local playlist's card on the Playlists screen, in its wide and compact forms.
-import { ListMusic, Pencil, Trash2 } from "lucide-preact";
+import { Download, ListMusic, Pencil, Trash2 } from "lucide-preact";
 import {
   CloudUploadButton,
   CloudUploadStatus,
@@ -12,6 +12,7 @@ import type { Playlist } from "../../library/track";
 import { RoutineBadges } from "../ui/routine-controls";
 import { usePlayer } from "../app/app-context";
 import { askDelete, sendOrAsk } from "../dialogs/playlist-dialogs";
+import { openExportDialog } from "../dialogs/export-dialog";
 import { cardSummary } from "./card-summary";
 import { editingPlaylistId, toggleEditing } from "./playlist-editor";
 import { PlaylistEditor } from "./playlist-editor-view";
@@ -48,6 +49,18 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
       <Trash2 size={15} />
     </button>
   );
+  const exporting = (
+    <button
+      type="button"
+      class="icon-button card-export"
+      aria-label={`Export ${playlist.name} for a meet`}
+      data-playlist-export
+      disabled={playlist.tracks.length === 0}
+      onClick={() => openExportDialog("playlist", playlist.name, playlist.tracks)}
+    >
+      <Download size={15} />
+    </button>
+  );
   return (
     <article
       ref={card}
@@ -69,6 +82,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
         {!compact && (
           <div class="card-tools">
             {edit}
+            {exporting}
             <WideCloudUploadButton playlist={playlist} />
             {trash}
           </div>
@@ -76,6 +90,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
         {compact && (
           <div class="card-tools">
             {edit}
+            {exporting}
             {/* Without a backend there is no cloud to send it to. */}
             {isBackendConfigured() && <CloudUploadButton playlist={playlist} />}
             {trash}

@@ -6,10 +6,10 @@ import { PICKER_ACCEPT } from "../../library/import";
 import type { Playlist } from "../../library/track";
 import { removeTrackWithUndo } from "../../library/undoable-edits";
 import { useLibrary } from "../app/app-context";
-import { RULE_PROFILES } from "../../library/rule-profiles";
 import { askRename } from "../dialogs/name-dialog";
 import { openTimerDialog } from "../dialogs/timer-dialog";
 import { takePickedFiles } from "../library/drop-zone";
+import { RuleProfileOptions } from "../ui/rule-options";
 import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
 import {
   dropOnPlaylistRow,
@@ -159,12 +159,7 @@ export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
               library.playlists.setPlaylistRules(playlist.id, id ? { ruleProfile: id } : {});
             }}
           >
-            <option value="">None</option>
-            {RULE_PROFILES.map((profile) => (
-              <option key={profile.id} value={profile.id}>
-                {profile.label}
-              </option>
-            ))}
+            <RuleProfileOptions none="None" />
           </select>
         </label>
         <input

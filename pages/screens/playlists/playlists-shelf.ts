@@ -13,9 +13,17 @@ export interface ShelfFacts {
 }
 
 export function playlistsShelf(facts: ShelfFacts): Shelf {
-  if (facts.playlists > 0) return "cards";
-  if (facts.cloud > 0) return "nothing";
-  if (!facts.read) return "loading";
-  // A store that could not be read says so in its notice: never "No playlists yet" over it.
-  return facts.known ? "empty" : "nothing";
+  if (facts.playlists === 0 && facts.cloud > 0) return "nothing";
+  return storedListShelf(facts.playlists, facts);
+}
+
+/**
+ * Any stored list's place (the playlists, the queue): what it holds, a loading line until the
+ * store has answered, and its empty state only once the store is known to hold nothing.
+ */
+export function storedListShelf(shown: number, store: Pick<ShelfFacts, "read" | "known">): Shelf {
+  if (shown > 0) return "cards";
+  if (!store.read) return "loading";
+  // A store that could not be read says so in its notice: never an empty state over it.
+  return store.known ? "empty" : "nothing";
 }

@@ -1,6 +1,7 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
 import { GripVertical, RotateCcw, Save, Timer, X } from "lucide-preact";
-import { usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer } from "../app/app-context";
+import { storedListShelf } from "../playlists/playlists-shelf";
 import { askSaveQueue } from "../dialogs/name-dialog";
 import { openTimerDialog } from "../dialogs/timer-dialog";
 import { Panel } from "../ui/controls";
@@ -124,6 +125,7 @@ function QueueRowView({ row, rows }: { row: QueueRow; rows: readonly QueueRow[] 
 
 export function QueueColumn() {
   const { engine, queueOperations, queueStore, settings } = usePlayer();
+  const { persistence } = useLibrary();
   const { currentIndex, currentTrack, hiddenTrackIds, queue } = queueStore;
   const s = engine.state;
   const rows = queueRows({
@@ -138,6 +140,10 @@ export function QueueColumn() {
     countdownShown: settings.settings.value.showCountdown,
     currentRound: s.currentRound.value,
     rounds: s.rounds.value,
+  });
+  const shelf = storedListShelf(rows.length, {
+    read: persistence.queueLoaded.value,
+    known: persistence.storedQueueKnown.value,
   });
   const hiddenCount = hiddenTrackIds.value.size;
   return (
@@ -189,12 +195,16 @@ export function QueueColumn() {
           Add Timer
         </button>
       </div>
-      {rows.length === 0 ? (
+      {shelf === "loading" ? (
+        <p class="queue-empty-line" data-queue-loading>
+          Loading queue…
+        </p>
+      ) : shelf === "empty" ? (
         <div class="queue-empty">
           <p class="queue-empty-title">No tracks queued</p>
           <p class="queue-empty-line">Upload tracks and add them to your playlist</p>
         </div>
-      ) : (
+      ) : shelf === "nothing" ? null : (
         <ol
           class="queue-editor-rows"
           aria-label="Queue: Enter plays the chosen routine, Alt+Up and Alt+Down move it"

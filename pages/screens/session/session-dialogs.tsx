@@ -2,7 +2,7 @@
 // looks; each dialog opens on its own flag of the session controls.
 import { ListMusic, StepBack, StepForward, TriangleAlert } from "lucide-preact";
 import type { ComponentChildren, ComponentType } from "preact";
-import type { SessionDialog } from "../../playback/session-controls";
+import type { SessionDialog } from "../../playback/inputs/session-controls";
 import { usePlayer } from "../app/app-context";
 import { Confirmation, type Accent } from "../dialogs/confirmation";
 

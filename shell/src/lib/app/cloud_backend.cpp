@@ -1,4 +1,5 @@
 #include "app/cloud_backend.hpp"
+#include "text/ini.hpp"
 
 #include "remote/flat_json.hpp"
 
@@ -8,7 +9,7 @@
 namespace rivo::app {
 namespace {
 
-constexpr std::string_view k_group = "[backend]";
+constexpr std::string_view k_group = "backend";
 constexpr std::string_view k_url_key = "NEXT_PUBLIC_SUPABASE_URL";
 constexpr std::string_view k_anon_key = "NEXT_PUBLIC_SUPABASE_ANON_KEY";
 
@@ -102,31 +103,16 @@ std::variant<CloudBackend, std::string> read_backend_entry(std::string_view addr
 }
 
 KeptBackend read_backend_memory(std::string_view text) {
-  bool in_group = false;
-  std::string url, key;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = trimmed(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      in_group = line == k_group;
-      continue;
-    }
-    const std::size_t equals = line.find('=');
-    if (!in_group || equals == std::string_view::npos) continue;
-    const std::string_view name = trimmed(line.substr(0, equals));
-    const std::string_view value = trimmed(line.substr(equals + 1));
-    if (name == k_url_key) url = value;
-    if (name == k_anon_key) key = value;
-  }
+  const text::IniText ini = text::read_ini(text);
+  const std::string url{text::ini_value(ini, k_group, k_url_key).value_or("")};
+  const std::string key{text::ini_value(ini, k_group, k_anon_key).value_or("")};
   const auto entry = read_backend_entry(url, key);
   if (const auto *backend = std::get_if<CloudBackend>(&entry)) return *backend;
   return std::nullopt;
 }
 
 std::string write_backend_memory(const KeptBackend &kept) {
-  std::string text = std::string(k_group) + "\n";
+  std::string text = "[" + std::string(k_group) + "]\n";
   text += std::string(k_url_key) + "=" + (kept ? kept->origin : "") + "\n";
   text += std::string(k_anon_key) + "=" + (kept ? kept->anon_key : "") + "\n";
   return text;

@@ -3,6 +3,7 @@
 // flock on a lock file in the store, held for the player's whole life, as browsers lock a
 // profile. The kernel drops it when the process ends, however it ends.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,6 +22,14 @@ class StoreLock {
 public:
   /// Creates the lock file's folder when missing, then locks the file without waiting.
   static std::variant<StoreLock, StoreInUse, StoreLockError> take(const std::string &lock_file);
+
+  /// As take, but a holder that has said it is leaving is waited for, up to `patience`: a
+  /// player started again just after a quit opens once the last one has let go.
+  static std::variant<StoreLock, StoreInUse, StoreLockError>
+  take_after_leaving(const std::string &lock_file, std::chrono::milliseconds patience);
+
+  /// Says to a later start that this player is closing and will let go soon.
+  void mark_leaving();
 
   StoreLock(StoreLock &&other) noexcept;
   StoreLock &operator=(StoreLock &&other) noexcept;

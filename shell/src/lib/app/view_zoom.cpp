@@ -1,4 +1,5 @@
 #include "app/view_zoom.hpp"
+#include "text/ini.hpp"
 
 #include <array>
 #include <cmath>
@@ -18,13 +19,6 @@ std::size_t nearest(double level) {
     if (std::fabs(k_levels[i] - level) < std::fabs(k_levels[best] - level)) best = i;
   }
   return best;
-}
-
-std::string_view trim(std::string_view text) {
-  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // A plain decimal such as "1.25"; strtod alone would also take "inf", "nan" and hex.
@@ -53,26 +47,13 @@ double step_zoom(double level, int direction) {
 }
 
 double read_view_zoom(std::string_view text) {
-  bool in_group = false;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    const std::string_view line = trim(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      in_group = line == "[view]";
-      continue;
-    }
-    const auto equals = line.find('=');
-    if (!in_group || equals == std::string_view::npos) continue;
-    if (trim(line.substr(0, equals)) != "zoom") continue;
-    const std::string value{trim(line.substr(equals + 1))};
-    if (!plain_decimal(value)) return k_normal_zoom;
-    const double level = std::strtod(value.c_str(), nullptr);
-    if (level < k_levels.front() || level > k_levels.back()) return k_normal_zoom;
-    return k_levels[nearest(level)];
-  }
-  return k_normal_zoom;
+  const auto kept = text::ini_value(text::read_ini(text), "view", "zoom");
+  if (!kept) return k_normal_zoom;
+  const std::string value{*kept};
+  if (!plain_decimal(value)) return k_normal_zoom;
+  const double level = std::strtod(value.c_str(), nullptr);
+  if (level < k_levels.front() || level > k_levels.back()) return k_normal_zoom;
+  return k_levels[nearest(level)];
 }
 
 std::string write_view_zoom(double level) {

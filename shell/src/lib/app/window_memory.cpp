@@ -1,4 +1,5 @@
 #include "app/window_memory.hpp"
+#include "text/ini.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -8,13 +9,6 @@ namespace rivo::app {
 namespace {
 
 constexpr std::string_view k_group = "window";
-
-std::string_view trim(std::string_view text) {
-  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // A whole decimal number; a value past any int still counts (as huge) and is clamped later.
 std::optional<std::int64_t> parse_side(std::string_view text) {
@@ -36,27 +30,16 @@ std::optional<int> usable_side(std::optional<std::int64_t> side) {
 } // namespace
 
 std::optional<WindowMemory> read_window_memory(std::string_view text) {
+  const text::IniText ini = text::read_ini(text);
+  // A file torn or written by hand wrongly is not trusted for any size.
+  if (!ini.whole) return std::nullopt;
   std::optional<std::int64_t> width, height;
   bool maximized = false;
-  bool in_group = false;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    const std::string_view line = trim(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      if (line.back() != ']') return std::nullopt;
-      in_group = line.substr(1, line.size() - 2) == k_group;
-      continue;
-    }
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
-    if (!in_group) continue;
-    const std::string_view key = trim(line.substr(0, equals));
-    const std::string_view value = trim(line.substr(equals + 1));
-    if (key == "width") width = parse_side(value);
-    if (key == "height") height = parse_side(value);
-    if (key == "maximized") maximized = value == "true";
+  for (const text::IniEntry &entry : ini.entries) {
+    if (entry.group != k_group) continue;
+    if (entry.key == "width") width = parse_side(entry.value);
+    if (entry.key == "height") height = parse_side(entry.value);
+    if (entry.key == "maximized") maximized = entry.value == "true";
   }
   const auto usable_width = usable_side(width);
   const auto usable_height = usable_side(height);

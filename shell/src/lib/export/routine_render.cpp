@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <system_error>
 
 namespace rivo::exporting {
@@ -22,6 +23,8 @@ namespace {
 // What meets' upload forms take; an MP3 needs one of its own rates anyway.
 constexpr int output_rate = 44100;
 constexpr int mp3_bitrate_kbps = 320;
+// Frames of one MP3 block at any rate of MPEG-1 layer III.
+constexpr std::uint64_t mp3_block = 1152;
 // The tempo's stretcher holds back its last window at the end of the stream; music read past the
 // routine's end fills it, and is cut off again, so the file runs exactly as long as the session.
 constexpr double read_past_seconds = 0.25;
@@ -208,6 +211,48 @@ double fade_level(double remaining, double length) {
   return share * share;
 }
 
+std::uint64_t lead_frames() {
+  return static_cast<std::uint64_t>(std::llround(start_beep_lead_seconds * output_rate));
+}
+
+/**
+ * The music's frames in an MP3: an MP3 holds whole blocks, so a file decodes to a whole number of
+ * them and a routine that ends inside one would run up to a block (26 ms) long. It ends at the
+ * nearest block instead: at most half a block (13 ms) of its last sound is given up, where a
+ * faded routine is silent already.
+ */
+std::uint64_t mp3_music_frames(std::uint64_t music, std::uint64_t lead) {
+  const std::uint64_t total = lead + music;
+  const std::uint64_t nearest = (total + mp3_block / 2) / mp3_block * mp3_block;
+  if (nearest >= total || nearest <= lead) return music;
+  return nearest - lead;
+}
+
+/** The beep and the silence after it, up to where the music comes in, as floats. */
+GstBuffer *start_beep_buffer(int channels, std::uint64_t &frames_written) {
+  const auto frames = static_cast<std::size_t>(lead_frames());
+  const auto tone = static_cast<std::size_t>(std::llround(start_beep_seconds * output_rate));
+  const std::size_t bytes = frames * static_cast<std::size_t>(channels) * sizeof(float);
+  GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+  GstMapInfo map;
+  gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+  auto *to = reinterpret_cast<float *>(map.data);
+  std::memset(to, 0, bytes);
+  for (std::size_t n = 0; n < tone; ++n) {
+    const double t = static_cast<double>(n) / output_rate;
+    // As the session's beep: a sine at 0.3 falling exponentially to 0.01 over its length.
+    const double level = 0.3 * std::pow(0.01 / 0.3, t / start_beep_seconds);
+    const auto value =
+        static_cast<float>(level * std::sin(2 * std::numbers::pi * start_beep_hz * t));
+    for (int c = 0; c < channels; ++c) to[n * static_cast<std::size_t>(channels) + c] = value;
+  }
+  gst_buffer_unmap(buffer, &map);
+  GST_BUFFER_PTS(buffer) = 0;
+  GST_BUFFER_DURATION(buffer) = gst_util_uint64_scale(frames, GST_SECOND, output_rate);
+  frames_written = frames;
+  return buffer;
+}
+
 render_result render(const render_request &request, const std::filesystem::path &part,
                      const render_progress &progress) {
   if (!(request.rate > 0) || request.start_seconds < 0 ||
@@ -247,13 +292,20 @@ render_result render(const render_request &request, const std::filesystem::path 
   gst_element_set_state(d.line.get(), GST_STATE_PLAYING);
 
   const double plays = open_ended ? HUGE_VAL : (end - request.start_seconds) / request.rate;
-  const std::uint64_t wanted = open_ended
-                                   ? std::numeric_limits<std::uint64_t>::max()
-                                   : static_cast<std::uint64_t>(std::llround(plays * output_rate));
+  std::uint64_t wanted = open_ended ? std::numeric_limits<std::uint64_t>::max()
+                                    : static_cast<std::uint64_t>(std::llround(plays * output_rate));
+  if (!open_ended && request.format == audio_format::mp3) {
+    wanted = mp3_music_frames(wanted, request.start_beep ? lead_frames() : 0);
+  }
   const double gain = std::pow(10.0, request.gain_db / 20.0);
   encoder e;
   std::uint64_t frames = 0;
+  // Frames of the start beep ahead of the music; the fade counts the music alone.
+  std::uint64_t lead = 0;
   int channels = 0;
+  const auto cancelled = [&] {
+    return request.cancel && request.cancel->load(std::memory_order_relaxed);
+  };
   for (;;) {
     GstSample *sample = gst_app_sink_pull_sample(GST_APP_SINK(d.sink));
     if (!sample) break;
@@ -265,6 +317,17 @@ render_result render(const render_request &request, const std::filesystem::path 
         return failure(render_error::write_failed, "GStreamer lacks an element to encode with");
       }
       gst_element_set_state(e.line.get(), GST_STATE_PLAYING);
+      if (request.start_beep &&
+          gst_app_src_push_buffer(GST_APP_SRC(e.source), start_beep_buffer(channels, lead)) !=
+              GST_FLOW_OK) {
+        gst_sample_unref(sample);
+        if (auto error = e.line.pending_error()) return write_failure(error.get());
+        return failure(render_error::write_failed, "The file could not be written");
+      }
+    }
+    if (cancelled()) {
+      gst_sample_unref(sample);
+      return failure(render_error::cancelled, "The export was stopped");
     }
     GstBuffer *in = gst_sample_get_buffer(sample);
     GstMapInfo map;
@@ -298,7 +361,7 @@ render_result render(const render_request &request, const std::filesystem::path 
     gst_buffer_unmap(out, &written);
     gst_buffer_unmap(in, &map);
     gst_sample_unref(sample);
-    GST_BUFFER_PTS(out) = gst_util_uint64_scale(frames, GST_SECOND, output_rate);
+    GST_BUFFER_PTS(out) = gst_util_uint64_scale(lead + frames, GST_SECOND, output_rate);
     GST_BUFFER_DURATION(out) = gst_util_uint64_scale(block, GST_SECOND, output_rate);
     frames += block;
     if (gst_app_src_push_buffer(GST_APP_SRC(e.source), out) != GST_FLOW_OK) break;
@@ -315,7 +378,7 @@ render_result render(const render_request &request, const std::filesystem::path 
     const std::size_t bytes = missing * static_cast<std::size_t>(channels) * sizeof(float);
     GstBuffer *quiet = gst_buffer_new_allocate(nullptr, bytes, nullptr);
     gst_buffer_memset(quiet, 0, 0, bytes);
-    GST_BUFFER_PTS(quiet) = gst_util_uint64_scale(frames, GST_SECOND, output_rate);
+    GST_BUFFER_PTS(quiet) = gst_util_uint64_scale(lead + frames, GST_SECOND, output_rate);
     frames = wanted;
     if (gst_app_src_push_buffer(GST_APP_SRC(e.source), quiet) != GST_FLOW_OK) {
       if (auto error = e.line.pending_error()) return write_failure(error.get());
@@ -325,7 +388,7 @@ render_result render(const render_request &request, const std::filesystem::path 
   auto done = e.line.wait(GST_MESSAGE_EOS | GST_MESSAGE_ERROR);
   if (!done) return failure(render_error::write_failed, "The file could not be finished");
   if (GST_MESSAGE_TYPE(done.get()) == GST_MESSAGE_ERROR) return write_failure(done.get());
-  return render_result{render_error::none, {}, static_cast<double>(frames) / output_rate};
+  return render_result{render_error::none, {}, static_cast<double>(lead + frames) / output_rate};
 }
 
 } // namespace

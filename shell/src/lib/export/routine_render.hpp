@@ -4,6 +4,7 @@
 // or one pulled out leaves no half-written routine behind.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,7 +27,16 @@ struct render_request {
   /** The levelling and the routine's own gain together, dB. */
   double gain_db = 0;
   double fade_out_seconds = 0;
+  /** A short beep before the music, as the session beeps, for a meet's sound table. */
+  bool start_beep = false;
+  /** Set from elsewhere to stop the writing; the file is then not kept. */
+  const std::atomic<bool> *cancel = nullptr;
 };
+
+/** The beep's tone and length, and how long the file runs before the music comes in. */
+inline constexpr double start_beep_hz = 1100;
+inline constexpr double start_beep_seconds = 0.15;
+inline constexpr double start_beep_lead_seconds = 1.0;
 
 enum class render_error {
   none,
@@ -38,6 +48,8 @@ enum class render_error {
   write_failed,
   /** A request outside what a routine can be (a rate of 0, an end before the start). */
   bad_request,
+  /** Stopped before it was whole (the window closed). */
+  cancelled,
 };
 
 struct render_result {

@@ -1,4 +1,5 @@
 #include "remote/pairing.hpp"
+#include "text/ini.hpp"
 
 #include <array>
 #include <cmath>
@@ -55,14 +56,6 @@ bool same_code(std::string_view kept, std::string_view offered) {
   return difference == 0;
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 } // namespace
 
 std::optional<PhoneKind> kind_of_code(const PairingCodes &codes, std::string_view code) {
@@ -75,20 +68,10 @@ std::optional<PhoneKind> kind_of_code(const PairingCodes &codes, std::string_vie
 
 RemoteMemory read_remote_memory(std::string_view text) {
   RemoteMemory memory;
-  bool in_remote = false;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = trimmed(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line.front() == '[') {
-      in_remote = line == "[remote]";
-      continue;
-    }
-    const std::size_t equals = line.find('=');
-    if (!in_remote || equals == std::string_view::npos) continue;
-    const std::string_view key = trimmed(line.substr(0, equals));
-    const std::string_view value = trimmed(line.substr(equals + 1));
+  for (const text::IniEntry &entry : text::read_ini(text).entries) {
+    if (entry.group != "remote") continue;
+    const std::string_view key = entry.key;
+    const std::string_view value = entry.value;
     if (key == "port") {
       int port = 0;
       std::size_t used = 0;

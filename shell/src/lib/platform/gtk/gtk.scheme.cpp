@@ -1,4 +1,5 @@
-// Serves the embedded pages on the private scheme. Requests are answered from memory only.
+// Serves the embedded pages on the private scheme. Requests are answered from memory only; the
+// one exception is the audio a routine's export hands over (gtk.export.cpp).
 
 #include "pages/serving.hpp"
 #include "platform/gtk/gtk.compat.hpp"
@@ -12,6 +13,8 @@ namespace rivo::shell::gtk {
 namespace {
 
 void answer(WebKitURISchemeRequest *request, gpointer user_data) {
+  // A piece of a routine's audio on its way to an export, not a page.
+  if (take_export_piece(request)) return;
   const auto &table = *static_cast<const pages::EmbeddedAssetTable *>(user_data);
   pages::Response response =
       pages::serve_request(table, webkit_uri_scheme_request_get_uri(request));

@@ -6,6 +6,7 @@
 
 #include "app/child_processes.hpp"
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -42,6 +43,9 @@ void prefer_cpu_drawing() { g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FA
 
 // How long a quit waits for WebKit's helpers to end before it clears their temporary files anyway.
 constexpr gint64 k_helpers_grace_us = 5'000'000;
+// How long a start waits for a player that is closing to let go of the store: its helpers'
+// grace with room to spare.
+constexpr std::chrono::milliseconds k_leaving_player_patience{15'000};
 
 struct Built {
   GtkWindow *window;
@@ -141,7 +145,7 @@ bool GtkShell::handing_over_impl() const { return handing_over(m_application.get
 std::variant<StoreAccess, Error> GtkShell::open_store_impl() {
   m_folders = app::store_folders(g_get_user_data_dir(), g_get_user_cache_dir(),
                                  context().config.identifier, settings().allow_automation);
-  auto lock = app::StoreLock::take(m_folders.lock_file);
+  auto lock = app::StoreLock::take_after_leaving(m_folders.lock_file, k_leaving_player_patience);
   if (std::holds_alternative<app::StoreInUse>(lock)) return StoreAccess::in_use;
   if (const auto *error = std::get_if<app::StoreLockError>(&lock)) {
     return Error{error->description};
@@ -189,6 +193,7 @@ void GtkShell::open_window_impl(const app::WindowSettings &window_settings,
   keep_awake_while_running(m_application.get(), built.window, built.view);
   offer_sound_outputs(built.view, context().config.identifier);
   take_desktop_drops(built.view);
+  offer_routine_export(built.view);
   if (m_pages) offer_phone_remote(built.view, *m_pages, context().config.identifier);
   offer_cloud_settings(built.view, context().config.identifier, m_pages);
   relay_page_messages(built.view);
@@ -216,6 +221,9 @@ int GtkShell::run_loop_impl() {
   // start that hands over, it sends the activation to the running player and returns 0.
   const int status = g_application_run(G_APPLICATION(m_application.get()), 0, nullptr);
   if (m_store_lock) {
+    // The application's name is already given up: a coach who starts the player again while
+    // this one closes gets a new one once this one has let go, not "already open".
+    m_store_lock->mark_leaving();
     let_helpers_go();
     app::empty_folder(m_folders.temp);
   }

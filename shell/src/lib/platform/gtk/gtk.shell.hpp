@@ -137,6 +137,11 @@ bool may_quit_now(GtkApplication *application);
 /// gtk.desktop_drop.cpp: files and folders dropped from the file manager onto `view`, and the
 /// page's "Choose a folder", reach the page as the files of one picker.
 void take_desktop_drops(WebKitWebView *view);
+/// gtk.export.cpp: routines of the page in `view` exported to a folder the coach chooses.
+void offer_routine_export(WebKitWebView *view);
+/// gtk.export.cpp: takes a request on the page scheme that hands over a routine's audio for its
+/// export; false for any other request.
+bool take_export_piece(WebKitURISchemeRequest *request);
 /// gtk.single_instance.cpp: unique on the session bus, or one application per start.
 GApplicationFlags application_flags(bool single_instance);
 /// gtk.single_instance.cpp: another start already runs; this one only asks it to show itself.
