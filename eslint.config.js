@@ -26,6 +26,21 @@ const testingZone = {
   message: "test doubles belong to tests, e2e and benchmarks",
 };
 const testFiles = ["**/*.test.ts", "**/*.test.tsx", "pages/testing/**", "e2e/**", "bench/**"];
+// State is built by the start that owns it and handed down: a signal made when a module is first
+// imported is shared by every start of the page and outlives the screens that read it.
+const moduleStateMessage =
+  "no state in a module: build it in the start that owns it (startPlayerApp, createLibrary, …) and pass it down";
+const moduleState = [
+  "error",
+  {
+    selector:
+      "CallExpression[callee.name=/^(signal|computed|effect|useSignal|useComputed)$/]:not(:function CallExpression)",
+    message: moduleStateMessage,
+  },
+];
+// The service's client library is loaded once for the whole page, and the screens redraw when it
+// arrives: the one piece of page-load state kept in a module.
+const accountModuleState = ["pages/account/client.ts"];
 
 export default defineConfig(
   { ignores: ["out/", "build/", "build-*/", "node_modules/", "bench/results/", "shell/"] },
@@ -60,6 +75,11 @@ export default defineConfig(
       "@typescript-eslint/no-floating-promises": "error",
       "import-x/no-restricted-paths": ["error", { zones: [...layerZones, testingZone] }],
     },
+  },
+  {
+    files: ["pages/**/*.{ts,tsx}"],
+    ignores: [...testFiles, ...accountModuleState],
+    rules: { "no-restricted-syntax": moduleState },
   },
   {
     files: testFiles,

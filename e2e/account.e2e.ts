@@ -3,10 +3,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { ALPHA_ID, BEAM_ID, BETA_ID, COACH, ECHO_ID, FLOOR_ID, GAMMA_ID } from "./backend/fixtures";
 import {
   BACKEND_BINARY,
-  click,
-  fill,
   openPath,
-  submitForm,
   textOf,
   textsOf,
   waitForPath,
@@ -14,7 +11,9 @@ import {
 } from "./backend/page-actions";
 import { startStandIn, type StandIn } from "./backend/server";
 import { clickButton, pickFiles, sendToSession } from "./fixtures/page";
+import { handOf, type Hand } from "./fixtures/pointer";
 import { saveShot } from "./fixtures/screenshot";
+import { logIn, typeInto } from "./fixtures/typing";
 import { wavFile } from "./fixtures/wav";
 import { inPage, startPlayer, type PlayerSession } from "./harness";
 import { holdStandInPort } from "./backend/port-hold";
@@ -37,7 +36,6 @@ interface ProbeState {
   signedIn: boolean;
   cloud: string[];
   downloading: string | null;
-  raised: string[][];
   saved: {
     id: string;
     name: string;
@@ -64,6 +62,36 @@ async function waitForProbe(browser: WebdriverIO.Browser): Promise<void> {
   });
 }
 
+/** Types each field's text, by its id, with the keys. */
+async function typeForm(
+  browser: WebdriverIO.Browser,
+  hand: Hand,
+  values: Record<string, string>,
+): Promise<void> {
+  for (const [id, text] of Object.entries(values)) await typeInto(browser, hand, `#${id}`, text);
+}
+
+/** Presses the form's button with the pointer and waits for the form to answer. */
+async function pressSubmit(browser: WebdriverIO.Browser, hand: Hand): Promise<void> {
+  await hand.click("button[type=submit]");
+  await browser.waitUntil(
+    () =>
+      browser.execute(
+        () => !document.querySelector<HTMLButtonElement>("button[type=submit]")?.disabled,
+      ),
+    { timeout: 10000, interval: 50 },
+  );
+}
+
+/** The Playlists tab of the compact layout, pressed with the pointer once the player shows it. */
+async function openPlaylists(browser: WebdriverIO.Browser, hand: Hand): Promise<void> {
+  await browser.waitUntil(
+    () => browser.execute(() => !!document.querySelector('[data-tab="playlists"]')),
+    { timeout: 15000, interval: 50, timeoutMsg: "the player's tabs never came" },
+  );
+  await hand.click('[data-tab="playlists"]');
+}
+
 async function until<T>(read: () => Promise<T>, done: (value: T) => boolean): Promise<T> {
   let last = await read();
   await (async () => {
@@ -80,6 +108,7 @@ describe("sign-up page", () => {
     player = await startPlayer({ binary: BACKEND_BINARY });
     const { browser } = player;
     await openPath(browser, "/signup");
+    const hand = await handOf(player);
     const form = { fullName: "Ana Coach", email: "ana@example.com" };
 
     const cases: [Record<string, string>, string][] = [
@@ -87,8 +116,8 @@ describe("sign-up page", () => {
       [{ password: "abcde", confirmPassword: "abcde" }, "Password must be at least 6 characters"],
     ];
     for (const [passwords, message] of cases) {
-      await fill(browser, { ...form, ...passwords });
-      await submitForm(browser);
+      await typeForm(browser, hand, { ...form, ...passwords });
+      await pressSubmit(browser, hand);
       expect(await waitForText(browser, ".auth-error", message)).toBe(message);
     }
     const signUps = () => backend.requests.filter((r) => r.path === "/auth/v1/signup");
@@ -96,7 +125,7 @@ describe("sign-up page", () => {
     await saveShot(browser, "account-signup");
 
     // The eye of "Password" leaves "Confirm Password" hidden.
-    await click(browser, "#password + .auth-eye");
+    await hand.click("#password + .auth-eye");
     expect(
       await browser.execute(() =>
         ["password", "confirmPassword"].map(
@@ -105,24 +134,24 @@ describe("sign-up page", () => {
       ),
     ).toEqual(["text", "password"]);
 
-    await fill(browser, {
+    await typeForm(browser, hand, {
       ...form,
       email: COACH.email,
       password: "floor-42",
       confirmPassword: "floor-42",
     });
-    await submitForm(browser);
+    await pressSubmit(browser, hand);
     expect(await waitForText(browser, ".auth-error", "User already registered")).toBe(
       "User already registered",
     );
     expect(await textOf(browser, "button[type=submit]")).toBe("Create Account");
 
-    await fill(browser, {
+    await typeForm(browser, hand, {
       ...form,
       password: "floor-42",
       confirmPassword: "floor-42",
     });
-    await click(browser, "button[type=submit]");
+    await hand.click("button[type=submit]");
     await waitForPath(browser, "/signup/success");
     expect(await waitForText(browser, ".auth-card-title", "Check your email")).toBe(
       "Check your email",
@@ -142,53 +171,57 @@ describe("login and cloud playlists", () => {
     player = await startPlayer({ binary: BACKEND_BINARY });
     const { browser } = player;
     await openPath(browser, "/login");
+    let hand = await handOf(player);
 
-    await fill(browser, { email: COACH.email, password: "wrong-password" });
-    await submitForm(browser);
+    await logIn(browser, hand, COACH.email, "wrong-password");
     expect(await waitForText(browser, ".auth-error", "Invalid login credentials")).toBe(
       "Invalid login credentials",
     );
     expect(await textOf(browser, "button[type=submit]")).toBe("Login");
 
-    await fill(browser, COACH);
-    await click(browser, "button[type=submit]");
+    await logIn(browser, hand, COACH.email, COACH.password);
     await waitForPath(browser, "/");
     await waitForProbe(browser);
-    await inPage(browser, "window.rivoAccount.start(); window.rivoAccount.mount();");
-    let state = await until(
-      () => probeState(browser),
-      (s) => s.cloud.length === 2,
+    hand = await handOf(player);
+    await openPlaylists(browser, hand);
+    // The compact Playlists tab at 800 × 600: its own header and the cloud's compact cards.
+    await until(
+      () => textsOf(browser, ".playlists-section .cloud-card-name"),
+      (names) => names.length === 2,
     );
-    expect(state).toMatchObject({
-      signedIn: true,
-      cloud: ["Floor Routines", "Beam Warm-up"],
-    });
-    expect(await textsOf(browser, ".cloud-count")).toEqual(["2 cloud", "2 cloud"]);
-    expect(await textsOf(browser, ".cloud-refresh")).toEqual(["Sync", "Refresh"]);
-    expect(await textsOf(browser, "#probe-compact .cloud-card-meta")).toEqual([
+    expect((await probeState(browser)).signedIn).toBe(true);
+    expect(await textsOf(browser, ".playlists-section .cloud-count")).toEqual(["2 cloud"]);
+    expect(await textsOf(browser, ".playlists-section .cloud-refresh")).toEqual(["Refresh"]);
+    expect(await textsOf(browser, ".playlists-section .cloud-card-name")).toEqual([
+      "Floor Routines",
+      "Beam Warm-up",
+    ]);
+    expect(await textsOf(browser, ".cloud-card-compact .cloud-card-meta")).toEqual([
       "4 tracks|0:11", // delta is listed in the cloud even though its file is gone
       "1 tracks|0:02",
     ]);
-    expect(await textsOf(browser, "#probe-compact .cloud-card-track-title")).toEqual([
+    expect(await textsOf(browser, ".cloud-card-compact .cloud-card-track-title")).toEqual([
       "1. Beta Leap",
       "2. Alpha Tumble",
       "1. Echo Balance",
     ]);
 
-    // A local playlist with a cloud id is synced and has no cloud card.
+    // A saved playlist with a cloud id (kept on this computer before) is synced and has no
+    // cloud card.
     await inPage(browser, `window.rivoAccount.addLocal("${BEAM_ID}", "Beam (local)");`);
     await until(
-      () => textsOf(browser, "#probe-wide .cloud-card-name"),
-      (n) => n.length === 1,
+      () => textsOf(browser, ".playlists-section .cloud-card-name"),
+      (names) => names.length === 1,
     );
-    expect(await textsOf(browser, `[data-local-id="${BEAM_ID}"] .cloud-synced`)).toEqual([
-      "Synced",
+    expect(await textsOf(browser, `[data-playlist-card="${BEAM_ID}"] .cloud-synced`)).toEqual([
       "Synced to cloud",
     ]);
-    expect(await textsOf(browser, "#probe-wide .cloud-card-name")).toEqual(["Floor Routines"]);
+    expect(await textsOf(browser, ".playlists-section .cloud-card-name")).toEqual([
+      "Floor Routines",
+    ]);
 
-    await click(browser, `#probe-wide [data-cloud-id="${FLOOR_ID}"] .cloud-download`);
-    state = await until(
+    await hand.click(`[data-cloud-id="${FLOOR_ID}"] .cloud-download`);
+    let state = await until(
       () => probeState(browser),
       (s) => s.saved.length === 2 && !s.downloading,
     );
@@ -200,8 +233,11 @@ describe("login and cloud playlists", () => {
       sub: "Cloud Track",
       url: true,
     });
-    expect(await textsOf(browser, `[data-local-id="${FLOOR_ID}"] .cloud-synced`)).toEqual([
-      "Synced",
+    await until(
+      () => textsOf(browser, `[data-playlist-card="${FLOOR_ID}"] .cloud-synced`),
+      (marks) => marks.length === 1,
+    );
+    expect(await textsOf(browser, `[data-playlist-card="${FLOOR_ID}"] .cloud-synced`)).toEqual([
       "Synced to cloud",
     ]);
     expect(await textsOf(browser, ".cloud-section")).toEqual([]);
@@ -217,8 +253,13 @@ describe("login and cloud playlists", () => {
     const sessionKeys = () =>
       browser.execute(() => Object.keys(localStorage).filter((key) => key.startsWith("sb-")));
     expect(await sessionKeys()).toHaveLength(1);
-    await saveShot(browser, "account-probe");
-    await click(browser, "#probe-sign-out");
+    await saveShot(browser, "account-playlists");
+    await hand.click('[data-tab="settings"]');
+    await browser.waitUntil(
+      () => browser.execute(() => !!document.querySelector(".sign-out-button")),
+      { timeout: 10000, interval: 50, timeoutMsg: "Settings never showed Log out" },
+    );
+    await hand.click(".sign-out-button");
     await waitForPath(browser, "/login");
     expect(backend.requests.some((r) => r.path === "/auth/v1/logout")).toBe(true);
     // The stored session is gone from the page's storage.
@@ -230,8 +271,7 @@ describe("login and cloud playlists", () => {
     await openPath(player.browser, "/login");
     const entries = () => player!.browser.execute(() => history.length);
     const before = await entries();
-    await fill(player.browser, COACH);
-    await click(player.browser, "button[type=submit]");
+    await logIn(player.browser, await handOf(player), COACH.email, COACH.password);
     await waitForPath(player.browser, "/");
     // The player took the login page's history entry: going back cannot return to it.
     expect(await entries()).toBe(before);
@@ -240,16 +280,13 @@ describe("login and cloud playlists", () => {
 
     player = await startPlayer({ binary: BACKEND_BINARY, dataDir });
     const { browser } = player;
-    await openPath(browser, "/login");
-    await waitForProbe(browser);
-    expect((await probeState(browser)).cloud).toEqual([]);
-    await inPage(browser, "window.rivoAccount.start(); window.rivoAccount.mount();");
-    const state = await until(
-      () => probeState(browser),
-      (s) => s.cloud.length === 2,
+    await openPlaylists(browser, await handOf(player));
+    const names = await until(
+      () => textsOf(browser, ".playlists-section .cloud-card-name"),
+      (found) => found.length === 2,
     );
-    expect(state.signedIn).toBe(true);
-    expect(await textsOf(browser, ".cloud-count")).toEqual(["2 cloud", "2 cloud"]);
+    expect(names).toEqual(["Floor Routines", "Beam Warm-up"]);
+    expect(await textsOf(browser, ".playlists-section .cloud-count")).toEqual(["2 cloud"]);
   });
 });
 
@@ -259,15 +296,11 @@ describe("the player's own screens", () => {
     player = await startPlayer({ binary: BACKEND_BINARY });
     const { browser } = player;
     await openPath(browser, "/login");
-    await fill(browser, COACH);
-    await click(browser, "button[type=submit]");
+    await logIn(browser, await handOf(player), COACH.email, COACH.password);
     await waitForPath(browser, "/");
     // The player's screens appear once the page has started the player.
-    await browser.waitUntil(
-      () => browser.execute(() => !!document.querySelector('[data-tab="playlists"]')),
-      { timeout: 15000, interval: 50, timeoutMsg: "the player's tabs never came" },
-    );
-    await click(browser, '[data-tab="playlists"]');
+    const hand = await handOf(player);
+    await openPlaylists(browser, hand);
     const header = await until(
       () => textsOf(browser, ".playlists-section .cloud-count"),
       (texts) => texts.length === 1 && texts[0] === "2 cloud",
@@ -292,8 +325,8 @@ describe("the player's own screens", () => {
         return play.call(this);
       };
     });
-    await click(browser, '[data-tab="nowplaying"]');
-    await click(browser, ".compact-main-button");
+    await hand.click('[data-tab="nowplaying"]');
+    await hand.click(".compact-main-button");
     await browser.waitUntil(
       () =>
         browser.execute(() => {
@@ -302,8 +335,12 @@ describe("the player's own screens", () => {
         }),
       { timeout: 10000, interval: 50, timeoutMsg: "the music never started" },
     );
-    await click(browser, '[data-tab="settings"]');
-    await click(browser, ".sign-out-button");
+    await hand.click('[data-tab="settings"]');
+    await browser.waitUntil(
+      () => browser.execute(() => !!document.querySelector(".sign-out-button")),
+      { timeout: 10000, interval: 50, timeoutMsg: "Settings never showed Log out" },
+    );
+    await hand.click(".sign-out-button");
     await waitForPath(browser, "/login");
     expect(
       await browser.execute(

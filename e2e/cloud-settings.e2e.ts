@@ -10,9 +10,9 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import { COACH, COACH_ID } from "./backend/fixtures";
 import { waitForPath } from "./backend/page-actions";
 import { startStandIn, STAND_IN_KEY, type StandIn } from "./backend/server";
-import { run } from "./desktop";
 import { isPlaying, queueAsPlaylist } from "./fixtures/page";
 import { handOf, type Hand } from "./fixtures/pointer";
+import { logIn, typeInto } from "./fixtures/typing";
 import { wavFile } from "./fixtures/wav";
 import { resizeInner } from "./fixtures/window";
 import { freePort, startPlayer, type PlayerSession } from "./harness";
@@ -28,41 +28,6 @@ afterEach(async () => {
   await player?.stop();
   player = null;
 });
-
-const valueOf = (browser: WebdriverIO.Browser, selector: string) =>
-  browser.execute(
-    (s: string) => document.querySelector<HTMLInputElement>(s)?.value ?? null,
-    selector,
-  );
-
-/**
- * Clicks into a field, selects what it holds and types `text` over it, as a coach would. An "@"
- * makes xdotool map a key of its own, and keys sent before the toolkit has taken the new map
- * are lost: each piece is typed once the field shows the one before.
- */
-async function typeInto(
-  browser: WebdriverIO.Browser,
-  hand: Hand,
-  selector: string,
-  text: string,
-): Promise<void> {
-  await hand.click(selector);
-  await hand.key("ctrl+a");
-  const pieces = text.split(/(?<=@)/);
-  let typed = "";
-  for (const piece of pieces) {
-    await run("xdotool", ["type", "--delay", "15", piece]);
-    typed += piece;
-    await browser
-      .waitUntil(async () => (await valueOf(browser, selector)) === typed, {
-        timeout: 5000,
-        interval: 50,
-      })
-      .catch(async () => {
-        throw new Error(`${selector} holds ${JSON.stringify(await valueOf(browser, selector))}`);
-      });
-  }
-}
 
 async function waitFor<T>(
   browser: WebdriverIO.Browser,
@@ -162,12 +127,6 @@ async function cloudPlaylistsOf(userId: string): Promise<string> {
     [userId],
   );
   return `${owned?.count ?? "?"} cloud`;
-}
-
-async function logIn(browser: WebdriverIO.Browser, hand: Hand, email: string, password: string) {
-  await typeInto(browser, hand, "#email", email);
-  await typeInto(browser, hand, "#password", password);
-  await hand.key("Return");
 }
 
 describe("the cloud project set in Settings", () => {

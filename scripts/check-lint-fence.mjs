@@ -1,6 +1,8 @@
-// The lint fence around the test doubles: an import of any file under pages/testing/ planted in a
-// file the player ships must fail the lint, and the same import in a test must pass it. Run by
-// scripts/gates; exits non-zero naming each hole.
+// The lint's fences. Around the test doubles: an import of any file under pages/testing/ planted in
+// a file the player ships must fail the lint, and the same import in a test must pass it. Against
+// state in a module: a signal, computed value or effect made at a module's top level, planted in
+// any folder the player is built from, must fail it; the same made inside a factory must pass.
+// Run by scripts/gates; exits non-zero naming each hole.
 import { readdirSync } from "node:fs";
 import { join } from "node:path";
 import { ESLint } from "eslint";
@@ -17,6 +19,28 @@ const shipped = [
   "pages/desktop/planted.ts",
   "pages/frame/planted.ts",
 ];
+
+// The folders a module-level signal is planted in, with what is planted and what must pass.
+const stateFolders = [
+  "pages/library",
+  "pages/account",
+  "pages/playback",
+  "pages/screens/app",
+  "pages/screens/dialogs",
+  "pages/desktop",
+  "pages/frame",
+  "pages/phone",
+];
+const header = 'import { computed, effect, signal } from "@preact/signals-core";\n';
+const planted = [
+  "export const shown = signal(false);\n",
+  "export const held = { count: signal(0) };\n",
+  "export const wide = computed(() => true);\n",
+  "effect(() => {});\n",
+];
+const factory =
+  "export function createShown() {\n  const shown = signal(false);\n  return { shown, wide: computed(() => shown.value) };\n}\n" +
+  "export const createHeld = () => ({ count: signal(0) });\n";
 
 // The planted files are not on disk, so they are read without the type checker: the fence's rule
 // needs no types.
@@ -36,6 +60,20 @@ const fenced = async (filePath, target) => {
 };
 
 const holes = [];
+const refused = async (filePath, code) => {
+  const [result] = await eslint.lintText(header + code, { filePath });
+  const fatal = result.messages.find((m) => m.fatal);
+  if (fatal) throw new Error(`${filePath}: ${fatal.message}`);
+  return result.messages.some((m) => m.ruleId === "no-restricted-syntax");
+};
+
+for (const folder of stateFolders) {
+  const file = `${folder}/planted.ts`;
+  for (const code of planted) {
+    if (!(await refused(file, code))) holes.push(`${file} may hold ${code.trim()}`);
+  }
+  if (await refused(file, factory)) holes.push(`${file} may not build state in a factory`);
+}
 // A double kept outside the fence is not fenced at all: by its name, none may be.
 const looksLikeDouble = /(^|-)(fakes?|stubs?|mocks?|test)[-.]/;
 for (const entry of readdirSync("pages", { recursive: true, withFileTypes: true })) {
@@ -57,5 +95,5 @@ for (const file of shipped) {
   }
 }
 if (doubles.length === 0) holes.push("no test doubles found under pages/testing/");
-for (const hole of holes) console.error(`lint fence: ${hole}`);
+for (const hole of holes) console.error(`lint: ${hole}`);
 process.exit(holes.length === 0 ? 0 : 1);

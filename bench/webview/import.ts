@@ -1,7 +1,7 @@
 // A folder of many tones imported in the real web view: probes a few at a time, as the player
 // does, beside all at once. The driver (run.mjs) reads the processes' peak memory afterwards.
 import { createLocalDatabase } from "../../pages/library/database";
-import { createBrowserImportServices } from "../../pages/library/import";
+import { createBrowserImportServices } from "../../pages/library/import-steps";
 import { createLibrary } from "../../pages/library/library";
 import { createLimiter } from "../../pages/library/limiter";
 import { toneFile } from "./wav";

@@ -7,6 +7,7 @@ import {
   SHORT_PASSWORD_MESSAGE,
   type FormAuthClient,
 } from "./auth-forms";
+import { createCodeHandOver } from "./code-confirmation";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
 function fakeAuth(answer: { error: { message: string } | null } = { error: null }) {
@@ -24,6 +25,7 @@ function signup(values: { password: string; confirm: string }, client = fakeAuth
   const navigate = vi.fn();
   const form = createSignupForm({
     navigate,
+    handOver: createCodeHandOver(),
     client: () => client.client,
     origin: "rivo://player",
   });
@@ -85,7 +87,11 @@ describe("login", () => {
   it("sends the fields exactly as typed and returns to the player without a history entry", async () => {
     const { client, auth } = fakeAuth();
     const navigate = vi.fn();
-    const form = createLoginForm({ navigate, client: () => client });
+    const form = createLoginForm({
+      navigate,
+      handOver: createCodeHandOver(),
+      client: () => client,
+    });
     form.email.value = " ana@example.com ";
     form.password.value = " pass ";
     await form.submit();
@@ -108,6 +114,7 @@ describe("login", () => {
     };
     const form = createLoginForm({
       navigate: vi.fn(),
+      handOver: createCodeHandOver(),
       client: () => ({ auth }),
     });
     const first = form.submit();
@@ -121,7 +128,11 @@ describe("login", () => {
     const { client } = fakeAuth({
       error: { message: "Invalid login credentials" },
     });
-    const form = createLoginForm({ navigate: vi.fn(), client: () => client });
+    const form = createLoginForm({
+      navigate: vi.fn(),
+      handOver: createCodeHandOver(),
+      client: () => client,
+    });
     await form.submit();
     expect(form.error.value).toBe("Invalid login credentials");
     expect(form.submitting.value).toBe(false);
@@ -131,9 +142,10 @@ describe("login", () => {
 describe("without a backend", () => {
   it("both forms answer with the missing-configuration message and are ready again", async () => {
     const navigate = vi.fn();
-    const login = createLoginForm({ navigate, client: () => null });
+    const login = createLoginForm({ navigate, handOver: createCodeHandOver(), client: () => null });
     const signupForm = createSignupForm({
       navigate,
+      handOver: createCodeHandOver(),
       client: () => null,
       origin: "rivo://player",
     });

@@ -1,8 +1,8 @@
 // The login and sign-up forms as state and operations, apart from their look.
 import { signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
-import { createClient, loadBackendClient } from "./client";
-import { pendingConfirmation } from "./code-confirmation";
+import { sharedClient, loadBackendClient } from "./client";
+import type { CodeHandOver } from "./code-confirmation";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
 export const MISMATCH_MESSAGE = "Passwords do not match";
@@ -32,6 +32,8 @@ export interface FormAuthClient {
 export interface FormDeps {
   navigate(target: string, options?: NavigateOptions): unknown;
   client?: () => FormAuthClient | null;
+  /** Where an address mailed a code goes for the confirmation page. */
+  handOver: CodeHandOver;
 }
 
 const messageOf = (error: unknown) =>
@@ -67,7 +69,7 @@ async function callBackend(
 }
 
 export function createLoginForm(deps: FormDeps) {
-  const client = deps.client ?? createClient;
+  const client = deps.client ?? sharedClient;
   const email = signal("");
   const password = signal("");
   const passwordVisible = signal(false);
@@ -103,7 +105,7 @@ export function createLoginForm(deps: FormDeps) {
     );
     if (!sent) return;
     submitting.value = false;
-    pendingConfirmation.value = address;
+    deps.handOver.value = address;
     deps.navigate("/signup/success");
   }
 
@@ -144,7 +146,7 @@ export function createLoginForm(deps: FormDeps) {
 }
 
 export function createSignupForm(deps: FormDeps & { origin: string }) {
-  const client = deps.client ?? createClient;
+  const client = deps.client ?? sharedClient;
   const fullName = signal("");
   const email = signal("");
   const password = signal("");
@@ -178,7 +180,7 @@ export function createSignupForm(deps: FormDeps & { origin: string }) {
     );
     if (!signedUp) return;
     submitting.value = false;
-    pendingConfirmation.value = email.peek();
+    deps.handOver.value = email.peek();
     deps.navigate("/signup/success");
   }
 

@@ -1,7 +1,7 @@
 import "./auth-pages.css";
 import type { Signal } from "@preact/signals";
 import type { ComponentChildren } from "preact";
-import { Eye, EyeOff, type LucideIcon } from "lucide-preact";
+import { Eye, EyeOff, Mail, type LucideIcon } from "lucide-preact";
 
 export const FOOTER_LINE = "RIVO Player - Professional Music Session Management";
 
@@ -88,6 +88,53 @@ export function Field({
   );
 }
 
+/** The "Email" field every account form asks first. */
+export function EmailField({ value }: { value: Signal<string> }) {
+  return (
+    <Field
+      id="email"
+      label="Email"
+      type="email"
+      icon={Mail}
+      placeholder="Enter your email"
+      value={value}
+      autoComplete="email"
+    />
+  );
+}
+
+/** An account form: its fields and the submit button, which names the wait while it is sent. */
+export function AuthForm({
+  class: extraClass,
+  submitting,
+  submitLabel,
+  busyLabel,
+  onSubmit,
+  children,
+}: {
+  class?: string;
+  submitting: boolean;
+  submitLabel: string;
+  busyLabel: string;
+  onSubmit: () => void;
+  children: ComponentChildren;
+}) {
+  return (
+    <form
+      class={extraClass ? `auth-form ${extraClass}` : "auth-form"}
+      onSubmit={(event) => {
+        event.preventDefault();
+        onSubmit();
+      }}
+    >
+      {children}
+      <button type="submit" class="auth-submit" disabled={submitting}>
+        {submitting ? busyLabel : submitLabel}
+      </button>
+    </form>
+  );
+}
+
 /** The card both forms share: heading, error box, the fields, the submit button and a footer. */
 export function AuthFormCard({
   subtitle,
@@ -114,18 +161,14 @@ export function AuthFormCard({
     <AuthLayout subtitle={subtitle}>
       <h2 class="auth-card-title">{title}</h2>
       <ErrorBox text={error} />
-      <form
-        class="auth-form"
-        onSubmit={(event) => {
-          event.preventDefault();
-          onSubmit();
-        }}
+      <AuthForm
+        submitting={submitting}
+        submitLabel={submitLabel}
+        busyLabel={busyLabel}
+        onSubmit={onSubmit}
       >
         {children}
-        <button type="submit" class="auth-submit" disabled={submitting}>
-          {submitting ? busyLabel : submitLabel}
-        </button>
-      </form>
+      </AuthForm>
       <p class="auth-switch">{footer}</p>
     </AuthLayout>
   );

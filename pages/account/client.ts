@@ -45,22 +45,11 @@ export function loadBackendClient(): Promise<void> {
   return loading;
 }
 
-let source: () => BackendClient | null = () => libraryShared.value?.() ?? null;
-
 /** The shared backend client, or null without configuration. Callers bring their own fallback. */
-export function createClient(): BackendClient | null {
-  return source();
+export function sharedClient(): BackendClient | null {
+  return libraryShared.value?.() ?? null;
 }
 
 export function isBackendConfigured(): boolean {
-  return createClient() !== null;
-}
-
-/** Lets a test stand another client (or none) in for the build's; returns the undo. */
-export function replaceClientSource(next: () => BackendClient | null): () => void {
-  const previous = source;
-  source = next;
-  return () => {
-    source = previous;
-  };
+  return sharedClient() !== null;
 }

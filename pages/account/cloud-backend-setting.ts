@@ -4,7 +4,7 @@
 // loads again: to the login page after a project is set, to the player after local only.
 import { signal } from "@preact/signals-core";
 import { shellBridge } from "../desktop/shell-bridge";
-import { createClient, loadBackendClient } from "./client";
+import { loadBackendClient, sharedClient } from "./client";
 import { buildConfig } from "./config";
 
 export type CloudBackendAnswer = { ok: true; url: string | null } | { error: string };
@@ -131,7 +131,7 @@ export function windowCloudSetting(blocker: () => string | null): CloudSetting {
     forgetSignIn: async () => {
       await loadBackendClient();
       // This computer's copy only: no request, so it works without a connection too.
-      await createClient()
+      await sharedClient()
         ?.auth.signOut({ scope: "local" })
         .catch((error: unknown) => console.error("The sign-in could not be forgotten:", error));
     },

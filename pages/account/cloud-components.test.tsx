@@ -1,10 +1,10 @@
 import { renderToString } from "preact-render-to-string";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import type { ComponentChildren } from "preact";
 import type { Library } from "../library/library";
 import { LibraryContext } from "../screens/app/app-context";
 import { testLibrary } from "../testing/library-fakes";
-import { replaceClientSource, type BackendClient } from "./client";
+import { type BackendClient } from "./client";
 import {
   CloudHeader,
   CloudPlaylistsSection,
@@ -13,11 +13,10 @@ import {
   SyncedMark,
   WideCloudUploadButton,
 } from "./cloud-components";
-import { uploadProgress } from "./cloud-upload";
-import { cloudPlaylists } from "./cloud-list";
-import { downloadingPlaylistId } from "./cloud-playlists";
 import type { CloudPlaylistRow } from "./cloud-rows";
-import { previewUser, signedInUser } from "./session";
+import { previewUser } from "./signed-in-user";
+import { createAccountState, type AccountState } from "./account-state";
+import { AccountContext } from "./account-context";
 
 const row = (id: string, name: string): CloudPlaylistRow => ({
   id,
@@ -31,20 +30,24 @@ const row = (id: string, name: string): CloudPlaylistRow => ({
   ],
 });
 
-let restore: () => void;
+let client: BackendClient | null;
+let account: AccountState;
 let library: Library;
 beforeEach(() => {
   library = testLibrary();
-  restore = replaceClientSource(() => ({}) as BackendClient);
-  signedInUser.value = previewUser;
-  cloudPlaylists.value = [row("a", "Floor"), row("b", "Beam")];
-  downloadingPlaylistId.value = null;
+  client = {} as BackendClient;
+  account = createAccountState({ client: () => client });
+  account.signedInUser.value = previewUser;
+  account.cloudPlaylists.value = [row("a", "Floor"), row("b", "Beam")];
 });
-afterEach(() => restore());
 
 /** Drawn as the player screen draws it: inside the page's library. */
 const render = (children: ComponentChildren) =>
-  renderToString(<LibraryContext.Provider value={library}>{children}</LibraryContext.Provider>);
+  renderToString(
+    <LibraryContext.Provider value={library}>
+      <AccountContext.Provider value={account}>{children}</AccountContext.Provider>
+    </LibraryContext.Provider>,
+  );
 
 const text = (html: string) =>
   html
@@ -58,10 +61,9 @@ describe("cloud header", () => {
     ["no user", false, true, ""],
     ["no backend", true, false, ""],
   ])("%s", (_case, user, backend, shown) => {
-    signedInUser.value = user ? previewUser : null;
-    restore();
-    restore = replaceClientSource(() => (backend ? ({} as BackendClient) : null));
-    expect(text(renderToString(<CloudHeader layout="wide" />))).toBe(shown);
+    account.signedInUser.value = user ? previewUser : null;
+    client = backend ? ({} as BackendClient) : null;
+    expect(text(render(<CloudHeader layout="wide" />))).toBe(shown);
   });
 });
 
@@ -72,14 +74,12 @@ describe("cloud cards", () => {
     expect(text(html)).toBe(
       "Cloud Playlists Floor 3 tracks | 1:45 1. One 1:00 2. Two 0:30 +1 more tracks Send to Session",
     );
-    expect(text(renderToString(<SyncedMark playlistId="b" layout="compact" />))).toBe(
-      "Synced to cloud",
-    );
-    expect(renderToString(<SyncedMark playlistId="mine" layout="wide" />)).toBe("");
+    expect(text(render(<SyncedMark playlistId="b" layout="compact" />))).toBe("Synced to cloud");
+    expect(render(<SyncedMark playlistId="mine" layout="wide" />)).toBe("");
   });
 
   it("spin and disable the download button of the playlist being downloaded only", () => {
-    downloadingPlaylistId.value = "b";
+    account.downloadingPlaylistId.value = "b";
     const html = render(<CloudPlaylistsSection layout="wide" onSendToSession={() => {}} />);
     const buttons = html.match(/<button[^>]*cloud-download[^>]*>.*?<\/button>/g) ?? [];
     expect(buttons).toHaveLength(2);
@@ -102,23 +102,20 @@ describe("cloud cards", () => {
 
 describe("upload on a local card", () => {
   const mine = { id: "mine", name: "Mine" };
-  afterEach(() => {
-    uploadProgress.value = new Map();
-  });
 
   it("shows the file going up and holds the button until done", () => {
-    uploadProgress.value = new Map([["mine", { done: 1, total: 5, saving: false }]]);
-    expect(text(renderToString(<CloudUploadStatus playlistId="mine" />))).toBe("Uploading 2 of 5");
+    account.uploadProgress.value = new Map([["mine", { done: 1, total: 5, saving: false }]]);
+    expect(text(render(<CloudUploadStatus playlistId="mine" />))).toBe("Uploading 2 of 5");
     const button = render(<CloudUploadButton playlist={mine} />);
     expect(button).toContain("disabled");
     expect(button).toContain('aria-label="Upload to cloud"');
-    expect(renderToString(<CloudUploadStatus playlistId="other" />)).toBe("");
+    expect(render(<CloudUploadStatus playlistId="other" />)).toBe("");
   });
 
   it("offers the wide card's button only to a signed-in coach", () => {
-    signedInUser.value = null;
+    account.signedInUser.value = null;
     expect(render(<WideCloudUploadButton playlist={mine} />)).toBe("");
-    signedInUser.value = previewUser;
+    account.signedInUser.value = previewUser;
     expect(render(<WideCloudUploadButton playlist={mine} />)).toContain("Upload to cloud");
   });
 });

@@ -8,39 +8,36 @@ import { useLibrary } from "../screens/app/app-context";
 import {
   cloudFeaturesShown,
   cloudOnlyPlaylists,
-  cloudPlaylists,
   isSynced,
   refreshCloudPlaylists,
 } from "./cloud-list";
-import {
-  downloadCloudPlaylist,
-  downloadingPlaylistId,
-  sendCloudPlaylistToSession,
-} from "./cloud-playlists";
+import { downloadCloudPlaylist, sendCloudPlaylistToSession } from "./cloud-playlists";
 import { uploadPlaylistToCloud } from "./cloud-upload";
 import { requestCloudUpload } from "./cloud-upload-request";
-import { uploadProgress, uploadProgressText } from "./cloud-upload";
+import { uploadProgressText } from "./cloud-upload";
 import { cloudCardSummary, type CloudPlaylistRow } from "./cloud-rows";
-import { handleSignOut } from "./session";
+import { handleSignOut } from "./signed-in-user";
 import { raiseCloudConflict } from "./cloud-conflict";
 import { newerInCloud } from "./cloud-versions";
+import { useAccount } from "./account-context";
 
 export type CloudLayout = "wide" | "compact";
 
 /** "{n} cloud" with "Sync" (wide) or "Refresh" (compact); only for a signed-in user with a backend. */
 export function CloudHeader({ layout }: { layout: CloudLayout }) {
-  if (!cloudFeaturesShown.value) return null;
+  const account = useAccount();
+  if (!cloudFeaturesShown(account)) return null;
   return (
     <div class={`cloud-header cloud-header-${layout}`}>
       <span class="cloud-count">
         <Cloud size={16} />
-        {`${cloudPlaylists.value.length} cloud`}
+        {`${account.cloudPlaylists.value.length} cloud`}
       </span>
       <button
         type="button"
         class="cloud-refresh"
         // The list reports a failed fetch itself.
-        onClick={() => void refreshCloudPlaylists()}
+        onClick={() => void refreshCloudPlaylists(account)}
       >
         <RefreshCw size={14} />
         {layout === "wide" ? "Sync" : "Refresh"}
@@ -54,8 +51,9 @@ export function CloudHeader({ layout }: { layout: CloudLayout }) {
  * "newer in the cloud" once another device changed it, which opens the coach's choice.
  */
 export function SyncedMark({ playlistId, layout }: { playlistId: string; layout: CloudLayout }) {
-  if (!isSynced(playlistId)) return null;
-  if (newerInCloud(playlistId)) return <NewerMark playlistId={playlistId} />;
+  const account = useAccount();
+  if (!isSynced(account, playlistId)) return null;
+  if (newerInCloud(account, playlistId)) return <NewerMark playlistId={playlistId} />;
   return (
     <span class="cloud-synced">
       <Cloud size={12} />
@@ -65,6 +63,7 @@ export function SyncedMark({ playlistId, layout }: { playlistId: string; layout:
 }
 
 function NewerMark({ playlistId }: { playlistId: string }) {
+  const account = useAccount();
   const { savedPlaylists } = useLibrary();
   const local = savedPlaylists.value.find((playlist) => playlist.id === playlistId);
   return (
@@ -74,7 +73,7 @@ function NewerMark({ playlistId }: { playlistId: string }) {
       data-cloud-newer={playlistId}
       title="Choose which copy to keep"
       // The cloud list is read again inside; a copy gone from the cloud asks nothing.
-      onClick={() => void (local && raiseCloudConflict(local))}
+      onClick={() => void (local && raiseCloudConflict(account, local))}
     >
       <Cloud size={12} />
       newer in the cloud
@@ -84,9 +83,10 @@ function NewerMark({ playlistId }: { playlistId: string }) {
 
 /** "Upload to cloud" on a local card: cyan when synced, a spinner while its upload runs. */
 export function CloudUploadButton({ playlist }: { playlist: { id: string; name: string } }) {
+  const account = useAccount();
   const { savedPlaylists } = useLibrary();
-  const synced = isSynced(playlist.id);
-  const busy = uploadProgress.value.has(playlist.id);
+  const synced = isSynced(account, playlist.id);
+  const busy = account.uploadProgress.value.has(playlist.id);
   return (
     <button
       type="button"
@@ -97,7 +97,9 @@ export function CloudUploadButton({ playlist }: { playlist: { id: string; name: 
       disabled={busy}
       aria-busy={busy}
       onClick={() =>
-        requestCloudUpload(playlist, (id) => uploadPlaylistToCloud(savedPlaylists, id))
+        requestCloudUpload(account, playlist, (id) =>
+          uploadPlaylistToCloud(account, savedPlaylists, id),
+        )
       }
     >
       {busy ? <Loader2 size={14} class="cloud-spin" /> : <Cloud size={14} />}
@@ -107,7 +109,8 @@ export function CloudUploadButton({ playlist }: { playlist: { id: string; name: 
 
 /** "Uploading 2 of 5" on a local card while its upload runs; nothing otherwise. */
 export function CloudUploadStatus({ playlistId }: { playlistId: string }) {
-  const progress = uploadProgress.value.get(playlistId);
+  const account = useAccount();
+  const progress = account.uploadProgress.value.get(playlistId);
   if (!progress) return null;
   return (
     <p class="cloud-upload-status" role="status" data-cloud-upload-status={playlistId}>
@@ -118,24 +121,27 @@ export function CloudUploadStatus({ playlistId }: { playlistId: string }) {
 
 /** The wide card's upload button, shown only where uploading can work. */
 export function WideCloudUploadButton(props: { playlist: { id: string; name: string } }) {
-  if (!cloudFeaturesShown.value) return null;
+  const account = useAccount();
+  if (!cloudFeaturesShown(account)) return null;
   return <CloudUploadButton {...props} />;
 }
 
 /** The rail's log-out button and "Sign Out" call this; without a backend it does nothing. */
 /** Sign-out; `stopMusic` runs first, so nothing plays on behind the login page. */
 export function useSignOut(stopMusic: () => void = () => {}): () => void {
+  const account = useAccount();
   const navigator = useNavigator();
   return () => {
     stopMusic();
     // Sign-out ends on the login page whatever the backend answers.
-    void handleSignOut(navigator);
+    void handleSignOut(account, navigator);
   };
 }
 
 function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudLayout }) {
+  const account = useAccount();
   const { playlists } = useLibrary();
-  const busy = downloadingPlaylistId.value === row.id;
+  const busy = account.downloadingPlaylistId.value === row.id;
   return (
     <button
       type="button"
@@ -144,7 +150,7 @@ function DownloadButton({ row, layout }: { row: CloudPlaylistRow; layout: CloudL
       aria-label="Download to device"
       disabled={busy}
       // A failed download is reported where it happens.
-      onClick={() => void downloadCloudPlaylist(playlists, row.id)}
+      onClick={() => void downloadCloudPlaylist(account, playlists, row.id)}
     >
       {busy ? <Loader2 size={16} class="cloud-spin" /> : <Download size={16} />}
     </button>
@@ -157,13 +163,14 @@ interface CardProps {
 }
 
 function SendButton({ row, onSendToSession }: CardProps) {
+  const account = useAccount();
   const { playlists } = useLibrary();
   return (
     <button
       type="button"
       class="cloud-send"
       // A failed download is reported where it happens.
-      onClick={() => void sendCloudPlaylistToSession(playlists, row.id, onSendToSession)}
+      onClick={() => void sendCloudPlaylistToSession(account, playlists, row.id, onSendToSession)}
     >
       Send to Session
     </button>
@@ -227,7 +234,8 @@ export function CloudPlaylistsSection({
   layout: CloudLayout;
   onSendToSession: (playlist: Playlist) => void;
 }) {
-  const rows = cloudOnlyPlaylists(useLibrary().savedPlaylists.value);
+  const account = useAccount();
+  const rows = cloudOnlyPlaylists(account, useLibrary().savedPlaylists.value);
   if (rows.length === 0) return null;
   const Card = layout === "wide" ? WideCard : CompactCard;
   return (

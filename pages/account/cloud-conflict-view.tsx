@@ -4,30 +4,26 @@
 import { CloudAlert } from "lucide-preact";
 import { useEffect, useRef } from "preact/hooks";
 import { useLibrary } from "../screens/app/app-context";
-import {
-  cloudConflict,
-  dismissCloudConflict,
-  keepBoth,
-  replaceCloudCopy,
-  takeCloudCopy,
-} from "./cloud-conflict";
+import { dismissCloudConflict, keepBoth, replaceCloudCopy, takeCloudCopy } from "./cloud-conflict";
 import { uploadPlaylistToCloud } from "./cloud-upload";
+import { useAccount } from "./account-context";
 
 export function CloudConflictDialog() {
+  const account = useAccount();
   const library = useLibrary();
   const cancel = useRef<HTMLButtonElement>(null);
-  const request = cloudConflict.value;
+  const request = account.cloudConflict.value;
   useEffect(() => cancel.current?.focus({ preventScroll: true }), [request?.id]);
   useEffect(() => {
     if (!request) return;
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") dismissCloudConflict();
+      if (event.key === "Escape") dismissCloudConflict(account);
     };
     addEventListener("keydown", onKey);
     return () => removeEventListener("keydown", onKey);
   }, [request?.id]);
   if (!request) return null;
-  const upload = (id: string) => uploadPlaylistToCloud(library.savedPlaylists, id);
+  const upload = (id: string) => uploadPlaylistToCloud(account, library.savedPlaylists, id);
   // Each choice reports its own failure as a cloud notice.
   return (
     <div class="dialog-backdrop confirmation-backdrop" data-dialog="cloud-conflict">
@@ -54,7 +50,7 @@ export function CloudConflictDialog() {
             type="button"
             class="dialog-button dismiss"
             ref={cancel}
-            onClick={dismissCloudConflict}
+            onClick={() => dismissCloudConflict(account)}
           >
             Cancel
           </button>
@@ -62,7 +58,7 @@ export function CloudConflictDialog() {
             type="button"
             class="dialog-button dismiss"
             data-cloud-choice="keep-both"
-            onClick={() => void keepBoth(library.playlists, upload)}
+            onClick={() => void keepBoth(account, library.playlists, upload)}
           >
             Keep both
           </button>
@@ -70,7 +66,7 @@ export function CloudConflictDialog() {
             type="button"
             class="dialog-button dismiss"
             data-cloud-choice="replace"
-            onClick={() => void replaceCloudCopy(upload)}
+            onClick={() => void replaceCloudCopy(account, upload)}
           >
             Replace the cloud copy
           </button>
@@ -78,7 +74,7 @@ export function CloudConflictDialog() {
             type="button"
             class="dialog-button confirm confirm-cyan"
             data-cloud-choice="take"
-            onClick={() => void takeCloudCopy(library.playlists)}
+            onClick={() => void takeCloudCopy(account, library.playlists)}
           >
             Take the cloud copy
           </button>

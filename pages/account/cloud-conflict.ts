@@ -1,16 +1,14 @@
 // A playlist changed on another device since this one last had it: the cloud refused the upload,
 // or Sync showed "newer in the cloud". The coach is told what differs and chooses: "Keep both",
 // "Replace the cloud copy" or "Take the cloud copy". Nothing is lost whichever way.
-import { signal } from "@preact/signals-core";
 import type { SavedPlaylistOperations } from "../library/saved-playlists";
 import type { Playlist } from "../library/track";
+import type { AccountState } from "./account-state";
 import { refreshCloudPlaylists } from "./cloud-list";
 import type { CloudOutcome } from "./cloud-notices";
 import { downloadCloudPlaylist } from "./cloud-playlists";
 import { orderByTrackOrder, type CloudPlaylistRow } from "./cloud-rows";
-import { cloudPlaylists } from "./cloud-state";
 import { rememberVersion } from "./cloud-versions";
-import { signedInUser } from "./session";
 
 export interface CloudConflict {
   id: string;
@@ -20,8 +18,6 @@ export interface CloudConflict {
   /** What the cloud copy has that this device's does not, and the other way round. */
   differences: string[];
 }
-
-export const cloudConflict = signal<CloudConflict | null>(null, { name: "cloudConflict" });
 
 type LocalSide = Pick<Playlist, "name"> & { tracks: readonly { id: string; title: string }[] };
 
@@ -54,13 +50,14 @@ export function cloudDifferences(local: LocalSide, cloud: CloudPlaylistRow): str
 
 /** Reads the cloud copy again and asks the coach; false when the cloud no longer holds it. */
 export async function raiseCloudConflict(
+  account: AccountState,
   local: LocalSide & { id: string },
-  refresh: () => Promise<void> = refreshCloudPlaylists,
+  refresh: () => Promise<void> = () => refreshCloudPlaylists(account),
 ): Promise<boolean> {
   await refresh();
-  const row = cloudPlaylists.value.find((candidate) => candidate.id === local.id);
+  const row = account.cloudPlaylists.value.find((candidate) => candidate.id === local.id);
   if (!row || typeof row.version !== "number") return false;
-  cloudConflict.value = {
+  account.cloudConflict.value = {
     id: local.id,
     name: local.name,
     cloudVersion: row.version,
@@ -69,42 +66,46 @@ export async function raiseCloudConflict(
   return true;
 }
 
-export function dismissCloudConflict(): void {
-  cloudConflict.value = null;
+export function dismissCloudConflict(account: AccountState): void {
+  account.cloudConflict.value = null;
 }
 
 export type Upload = (playlistId: string) => Promise<CloudOutcome>;
 type Library = Pick<SavedPlaylistOperations, "upsertPlaylist" | "duplicatePlaylist">;
 
-function takeRequest(): CloudConflict | null {
-  const request = cloudConflict.value;
-  cloudConflict.value = null;
+function takeRequest(account: AccountState): CloudConflict | null {
+  const request = account.cloudConflict.value;
+  account.cloudConflict.value = null;
   return request;
 }
 
 /** "Replace the cloud copy": this device's playlist goes up over the version the coach saw. */
-export async function replaceCloudCopy(upload: Upload): Promise<void> {
-  const request = takeRequest();
-  const user = signedInUser.value;
+export async function replaceCloudCopy(account: AccountState, upload: Upload): Promise<void> {
+  const request = takeRequest(account);
+  const user = account.signedInUser.value;
   if (!request || !user) return;
-  rememberVersion(user.id, request.id, request.cloudVersion);
+  rememberVersion(account, user.id, request.id, request.cloudVersion);
   await upload(request.id);
 }
 
 /** "Take the cloud copy": the cloud's playlist replaces this device's in place. */
-export async function takeCloudCopy(library: Library): Promise<void> {
-  const request = takeRequest();
-  if (request) await downloadCloudPlaylist(library, request.id);
+export async function takeCloudCopy(account: AccountState, library: Library): Promise<void> {
+  const request = takeRequest(account);
+  if (request) await downloadCloudPlaylist(account, library, request.id);
 }
 
 /**
  * "Keep both": this device's playlist stays as a copy of its own, uploaded as a new cloud
  * playlist, and the cloud's version comes down under the playlist's own id.
  */
-export async function keepBoth(library: Library, upload: Upload): Promise<void> {
-  const request = takeRequest();
+export async function keepBoth(
+  account: AccountState,
+  library: Library,
+  upload: Upload,
+): Promise<void> {
+  const request = takeRequest(account);
   if (!request) return;
   const copy = library.duplicatePlaylist(request.id);
-  await downloadCloudPlaylist(library, request.id);
+  await downloadCloudPlaylist(account, library, request.id);
   if (copy) await upload(copy.id);
 }

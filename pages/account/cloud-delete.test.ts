@@ -1,15 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { NOT_REMOVED_REASON, deleteCloudPlaylist } from "./cloud-delete";
-import { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 import { fakeCloud, type FakeCloud } from "../testing/fake-cloud-client";
+import { createAccountState, type AccountState } from "./account-state";
 
 const ID = "p1";
 let cloud: FakeCloud;
 let refreshed: number;
+let account: AccountState;
 
 beforeEach(() => {
-  dismissCloudNotices();
   cloud = fakeCloud();
+  account = createAccountState({ client: () => cloud.client });
   refreshed = 0;
   cloud.playlists.set(ID, { id: ID, name: "Floor", track_order: ["a", "b"] });
   for (const id of ["a", "b"]) {
@@ -22,7 +23,7 @@ beforeEach(() => {
 afterEach(() => vi.restoreAllMocks());
 
 const remove = () =>
-  deleteCloudPlaylist(ID, "Floor", {
+  deleteCloudPlaylist(account, ID, "Floor", {
     client: () => cloud.client,
     refresh: async () => {
       refreshed++;
@@ -39,7 +40,7 @@ describe("deleting a cloud playlist", () => {
     ]);
     expect(cloud.playlists.size + cloud.tracks.length + cloud.objects.size).toBe(0);
     expect(refreshed).toBe(1);
-    expect(cloudNotices.value).toEqual([]);
+    expect(account.cloudNotices.value).toEqual([]);
   });
 
   it.each([
@@ -68,14 +69,16 @@ describe("deleting a cloud playlist", () => {
     expect(await remove()).toEqual({ ok: false, reason });
     expect(cloud.calls.some((call) => call.startsWith("remove"))).toBe(false);
     expect(cloud.objects.size).toBe(2);
-    expect(cloudNotices.value).toEqual([`Could not delete "Floor" from the cloud: ${reason}.`]);
+    expect(account.cloudNotices.value).toEqual([
+      `Could not delete "Floor" from the cloud: ${reason}.`,
+    ]);
   });
 
   it("says so when the files outlive the playlist", async () => {
     cloud.fail.remove = true;
     expect(await remove()).toEqual({ ok: false, reason: "remove refused" });
     expect(cloud.playlists.size).toBe(0);
-    expect(cloudNotices.value).toEqual([
+    expect(account.cloudNotices.value).toEqual([
       `"Floor" was deleted from the cloud, but its audio files could not be removed: remove refused.`,
     ]);
   });

@@ -1,7 +1,8 @@
 // Taking a playlist out of the cloud: its row first (its track rows go with it), then the audio
 // files the tracks named. A delete that removed no row did nothing the coach asked for, so it is
 // reported as a failure, never as done.
-import { createClient, type BackendClient } from "./client";
+import type { AccountState } from "./account-state";
+import type { BackendClient } from "./client";
 import { readAllPages, type PageAnswer } from "./cloud-pages";
 import { refreshCloudPlaylists } from "./cloud-list";
 import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./cloud-notices";
@@ -12,8 +13,6 @@ export interface DeleteDeps {
   client(): BackendClient | null;
   refresh(): Promise<void>;
 }
-
-const defaultDeps: DeleteDeps = { client: createClient, refresh: refreshCloudPlaylists };
 
 /** Raised for a delete that found nothing of the caller's to remove. */
 export const NOT_REMOVED_REASON = "it is not among your cloud playlists";
@@ -44,9 +43,13 @@ async function deleteRow(client: BackendClient, playlistId: string): Promise<num
 
 /** Deletes the cloud copy of a playlist; `name` is the one the coach knows it by. */
 export async function deleteCloudPlaylist(
+  account: AccountState,
   playlistId: string,
-  name: string = cloudPlaylistName(playlistId) ?? "the playlist",
-  deps: DeleteDeps = defaultDeps,
+  name: string = cloudPlaylistName(account, playlistId) ?? "the playlist",
+  deps: DeleteDeps = {
+    client: account.client,
+    refresh: () => refreshCloudPlaylists(account),
+  },
 ): Promise<CloudOutcome> {
   const client = deps.client();
   let paths: string[];
@@ -56,14 +59,14 @@ export async function deleteCloudPlaylist(
     paths = await cloudAudioPaths(client, playlistId);
     const removed = await deleteRow(client, playlistId);
     if (removed === 0) {
-      showCloudNotice(cloudText.deleteFailed(name, NOT_REMOVED_REASON));
+      showCloudNotice(account, cloudText.deleteFailed(name, NOT_REMOVED_REASON));
       await deps.refresh();
       return { ok: false, reason: NOT_REMOVED_REASON };
     }
   } catch (error) {
     console.error("Cloud delete failed:", error);
     const reason = failureReason(error);
-    showCloudNotice(cloudText.deleteFailed(name, reason));
+    showCloudNotice(account, cloudText.deleteFailed(name, reason));
     return { ok: false, reason };
   }
   await deps.refresh();
@@ -74,7 +77,7 @@ export async function deleteCloudPlaylist(
   } catch (error) {
     console.error("Cloud delete failed:", error);
     const reason = failureReason(error);
-    showCloudNotice(cloudText.deleteFilesLeft(name, reason));
+    showCloudNotice(account, cloudText.deleteFilesLeft(name, reason));
     return { ok: false, reason };
   }
   return { ok: true };

@@ -1,24 +1,21 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Library } from "../library/library";
 import { testLibrary } from "../testing/library-fakes";
-import { replaceClientSource } from "./client";
-import { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 import { downloadCloudPlaylist, listCloudPlaylists } from "./cloud-playlists";
-import { cloudPlaylists } from "./cloud-state";
 import { fakeCloud, type FakeCloud } from "../testing/fake-cloud-client";
+import { createAccountState, type AccountState } from "./account-state";
 
 const ID = "p1";
 let cloud: FakeCloud;
-let restore: () => void;
+let account: AccountState;
 let logged: unknown[];
 let library: Library;
 
 beforeEach(() => {
   library = testLibrary();
-  dismissCloudNotices();
   cloud = fakeCloud();
-  restore = replaceClientSource(() => cloud.client);
-  cloudPlaylists.value = [{ id: ID, name: "Floor", track_order: [], created_at: "" }];
+  account = createAccountState({ client: () => cloud.client });
+  account.cloudPlaylists.value = [{ id: ID, name: "Floor", track_order: [], created_at: "" }];
   cloud.playlists.set(ID, { id: ID, name: "Floor", track_order: ["b", "a", "c"] });
   const row = (id: string, columns: Record<string, number | null>) => ({
     id,
@@ -40,8 +37,6 @@ beforeEach(() => {
   vi.spyOn(console, "error").mockImplementation((text: unknown) => void logged.push(text));
 });
 afterEach(() => {
-  restore();
-  cloudPlaylists.value = [];
   vi.restoreAllMocks();
 });
 
@@ -49,14 +44,16 @@ const urls = (file: File) => `blob:${file.name}`;
 
 describe("downloading with routine settings and notices", () => {
   it("brings each track's settings back and names the tracks that came without audio", async () => {
-    await downloadCloudPlaylist(library.playlists, ID, urls);
+    await downloadCloudPlaylist(account, library.playlists, ID, urls);
     const [playlist] = library.savedPlaylists.value;
     expect(playlist!.tracks.map((track) => track.id)).toEqual(["b", "a"]);
     expect(playlist!.tracks[1]).toMatchObject({ startSeconds: 2, tempoPercent: -5 });
     expect(Object.keys(playlist!.tracks[0]!)).not.toContain("startSeconds");
     expect(Object.keys(playlist!.tracks[1]!)).not.toContain("endSeconds");
     expect(logged).toEqual(["Error downloading track:"]);
-    expect(cloudNotices.value).toEqual([`"Floor" was downloaded without the audio of "Title c".`]);
+    expect(account.cloudNotices.value).toEqual([
+      `"Floor" was downloaded without the audio of "Title c".`,
+    ]);
   });
 
   it.each([
@@ -74,16 +71,18 @@ describe("downloading with routine settings and notices", () => {
     },
   ])("$case merges nothing and says so", async ({ arrange, notice, log }) => {
     arrange(cloud);
-    await downloadCloudPlaylist(library.playlists, ID, urls);
+    await downloadCloudPlaylist(account, library.playlists, ID, urls);
     expect(library.savedPlaylists.value).toEqual([]);
-    expect(cloudNotices.value).toEqual([notice]);
+    expect(account.cloudNotices.value).toEqual([notice]);
     expect(logged).toEqual(log);
   });
 
   it("shows a refused list beside its console line", async () => {
     cloud.fail.select = true;
-    expect(await listCloudPlaylists()).toEqual([]);
+    expect(await listCloudPlaylists(account)).toEqual([]);
     expect(logged).toEqual(["Error fetching playlists:"]);
-    expect(cloudNotices.value).toEqual(["Could not load the cloud playlists: select refused."]);
+    expect(account.cloudNotices.value).toEqual([
+      "Could not load the cloud playlists: select refused.",
+    ]);
   });
 });

@@ -1,18 +1,18 @@
 // What the coach is told when a cloud operation fails: one line per failure, shown with the
 // player's storage notices until dismissed. The console keeps its own lines as before.
-import { signal } from "@preact/signals-core";
+import type { AccountState } from "./account-state";
 
 /** How a cloud change ended; a failure has already been shown to the coach. */
 export type CloudOutcome = { ok: true } | { ok: false; reason: string };
 
-export const cloudNotices = signal<readonly string[]>([], { name: "cloudNotices" });
+type Notices = Pick<AccountState, "cloudNotices">;
 
 /** Adds a line; the same line twice is shown once. */
-export function showCloudNotice(text: string): void {
+export function showCloudNotice({ cloudNotices }: Notices, text: string): void {
   if (!cloudNotices.value.includes(text)) cloudNotices.value = [...cloudNotices.value, text];
 }
 
-export function dismissCloudNotices(): void {
+export function dismissCloudNotices({ cloudNotices }: Notices): void {
   cloudNotices.value = [];
 }
 

@@ -13,12 +13,10 @@ import {
 import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/server";
 import type { Library } from "../library/library";
 import type { Playlist } from "../library/track";
-import { replaceClientSource } from "./client";
 import {
   buildCloudPlaylist,
   downloadCloudPlaylist,
   downloadCloudTrack,
-  downloadingPlaylistId,
   fetchCloudPlaylist,
   listCloudPlaylists,
   sendCloudPlaylistToSession,
@@ -26,9 +24,12 @@ import {
 import { fakeCloud } from "../testing/fake-cloud-client";
 import { testLibrary } from "../testing/library-fakes";
 import { testClient } from "../testing/test-client";
+import { createAccountState, type AccountState } from "./account-state";
+import type { BackendClient as AccountClient } from "./client";
 
 let backend: StandIn;
-let restoreClient: () => void;
+let source: () => AccountClient | null = () => null;
+let account: AccountState = createAccountState({ client: () => source() });
 let errors: unknown[][];
 let library: Library;
 
@@ -42,13 +43,13 @@ beforeEach(async () => {
   const client = testClient(backend.url, STAND_IN_KEY);
   const { error } = await client.auth.signInWithPassword(COACH);
   expect(error).toBeNull();
-  restoreClient = replaceClientSource(() => client);
+  source = () => client;
+  account = createAccountState({ client: () => source() });
   library = testLibrary();
   errors = [];
   vi.spyOn(console, "error").mockImplementation((...args: unknown[]) => void errors.push(args));
 });
 afterEach(() => {
-  restoreClient();
   vi.restoreAllMocks();
 });
 
@@ -60,7 +61,7 @@ const local = (id: string, name: string): Playlist => ({
 
 describe("list", () => {
   it("lists newest first with each playlist's track summaries", async () => {
-    const rows = await listCloudPlaylists();
+    const rows = await listCloudPlaylists(account);
     expect(rows.map((row) => row.name)).toEqual(["Floor Routines", "Beam Warm-up"]);
     expect(rows[0]!.tracks?.map((track) => track.title)).toEqual([
       "Alpha Tumble",
@@ -71,20 +72,18 @@ describe("list", () => {
   });
 
   it("gives nothing and no request without a client", async () => {
-    restoreClient();
-    restoreClient = replaceClientSource(() => null);
+    source = () => null;
     const before = backend.requests.length;
-    expect(await listCloudPlaylists()).toEqual([]);
-    expect(await buildCloudPlaylist(FLOOR_ID)).toBeNull();
-    expect(await downloadCloudTrack(coachPath("floor/alpha-tumble.wav"))).toBeNull();
+    expect(await listCloudPlaylists(account)).toEqual([]);
+    expect(await buildCloudPlaylist(account, FLOOR_ID)).toBeNull();
+    expect(await downloadCloudTrack(account, coachPath("floor/alpha-tumble.wav"))).toBeNull();
     expect(backend.requests.length).toBe(before);
   });
 
   it("logs a refused query and gives an empty list", async () => {
-    restoreClient();
     const wrongKey = testClient(backend.url, "not-the-key");
-    restoreClient = replaceClientSource(() => wrongKey);
-    expect(await listCloudPlaylists()).toEqual([]);
+    source = () => wrongKey;
+    expect(await listCloudPlaylists(account)).toEqual([]);
     expect(errors.map((args) => args[0])).toEqual(["Error fetching playlists:"]);
   });
 });
@@ -94,11 +93,11 @@ describe("fetch and download", () => {
     ["a missing playlist", "no-such-id"],
     ["another coach's playlist", OTHER_LIST_ID],
   ])("reads %s as none without a message", async (_case, id) => {
-    expect(await fetchCloudPlaylist(id)).toEqual({
+    expect(await fetchCloudPlaylist(account, id)).toEqual({
       playlist: null,
       tracks: [],
     });
-    expect(await buildCloudPlaylist(id)).toBeNull();
+    expect(await buildCloudPlaylist(account, id)).toBeNull();
     expect(errors).toEqual([]);
   });
 
@@ -106,19 +105,19 @@ describe("fetch and download", () => {
     ["floor/alpha-tumble.wav", "alpha-tumble.wav", "audio/wav"],
     ["beam/", "track.mp3", "audio/mpeg"],
   ])("names the file of %s %s with type %s", async (path, name, type) => {
-    const file = await downloadCloudTrack(coachPath(path));
+    const file = await downloadCloudTrack(account, coachPath(path));
     expect(file?.name).toBe(name);
     expect(file?.type).toBe(type);
     expect(file?.size).toBeGreaterThan(44);
   });
 
   it("logs a failed file download and gives none", async () => {
-    expect(await downloadCloudTrack(coachPath("floor/delta-missing.wav"))).toBeNull();
+    expect(await downloadCloudTrack(account, coachPath("floor/delta-missing.wav"))).toBeNull();
     expect(errors.map((args) => args[0])).toEqual(["Error downloading track:"]);
   });
 
   it("builds in track_order order, skipping unknown ids and failed files", async () => {
-    const playlist = await buildCloudPlaylist(FLOOR_ID);
+    const playlist = await buildCloudPlaylist(account, FLOOR_ID);
     expect(playlist?.name).toBe("Floor Routines");
     expect(playlist?.tracks.map((track) => track.id)).toEqual([BETA_ID, ALPHA_ID, GAMMA_ID]);
     expect(playlist?.tracks[0]).toMatchObject({
@@ -131,7 +130,7 @@ describe("fetch and download", () => {
 
   it("downloads the files one after another", async () => {
     const before = backend.requests.length;
-    await buildCloudPlaylist(FLOOR_ID);
+    await buildCloudPlaylist(account, FLOOR_ID);
     const downloads = backend.requests
       .slice(before)
       .filter((request) => request.path.startsWith("/storage/"))
@@ -151,10 +150,10 @@ describe("downloadCloudPlaylist", () => {
 
   it("appends a new playlist of cloud tracks and clears the spinner", async () => {
     library.savedPlaylists.value = [local("mine", "Mine")];
-    const running = downloadCloudPlaylist(library.playlists, BEAM_ID, urls);
-    expect(downloadingPlaylistId.value).toBe(BEAM_ID);
+    const running = downloadCloudPlaylist(account, library.playlists, BEAM_ID, urls);
+    expect(account.downloadingPlaylistId.value).toBe(BEAM_ID);
     await running;
-    expect(downloadingPlaylistId.value).toBeNull();
+    expect(account.downloadingPlaylistId.value).toBeNull();
     expect(library.savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
       "Mine",
       "Beam Warm-up",
@@ -170,7 +169,7 @@ describe("downloadCloudPlaylist", () => {
 
   it("replaces a saved playlist with the same id in its place", async () => {
     library.savedPlaylists.value = [local("a", "A"), local(FLOOR_ID, "Old Floor"), local("b", "B")];
-    await downloadCloudPlaylist(library.playlists, FLOOR_ID, urls);
+    await downloadCloudPlaylist(account, library.playlists, FLOOR_ID, urls);
     expect(library.savedPlaylists.value.map((playlist) => playlist.name)).toEqual([
       "A",
       "Floor Routines",
@@ -185,24 +184,25 @@ describe("downloadCloudPlaylist", () => {
     cloud.playlists.set(FLOOR_ID, { id: FLOOR_ID, name: "Floor Routines", track_order: "beta" });
     cloud.tracks.push({ id: "beta", playlist_id: FLOOR_ID, storage_path: "floor/beta-leap.wav" });
     cloud.objects.set("floor/beta-leap.wav", new File(["RIFF"], "beta-leap.wav"));
-    restoreClient();
-    restoreClient = replaceClientSource(() => cloud.client);
-    await downloadCloudPlaylist(library.playlists, FLOOR_ID, urls);
+    source = () => cloud.client;
+    await downloadCloudPlaylist(account, library.playlists, FLOOR_ID, urls);
     expect(cloud.calls).toContain("download floor/beta-leap.wav");
     expect(library.savedPlaylists.value).toEqual([]);
-    expect(downloadingPlaylistId.value).toBeNull();
+    expect(account.downloadingPlaylistId.value).toBeNull();
     expect(errors.map((args) => args[0])).toContain("Download failed:");
   });
 
   it("sends to the session only what was downloaded", async () => {
     const raised: Playlist[] = [];
     await sendCloudPlaylistToSession(
+      account,
       library.playlists,
       FLOOR_ID,
       (playlist) => raised.push(playlist),
       urls,
     );
     await sendCloudPlaylistToSession(
+      account,
       library.playlists,
       "no-such-id",
       (playlist) => raised.push(playlist),

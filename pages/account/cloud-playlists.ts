@@ -1,5 +1,4 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
-import { signal } from "@preact/signals-core";
 import type { SavedPlaylistOperations } from "../library/saved-playlists";
 import { playUrlOf, timerFieldsOfFile } from "../library/timer-fields";
 import { trackRecordFields } from "../library/track-record";
@@ -9,7 +8,7 @@ import {
   type StoredPlaylistTrack,
   type Track,
 } from "../library/track";
-import { createClient } from "./client";
+import type { AccountState } from "./account-state";
 import { readAllInQueryOrder, readAllPages, type PageAnswer } from "./cloud-pages";
 import {
   cloudFileName,
@@ -22,21 +21,15 @@ import { cloudText, failureReason, showCloudNotice } from "./cloud-notices";
 import { routineFromColumns } from "./cloud-routine";
 import { cloudPlaylistName } from "./cloud-state";
 import { rememberVersion } from "./cloud-versions";
-import { signedInUser } from "./session";
 
 export const AUDIO_BUCKET = "audio-tracks";
 export const CLOUD_TRACK_LABEL = "Cloud Track";
 /** The list query embeds each playlist's track summaries for the cards. */
 const LIST_COLUMNS = "*, tracks(id, title, duration)";
 
-/** The cloud playlist whose download is running; one value for the whole screen. */
-export const downloadingPlaylistId = signal<string | null>(null, {
-  name: "downloadingPlaylistId",
-});
-
 /** Newest first; empty without a client or when the query fails. */
-export async function listCloudPlaylists(): Promise<CloudPlaylistRow[]> {
-  const client = createClient();
+export async function listCloudPlaylists(account: AccountState): Promise<CloudPlaylistRow[]> {
+  const client = account.client();
   if (!client) return [];
   // Ordered by id too, so a page boundary never falls between two rows of one time.
   const { data, error } = await readAllPages<CloudPlaylistRow>(
@@ -50,7 +43,7 @@ export async function listCloudPlaylists(): Promise<CloudPlaylistRow[]> {
   );
   if (error) {
     console.error("Error fetching playlists:", error);
-    showCloudNotice(cloudText.listFailed(failureReason(error)));
+    showCloudNotice(account, cloudText.listFailed(failureReason(error)));
     return [];
   }
   return data;
@@ -62,8 +55,11 @@ export interface FetchedCloudPlaylist {
 }
 
 /** The playlist row and its track rows, both asked at once; failures read as missing. */
-export async function fetchCloudPlaylist(id: string): Promise<FetchedCloudPlaylist> {
-  const client = createClient();
+export async function fetchCloudPlaylist(
+  account: Pick<AccountState, "client">,
+  id: string,
+): Promise<FetchedCloudPlaylist> {
+  const client = account.client();
   if (!client) return { playlist: null, tracks: [] };
   const [playlist, tracks] = await Promise.all([
     client
@@ -89,8 +85,11 @@ export async function fetchCloudPlaylist(id: string): Promise<FetchedCloudPlayli
 }
 
 /** One audio file from the bucket, named after its path; null when the download fails. */
-export async function downloadCloudTrack(path: string): Promise<File | null> {
-  const client = createClient();
+export async function downloadCloudTrack(
+  account: Pick<AccountState, "client">,
+  path: string,
+): Promise<File | null> {
+  const client = account.client();
   if (!client) return null;
   const { data, error } = await client.storage.from(AUDIO_BUCKET).download(path);
   if (error || !data) {
@@ -116,15 +115,18 @@ export interface CloudPlaylistRecord {
 }
 
 /** Downloads a cloud playlist's files one after another and puts them in playing order. */
-export async function buildCloudPlaylist(id: string): Promise<CloudPlaylistRecord | null> {
-  if (!createClient()) return null;
-  const { playlist, tracks } = await fetchCloudPlaylist(id);
+export async function buildCloudPlaylist(
+  account: Pick<AccountState, "client">,
+  id: string,
+): Promise<CloudPlaylistRecord | null> {
+  if (!account.client()) return null;
+  const { playlist, tracks } = await fetchCloudPlaylist(account, id);
   if (!playlist) return null;
   const kept: CloudTrackRecord[] = [];
   const missingTitles: string[] = [];
   for (const row of tracks) {
     // One at a time: a playlist's audio is held in memory until it is merged.
-    const file = await downloadCloudTrack(row.storage_path);
+    const file = await downloadCloudTrack(account, row.storage_path);
     if (!file) {
       missingTitles.push(row.title);
       continue;
@@ -170,45 +172,47 @@ type SavedPlaylistsTarget = Pick<SavedPlaylistOperations, "upsertPlaylist">;
 
 /** Downloads and merges; the merged playlist, or null when nothing was merged. */
 async function downloadAndMerge(
+  account: AccountState,
   saved: SavedPlaylistsTarget,
   id: string,
   makeUrl?: (file: File) => string,
 ): Promise<Playlist | null> {
-  downloadingPlaylistId.value = id;
-  const name = () => cloudPlaylistName(id) ?? "the playlist";
+  account.downloadingPlaylistId.value = id;
+  const name = () => cloudPlaylistName(account, id) ?? "the playlist";
   try {
-    const record = await buildCloudPlaylist(id);
+    const record = await buildCloudPlaylist(account, id);
     if (!record) {
-      if (createClient()) showCloudNotice(cloudText.downloadGone(name()));
+      if (account.client()) showCloudNotice(account, cloudText.downloadGone(name()));
       return null;
     }
     const playlist = toPlaylist(record, makeUrl);
     saved.upsertPlaylist(playlist);
     // This device now has that version: its next upload builds on it.
-    const user = signedInUser.value;
+    const user = account.signedInUser.value;
     if (user && typeof record.version === "number")
-      rememberVersion(user.id, record.id, record.version);
+      rememberVersion(account, user.id, record.id, record.version);
     if (record.missingTitles.length > 0) {
-      showCloudNotice(cloudText.downloadPartial(record.name, record.missingTitles));
+      showCloudNotice(account, cloudText.downloadPartial(record.name, record.missingTitles));
     }
     return playlist;
   } catch (error) {
     console.error("Download failed:", error);
-    showCloudNotice(cloudText.downloadFailed(name(), failureReason(error)));
+    showCloudNotice(account, cloudText.downloadFailed(name(), failureReason(error)));
     return null;
   } finally {
     // Shared by overlapping downloads: the first to end clears it for all.
-    downloadingPlaylistId.value = null;
+    account.downloadingPlaylistId.value = null;
   }
 }
 
 /** The download button of a cloud card: the playlist lands in the saved playlists. */
 export async function downloadCloudPlaylist(
+  account: AccountState,
   saved: SavedPlaylistsTarget,
   id: string,
   makeUrl?: (file: File) => string,
 ): Promise<void> {
-  await downloadAndMerge(saved, id, makeUrl);
+  await downloadAndMerge(account, saved, id, makeUrl);
 }
 
 /**
@@ -216,11 +220,12 @@ export async function downloadCloudPlaylist(
  * first and the confirmation is raised with the downloaded tracks.
  */
 export async function sendCloudPlaylistToSession(
+  account: AccountState,
   saved: SavedPlaylistsTarget,
   id: string,
   raise: (playlist: Playlist) => void,
   makeUrl?: (file: File) => string,
 ): Promise<void> {
-  const playlist = await downloadAndMerge(saved, id, makeUrl);
+  const playlist = await downloadAndMerge(account, saved, id, makeUrl);
   if (playlist) raise(playlist);
 }

@@ -1,27 +1,22 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import { TIMER_FILE_TYPE, timerOfUrl } from "../library/timer-fields";
 import { makeTimerTrack } from "../library/timer-track";
 import type { Library } from "../library/library";
 import { testLibrary, track } from "../testing/library-fakes";
 import { fakeCloud, type FakeCloud } from "../testing/fake-cloud-client";
-import { replaceClientSource } from "./client";
+import { createAccountState, type AccountState } from "./account-state";
 import { downloadCloudPlaylist } from "./cloud-playlists";
-import { cloudPlaylists } from "./cloud-state";
 import { uploadPlan } from "./cloud-upload";
 
 const ID = "p1";
 let cloud: FakeCloud;
-let restore: () => void;
+let account: AccountState;
 let library: Library;
 
 beforeEach(() => {
   library = testLibrary();
   cloud = fakeCloud();
-  restore = replaceClientSource(() => cloud.client);
-});
-afterEach(() => {
-  restore();
-  cloudPlaylists.value = [];
+  account = createAccountState({ client: () => cloud.client });
 });
 
 const fall = () =>
@@ -52,7 +47,7 @@ describe("a timer in a cloud copy of a playlist", () => {
   ])("comes back down as the same timer from %s", async (_case, whole) => {
     const timer = fall();
     const file = whole ? timer.file : new File(["{not json"], "x", { type: TIMER_FILE_TYPE });
-    cloudPlaylists.value = [{ id: ID, name: "Beam", track_order: [], created_at: "" }];
+    account.cloudPlaylists.value = [{ id: ID, name: "Beam", track_order: [], created_at: "" }];
     cloud.playlists.set(ID, { id: ID, name: "Beam", track_order: [timer.id] });
     cloud.tracks.push({
       id: timer.id,
@@ -63,7 +58,7 @@ describe("a timer in a cloud copy of a playlist", () => {
       created_at: "2024-01-01T00:00:00Z",
     });
     cloud.objects.set(`coach-1/${ID}/${timer.id}`, new File([file], timer.id, { type: file.type }));
-    await downloadCloudPlaylist(library.playlists, ID, (f) => `blob:${f.name}`);
+    await downloadCloudPlaylist(account, library.playlists, ID, (f: File) => `blob:${f.name}`);
     const back = library.savedPlaylists.value[0]!.tracks[0]!;
     if (whole) {
       expect(back).toMatchObject({

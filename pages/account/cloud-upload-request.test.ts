@@ -1,34 +1,26 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { replaceClientSource, type BackendClient } from "./client";
-import { cloudNotices, dismissCloudNotices } from "./cloud-notices";
-import { cloudPlaylists } from "./cloud-state";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { createAccountState, type AccountState } from "./account-state";
+import type { BackendClient } from "./client";
 import {
   confirmCloudReplace,
   dismissCloudReplace,
   requestCloudUpload,
-  uploadReplaceRequest,
 } from "./cloud-upload-request";
-import { previewUser, signedInUser } from "./session";
+import { previewUser } from "./signed-in-user";
 
 const FLOOR = { id: "p1", name: "Floor" };
-let restore: () => void;
+let account: AccountState;
 const upload = vi.fn(async () => ({ ok: true as const }));
 
 beforeEach(() => {
   upload.mockClear();
-  dismissCloudNotices();
-  dismissCloudReplace();
-  cloudPlaylists.value = [];
-});
-afterEach(() => {
-  restore();
-  signedInUser.value = null;
 });
 
 function arrange(backend: boolean, user: boolean, inCloud: boolean): void {
-  restore = replaceClientSource(() => (backend ? ({} as BackendClient) : null));
-  signedInUser.value = user ? previewUser : null;
-  if (inCloud) cloudPlaylists.value = [{ ...FLOOR, track_order: [], created_at: "" }];
+  const client = backend ? ({} as BackendClient) : null;
+  account = createAccountState({ client: () => client });
+  account.signedInUser.value = user ? previewUser : null;
+  if (inCloud) account.cloudPlaylists.value = [{ ...FLOOR, track_order: [], created_at: "" }];
 }
 
 describe("Upload to cloud", () => {
@@ -71,20 +63,20 @@ describe("Upload to cloud", () => {
     },
   ])("$case", ({ backend, user, inCloud, uploads, asks, notices }) => {
     arrange(backend, user, inCloud);
-    requestCloudUpload(FLOOR, upload);
+    requestCloudUpload(account, FLOOR, upload);
     expect(upload).toHaveBeenCalledTimes(uploads);
-    expect(uploadReplaceRequest.value).toEqual(asks ? FLOOR : null);
-    expect(cloudNotices.value).toHaveLength(notices);
+    expect(account.uploadReplaceRequest.value).toEqual(asks ? FLOOR : null);
+    expect(account.cloudNotices.value).toHaveLength(notices);
   });
 
   it.each([
-    ["Yes, Replace", () => confirmCloudReplace(upload), 1],
-    ["Cancel", dismissCloudReplace, 0],
+    ["Yes, Replace", () => confirmCloudReplace(account, upload), 1],
+    ["Cancel", () => dismissCloudReplace(account), 0],
   ] as const)("replaces the cloud copy only after %s", (_answer, answer, uploads) => {
     arrange(true, true, true);
-    requestCloudUpload(FLOOR, upload);
+    requestCloudUpload(account, FLOOR, upload);
     answer();
-    expect(uploadReplaceRequest.value).toBeNull();
+    expect(account.uploadReplaceRequest.value).toBeNull();
     expect(upload).toHaveBeenCalledTimes(uploads);
     if (uploads) expect(upload).toHaveBeenCalledWith(FLOOR.id);
   });

@@ -1,7 +1,6 @@
 // "Upload to cloud" on a local card: straight up for a playlist the cloud does not hold, through
 // "Replace Cloud Playlist?" for one it does, so the coach never overwrites a cloud copy unasked.
-import { signal } from "@preact/signals-core";
-import { isBackendConfigured } from "./client";
+import type { AccountState } from "./account-state";
 import { cloudFeaturesShown } from "./cloud-list";
 import { cloudText, showCloudNotice, type CloudOutcome } from "./cloud-notices";
 import { isSynced } from "./cloud-state";
@@ -11,32 +10,31 @@ export interface UploadReplaceRequest {
   name: string;
 }
 
-/** The playlist awaiting "Replace Cloud Playlist?", or none. */
-export const uploadReplaceRequest = signal<UploadReplaceRequest | null>(null, {
-  name: "uploadReplaceRequest",
-});
-
 export type Upload = (playlistId: string) => Promise<CloudOutcome>;
 
-export function requestCloudUpload(playlist: { id: string; name: string }, upload: Upload): void {
-  if (!cloudFeaturesShown.value) {
+export function requestCloudUpload(
+  account: AccountState,
+  playlist: { id: string; name: string },
+  upload: Upload,
+): void {
+  if (!cloudFeaturesShown(account)) {
     // Without a backend the player is purely local and the button does nothing.
-    if (isBackendConfigured()) showCloudNotice(cloudText.uploadNeedsLogin);
+    if (account.client() !== null) showCloudNotice(account, cloudText.uploadNeedsLogin);
     return;
   }
-  if (isSynced(playlist.id)) {
-    uploadReplaceRequest.value = { id: playlist.id, name: playlist.name };
+  if (isSynced(account, playlist.id)) {
+    account.uploadReplaceRequest.value = { id: playlist.id, name: playlist.name };
     return;
   }
   void upload(playlist.id);
 }
 
-export function confirmCloudReplace(upload: Upload): void {
-  const request = uploadReplaceRequest.value;
-  uploadReplaceRequest.value = null;
+export function confirmCloudReplace(account: AccountState, upload: Upload): void {
+  const request = account.uploadReplaceRequest.value;
+  account.uploadReplaceRequest.value = null;
   if (request) void upload(request.id);
 }
 
-export function dismissCloudReplace(): void {
-  uploadReplaceRequest.value = null;
+export function dismissCloudReplace(account: AccountState): void {
+  account.uploadReplaceRequest.value = null;
 }

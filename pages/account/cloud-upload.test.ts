@@ -1,15 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { signal } from "@preact/signals-core";
 import type { Playlist, Track } from "../library/track";
-import { cloudNotices, dismissCloudNotices } from "./cloud-notices";
 import type { ResumableTarget } from "./cloud-tus";
 import {
   createCloudUploader,
   SINGLE_REQUEST_LIMIT_BYTES,
-  uploadProgress,
   uploadProgressText,
 } from "./cloud-upload";
 import { FAKE_TOKEN, fakeCloud, type FakeCloud } from "../testing/fake-cloud-client";
+import { createAccountState, type AccountState } from "./account-state";
 
 const PLAYLIST = "p1";
 const path = (trackId: string) => `coach-1/${PLAYLIST}/${trackId}`;
@@ -38,15 +37,16 @@ function keep(tracks: Track[], name = "Floor"): Playlist {
 let cloud: FakeCloud;
 let resumed: ResumableTarget[];
 let refreshed: number;
+let account: AccountState;
 let upload: ReturnType<typeof createCloudUploader>;
 
 beforeEach(() => {
   savedPlaylists.value = [];
-  dismissCloudNotices();
   cloud = fakeCloud();
+  account = createAccountState({ client: () => cloud.client });
   resumed = [];
   refreshed = 0;
-  upload = createCloudUploader({
+  upload = createCloudUploader(account, {
     playlists: () => savedPlaylists.value,
     client: () => cloud.client,
     backendUrl: () => "http://cloud.test",
@@ -106,7 +106,7 @@ describe("upload", () => {
     });
     expect(cloud.rpcArgs[0]!.tracks.map((row) => row.id)).toEqual(["a", "b"]);
     expect(refreshed).toBe(1);
-    expect(cloudNotices.value).toEqual([]);
+    expect(account.cloudNotices.value).toEqual([]);
   });
 
   it("sends each track's row with whole seconds and its routine settings", async () => {
@@ -134,7 +134,7 @@ describe("upload", () => {
   it("shows which file goes up on the card, and nothing once done", async () => {
     keep([track("a"), track("b")]);
     const seen: string[] = [];
-    const note = () => seen.push(uploadProgressText(uploadProgress.value.get(PLAYLIST)!));
+    const note = () => seen.push(uploadProgressText(account.uploadProgress.value.get(PLAYLIST)!));
     const bucket = cloud.client.storage.from("audio-tracks");
     const plain = bucket.upload.bind(bucket);
     bucket.upload = ((...args: Parameters<typeof plain>) => {
@@ -148,7 +148,7 @@ describe("upload", () => {
     }) as typeof rpc;
     await upload(PLAYLIST);
     expect(seen).toEqual(["Uploading 1 of 2", "Uploading 2 of 2", "Saving to cloud…"]);
-    expect(uploadProgress.value.size).toBe(0);
+    expect(account.uploadProgress.value.size).toBe(0);
   });
 
   it.each([
@@ -195,10 +195,10 @@ describe("a failed upload", () => {
       expect(cloud.calls.at(-1)).toBe(`remove ${removed.join(",")}`);
       expect(cloud.objects.size).toBe(0);
       expect(cloud.playlists.size).toBe(0);
-      expect(cloudNotices.value).toEqual([
+      expect(account.cloudNotices.value).toEqual([
         `Could not upload "Floor": ${reason}. The cloud was left as it was.`,
       ]);
-      expect(uploadProgress.value.size).toBe(0);
+      expect(account.uploadProgress.value.size).toBe(0);
       expect(refreshed).toBe(0);
     },
   );
@@ -218,7 +218,7 @@ describe("a failed upload", () => {
     cloud.fail.session = true;
     expect(await upload(PLAYLIST)).toEqual({ ok: false, reason: "you are not logged in" });
     expect(cloud.calls).toEqual([]);
-    expect(cloudNotices.value).toHaveLength(1);
+    expect(account.cloudNotices.value).toHaveLength(1);
   });
 
   it("is retried into the same cloud playlist, never a copy", async () => {
@@ -255,7 +255,7 @@ describe("a cloud copy changed on another device", () => {
   let conflicts: string[];
   beforeEach(() => {
     conflicts = [];
-    upload = createCloudUploader({
+    upload = createCloudUploader(account, {
       playlists: () => savedPlaylists.value,
       client: () => cloud.client,
       backendUrl: () => "http://cloud.test",
@@ -291,7 +291,7 @@ describe("a cloud copy changed on another device", () => {
     });
     expect(cloud.calls).toEqual(["select playlists"]);
     expect(conflicts).toEqual(["Floor renamed"]);
-    expect(cloudNotices.value).toEqual([]);
+    expect(account.cloudNotices.value).toEqual([]);
   });
 
   it("is refused by the save itself when it changes while the files go up", async () => {

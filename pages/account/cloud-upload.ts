@@ -2,9 +2,10 @@
 // playlist and its tracks in one call, so the cloud never lists a track without its audio. Ids are
 // the local ones, so uploading again replaces the cloud copy instead of adding a second.
 import { isTimer, TIMER_FILE_TYPE } from "../library/timer-fields";
-import { signal, type ReadonlySignal } from "@preact/signals-core";
+import type { ReadonlySignal } from "@preact/signals-core";
 import { roundDuration, type Playlist } from "../library/track";
-import { createClient, type BackendClient } from "./client";
+import type { AccountState } from "./account-state";
+import type { BackendClient } from "./client";
 import { refreshCloudPlaylists } from "./cloud-list";
 import { cloudText, failureReason, showCloudNotice, type CloudOutcome } from "./cloud-notices";
 import { cloudAudioPaths } from "./cloud-delete";
@@ -81,18 +82,17 @@ export interface UploadProgress {
   saving: boolean;
 }
 
-/** Uploads under way, by playlist id. */
-export const uploadProgress = signal<ReadonlyMap<string, UploadProgress>>(new Map(), {
-  name: "uploadProgress",
-});
-
 /** "Uploading 2 of 5" while the second file goes up; "Saving to cloud…" once all are up. */
 export function uploadProgressText(progress: UploadProgress): string {
   if (progress.saving || progress.total === 0) return "Saving to cloud…";
   return `Uploading ${Math.min(progress.done + 1, progress.total)} of ${progress.total}`;
 }
 
-function setProgress(id: string, progress: UploadProgress | null): void {
+function setProgress(
+  { uploadProgress }: Pick<AccountState, "uploadProgress">,
+  id: string,
+  progress: UploadProgress | null,
+): void {
   const next = new Map(uploadProgress.value);
   if (progress) next.set(id, progress);
   else next.delete(id);
@@ -138,12 +138,12 @@ async function cloudVersionOf(client: BackendClient, playlistId: string): Promis
 const buildResumable: ResumableUpload = (target) =>
   import("./cloud-tus").then(({ resumableUpload }) => resumableUpload(target));
 
-const defaultDeps: Omit<UploadDeps, "playlists"> = {
-  client: createClient,
+const defaultDeps = (account: AccountState): Omit<UploadDeps, "playlists"> => ({
+  client: account.client,
   backendUrl: () => buildConfig.url,
   resumable: buildResumable,
-  refresh: refreshCloudPlaylists,
-};
+  refresh: () => refreshCloudPlaylists(account),
+});
 
 async function signedInSession(client: BackendClient) {
   const { data, error } = await client.auth.getSession();
@@ -165,6 +165,7 @@ async function removeObjects(client: BackendClient, paths: readonly string[]): P
 
 /** Makes the upload operation; tests hand in their own client and resumable uploader. */
 export function createCloudUploader(
+  account: AccountState,
   deps: UploadDeps,
 ): (playlistId: string) => Promise<CloudOutcome> {
   const running = new Map<string, Promise<CloudOutcome>>();
@@ -193,25 +194,30 @@ export function createCloudUploader(
       const session = await signedInSession(client);
       const plan = uploadPlan(playlist, session.user.id);
       const total = plan.objects.length;
-      setProgress(playlist.id, { done: 0, total, saving: false });
-      const seen = knownVersion(session.user.id, playlist.id);
+      setProgress(account, playlist.id, { done: 0, total, saving: false });
+      const seen = knownVersion(account, session.user.id, playlist.id);
       // Asked before any file goes up; the save itself is what the cloud refuses.
       const cloudVersion = await cloudVersionOf(client, playlist.id);
       if (cloudVersion !== null && cloudVersion !== seen) throw new NewerInCloud();
       // The paths the cloud copy holds now: a failed upload must not take these away.
       kept = new Set(await cloudAudioPaths(client, playlist.id));
       for (const [done, object] of plan.objects.entries()) {
-        setProgress(playlist.id, { done, total, saving: false });
+        setProgress(account, playlist.id, { done, total, saving: false });
         attempted.push(object.path);
         await putObject(client, object);
       }
-      setProgress(playlist.id, { done: total, total, saving: true });
+      setProgress(account, playlist.id, { done: total, total, saving: true });
       const { error } = await client.rpc("save_playlist", {
         playlist: { ...plan.playlist, version: cloudVersion === null ? null : seen },
         tracks: plan.tracks,
       });
       if (error) throw isVersionRefusal(error) ? new NewerInCloud() : error;
-      rememberVersion(session.user.id, playlist.id, cloudVersion === null ? 1 : cloudVersion + 1);
+      rememberVersion(
+        account,
+        session.user.id,
+        playlist.id,
+        cloudVersion === null ? 1 : cloudVersion + 1,
+      );
       // Tracks taken out of the playlist since the last upload leave their audio behind.
       const current = new Set(attempted);
       await removeObjects(
@@ -231,11 +237,13 @@ export function createCloudUploader(
       // A refusal over a newer version is the coach's choice to make, not a failure to report.
       const asked =
         error instanceof NewerInCloud &&
-        (await (deps.conflict ?? ((local: Playlist) => raiseCloudConflict(local)))(playlist));
-      if (!asked) showCloudNotice(cloudText.uploadFailed(playlist.name, reason));
+        (await (deps.conflict ?? ((local: Playlist) => raiseCloudConflict(account, local)))(
+          playlist,
+        ));
+      if (!asked) showCloudNotice(account, cloudText.uploadFailed(playlist.name, reason));
       return { ok: false, reason };
     } finally {
-      setProgress(playlist.id, null);
+      setProgress(account, playlist.id, null);
     }
   }
 
@@ -255,12 +263,16 @@ const uploaders = new WeakMap<object, (playlistId: string) => Promise<CloudOutco
 
 /** "Upload to cloud" once confirmed: files first, then the playlist in one call. */
 export function uploadPlaylistToCloud(
+  account: AccountState,
   saved: ReadonlySignal<readonly Playlist[]>,
   playlistId: string,
 ): Promise<CloudOutcome> {
   let upload = uploaders.get(saved);
   if (!upload) {
-    upload = createCloudUploader({ ...defaultDeps, playlists: () => saved.value });
+    upload = createCloudUploader(account, {
+      ...defaultDeps(account),
+      playlists: () => saved.value,
+    });
     uploaders.set(saved, upload);
   }
   return upload(playlistId);

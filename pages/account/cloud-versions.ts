@@ -2,18 +2,15 @@
 // upload names it, so the cloud refuses one from a device that has not seen a newer version; the
 // cards compare it with the cloud list to say "newer in the cloud". Kept in the page's local
 // storage; storage that cannot be used only makes every cloud copy read as unseen.
-import { computed, signal } from "@preact/signals-core";
+import type { AccountState, Versions, VersionStorage } from "./account-state";
 import type { CloudPlaylistRow } from "./cloud-rows";
-import { cloudPlaylists } from "./cloud-state";
-import { signedInUser } from "./session";
 
 export const CLOUD_VERSIONS_KEY = "rivo-cloud-versions";
 
-type Versions = Readonly<Record<string, number>>;
-
 const key = (userId: string, playlistId: string) => `${userId}/${playlistId}`;
 
-function storage(): Pick<Storage, "getItem" | "setItem"> | null {
+/** The page's local storage, or null where the page may not use it. */
+export function localVersionStorage(): VersionStorage | null {
   try {
     return typeof localStorage === "undefined" ? null : localStorage;
   } catch {
@@ -37,32 +34,34 @@ export function parseVersions(text: string | null): Versions {
   }
 }
 
-function readStored(): Versions {
+/** What the storage holds; nothing when it cannot be read. */
+export function readVersions(storage: VersionStorage | null): Versions {
   try {
-    return parseVersions(storage()?.getItem(CLOUD_VERSIONS_KEY) ?? null);
+    return parseVersions(storage?.getItem(CLOUD_VERSIONS_KEY) ?? null);
   } catch {
     return {};
   }
 }
 
-const known = signal<Versions>(readStored(), { name: "knownCloudVersions" });
+type Known = Pick<AccountState, "knownVersions" | "versionStorage">;
 
-export function knownVersion(userId: string, playlistId: string): number | null {
-  return known.value[key(userId, playlistId)] ?? null;
+export function knownVersion(account: Known, userId: string, playlistId: string): number | null {
+  return account.knownVersions.value[key(userId, playlistId)] ?? null;
 }
 
-export function rememberVersion(userId: string, playlistId: string, version: number): void {
-  known.value = { ...known.value, [key(userId, playlistId)]: version };
+export function rememberVersion(
+  account: Known,
+  userId: string,
+  playlistId: string,
+  version: number,
+): void {
+  const known = { ...account.knownVersions.value, [key(userId, playlistId)]: version };
+  account.knownVersions.value = known;
   try {
-    storage()?.setItem(CLOUD_VERSIONS_KEY, JSON.stringify(known.value));
+    account.versionStorage?.setItem(CLOUD_VERSIONS_KEY, JSON.stringify(known));
   } catch (error) {
     console.error("Could not keep the cloud versions:", error);
   }
-}
-
-/** Starts again from what the storage holds (another start of the player). */
-export function reloadVersions(): void {
-  known.value = readStored();
 }
 
 /**
@@ -73,17 +72,9 @@ export function isNewerInCloud(row: CloudPlaylistRow, seen: number | null): bool
   return typeof row.version === "number" && seen !== null && seen < row.version;
 }
 
-const newerIds = computed(() => {
-  const user = signedInUser.value;
-  if (!user) return new Set<string>();
-  return new Set(
-    cloudPlaylists.value
-      .filter((row) => isNewerInCloud(row, knownVersion(user.id, row.id)))
-      .map((row) => row.id),
-  );
-});
-
 /** A saved playlist whose cloud copy was changed since this device last had it. */
-export function newerInCloud(playlistId: string): boolean {
-  return newerIds.value.has(playlistId);
+export function newerInCloud(account: AccountState, playlistId: string): boolean {
+  const user = account.signedInUser.value;
+  const row = user && account.cloudPlaylists.value.find((candidate) => candidate.id === playlistId);
+  return !!row && isNewerInCloud(row, knownVersion(account, user.id, row.id));
 }

@@ -4,8 +4,9 @@ import {
   createCodeForm,
   ENTER_CODE_MESSAGE,
   NEW_CODE_SENT,
-  pendingConfirmation,
+  createCodeHandOver,
   type CodeAuthClient,
+  type CodeHandOver,
 } from "./code-confirmation";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
@@ -19,8 +20,10 @@ function fakeAuth(answer: Answer = { error: null }) {
   return { client: { auth } satisfies CodeAuthClient, auth };
 }
 
+// The hand-over between the account pages of one page load.
+let pendingConfirmation: CodeHandOver;
 beforeEach(() => {
-  pendingConfirmation.value = null;
+  pendingConfirmation = createCodeHandOver();
 });
 
 describe("the code that confirms a new account", () => {
@@ -31,7 +34,7 @@ describe("the code that confirms a new account", () => {
     pendingConfirmation.value = "ana@example.com";
     const { client, auth } = fakeAuth();
     const navigate = vi.fn();
-    const form = createCodeForm({ navigate, client: () => client });
+    const form = createCodeForm({ navigate, handOver: pendingConfirmation, client: () => client });
     form.code.value = typed;
     await form.submit();
     expect(auth.verifyOtp).toHaveBeenCalledWith({
@@ -52,7 +55,7 @@ describe("the code that confirms a new account", () => {
     ["no backend", () => null, MISSING_CONFIGURATION_MESSAGE],
   ])("shows %s and lets the coach try again", async (_what, client, message) => {
     const navigate = vi.fn();
-    const form = createCodeForm({ navigate, client });
+    const form = createCodeForm({ navigate, handOver: pendingConfirmation, client });
     form.email.value = "ana@example.com";
     form.code.value = "000000";
     await form.submit();
@@ -63,7 +66,11 @@ describe("the code that confirms a new account", () => {
 
   it("asks for the code before calling the service", async () => {
     const { client, auth } = fakeAuth();
-    const form = createCodeForm({ navigate: vi.fn(), client: () => client });
+    const form = createCodeForm({
+      navigate: vi.fn(),
+      handOver: pendingConfirmation,
+      client: () => client,
+    });
     form.code.value = "   ";
     await form.submit();
     expect(form.error.value).toBe(ENTER_CODE_MESSAGE);
@@ -73,7 +80,11 @@ describe("the code that confirms a new account", () => {
   it("mails a new code to the address and says so", async () => {
     pendingConfirmation.value = "ana@example.com";
     const { client, auth } = fakeAuth();
-    const form = createCodeForm({ navigate: vi.fn(), client: () => client });
+    const form = createCodeForm({
+      navigate: vi.fn(),
+      handOver: pendingConfirmation,
+      client: () => client,
+    });
     await form.sendAgain();
     expect(auth.resend).toHaveBeenCalledWith({ type: "signup", email: "ana@example.com" });
     expect(form.notice.value).toBe(NEW_CODE_SENT);
@@ -95,7 +106,7 @@ describe("the forms hand the address on", () => {
   it("a coach signs in with a mailed code instead of the password", async () => {
     const { client, auth } = formAuth();
     const navigate = vi.fn();
-    const form = createLoginForm({ navigate, client: () => client });
+    const form = createLoginForm({ navigate, handOver: pendingConfirmation, client: () => client });
     form.email.value = "coach@example.com";
     await form.sendSignInCode();
     expect(auth.signInWithOtp).toHaveBeenCalledWith({
@@ -119,7 +130,11 @@ describe("the forms hand the address on", () => {
     auth.signInWithOtp.mockResolvedValueOnce({
       error: { message: "Signups not allowed for otp" },
     } as never);
-    const form = createLoginForm({ navigate: vi.fn(), client: () => client });
+    const form = createLoginForm({
+      navigate: vi.fn(),
+      handOver: pendingConfirmation,
+      client: () => client,
+    });
     form.email.value = "nobody@example.com";
     await form.sendSignInCode();
     expect(form.error.value).toBe("Signups not allowed for otp");
@@ -130,7 +145,12 @@ describe("the forms hand the address on", () => {
   it("a sign-up leaves its address for the code", async () => {
     const { client } = formAuth();
     const navigate = vi.fn();
-    const form = createSignupForm({ navigate, client: () => client, origin: "rivo://player" });
+    const form = createSignupForm({
+      navigate,
+      handOver: pendingConfirmation,
+      client: () => client,
+      origin: "rivo://player",
+    });
     form.email.value = "ana@example.com";
     form.password.value = form.confirmPassword.value = "floor-42";
     await form.submit();
@@ -141,7 +161,7 @@ describe("the forms hand the address on", () => {
   it("an unconfirmed login mails a fresh code and goes to the code", async () => {
     const { client, auth } = formAuth();
     const navigate = vi.fn();
-    const form = createLoginForm({ navigate, client: () => client });
+    const form = createLoginForm({ navigate, handOver: pendingConfirmation, client: () => client });
     form.email.value = "ana@example.com";
     await form.confirmWithCode();
     expect(auth.resend).toHaveBeenCalledWith({ type: "signup", email: "ana@example.com" });

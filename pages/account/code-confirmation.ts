@@ -1,9 +1,9 @@
 // A new account is confirmed by the one-time code the service mails: the coach types it into the
 // player, which signs them in. A link in that mail could never come back into the player's
 // window, so the code is the way that finishes on a desktop.
-import { signal } from "@preact/signals-core";
+import { signal, type Signal } from "@preact/signals-core";
 import type { NavigateOptions } from "../frame/router";
-import { createClient, loadBackendClient } from "./client";
+import { sharedClient, loadBackendClient } from "./client";
 import { MISSING_CONFIGURATION_MESSAGE } from "./config";
 
 type AuthAnswer = Promise<{ error: { message: string } | null }>;
@@ -19,12 +19,20 @@ export interface CodeAuthClient {
 export const NEW_CODE_SENT = "A new code is on its way to your email.";
 export const ENTER_CODE_MESSAGE = "Enter the code from the email.";
 
-/** The address a code was last mailed to in this page load, for the confirmation page. */
-export const pendingConfirmation = signal<string | null>(null, { name: "pendingConfirmation" });
+/**
+ * The address a code was last mailed to in this page load, handed from the login and sign-up
+ * pages to the confirmation page; built once with the page's routes.
+ */
+export type CodeHandOver = Signal<string | null>;
+
+export function createCodeHandOver(): CodeHandOver {
+  return signal<string | null>(null, { name: "pendingConfirmation" });
+}
 
 export interface CodeFormDeps {
   navigate(target: string, options?: NavigateOptions): unknown;
   client?: () => CodeAuthClient | null;
+  handOver: CodeHandOver;
 }
 
 const messageOf = (error: unknown) =>
@@ -44,7 +52,8 @@ async function ask(client: () => CodeAuthClient | null, call: (c: CodeAuthClient
 }
 
 export function createCodeForm(deps: CodeFormDeps) {
-  const client = deps.client ?? (createClient as () => CodeAuthClient | null);
+  const client = deps.client ?? (sharedClient as () => CodeAuthClient | null);
+  const pendingConfirmation = deps.handOver;
   const email = signal(pendingConfirmation.peek() ?? "");
   const code = signal("");
   const error = signal<string | null>(null);

@@ -1,10 +1,11 @@
 // What the player screens use of accounts and the cloud.
-export { startAccount } from "./account";
-export { createClient, isBackendConfigured } from "./client";
+export { createAccount, type Account } from "./account";
+export { AccountContext, useAccount } from "./account-context";
+export type { AccountState } from "./account-state";
+export { isBackendConfigured, sharedClient } from "./client";
 export {
   cloudFeaturesShown,
   cloudOnlyPlaylists,
-  cloudPlaylists,
   isSynced,
   refreshCloudPlaylists,
 } from "./cloud-list";
@@ -20,10 +21,9 @@ export {
 } from "./cloud-components";
 export { CloudConflictDialog } from "./cloud-conflict-view";
 export { deleteCloudPlaylist } from "./cloud-delete";
-export { cloudNotices, dismissCloudNotices } from "./cloud-notices";
+export { dismissCloudNotices } from "./cloud-notices";
 export {
   downloadCloudPlaylist,
-  downloadingPlaylistId,
   listCloudPlaylists,
   sendCloudPlaylistToSession,
 } from "./cloud-playlists";
@@ -32,9 +32,8 @@ export {
   confirmCloudReplace,
   dismissCloudReplace,
   requestCloudUpload,
-  uploadReplaceRequest,
 } from "./cloud-upload-request";
-export { handleSignOut, previewUser, signedInUser } from "./session";
+export { handleSignOut, previewUser } from "./signed-in-user";
 export { LoginPage } from "./login-page";
 export { SignupPage } from "./signup-page";
 export { SignupSuccessPage } from "./signup-success-page";

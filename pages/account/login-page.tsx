@@ -1,18 +1,20 @@
 import { useSignal } from "@preact/signals";
-import { KeyRound, Lock, Mail } from "lucide-preact";
+import { KeyRound, Lock } from "lucide-preact";
 import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
 import { createLoginForm, UNCONFIRMED_MESSAGE } from "./auth-forms";
-import { AuthFormCard, Field } from "./auth-layout";
+import type { CodeHandOver } from "./code-confirmation";
+import { AuthFormCard, EmailField, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 import { buildConfig } from "./config";
 
-export function LoginPage() {
+export function LoginPage({ handOver }: { handOver: CodeHandOver }) {
   const navigator = useNavigator();
   const form = useSignal(
     createLoginForm({
       navigate: (target, options) => navigator.navigate(target, options),
+      handOver,
     }),
   ).peek();
 
@@ -63,15 +65,7 @@ export function LoginPage() {
     >
       {sentTo === null ? (
         <>
-          <Field
-            id="email"
-            label="Email"
-            type="email"
-            icon={Mail}
-            placeholder="Enter your email"
-            value={form.email}
-            autoComplete="email"
-          />
+          <EmailField value={form.email} />
           <Field
             id="password"
             label="Password"

@@ -1,17 +1,19 @@
 import { useSignal } from "@preact/signals";
-import { Lock, Mail, User } from "lucide-preact";
+import { Lock, User } from "lucide-preact";
 import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
 import { createSignupForm, pageOrigin } from "./auth-forms";
-import { AuthFormCard, Field } from "./auth-layout";
+import type { CodeHandOver } from "./code-confirmation";
+import { AuthFormCard, EmailField, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
 
-export function SignupPage() {
+export function SignupPage({ handOver }: { handOver: CodeHandOver }) {
   const navigator = useNavigator();
   const form = useSignal(
     createSignupForm({
       navigate: (target, options) => navigator.navigate(target, options),
+      handOver,
       // Read at submit time only: the page is also rendered at build time, without a location.
       get origin() {
         return pageOrigin(location);
@@ -46,15 +48,7 @@ export function SignupPage() {
         value={form.fullName}
         autoComplete="name"
       />
-      <Field
-        id="email"
-        label="Email"
-        type="email"
-        icon={Mail}
-        placeholder="Enter your email"
-        value={form.email}
-        autoComplete="email"
-      />
+      <EmailField value={form.email} />
       <Field
         id="password"
         label="Password"

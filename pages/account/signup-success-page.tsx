@@ -3,17 +3,20 @@ import { KeyRound, Mail } from "lucide-preact";
 import { useEffect } from "preact/hooks";
 import { Link } from "../frame/link";
 import { useNavigator } from "../frame/navigator-context";
-import { ErrorBox, AuthLayout, Field } from "./auth-layout";
+import { AuthForm, AuthLayout, EmailField, ErrorBox, Field } from "./auth-layout";
 import { installAutomationHooks } from "./automation-hooks";
-import { createCodeForm, pendingConfirmation } from "./code-confirmation";
+import { createCodeForm, type CodeHandOver } from "./code-confirmation";
 
-export function SignupSuccessPage() {
+export function SignupSuccessPage({ handOver }: { handOver: CodeHandOver }) {
   const navigator = useNavigator();
   const form = useSignal(
-    createCodeForm({ navigate: (target, options) => navigator.navigate(target, options) }),
+    createCodeForm({
+      navigate: (target, options) => navigator.navigate(target, options),
+      handOver,
+    }),
   ).peek();
   // Opened without a sign-up in this page load, the page asks for the address too.
-  const askEmail = useSignal(pendingConfirmation.peek() === null).peek();
+  const askEmail = useSignal(handOver.peek() === null).peek();
   useEffect(() => installAutomationHooks(), []);
   const busy = form.submitting.value;
   return (
@@ -33,25 +36,15 @@ export function SignupSuccessPage() {
             {form.notice.value}
           </p>
         )}
-        <form
-          class="auth-form auth-code-form"
-          onSubmit={(event) => {
-            event.preventDefault();
-            // The form shows a refused code as its error.
-            void form.submit();
-          }}
+        <AuthForm
+          class="auth-code-form"
+          submitting={busy}
+          submitLabel="Verify Code"
+          busyLabel="Verifying..."
+          // The form shows a refused code as its error.
+          onSubmit={() => void form.submit()}
         >
-          {askEmail && (
-            <Field
-              id="email"
-              label="Email"
-              type="email"
-              icon={Mail}
-              placeholder="Enter your email"
-              value={form.email}
-              autoComplete="email"
-            />
-          )}
+          {askEmail && <EmailField value={form.email} />}
           <Field
             id="code"
             label="Confirmation Code"
@@ -61,10 +54,7 @@ export function SignupSuccessPage() {
             value={form.code}
             autoComplete="one-time-code"
           />
-          <button type="submit" class="auth-submit" disabled={busy}>
-            {busy ? "Verifying..." : "Verify Code"}
-          </button>
-        </form>
+        </AuthForm>
         <button
           type="button"
           class="auth-text-button"

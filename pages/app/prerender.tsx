@@ -2,7 +2,10 @@
 import type { PageAssets } from "../frame/document";
 import type { PageFile } from "../frame/page-set";
 import { buildRoutesOf, pageFilesOf, renderRoutesOf, type BuildRoute } from "../frame/prerender";
-import { appRoutes } from "./routes";
+import { createAppRoutes } from "./routes";
+
+// The build renders one page load of every route.
+const appRoutes = createAppRoutes();
 
 export type { BuildRoute };
 

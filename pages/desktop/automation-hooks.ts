@@ -3,7 +3,7 @@
 // `AUTOMATION_BUILD` is false, every guarded call goes, and no hook's name is left in it.
 
 /** What a test may read on the window in the automation build, and nowhere else. */
-export type AutomationHook = "rivoLevelling" | "rivoLibrary" | "rivoAccount";
+export type AutomationHook = "rivoLevelling" | "rivoLibrary" | "rivoPlayerAccount" | "rivoAccount";
 
 export const AUTOMATION_BUILD = import.meta.env.VITE_RIVO_AUTOMATION_HOOKS === "true";
 

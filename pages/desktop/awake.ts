@@ -3,7 +3,7 @@
 // screen's blanking meanwhile. A sleep that comes anyway (the lid closed) is told to the page
 // before it happens: what sounds fades out over one second and the session pauses, as "Stop
 // All" does; on waking, every screen says why the session is paused.
-import { effect, signal, type ReadonlySignal } from "@preact/signals-core";
+import { effect, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
 import type { SessionState } from "../playback/session/session-snapshot";
 import { shellBridge } from "./shell-bridge";
 
@@ -95,14 +95,12 @@ export function watchAwake(engine: AwakeEngine, post: Post | null): AwakeWatch {
   };
 }
 
-/** The page's one watch, for the notice on every screen. */
-const current = signal<AwakeWatch | null>(null);
-export const awakeWatch: ReadonlySignal<AwakeWatch | null> = current;
-
-/** Reports to the shell and hears its sleep events. */
+/** Reports to the shell and hears its sleep events; `current` holds the watch while it runs, for
+ * the notice on every screen. */
 export function startAwakeBridge(
   engine: AwakeEngine,
   win: Window,
+  current: Signal<AwakeWatch | null>,
   post: Post | null = awakeShellPost(win),
 ): () => void {
   const watch = watchAwake(engine, post);

@@ -3,7 +3,7 @@
 // The choice is kept in the page's local storage with the output's name as the coach saw it, so
 // that an output gone mid-session is still named on every screen while the sound plays on where
 // the system falls back, until it comes back and the sound returns to it.
-import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
+import { computed, signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
 import { shellBridge } from "./shell-bridge";
 
 export interface SoundOutput {
@@ -145,11 +145,12 @@ export function createSoundOutputs(win: Window, storage: ChoiceStorage | null): 
   };
 }
 
-/** The page's one model, for Settings and the notice on every screen. */
-const current = signal<SoundOutputs | null>(null);
-export const soundOutputs: ReadonlySignal<SoundOutputs | null> = current;
-
-export function startSoundOutputs(win: Window, storage: ChoiceStorage | null): () => void {
+/** `current` holds the model while it runs, for Settings and the notice on every screen. */
+export function startSoundOutputs(
+  win: Window,
+  storage: ChoiceStorage | null,
+  current: Signal<SoundOutputs | null>,
+): () => void {
   const model = createSoundOutputs(win, storage);
   current.value = model;
   return () => {

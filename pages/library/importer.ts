@@ -22,7 +22,7 @@ import {
   type ImportServices,
   type Note,
   type Probed,
-} from "./import";
+} from "./import-steps";
 import type { ImportReport, Skipped } from "./import-report";
 import { createLimiter, mapLimited } from "./limiter";
 import type { SavedPlaylistOperations } from "./saved-playlists";

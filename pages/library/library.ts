@@ -4,7 +4,7 @@
 // and the release of unused audio URLs). Nothing of it lives in a module; tests build their own.
 import { createCollections, type Collections } from "./collections";
 import type { LocalDatabase } from "./database";
-import { createBrowserImportServices, type ImportServices } from "./import";
+import { createBrowserImportServices, type ImportServices } from "./import-steps";
 import { createImportReport, type ImportReport } from "./import-report";
 import { createImporter, type Importer } from "./importer";
 import { correctDuration } from "./measured-duration";

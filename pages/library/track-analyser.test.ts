@@ -57,6 +57,23 @@ function harness(failing = new Set<string>(), concurrency?: number) {
 }
 
 describe("the track analyser", () => {
+  it("says when the listed tracks are measured, or could not be, whatever else waits", async () => {
+    const { analyser, release } = harness(new Set(["b"]));
+    analyser.request([track("z")]);
+    let done = false;
+    const waiting = analyser.measured([track("a"), track("b")]).then(() => (done = true));
+    await release(); // z, not listed
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(done).toBe(false);
+    await release(); // a
+    await release(); // b fails
+    await waiting;
+    expect(analyser.analysisOf(track("a"))?.loudnessLufs).toBe(-20);
+    expect(analyser.analysisOf(track("b"))).toBeNull();
+    // Known already: at once.
+    await analyser.measured([track("a"), track("b")]);
+  });
+
   it("measures one track at a time, each once, skipping tracks that carry a measurement", async () => {
     const { analyser, decodes, release, mostHeld } = harness();
     const stored = track("s", measured(-9));

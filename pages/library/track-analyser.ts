@@ -21,6 +21,8 @@ export interface TrackAnalyser {
   request(tracks: readonly Track[]): void;
   /** The track's analysis: its own fields, else one measured since; null while unknown. */
   analysisOf(track: (AnalysisFields & { id: string }) | null | undefined): AudioAnalysis | null;
+  /** Queues the listed tracks and resolves once each is measured or could not be. */
+  measured(tracks: readonly Track[]): Promise<void>;
   /** Resolves once nothing is waiting (tests, benchmarks). */
   idle(): Promise<void>;
   stop(): void;
@@ -37,6 +39,8 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
   const lanes = new Set<Promise<void>>();
   const measuring = new Set<string>();
   let stopped = false;
+  /** Called after each track's measuring ends, however it ended. */
+  const afterEach = new Set<() => void>();
 
   async function measureOne(track: Track): Promise<void> {
     const analysis = await options.measure(track.file, track.durationSeconds);
@@ -61,6 +65,7 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
         logError(`Could not measure the loudness of ${track.fileName}:`, error);
       } finally {
         measuring.delete(track.id);
+        for (const call of [...afterEach]) call();
       }
     }
   }
@@ -85,18 +90,34 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
     return measured ?? null;
   }
 
+  function request(tracks: readonly Track[]): void {
+    if (stopped) return;
+    for (const track of tracks) {
+      const known = results.value.has(track.id) || failed.has(track.id);
+      // A track measured before the silence was measured is measured once more for it.
+      if (isFullyAnalysed(track) || known || measuring.has(track.id)) continue;
+      if (!waiting.has(track.id)) waiting.set(track.id, track);
+    }
+    startLanes();
+  }
+
   return {
     results,
     analysisOf,
-    request(tracks) {
-      if (stopped) return;
-      for (const track of tracks) {
-        const known = results.value.has(track.id) || failed.has(track.id);
-        // A track measured before the silence was measured is measured once more for it.
-        if (isFullyAnalysed(track) || known || measuring.has(track.id)) continue;
-        if (!waiting.has(track.id)) waiting.set(track.id, track);
-      }
-      startLanes();
+    request,
+    measured(tracks) {
+      request(tracks);
+      const open = () =>
+        !stopped && tracks.some((track) => waiting.has(track.id) || measuring.has(track.id));
+      if (!open()) return Promise.resolve();
+      return new Promise((done) => {
+        const check = () => {
+          if (open()) return;
+          afterEach.delete(check);
+          done();
+        };
+        afterEach.add(check);
+      });
     },
     async idle() {
       while (lanes.size > 0) await Promise.all(lanes);
@@ -104,6 +125,7 @@ export function createTrackAnalyser(options: TrackAnalyserOptions): TrackAnalyse
     stop() {
       stopped = true;
       waiting.clear();
+      for (const call of [...afterEach]) call();
     },
   };
 }

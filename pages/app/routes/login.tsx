@@ -1,5 +1,9 @@
+import type { CodeHandOver } from "../../account/code-confirmation";
 import { LoginPage } from "../../account/login-page";
 
-export function LoginRoute() {
-  return <LoginPage />;
+/** The route, with the page load's hand-over between the account pages. */
+export function loginRoute(handOver: CodeHandOver) {
+  return function LoginRoute() {
+    return <LoginPage handOver={handOver} />;
+  };
 }

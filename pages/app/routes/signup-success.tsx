@@ -1,5 +1,9 @@
+import type { CodeHandOver } from "../../account/code-confirmation";
 import { SignupSuccessPage } from "../../account/signup-success-page";
 
-export function SignupSuccessRoute() {
-  return <SignupSuccessPage />;
+/** The route, with the page load's hand-over between the account pages. */
+export function signupSuccessRoute(handOver: CodeHandOver) {
+  return function SignupSuccessRoute() {
+    return <SignupSuccessPage handOver={handOver} />;
+  };
 }

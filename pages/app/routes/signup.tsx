@@ -1,5 +1,9 @@
+import type { CodeHandOver } from "../../account/code-confirmation";
 import { SignupPage } from "../../account/signup-page";
 
-export function SignupRoute() {
-  return <SignupPage />;
+/** The route, with the page load's hand-over between the account pages. */
+export function signupRoute(handOver: CodeHandOver) {
+  return function SignupRoute() {
+    return <SignupPage handOver={handOver} />;
+  };
 }

@@ -2,6 +2,7 @@ import { createContext } from "preact";
 import { useContext } from "preact/hooks";
 import type { Library } from "../../library/library";
 import type { PlayerCore } from "../../playback/player-core";
+import type { ScreenStores } from "./screen-stores";
 
 export const PlayerCoreContext = createContext<PlayerCore | null>(null);
 
@@ -19,4 +20,13 @@ export function useLibrary(): Library {
   const library = useContext(LibraryContext);
   if (!library) throw new Error("useLibrary outside the player screen");
   return library;
+}
+
+export const ScreenStoresContext = createContext<ScreenStores | null>(null);
+
+/** The screens' own state, built with the player; the screens render only once it exists. */
+export function useScreens(): ScreenStores {
+  const screens = useContext(ScreenStoresContext);
+  if (!screens) throw new Error("useScreens outside the player screen");
+  return screens;
 }

@@ -9,7 +9,7 @@ import {
   serialisePreferences,
   type Preferences,
 } from "./preferences";
-import { activePage, compactSection } from "./screen-state";
+import type { ScreenPages } from "./screen-state";
 
 export type PreferenceStorage = Pick<Storage, "getItem" | "setItem">;
 
@@ -33,9 +33,9 @@ export function readPreferences(storage: PreferenceStorage | null): Preferences 
 }
 
 /** Shows the page and the tab the coach last had. */
-export function restoreScreen(preferences: Preferences): void {
-  activePage.value = preferences.page;
-  compactSection.value = preferences.section;
+export function restoreScreen(preferences: Preferences, pages: ScreenPages): void {
+  pages.activePage.value = preferences.page;
+  pages.compactSection.value = preferences.section;
 }
 
 /**
@@ -43,12 +43,21 @@ export function restoreScreen(preferences: Preferences): void {
  * screens show. Every change is already written as it happens; the press makes sure of it. False
  * while no record is kept (no storage) or when the storage refuses.
  */
-export const savedSettings = { saveNow: (): boolean => false };
+export interface SavedSettings {
+  saveNow(): boolean;
+}
+
+/** The page's "Save Settings", which does nothing until the record is kept. */
+export function createSavedSettings(): SavedSettings {
+  return { saveNow: () => false };
+}
 
 /** Writes the record on every change of a value it holds; returns the stop. */
 export function keepPreferences(
   storage: PreferenceStorage | null,
   core: Pick<PlayerCore, "settings" | "engine">,
+  pages: Pick<ScreenPages, "activePage" | "compactSection">,
+  savedSettings: SavedSettings,
 ): () => void {
   if (!storage) return () => {};
   let written: string | null = null;
@@ -56,8 +65,8 @@ export function keepPreferences(
     serialisePreferences({
       settings: core.settings.settings.value,
       volume: core.engine.state.volume.value,
-      page: activePage.value,
-      section: compactSection.value,
+      page: pages.activePage.value,
+      section: pages.compactSection.value,
     });
   const write = (text: string): boolean => {
     try {

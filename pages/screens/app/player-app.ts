@@ -1,6 +1,12 @@
 // Starts everything the player page owns, in the page's own window, and stops it again.
 import { effect, untracked } from "@preact/signals-core";
-import { startAccount } from "../../account";
+import {
+  createAccount,
+  deleteCloudPlaylist,
+  isSynced,
+  sharedClient,
+  type Account,
+} from "../../account";
 import { createFileMeasures, measuringWorkers, poolMeasure } from "../../library/analysis-browser";
 import { startAnalysisSync } from "../../library/analysis-sync";
 import { createLocalDatabase, DATABASE_NAME } from "../../library/database";
@@ -18,18 +24,16 @@ import {
   type SessionKeys,
 } from "../../playback/inputs/session-keys";
 import { listenForSpaceKey } from "../../playback/inputs/space-key";
-import { closeCoachView, coachViewShown, openCoachView } from "../coach/coach-state";
 import { dialogOpen, listenForDialogKeys } from "../dialogs/dialog-keys";
 import { keepFocus } from "./focus-keeper";
-import { replaceRequest } from "../dialogs/playlist-dialogs";
-import { layout, watchViewport } from "../layout/viewport";
 import {
   keepPreferences,
   localPreferenceStorage,
   readPreferences,
   restoreScreen,
 } from "./kept-preferences";
-import { followNarrowLayout, followWideLayout } from "./screen-state";
+import { createScreenStores, type ScreenStores } from "./screen-stores";
+import type { FullscreenDocument } from "../coach/fullscreen-mode";
 import { guardWindowDrops } from "../library/drop-zone";
 import { listenForDesktopDrops } from "../library/desktop-drops";
 import { keepAwakeWhileRunning } from "../session/wake-lock";
@@ -45,6 +49,8 @@ export interface PlayerApp {
   quit: QuitWhileStoring;
   core: PlayerCore;
   keys: SessionKeys;
+  screens: ScreenStores;
+  account: Account;
   dispose(): void;
 }
 
@@ -79,25 +85,36 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
     volume: kept.volume,
     analyser,
   });
-  restoreScreen(kept);
+  const account = createAccount({ client: sharedClient });
+  const screens = createScreenStores({
+    fullscreen: win.document as FullscreenDocument,
+    shell: win,
+    cloud: {
+      isSynced: (id) => isSynced(account, id),
+      deleteFromCloud: (id, name) => deleteCloudPlaylist(account, id, name),
+    },
+  });
+  restoreScreen(kept, screens.pages);
+  stops.push(() => screens.dispose());
   stops.push(() => core.dispose());
   stops.push(library.start());
   const quit = createQuitWhileStoring(library.database, shellQuitPort(win));
   stops.push(() => quit.dispose());
   stops.push(startAnalysisSync(library, analyser));
-  stops.push(keepPreferences(storage, core));
+  stops.push(keepPreferences(storage, core, screens.pages, screens.savedSettings));
   // A countdown's next track and a playlist awaiting "Yes, Replace" must still play when they do.
   stops.push(
     library.urls.holdTrackUrls(() => [
       core.engine.state.pendingStep.value?.track,
-      ...(replaceRequest.value?.tracks ?? []),
+      ...(screens.playlistDialogs.replaceRequest.value?.tracks ?? []),
     ]),
   );
   stops.push(listenForSpaceKey(win, core.router, () => dialogOpen(win.document)));
   const keys = createSessionKeys({
     engine: core.engine,
     router: core.router,
-    toggleCoachView: () => (coachViewShown.peek() ? closeCoachView() : openCoachView()),
+    toggleCoachView: () =>
+      screens.coach.shown.peek() ? screens.coach.close() : screens.coach.open(),
     dialogOpen: () => dialogOpen(win.document),
   });
   stops.push(listenForSessionKeys(win, keys));
@@ -116,40 +133,48 @@ export function startPlayerApp(element: PlaybackElement, win: Window): PlayerApp
         fadeAndPause: () => void core.engine.send({ type: "panicStop" }),
       },
       win,
+      screens.awakeWatch,
     ),
   );
-  stops.push(startSoundOutputs(win, storage));
-  stops.push(watchViewport(win));
+  stops.push(startSoundOutputs(win, storage, screens.soundOutputs));
+  stops.push(screens.viewport.watch(win));
   stops.push(keepFocus(win));
   // Widening mirrors the tab once, as the layout turns wide; later page presses are the coach's.
   let wasWide: boolean | null = null;
   stops.push(
     effect(() => {
-      const wide = layout.value.wide;
-      if (!wide) followNarrowLayout();
-      else if (wasWide !== true) untracked(followWideLayout);
+      const wide = screens.viewport.layout.value.wide;
+      if (!wide) screens.pages.followNarrowLayout();
+      else if (wasWide !== true) untracked(screens.pages.followWideLayout);
       wasWide = wide;
     }),
   );
   stops.push(guardWindowDrops(win));
   stops.push(
-    listenForDesktopDrops(win, {
-      player: (drop) => library.imports.importPlayerDrop(drop),
-      playlists: (drop) => library.imports.importPlaylistsDrop(drop),
-    }),
+    listenForDesktopDrops(
+      win,
+      {
+        player: (drop) => library.imports.importPlayerDrop(drop),
+        playlists: (drop) => library.imports.importPlaylistsDrop(drop),
+      },
+      screens.desktopDrags,
+    ),
   );
   stops.push(keepAwakeWhileRunning(win, core.engine.state.sessionActive));
-  stops.push(startAccount());
+  stops.push(account.start());
   if (AUTOMATION_BUILD) {
     // The account's test hooks read and change the player's own playlists.
     stops.push(exposeForAutomation(win, "rivoLevelling", levellingOf(element, core)));
     stops.push(exposeForAutomation(win, "rivoLibrary", library));
+    stops.push(exposeForAutomation(win, "rivoPlayerAccount", account));
   }
   return {
     library,
     quit,
     core,
     keys,
+    screens,
+    account,
     dispose() {
       for (const stop of stops.reverse()) stop();
     },

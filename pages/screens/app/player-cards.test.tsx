@@ -9,25 +9,32 @@ import {
   setupPlayback,
   type PlaybackHarness,
 } from "../../testing/playback-fakes";
-import { closeCoachView, openCoachView } from "../coach/coach-state";
 import { CoachView } from "../coach/coach-view";
 import { UploadedTracks } from "../library/uploaded-tracks";
 import { NowPlayingCard } from "../now-playing/now-playing-card";
 import { SessionCard } from "../session/session-card";
-import { LibraryContext, PlayerCoreContext } from "./app-context";
+import { LibraryContext, PlayerCoreContext, ScreenStoresContext } from "./app-context";
+import { createScreenStores, type ScreenStores } from "./screen-stores";
 
 let player: PlaybackHarness;
+let screens: ScreenStores;
 
 beforeEach(() => {
   player = setupPlayback();
+  screens = createScreenStores({ fullscreen: null, shell: new EventTarget() });
 });
 
-afterEach(() => player.dispose());
+afterEach(() => {
+  screens.dispose();
+  player.dispose();
+});
 
 const render = (node: preact.VNode) =>
   renderToString(
     <LibraryContext.Provider value={player.library}>
-      <PlayerCoreContext.Provider value={player.core}>{node}</PlayerCoreContext.Provider>
+      <PlayerCoreContext.Provider value={player.core}>
+        <ScreenStoresContext.Provider value={screens}>{node}</ScreenStoresContext.Provider>
+      </PlayerCoreContext.Provider>
     </LibraryContext.Provider>,
   );
 
@@ -104,7 +111,7 @@ describe("a gap on screen", () => {
     await player.engine.send({ type: "start" });
     player.element.end();
     expect(player.state.countdownRemaining.value).toBe(7);
-    openCoachView();
+    screens.coach.open();
     try {
       const card = render(<NowPlayingCard />);
       expect(card.match(/data-text="big-clock"[^>]*>([^<]*)</)?.[1]).toBe(clock);
@@ -112,7 +119,7 @@ describe("a gap on screen", () => {
       expect(coach.includes("data-coach-cover")).toBe(cover);
       expect(coach.includes("Next Track In")).toBe(cover);
     } finally {
-      closeCoachView();
+      screens.coach.close();
     }
   });
 });

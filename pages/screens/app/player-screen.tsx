@@ -15,19 +15,19 @@ import { BottomBar } from "../bottom-bar/bottom-bar";
 import { DialogLayer } from "../dialogs/dialog-layer";
 import { QuitWhileStoringDialog } from "../dialogs/quit-dialog";
 import { CompactLayout, WideLayout } from "../layout/layouts";
-import { layout } from "../layout/viewport";
 import { ImportNotice } from "../ui/import-notice";
 import { KeyHint } from "../ui/key-hint";
 import { NotSavedNotice } from "../ui/not-saved-notice";
 import { UndoBar } from "../ui/undo-bar";
+import { AccountContext } from "../../account";
 import { afterFirstFrame } from "./after-first-frame";
-import { LibraryContext, PlayerCoreContext } from "./app-context";
+import { LibraryContext, PlayerCoreContext, ScreenStoresContext } from "./app-context";
 import { startPlayerApp, type PlayerApp } from "./player-app";
 
 function Screens({ app }: { app: PlayerApp }) {
   return (
     <>
-      {layout.value.wide ? <WideLayout /> : <CompactLayout />}
+      {app.screens.viewport.layout.value.wide ? <WideLayout /> : <CompactLayout />}
       <BottomBar />
       <NotSavedNotice />
       <ImportNotice />
@@ -60,7 +60,11 @@ export function PlayerScreen() {
       {app && (
         <LibraryContext.Provider value={app.library}>
           <PlayerCoreContext.Provider value={app.core}>
-            <Screens app={app} />
+            <ScreenStoresContext.Provider value={app.screens}>
+              <AccountContext.Provider value={app.account}>
+                <Screens app={app} />
+              </AccountContext.Provider>
+            </ScreenStoresContext.Provider>
           </PlayerCoreContext.Provider>
         </LibraryContext.Provider>
       )}

@@ -1,7 +1,12 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setupPlayback, type PlaybackHarness } from "../../testing/playback-fakes";
 import { DEFAULT_SETTINGS, type PlayerSettings } from "../../playback/settings";
-import { keepPreferences, readPreferences, restoreScreen, savedSettings } from "./kept-preferences";
+import {
+  createSavedSettings,
+  keepPreferences,
+  readPreferences,
+  restoreScreen,
+} from "./kept-preferences";
 import {
   DEFAULT_PREFERENCES,
   PREFERENCES_KEY,
@@ -9,7 +14,12 @@ import {
   serialisePreferences,
   type Preferences,
 } from "./preferences";
-import { activePage, compactSection } from "./screen-state";
+import { createScreenPages } from "./screen-state";
+
+// One page's screens and "Save Settings", as the player start makes them.
+const pages = createScreenPages();
+const savedSettings = createSavedSettings();
+const { activePage, compactSection } = pages;
 
 const stored = (record: unknown) => JSON.stringify(record);
 const withSettings = (change: Partial<PlayerSettings>): Preferences => ({
@@ -163,9 +173,9 @@ describe("keeping the record across a start", () => {
     const kept = readPreferences(storage);
     const player = setupPlayback({ settings: kept.settings });
     player.engine.setVolume(kept.volume);
-    restoreScreen(kept);
+    restoreScreen(kept, pages);
     players.push(player);
-    stops.push(keepPreferences(storage, player.core));
+    stops.push(keepPreferences(storage, player.core, pages, savedSettings));
     return player;
   }
 
@@ -230,7 +240,7 @@ describe("keeping the record across a start", () => {
     expect(readPreferences(null)).toEqual(DEFAULT_PREFERENCES);
     const player = setupPlayback();
     players.push(player);
-    keepPreferences(null, player.core)();
+    keepPreferences(null, player.core, pages, savedSettings)();
     expect(player.core.settings.settings.value).toEqual({
       ...DEFAULT_SETTINGS,
       countdownSeconds: 0,
@@ -253,7 +263,7 @@ describe('"Save Settings"', () => {
     const storage = new MemoryStorage();
     const player = setupPlayback();
     stops.push(() => player.dispose());
-    stops.push(keepPreferences(storage, player.core));
+    stops.push(keepPreferences(storage, player.core, pages, savedSettings));
     player.core.settings.stepSetting("gapSeconds", 1);
     storage.items.clear(); // lost since, as a store wiped under the player
     storage.failing = failing;
@@ -266,7 +276,7 @@ describe('"Save Settings"', () => {
   it("keeps nothing where there is no storage, and says so", () => {
     const player = setupPlayback();
     stops.push(() => player.dispose());
-    stops.push(keepPreferences(null, player.core));
+    stops.push(keepPreferences(null, player.core, pages, savedSettings));
     expect(savedSettings.saveNow()).toBe(false);
   });
 });

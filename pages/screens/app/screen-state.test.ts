@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
-import {
-  activePage,
-  compactSection,
-  followNarrowLayout,
-  followWideLayout,
-  type ActivePage,
-  type CompactSection,
-} from "./screen-state";
+import { createScreenPages, type ActivePage, type CompactSection } from "./screen-state";
+
+function pagesAt(page: ActivePage, section: CompactSection) {
+  const pages = createScreenPages();
+  pages.activePage.value = page;
+  pages.compactSection.value = section;
+  return pages;
+}
 
 describe("narrowing the window", () => {
   it.each<[ActivePage, CompactSection, ActivePage, CompactSection]>([
@@ -14,10 +14,9 @@ describe("narrowing the window", () => {
     ["settings", "playlists", "player", "settings"],
     ["player", "settings", "player", "settings"],
   ])("from the %s page (tab %s) shows %s, tab %s", (page, section, nextPage, nextSection) => {
-    activePage.value = page;
-    compactSection.value = section;
-    followNarrowLayout();
-    expect([activePage.value, compactSection.value]).toEqual([nextPage, nextSection]);
+    const pages = pagesAt(page, section);
+    pages.followNarrowLayout();
+    expect([pages.activePage.value, pages.compactSection.value]).toEqual([nextPage, nextSection]);
   });
 });
 
@@ -29,17 +28,15 @@ describe("widening the window", () => {
     // A page chosen in the wide layout stays.
     ["playlists", "settings", "playlists"],
   ])("from the %s page (tab %s) shows the %s page", (page, section, nextPage) => {
-    activePage.value = page;
-    compactSection.value = section;
-    followWideLayout();
-    expect([activePage.value, compactSection.value]).toEqual([nextPage, section]);
+    const pages = pagesAt(page, section);
+    pages.followWideLayout();
+    expect([pages.activePage.value, pages.compactSection.value]).toEqual([nextPage, section]);
   });
 
   it("brings back a kept page after a narrow start", () => {
-    activePage.value = "settings";
-    compactSection.value = "nowplaying";
-    followNarrowLayout();
-    followWideLayout();
-    expect(activePage.value).toBe("settings");
+    const pages = pagesAt("settings", "nowplaying");
+    pages.followNarrowLayout();
+    pages.followWideLayout();
+    expect(pages.activePage.value).toBe("settings");
   });
 });

@@ -1,7 +1,6 @@
 // The strip along the bottom edge: quick gap, back-to-back and rounds, session time and button.
 import { Clock, Repeat, Repeat2, Users } from "lucide-preact";
-import { usePlayer } from "../app/app-context";
-import { layout } from "../layout/viewport";
+import { usePlayer, useScreens } from "../app/app-context";
 import { nothingToPlay } from "../now-playing/now-playing-text";
 import { Stepper, Switch } from "../ui/controls";
 import {
@@ -15,6 +14,8 @@ import {
 } from "./bottom-bar-model";
 
 export function BottomBar() {
+  const screens = useScreens();
+  const { layout } = screens.viewport;
   const { engine, settings, controls, timing, queueStore } = usePlayer();
   const { currentTrack, queue } = queueStore;
   const s = engine.state;

@@ -1,7 +1,6 @@
 // What covers the Coach View: the gap countdown, and above it the session-complete panel.
 import { Check } from "lucide-preact";
-import { usePlayer } from "../app/app-context";
-import { exitCompletedSession } from "./coach-state";
+import { usePlayer, useScreens } from "../app/app-context";
 import { completeFigures, coverDigitSize, coverPosition } from "./coach-text";
 
 export function CountdownCover() {
@@ -36,6 +35,8 @@ export function CountdownCover() {
 }
 
 export function CompletePanel() {
+  const screens = useScreens();
+  const { exitCompletedSession } = screens.coach;
   const { engine, timing, controls } = usePlayer();
   const s = engine.state;
   const summary = completeFigures({

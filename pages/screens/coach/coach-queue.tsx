@@ -1,12 +1,13 @@
 // The Coach View's up-next list: every active track; a press plays, the cross removes.
 import { Check, ListMusic, X } from "lucide-preact";
 import { onRoutineRowKey } from "../ui/row-keys";
-import { usePlayer } from "../app/app-context";
-import { clearOrAsk } from "../queue/clear-request";
-import { removeOrAsk } from "../queue/remove-request";
+import { usePlayer, useScreens } from "../app/app-context";
 import { coachRows } from "./coach-text";
 
 export function CoachQueue() {
+  const screens = useScreens();
+  const { clearOrAsk } = screens.clears;
+  const { removeOrAsk } = screens.removals;
   const { controls, engine, queueOperations, queueStore } = usePlayer();
   const { activeQueue, currentTrack } = queueStore;
   const s = engine.state;

@@ -1,4 +1,5 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
+import { createCoachState } from "./coach-state";
 
 /** The page's document as far as full screen goes; the shell's part is the event it sends. */
 function installDocument() {
@@ -24,49 +25,44 @@ function installDocument() {
       listeners.forEach((l) => l());
     },
   };
-  vi.stubGlobal("document", doc);
   return doc;
 }
 
-async function freshState() {
-  vi.resetModules();
+function freshState() {
   const doc = installDocument();
-  return { doc, state: await import("./coach-state") };
+  return { doc, state: createCoachState(doc) };
 }
 
-afterEach(() => vi.unstubAllGlobals());
-
 describe("fullscreen mode and the Coach View", () => {
-  it("opens the Coach View in full screen, and the same button leaves both", async () => {
-    const { doc, state } = await freshState();
+  it("opens the Coach View in full screen, and the same button leaves both", () => {
+    const { doc, state } = freshState();
     state.toggleFullscreenMode();
-    expect([state.coachViewShown.value, state.fullscreenActive.value]).toEqual([true, true]);
+    expect([state.shown.value, state.fullscreenActive.value]).toEqual([true, true]);
     state.toggleFullscreenMode();
-    expect([state.coachViewShown.value, state.fullscreenActive.value]).toEqual([false, false]);
+    expect([state.shown.value, state.fullscreenActive.value]).toEqual([false, false]);
     expect(doc.exitFullscreen).toHaveBeenCalledTimes(1);
   });
 
   it.each([
-    ["Escape or F11", (s: Awaited<ReturnType<typeof freshState>>) => s.doc.leaveFromOutside()],
-    ["the close button", (s: Awaited<ReturnType<typeof freshState>>) => s.state.closeCoachView()],
+    ["Escape or F11", (s: ReturnType<typeof freshState>) => s.doc.leaveFromOutside()],
+    ["the close button", (s: ReturnType<typeof freshState>) => s.state.close()],
     [
       '"Exit Fullscreen" on the complete panel',
-      (s: Awaited<ReturnType<typeof freshState>>) =>
-        s.state.exitCompletedSession({ send: async () => {} }),
+      (s: ReturnType<typeof freshState>) => s.state.exitCompletedSession({ send: async () => {} }),
     ],
-  ])("leaving by %s closes the view and the full screen", async (_how, leave) => {
-    const fresh = await freshState();
+  ])("leaving by %s closes the view and the full screen", (_how, leave) => {
+    const fresh = freshState();
     fresh.state.toggleFullscreenMode();
     leave(fresh);
-    expect(fresh.state.coachViewShown.value).toBe(false);
+    expect(fresh.state.shown.value).toBe(false);
     expect(fresh.state.fullscreenActive.value).toBe(false);
     expect(fresh.doc.fullscreenElement).toBeNull();
   });
 
-  it("keeps the Coach tab's view in the window: closing it asks nothing of the document", async () => {
-    const { doc, state } = await freshState();
-    state.openCoachView();
-    state.closeCoachView();
+  it("keeps the Coach tab's view in the window: closing it asks nothing of the document", () => {
+    const { doc, state } = freshState();
+    state.open();
+    state.close();
     expect(doc.documentElement.requestFullscreen).not.toHaveBeenCalled();
     expect(doc.exitFullscreen).not.toHaveBeenCalled();
   });

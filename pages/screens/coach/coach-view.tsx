@@ -2,19 +2,20 @@
 // close controls close it, and so does leaving the full screen it was opened in.
 import { ListMusic, Pause, Play, StepBack, StepForward, Volume2, VolumeX, X } from "lucide-preact";
 import type { PlayerCore } from "../../playback/player-core";
-import { usePlayer } from "../app/app-context";
+import { usePlayer, useScreens } from "../app/app-context";
 import { CompactSeekStrip } from "../now-playing/seek-strip-view";
 import { StopAllButton, TempoBadge } from "../ui/routine-controls";
 import { CoachQueue } from "./coach-queue";
 import { beatFlash, routineEnding } from "./coach-beat";
 import { CompletePanel, CountdownCover } from "./coach-overlays";
-import { closeCoachView, coachViewShown } from "./coach-state";
 import { coachText } from "./coach-text";
 import { timerCallAt } from "./timer-call";
 import { moveSlider, sliderValue } from "./coach-volume";
 import "./coach.css";
 
 function Header() {
+  const screens = useScreens();
+  const { close: closeCoachView } = screens.coach;
   const { engine, queueStore } = usePlayer();
   const { currentTrack } = queueStore;
   const muted = engine.state.muted.value;
@@ -44,6 +45,8 @@ function Header() {
 }
 
 function EmptyState() {
+  const screens = useScreens();
+  const { close: closeCoachView } = screens.coach;
   return (
     <div class="coach-empty" data-coach-empty>
       <span class="coach-empty-tile">
@@ -264,6 +267,8 @@ function Content() {
 }
 
 export function CoachView() {
+  const screens = useScreens();
+  const { shown: coachViewShown } = screens.coach;
   const core = usePlayer();
   const { engine, queueStore } = core;
   const { currentTrack, queue } = queueStore;

@@ -1,15 +1,16 @@
 // The compact "Up Next" list: rotated to the current track; press plays, the cross hides.
 import { X } from "lucide-preact";
 import { onRoutineRowKey } from "../ui/row-keys";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { storedListShelf } from "../playlists/playlists-shelf";
-import { askSaveQueue } from "../dialogs/name-dialog";
-import { clearOrAsk } from "../queue/clear-request";
 import { Panel } from "../ui/controls";
 import { RoutineBadges } from "../ui/routine-controls";
 import { rowNumberColour, upNextRows } from "./up-next";
 
 export function UpNextPanel() {
+  const screens = useScreens();
+  const { askSaveQueue } = screens.nameDialog;
+  const { clearOrAsk } = screens.clears;
   const { controls, engine, queueOperations, queueStore, settings } = usePlayer();
   const { persistence } = useLibrary();
   const { activeQueue, currentTrack, queue } = queueStore;

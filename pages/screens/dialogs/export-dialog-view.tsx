@@ -4,19 +4,8 @@ import { Download } from "lucide-preact";
 import { useMemo } from "preact/hooks";
 import { shellBridge } from "../../desktop/shell-bridge";
 import { windowExportPort } from "../../playback/export-run";
-import { usePlayer } from "../app/app-context";
-import {
-  canStartExport,
-  closeExportDialog,
-  exportDialog,
-  exportFileNames,
-  outcomeLines,
-  PREVIEW_NAMES,
-  progressLine,
-  setExportFormat,
-  setStartBeep,
-  startExport,
-} from "./export-dialog";
+import { usePlayer, useScreens } from "../app/app-context";
+import { outcomeLines, PREVIEW_NAMES, progressLine } from "./export-dialog";
 import "./export-dialog.css";
 
 const FORMATS = [
@@ -26,19 +15,22 @@ const FORMATS = [
 
 export function ExportDialog() {
   const { settings, analyser } = usePlayer();
+  const { exports } = useScreens();
+  const { canStart, close, setFormat, setStartBeep } = exports;
   const port = useMemo(() => windowExportPort(window, shellBridge(window)), []);
-  const dialog = exportDialog.value;
+  const dialog = exports.dialog.value;
   if (!dialog) return null;
-  const names = exportFileNames.value;
+  const names = exports.fileNames.value;
   const writing = dialog.phase === "writing";
   const settled = dialog.phase === "done" || dialog.phase === "failed";
   const locked = writing || dialog.phase === "choosing";
   const start = () => {
     const { levelLoudness, levelTargetLufs } = settings.settings.value;
-    void startExport({
+    void exports.start({
       port,
       levelling: { targetLufs: levelTargetLufs, enabled: levelLoudness },
       analysisOf: (track) => analyser.analysisOf(track),
+      measured: (tracks) => analyser.measured(tracks),
     });
   };
   return (
@@ -68,7 +60,7 @@ export function ExportDialog() {
               class={`export-format ${dialog.format === format ? "is-chosen" : ""}`}
               data-export-format={format}
               disabled={locked}
-              onClick={() => setExportFormat(format)}
+              onClick={() => setFormat(format)}
             >
               {label}
             </button>
@@ -129,7 +121,7 @@ export function ExportDialog() {
             class="dialog-button dismiss"
             data-export-close
             disabled={writing}
-            onClick={closeExportDialog}
+            onClick={close}
           >
             {settled ? "Close" : "Cancel"}
           </button>
@@ -137,7 +129,7 @@ export function ExportDialog() {
             type="button"
             class="dialog-button confirm"
             data-export-start
-            disabled={!canStartExport.value}
+            disabled={!canStart.value}
             onClick={start}
           >
             {dialog.phase === "failed" ? "Try Again" : "Export…"}

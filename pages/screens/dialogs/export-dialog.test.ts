@@ -1,20 +1,18 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { beforeEach, describe, expect, it } from "vitest";
 import type { ExportPort } from "../../playback/export-run";
 import { track } from "../../testing/library-fakes";
 import {
-  exportDialog,
-  exportFileNames,
-  openExportDialog,
+  createExportDialogs,
   outcomeLines,
   progressLine,
-  setExportFormat,
-  startExport,
+  type ExportDialogs,
 } from "./export-dialog";
 
 const D = "\u2013";
 
-afterEach(() => {
-  exportDialog.value = null;
+let dialogs: ExportDialogs;
+beforeEach(() => {
+  dialogs = createExportDialogs();
 });
 
 /** A shell whose folder chooser answers `folder` and which writes every routine whole. */
@@ -41,11 +39,12 @@ const deps = (p: ExportPort) => ({
   port: p,
   levelling: { targetLufs: -16, enabled: false },
   analysisOf: () => null,
+  measured: () => Promise.resolve(),
 });
 
 describe("the export dialog", () => {
   it("names the files from each routine's entry and title, in the chosen format", () => {
-    openExportDialog("playlist", "Meet", [
+    dialogs.open("playlist", "Meet", [
       {
         ...track("a", "Firebird"),
         entryGymnast: "Ana Silva",
@@ -54,18 +53,18 @@ describe("the export dialog", () => {
       },
       track("b", "Firebird"),
     ]);
-    expect(exportFileNames.value).toEqual([
+    expect(dialogs.fileNames.value).toEqual([
       `Ana Silva ${D} 12 ${D} Northside ${D} Firebird.mp3`,
       "Firebird.mp3",
     ]);
-    setExportFormat("wav");
-    expect(exportFileNames.value[1]).toBe("Firebird.wav");
+    dialogs.setFormat("wav");
+    expect(dialogs.fileNames.value[1]).toBe("Firebird.wav");
   });
 
   it("a cancelled folder chooser leaves the dialog as it was", async () => {
-    openExportDialog("routine", "Firebird", [track("a")]);
-    await startExport(deps(port(null)));
-    expect(exportDialog.value).toMatchObject({ phase: "setting", folder: null, outcome: null });
+    dialogs.open("routine", "Firebird", [track("a")]);
+    await dialogs.start(deps(port(null)));
+    expect(dialogs.dialog.value).toMatchObject({ phase: "setting", folder: null, outcome: null });
   });
 
   it.each([
@@ -76,11 +75,38 @@ describe("the export dialog", () => {
       line: "“a” was not exported. The folder is full. Nothing half-written was left in the folder. Free some room or choose another folder.",
     },
   ])("says how an export ended: $error", async ({ error, phase, line }) => {
-    openExportDialog("routine", "a", [track("a")]);
-    await startExport(deps(port("STICK", error)));
-    const dialog = exportDialog.value!;
+    dialogs.open("routine", "a", [track("a")]);
+    await dialogs.start(deps(port("STICK", error)));
+    const dialog = dialogs.dialog.value!;
     expect(dialog.phase).toBe(phase);
     expect(outcomeLines(dialog)).toEqual([line]);
+  });
+
+  it("measures a levelled routine before writing it, and writes it at its measured level", async () => {
+    dialogs.open("routine", "a", [track("a")]);
+    const shell = port("STICK");
+    const orders: unknown[] = [];
+    const call = shell.bridge.call;
+    shell.bridge.call = (method, data) => {
+      if (method === "exportRoutine") orders.push(data);
+      return call(method, data);
+    };
+    let measuredNow: () => void = () => {};
+    let loudness: number | null = null;
+    const exporting = dialogs.start({
+      ...deps(shell),
+      levelling: { targetLufs: -16, enabled: true },
+      analysisOf: () => (loudness === null ? null : { loudnessLufs: loudness, truePeakDbtp: -12 }),
+      measured: () => new Promise<void>((done) => (measuredNow = done)),
+    });
+    await new Promise((done) => setTimeout(done, 0));
+    expect(progressLine(dialogs.dialog.value!)).toBe("Measuring loudness before writing…");
+    expect(orders).toEqual([]);
+    loudness = -20;
+    measuredNow();
+    await exporting;
+    expect(dialogs.dialog.value!.phase).toBe("done");
+    expect(orders).toEqual([expect.objectContaining({ gainDb: 4 })]);
   });
 
   it("tells a playlist's routines written before the one that failed", () => {
@@ -103,7 +129,7 @@ describe("the export dialog", () => {
     { progress: 0.3, line: "Writing 2 of 4 · 30 %" },
     { progress: 0.99, line: "Writing 4 of 4 · 99 %" },
   ])("the progress line at $progress", ({ progress, line }) => {
-    openExportDialog("playlist", "Meet", [track("a"), track("b"), track("c"), track("d")]);
-    expect(progressLine({ ...exportDialog.value!, progress })).toBe(line);
+    dialogs.open("playlist", "Meet", [track("a"), track("b"), track("c"), track("d")]);
+    expect(progressLine({ ...dialogs.dialog.value!, progress })).toBe(line);
   });
 });

@@ -1,18 +1,19 @@
 // "Rename Playlist" and "Save as Playlist": one text field, Enter confirms, Escape cancels.
 import { useEffect, useRef } from "preact/hooks";
-import { useLibrary, usePlayer } from "../app/app-context";
-import {
-  dismissName,
-  NAME_DIALOG_TEXT,
-  nameProblem,
-  nameRequest,
-  nameText,
-  shownNameProblem,
-  submitName,
-  typeName,
-} from "./name-dialog";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
+import { NAME_DIALOG_TEXT } from "./name-dialog";
 
 export function NameDialog() {
+  const screens = useScreens();
+  const {
+    dismissName,
+    nameProblem,
+    nameRequest,
+    nameText,
+    shownNameProblem,
+    submitName,
+    typeName,
+  } = screens.nameDialog;
   const { queueStore } = usePlayer();
   const { playlists } = useLibrary();
   const field = useRef<HTMLInputElement>(null);

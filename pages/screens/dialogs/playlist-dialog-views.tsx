@@ -1,32 +1,16 @@
 // The saved playlists' dialogs. Names are user text and always rendered as text.
 import { CloudUpload, ListMusic, Trash2 } from "lucide-preact";
-import {
-  confirmCloudReplace,
-  dismissCloudReplace,
-  uploadPlaylistToCloud,
-  uploadReplaceRequest,
-} from "../../account";
+import { confirmCloudReplace, dismissCloudReplace, uploadPlaylistToCloud } from "../../account";
 import { useEffect, useRef } from "preact/hooks";
 import { deletePlaylistWithUndo } from "../../library/undoable-edits";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { Confirmation } from "./confirmation";
-import {
-  canCreate,
-  cancelCreateDialog,
-  confirmDelete,
-  confirmReplace,
-  createDialogOpen,
-  createDialogText,
-  deleteCloudCopy,
-  deleteOffersCloud,
-  deleteRequest,
-  dismissDelete,
-  dismissReplace,
-  replaceRequest,
-  submitCreateDialog,
-} from "./playlist-dialogs";
+import { useAccount } from "../../account";
 
 export function CreatePlaylistDialog() {
+  const screens = useScreens();
+  const { canCreate, cancelCreateDialog, createDialogOpen, createDialogText, submitCreateDialog } =
+    screens.playlistDialogs;
   const { playlists } = useLibrary();
   const field = useRef<HTMLInputElement>(null);
   const open = createDialogOpen.value;
@@ -70,6 +54,8 @@ export function CreatePlaylistDialog() {
 }
 
 export function ReplacePlaylistDialog() {
+  const screens = useScreens();
+  const { confirmReplace, dismissReplace, replaceRequest } = screens.playlistDialogs;
   const { queueOperations } = usePlayer();
   const request = replaceRequest.value;
   if (!request) return null;
@@ -90,6 +76,9 @@ export function ReplacePlaylistDialog() {
 }
 
 export function DeletePlaylistDialog() {
+  const screens = useScreens();
+  const { confirmDelete, deleteCloudCopy, deleteOffersCloud, deleteRequest, dismissDelete } =
+    screens.playlistDialogs;
   const library = useLibrary();
   const request = deleteRequest.value;
   if (!request) return null;
@@ -129,8 +118,9 @@ export function DeletePlaylistDialog() {
 
 /** Uploading a playlist the cloud already holds replaces that copy; the coach says so first. */
 export function ReplaceCloudPlaylistDialog() {
+  const account = useAccount();
   const { savedPlaylists } = useLibrary();
-  const request = uploadReplaceRequest.value;
+  const request = account.uploadReplaceRequest.value;
   if (!request) return null;
   return (
     <Confirmation
@@ -140,8 +130,10 @@ export function ReplaceCloudPlaylistDialog() {
       heading="Replace Cloud Playlist?"
       dismissLabel="Cancel"
       confirmLabel="Yes, Replace"
-      onDismiss={dismissCloudReplace}
-      onConfirm={() => confirmCloudReplace((id) => uploadPlaylistToCloud(savedPlaylists, id))}
+      onDismiss={() => dismissCloudReplace(account)}
+      onConfirm={() =>
+        confirmCloudReplace(account, (id) => uploadPlaylistToCloud(account, savedPlaylists, id))
+      }
     >
       {`Uploading "${request.name}" will replace the copy of it in the cloud.`}
     </Confirmation>

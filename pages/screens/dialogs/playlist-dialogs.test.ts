@@ -1,6 +1,5 @@
 import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { cloudPlaylists } from "../../account/cloud-state";
 import { createCollections, type Collections } from "../../library/collections";
 import {
   createSavedPlaylistOperations,
@@ -9,26 +8,7 @@ import {
 import { createQueueStore, type QueueStore } from "../../library/queue-store";
 import type { Playlist, Track } from "../../library/track";
 import { makeTracks } from "../../testing/playback-fakes";
-import {
-  askDelete,
-  askReplace,
-  cancelCreateDialog,
-  confirmDelete,
-  confirmReplace,
-  createDialogOpen,
-  createDialogText,
-  deleteCloudCopy,
-  deleteOffersCloud,
-  deleteRequest,
-  dismissDelete,
-  dismissReplace,
-  loadOrAsk,
-  openCreateDialog,
-  replaceRequest,
-  resetPlaylistDialogs,
-  sendOrAsk,
-  submitCreateDialog,
-} from "./playlist-dialogs";
+import { createPlaylistDialogs, type PlaylistDialogs } from "./playlist-dialogs";
 
 const playlist = (id: string, tracks = "ab"): Playlist => ({
   id,
@@ -41,40 +21,41 @@ const loading = {
   loadPlaylist: (name: string, tracks: readonly Track[]) => store.setQueue(tracks, name),
 };
 
+let dialogs: PlaylistDialogs;
 let savedPlaylists: Collections["savedPlaylists"];
 let playlists: SavedPlaylistOperations;
 beforeEach(() => {
   const collections = createCollections();
   savedPlaylists = collections.savedPlaylists;
   playlists = createSavedPlaylistOperations(collections);
-  resetPlaylistDialogs();
+  dialogs = createPlaylistDialogs();
   store = createQueueStore();
 });
 
 describe("Create New Playlist", () => {
   it("creates a trimmed name, then empties the field and closes", () => {
-    openCreateDialog();
-    createDialogText.value = "  Warm-up  ";
-    submitCreateDialog(playlists);
+    dialogs.openCreateDialog();
+    dialogs.createDialogText.value = "  Warm-up  ";
+    dialogs.submitCreateDialog(playlists);
     expect(savedPlaylists.value.map((p) => p.name)).toEqual(["Warm-up"]);
-    expect(createDialogText.value).toBe("");
-    expect(createDialogOpen.value).toBe(false);
+    expect(dialogs.createDialogText.value).toBe("");
+    expect(dialogs.createDialogOpen.value).toBe(false);
   });
 
   it("refuses a blank name and stays open", () => {
-    openCreateDialog();
-    createDialogText.value = "   ";
-    submitCreateDialog(playlists);
+    dialogs.openCreateDialog();
+    dialogs.createDialogText.value = "   ";
+    dialogs.submitCreateDialog(playlists);
     expect(savedPlaylists.value).toEqual([]);
-    expect(createDialogOpen.value).toBe(true);
+    expect(dialogs.createDialogOpen.value).toBe(true);
   });
 
   it("keeps the typed text after Cancel", () => {
-    openCreateDialog();
-    createDialogText.value = "Beam";
-    cancelCreateDialog();
-    openCreateDialog();
-    expect(createDialogText.value).toBe("Beam");
+    dialogs.openCreateDialog();
+    dialogs.createDialogText.value = "Beam";
+    dialogs.cancelCreateDialog();
+    dialogs.openCreateDialog();
+    expect(dialogs.createDialogText.value).toBe("Beam");
   });
 });
 
@@ -86,10 +67,10 @@ describe("Load", () => {
 
   it("replaces the queue at once when nothing runs", () => {
     const list = playlist("p");
-    loadOrAsk(list, idle(), loading);
+    dialogs.loadOrAsk(list, idle(), loading);
     expect(store.queue.value).toEqual(list.tracks);
     expect(store.queueName.value).toBe("List p");
-    expect(replaceRequest.value).toBeNull();
+    expect(dialogs.replaceRequest.value).toBeNull();
   });
 
   it.each([
@@ -97,16 +78,16 @@ describe("Load", () => {
     ["in a session", { isPlaying: signal(false), sessionActive: signal(true) }],
   ])("asks first while %s", (_, state) => {
     const list = playlist("p");
-    loadOrAsk(list, state, loading);
+    dialogs.loadOrAsk(list, state, loading);
     expect(store.queue.value).toEqual([]);
-    expect(replaceRequest.value).toEqual({
+    expect(dialogs.replaceRequest.value).toEqual({
       name: "List p",
       tracks: list.tracks,
     });
   });
 
   it("does nothing for an empty playlist", () => {
-    loadOrAsk(playlist("p", ""), idle(), loading);
+    dialogs.loadOrAsk(playlist("p", ""), idle(), loading);
     expect(store.queueName.value).not.toBe("List p");
   });
 });
@@ -114,18 +95,18 @@ describe("Load", () => {
 describe("Replace Current Playlist?", () => {
   it("replaces with the list as it was when asked", () => {
     const list = playlist("p");
-    askReplace(list);
+    dialogs.askReplace(list);
     const replace = vi.fn();
-    confirmReplace({ replaceQueueWithPlaylist: replace });
+    dialogs.confirmReplace({ replaceQueueWithPlaylist: replace });
     expect(replace).toHaveBeenCalledWith("List p", list.tracks);
-    expect(replaceRequest.value).toBeNull();
+    expect(dialogs.replaceRequest.value).toBeNull();
   });
 
   it("Cancel changes nothing", () => {
-    askReplace(playlist("p"));
-    dismissReplace();
+    dialogs.askReplace(playlist("p"));
+    dialogs.dismissReplace();
     const replace = vi.fn();
-    confirmReplace({ replaceQueueWithPlaylist: replace });
+    dialogs.confirmReplace({ replaceQueueWithPlaylist: replace });
     expect(replace).not.toHaveBeenCalled();
   });
 });
@@ -138,9 +119,11 @@ describe("Send to Session", () => {
     store.setQueue(makeTracks(queued));
     const list = playlist("p");
     const replace = vi.fn();
-    sendOrAsk(list, store.queue, { replaceQueueWithPlaylist: replace });
+    dialogs.sendOrAsk(list, store.queue, { replaceQueueWithPlaylist: replace });
     expect(replace.mock.calls).toEqual(asks ? [] : [["List p", list.tracks]]);
-    expect(replaceRequest.value).toEqual(asks ? { name: "List p", tracks: list.tracks } : null);
+    expect(dialogs.replaceRequest.value).toEqual(
+      asks ? { name: "List p", tracks: list.tracks } : null,
+    );
   });
 });
 
@@ -150,11 +133,11 @@ describe("Delete Playlist?", () => {
     const second = { ...playlist("b"), name: first.name };
     savedPlaylists.value = [first, second];
     store.setQueue(second.tracks);
-    askDelete(second);
-    confirmDelete(playlists);
+    dialogs.askDelete(second);
+    dialogs.confirmDelete(playlists);
     expect(savedPlaylists.value).toEqual([first]);
     expect(store.queue.value).toEqual(second.tracks);
-    expect(deleteRequest.value).toBeNull();
+    expect(dialogs.deleteRequest.value).toBeNull();
   });
 });
 
@@ -172,26 +155,26 @@ describe("Delete Playlist? for a playlist also in the cloud", () => {
   ])("$case", ({ inCloud, ticked, offered, cloud }) => {
     const list = playlist("p");
     savedPlaylists.value = [list];
-    cloudPlaylists.value = inCloud
-      ? [{ id: "p", name: list.name, track_order: [], created_at: "" }]
-      : [];
-    askDelete(list);
-    expect(deleteCloudCopy.value).toBe(false);
-    expect(deleteOffersCloud.value).toBe(offered);
-    deleteCloudCopy.value = ticked;
+    dialogs = createPlaylistDialogs({
+      isSynced: (id) => inCloud && id === list.id,
+      deleteFromCloud: () => {},
+    });
+    dialogs.askDelete(list);
+    expect(dialogs.deleteCloudCopy.value).toBe(false);
+    expect(dialogs.deleteOffersCloud.value).toBe(offered);
+    dialogs.deleteCloudCopy.value = ticked;
     const fromCloud = vi.fn();
-    confirmDelete(playlists, fromCloud);
+    dialogs.confirmDelete(playlists, fromCloud);
     expect(savedPlaylists.value).toEqual([]);
     expect(fromCloud.mock.calls.map(([id]) => id)).toEqual(cloud);
     if (cloud.length > 0) expect(fromCloud).toHaveBeenCalledWith("p", "List p");
-    cloudPlaylists.value = [];
   });
 
   it("starts unticked the next time it opens", () => {
-    askDelete(playlist("p"));
-    deleteCloudCopy.value = true;
-    dismissDelete();
-    askDelete(playlist("q"));
-    expect(deleteCloudCopy.value).toBe(false);
+    dialogs.askDelete(playlist("p"));
+    dialogs.deleteCloudCopy.value = true;
+    dialogs.dismissDelete();
+    dialogs.askDelete(playlist("q"));
+    expect(dialogs.deleteCloudCopy.value).toBe(false);
   });
 });

@@ -7,7 +7,7 @@ import { routineLength } from "../../library/routine";
 import { CUSTOM_PROFILE } from "../../library/rule-fields";
 import { RuleProfileOptions } from "../ui/rule-options";
 import { formatDuration } from "../../library/track";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { leadInLine, meetBadges } from "../ui/meet-badges";
 import { MeetBadgeList } from "../ui/routine-controls";
 import {
@@ -17,29 +17,12 @@ import {
   WIDE_BAR_COUNT,
 } from "../now-playing/seek-strip";
 import { pointText, readTimeText, timeText, type RoutineEntryField } from "./routine-entry-text";
-import {
-  cancelRoutineSheet,
-  changeCustomRule,
-  changeEntry,
-  pickRuleProfile,
-  canResetRoutine,
-  canSaveRoutine,
-  draftTrack,
-  fieldText,
-  moveHandle,
-  nearerHandle,
-  resetRoutineSheet,
-  routineDraft,
-  saveRoutineSheet,
-  shownEnd,
-  tempoText,
-  typeRoutineField,
-  type RoutineDraft,
-} from "./routine-sheet";
-import { openExportDialog } from "./export-dialog";
+import { fieldText, nearerHandle, shownEnd, tempoText, type RoutineDraft } from "./routine-sheet";
 import "./routine-sheet.css";
 
 function TrimStrip({ draft }: { draft: RoutineDraft }) {
+  const screens = useScreens();
+  const { moveHandle } = screens.routineSheet;
   const { analyser } = usePlayer();
   const { track, settings } = draft;
   const peaks = analyser.analysisOf(track)?.peaks ?? track.peaks;
@@ -114,6 +97,8 @@ interface FieldProps {
  * from a field cleared on purpose, and "1:05" or "5,5" could not be typed at all.
  */
 function Field({ draft, name, label, unit, note }: FieldProps) {
+  const screens = useScreens();
+  const { typeRoutineField } = screens.routineSheet;
   const refusal = draft.refused[name];
   const problemId = `routine-problem-${name}`;
   return (
@@ -146,6 +131,8 @@ function Field({ draft, name, label, unit, note }: FieldProps) {
 
 /** The meet rule the routine is held to, and what it runs as it will play. */
 function MeetRules({ draft }: { draft: RoutineDraft }) {
+  const screens = useScreens();
+  const { changeCustomRule, draftTrack, pickRuleProfile } = screens.routineSheet;
   const { analyser } = usePlayer();
   const { savedPlaylists } = useLibrary();
   const playing = draftTrack.value;
@@ -249,6 +236,8 @@ const ENTRY_INPUTS = [
 
 /** What the meet's entry list says of the routine; it names the exported file. */
 function MeetEntry({ draft }: { draft: RoutineDraft }) {
+  const screens = useScreens();
+  const { changeEntry } = screens.routineSheet;
   return (
     <div class="routine-grid routine-entry-grid" data-routine-entry>
       {ENTRY_INPUTS.map(([key, label]) => (
@@ -270,6 +259,16 @@ function MeetEntry({ draft }: { draft: RoutineDraft }) {
 }
 
 export function RoutineSheet() {
+  const screens = useScreens();
+  const {
+    canResetRoutine,
+    canSaveRoutine,
+    cancelRoutineSheet,
+    draftTrack,
+    resetRoutineSheet,
+    routineDraft,
+    saveRoutineSheet,
+  } = screens.routineSheet;
   const { engine } = usePlayer();
   const library = useLibrary();
   const draft = routineDraft.value;
@@ -336,7 +335,7 @@ export function RoutineSheet() {
           onClick={() => {
             // The routine as the sheet sets it now, entry and all.
             const routine = draftTrack.value;
-            if (routine) openExportDialog("routine", routine.title, [routine]);
+            if (routine) screens.exports.open("routine", routine.title, [routine]);
           }}
         >
           <Download size={16} />

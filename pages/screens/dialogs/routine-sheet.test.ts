@@ -4,86 +4,76 @@ import { PLAIN_ROUTINE, routineFields } from "../../library/routine";
 import { testLibrary } from "../../testing/library-fakes";
 import { makeTrack } from "../../testing/playback-fakes";
 import {
-  cancelRoutineSheet,
-  canSaveRoutine,
-  changeRoutine,
+  createRoutineSheet,
   fieldText,
-  draftTrack,
-  moveHandle,
   nearerHandle,
-  openRoutineSheet,
-  canResetRoutine,
-  changeCustomRule,
-  changeEntry,
-  pickRuleProfile,
-  resetRoutineSheet,
-  routineDraft,
-  saveRoutineSheet,
   tempoBadge,
-  typeRoutineField,
+  type RoutineSheet,
 } from "./routine-sheet";
 import { pointText } from "./routine-entry-text";
 
 const engine = { send: async () => {} };
 let library: Library;
+let sheet: RoutineSheet;
 
 beforeEach(() => {
   library = testLibrary();
-  openRoutineSheet(makeTrack("A", 10));
+  sheet = createRoutineSheet();
+  sheet.openRoutineSheet(makeTrack("A", 10));
 });
-afterEach(() => cancelRoutineSheet(engine));
+afterEach(() => sheet.cancelRoutineSheet(engine));
 
-const settings = () => routineDraft.value!.settings;
+const settings = () => sheet.routineDraft.value!.settings;
 
 describe("the sheet's settings", () => {
   it.each([
     [
       "a start inside the file",
-      () => changeRoutine({ startSeconds: 2 }),
+      () => sheet.changeRoutine({ startSeconds: 2 }),
       { startSeconds: 2, endSeconds: null },
     ],
     [
       "an end inside the file",
-      () => changeRoutine({ endSeconds: 5 }),
+      () => sheet.changeRoutine({ endSeconds: 5 }),
       { startSeconds: 0, endSeconds: 5 },
     ],
     [
       "an end dragged onto the start stops a second after it",
       () => {
-        changeRoutine({ startSeconds: 4 });
-        moveHandle("end", 3);
+        sheet.changeRoutine({ startSeconds: 4 });
+        sheet.moveHandle("end", 3);
       },
       { startSeconds: 4, endSeconds: 5 },
     ],
     [
       "a start dragged past the end stops a second before it",
       () => {
-        changeRoutine({ endSeconds: 5 });
-        moveHandle("start", 8);
+        sheet.changeRoutine({ endSeconds: 5 });
+        sheet.moveHandle("start", 8);
       },
       { startSeconds: 4, endSeconds: 5 },
     ],
     [
       "an end dragged to the file's end is no end point",
       () => {
-        changeRoutine({ endSeconds: 5 });
-        moveHandle("end", 11);
+        sheet.changeRoutine({ endSeconds: 5 });
+        sheet.moveHandle("end", 11);
       },
       { startSeconds: 0, endSeconds: null },
     ],
     [
       "a typed tempo beyond the range stops at +20 %",
-      () => changeRoutine({ tempoPercent: 50 }),
+      () => sheet.changeRoutine({ tempoPercent: 50 }),
       { tempoPercent: 20 },
     ],
     [
       "a typed fade beyond 10 s stops there",
-      () => changeRoutine({ fadeOutSeconds: 30 }),
+      () => sheet.changeRoutine({ fadeOutSeconds: 30 }),
       { fadeOutSeconds: 10 },
     ],
     [
       "a typed gain below -12 dB stops there",
-      () => changeRoutine({ gainOffsetDb: -40 }),
+      () => sheet.changeRoutine({ gainOffsetDb: -40 }),
       { gainOffsetDb: -12 },
     ],
   ])("%s", (_case, act, expected) => {
@@ -97,13 +87,13 @@ describe("the sheet's settings", () => {
     [5, "end"],
     [9, "end"],
   ] as const)("a press at %s s takes the %s handle of a 0..10 routine", (seconds, handle) => {
-    expect(nearerHandle(routineDraft.value!, seconds)).toBe(handle);
+    expect(nearerHandle(sheet.routineDraft.value!, seconds)).toBe(handle);
   });
 });
 
 describe("typed entries", () => {
-  const typed = (entries: [Parameters<typeof typeRoutineField>[0], string][]) => () => {
-    for (const [field, text] of entries) typeRoutineField(field, text);
+  const typed = (entries: [Parameters<typeof sheet.typeRoutineField>[0], string][]) => () => {
+    for (const [field, text] of entries) sheet.typeRoutineField(field, text);
   };
   it.each([
     [
@@ -140,8 +130,8 @@ describe("typed entries", () => {
     [
       "a refused end is replaced by a dragged one",
       () => {
-        typeRoutineField("endSeconds", "abc");
-        moveHandle("end", 7);
+        sheet.typeRoutineField("endSeconds", "abc");
+        sheet.moveHandle("end", 7);
       },
       { endSeconds: 7 },
       {},
@@ -166,30 +156,30 @@ describe("typed entries", () => {
     ],
   ])("%s", (_case, act, expected, refusedTexts: Record<string, string>) => {
     act();
-    const draft = routineDraft.value!;
+    const draft = sheet.routineDraft.value!;
     expect(draft.settings).toMatchObject(expected);
     expect(Object.keys(draft.refused).sort()).toEqual(Object.keys(refusedTexts).sort());
     for (const [field, text] of Object.entries(refusedTexts)) {
       expect(fieldText(draft, field as keyof typeof draft.refused)).toBe(text);
     }
-    expect(canSaveRoutine.value).toBe(Object.keys(refusedTexts).length === 0);
+    expect(sheet.canSaveRoutine.value).toBe(Object.keys(refusedTexts).length === 0);
   });
 
   it("an end refused for its order names the start as it stands after the start moves", () => {
-    typeRoutineField("startSeconds", "5");
-    typeRoutineField("endSeconds", "4");
-    typeRoutineField("startSeconds", "3.5");
-    expect(routineDraft.value!.refused.endSeconds?.problem).toBe(
+    sheet.typeRoutineField("startSeconds", "5");
+    sheet.typeRoutineField("endSeconds", "4");
+    sheet.typeRoutineField("startSeconds", "3.5");
+    expect(sheet.routineDraft.value!.refused.endSeconds?.problem).toBe(
       "End: at least 1 s after Start (0:03.5)",
     );
   });
 
   it("a field shows its value once taken: rounded, and the file's end for no end point", () => {
-    typeRoutineField("startSeconds", "0:02,25");
-    expect(fieldText(routineDraft.value!, "startSeconds")).toBe("0:02.3");
-    expect(fieldText(routineDraft.value!, "endSeconds")).toBe("0:10");
-    typeRoutineField("tempoPercent", "9,6");
-    expect(fieldText(routineDraft.value!, "tempoPercent")).toBe("10");
+    sheet.typeRoutineField("startSeconds", "0:02,25");
+    expect(fieldText(sheet.routineDraft.value!, "startSeconds")).toBe("0:02.3");
+    expect(fieldText(sheet.routineDraft.value!, "endSeconds")).toBe("0:10");
+    sheet.typeRoutineField("tempoPercent", "9,6");
+    expect(fieldText(sheet.routineDraft.value!, "tempoPercent")).toBe("10");
   });
 });
 
@@ -204,18 +194,18 @@ describe("Reset", () => {
       gainOffsetDb: -3,
     };
     library.queue.setQueue([track]);
-    openRoutineSheet(track);
-    typeRoutineField("gainOffsetDb", "99");
-    expect([canResetRoutine.value, canSaveRoutine.value]).toEqual([true, false]);
-    resetRoutineSheet();
-    const draft = routineDraft.value!;
+    sheet.openRoutineSheet(track);
+    sheet.typeRoutineField("gainOffsetDb", "99");
+    expect([sheet.canResetRoutine.value, sheet.canSaveRoutine.value]).toEqual([true, false]);
+    sheet.resetRoutineSheet();
+    const draft = sheet.routineDraft.value!;
     expect(draft.settings).toEqual(PLAIN_ROUTINE);
     expect(draft.refused).toEqual({});
     expect(fieldText(draft, "endSeconds")).toBe("1:00");
-    expect([canResetRoutine.value, canSaveRoutine.value]).toEqual([false, true]);
+    expect([sheet.canResetRoutine.value, sheet.canSaveRoutine.value]).toEqual([false, true]);
     // Nothing is kept until Save.
     expect(library.queue.queue.value[0]).toBe(track);
-    saveRoutineSheet(library, engine);
+    sheet.saveRoutineSheet(library, engine);
     expect(routineFields(library.queue.queue.value[0]!)).toEqual({});
   });
 });
@@ -225,11 +215,11 @@ describe("saving and cancelling", () => {
     const store = library.queue;
     const track = { ...makeTrack("A", 60), startSeconds: 5, endSeconds: 30, tempoPercent: 10 };
     store.setQueue([track]);
-    openRoutineSheet(track);
-    typeRoutineField("endSeconds", "");
-    typeRoutineField("tempoPercent", "abc");
-    expect(saveRoutineSheet(library, engine)).toBe(false);
-    expect(routineDraft.value).not.toBeNull();
+    sheet.openRoutineSheet(track);
+    sheet.typeRoutineField("endSeconds", "");
+    sheet.typeRoutineField("tempoPercent", "abc");
+    expect(sheet.saveRoutineSheet(library, engine)).toBe(false);
+    expect(sheet.routineDraft.value).not.toBeNull();
     expect(store.queue.value[0]).toBe(track);
   });
 
@@ -238,16 +228,20 @@ describe("saving and cancelling", () => {
     const track = makeTrack("A", 10);
     store.setQueue([track]);
     library.savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [track] }];
-    openRoutineSheet(track);
-    changeRoutine({ startSeconds: 2, endSeconds: 5 });
-    cancelRoutineSheet(engine);
+    sheet.openRoutineSheet(track);
+    sheet.changeRoutine({ startSeconds: 2, endSeconds: 5 });
+    sheet.cancelRoutineSheet(engine);
     expect(store.queue.value[0]).toBe(track);
 
-    openRoutineSheet(track);
-    changeRoutine({ startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
-    expect(draftTrack.value).toMatchObject({ startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
-    saveRoutineSheet(library, engine);
-    expect(routineDraft.value).toBeNull();
+    sheet.openRoutineSheet(track);
+    sheet.changeRoutine({ startSeconds: 2, endSeconds: 5, tempoPercent: 10 });
+    expect(sheet.draftTrack.value).toMatchObject({
+      startSeconds: 2,
+      endSeconds: 5,
+      tempoPercent: 10,
+    });
+    sheet.saveRoutineSheet(library, engine);
+    expect(sheet.routineDraft.value).toBeNull();
     expect(store.queue.value[0]).toMatchObject({
       startSeconds: 2,
       endSeconds: 5,
@@ -265,11 +259,11 @@ describe("the meet's rule and entry", () => {
     const track = { ...makeTrack("A", 100), ruleProfile: "aerobic", entryClub: "Northside" };
     library.queue.setQueue([track]);
     library.savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [track] }];
-    openRoutineSheet(track);
-    changeRoutine({ tempoPercent: 10 });
-    changeEntry("entryGymnast", "  Ana Silva ");
-    resetRoutineSheet();
-    saveRoutineSheet(library, engine);
+    sheet.openRoutineSheet(track);
+    sheet.changeRoutine({ tempoPercent: 10 });
+    sheet.changeEntry("entryGymnast", "  Ana Silva ");
+    sheet.resetRoutineSheet();
+    sheet.saveRoutineSheet(library, engine);
     const kept = { ruleProfile: "aerobic", entryClub: "Northside", entryGymnast: "Ana Silva" };
     expect(routineFields(library.queue.queue.value[0]!)).toEqual(kept);
     expect(routineFields(library.savedPlaylists.value[0]!.tracks[0]!)).toEqual(kept);
@@ -297,16 +291,16 @@ describe("the meet's rule and entry", () => {
       rules: { ruleProfile: "custom", ruleMaxSeconds: 90, ruleTimedFrom: "start" },
     },
   ])("picking $name", ({ pick, change, rules }) => {
-    pickRuleProfile(pick);
-    changeCustomRule(change);
-    expect(routineDraft.value!.rules).toEqual(rules);
-    saveRoutineSheet(library, engine);
+    sheet.pickRuleProfile(pick);
+    sheet.changeCustomRule(change);
+    expect(sheet.routineDraft.value!.rules).toEqual(rules);
+    sheet.saveRoutineSheet(library, engine);
   });
 
   it("an emptied entry field is let go", () => {
-    changeEntry("entryNumber", "12");
-    changeEntry("entryNumber", "   ");
-    expect(routineDraft.value!.entry).toEqual({});
+    sheet.changeEntry("entryNumber", "12");
+    sheet.changeEntry("entryNumber", "   ");
+    expect(sheet.routineDraft.value!.entry).toEqual({});
   });
 });
 

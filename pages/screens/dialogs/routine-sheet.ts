@@ -3,7 +3,7 @@
 // in view with what the field accepts, while the setting keeps its last good value and Save waits.
 // Framework-free.
 import { isTimer } from "../../library/timer-fields";
-import { computed, signal } from "@preact/signals-core";
+import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import {
   MIN_ROUTINE_SECONDS,
   routineRecord,
@@ -35,64 +35,41 @@ export interface RoutineDraft {
   entry: EntryFields;
 }
 
-export const routineDraft = signal<RoutineDraft | null>(null, { name: "routineDraft" });
-
-/** The track as it would play with the sheet's settings (for the preview). */
-export const draftTrack = computed(() => {
-  const draft = routineDraft.value;
-  return draft ? withRoutine(draft.track, draftFields(draft)) : null;
-});
-
-/** Save is possible only while no field holds a refused text. */
-export const canSaveRoutine = computed(() => {
-  const draft = routineDraft.value;
-  return draft !== null && Object.keys(draft.refused).length === 0;
-});
+export interface RoutineSheet {
+  routineDraft: ReadonlySignal<RoutineDraft | null>;
+  /** The track as it would play with the sheet's settings (for the preview). */
+  draftTrack: ReadonlySignal<Track | null>;
+  /** Save is possible only while no field holds a refused text. */
+  canSaveRoutine: ReadonlySignal<boolean>;
+  /** True while the sheet's settings differ from the routine as it comes, or a field is refused. */
+  canResetRoutine: ReadonlySignal<boolean>;
+  openRoutineSheet(track: Track): void;
+  /** One of the entry's fields as the coach types it; an emptied field is let go. */
+  changeEntry(key: keyof EntryFields, text: string): void;
+  /** The profile picked: none, one of the table, or the coach's own bounds (kept when re-picked). */
+  pickRuleProfile(id: string): void;
+  /** A custom bound or timing as the coach sets it; a length that cannot be read changes nothing. */
+  changeCustomRule(change: Omit<RuleFields, "ruleProfile">): void;
+  /** "Reset": the routine as it comes, whole and unchanged; kept only once the coach saves. */
+  resetRoutineSheet(): void;
+  /** One or more settings changed by the coach; the others stay, all within their ranges. */
+  changeRoutine(change: Partial<RoutineSettings>): void;
+  /** Text the coach typed into a field, read as they leave it or press Enter. */
+  typeRoutineField(field: RoutineEntryField, text: string): void;
+  moveHandle(handle: Handle, seconds: number): void;
+  /** Saves the last good values; refused (nothing kept, the sheet stays) while a field is refused. */
+  saveRoutineSheet(
+    library: Pick<Library, "saveRoutine">,
+    engine: Pick<PlaybackEngine, "send">,
+  ): boolean;
+  cancelRoutineSheet(engine: Pick<PlaybackEngine, "send">): void;
+}
 
 const draftFields = (draft: RoutineDraft) => ({
   ...routineRecord(draft.settings),
   ...ruleFields(draft.rules),
   ...entryFields(draft.entry),
 });
-
-export function openRoutineSheet(track: Track): void {
-  // A timer has no music to trim, fade or speed up: its length is its own.
-  if (isTimer(track)) return;
-  routineDraft.value = {
-    track,
-    settings: routineSettings(track, track.durationSeconds),
-    refused: {},
-    rules: ruleFields(track),
-    entry: entryFields(track),
-  };
-}
-
-/** One of the entry's fields as the coach types it; an emptied field is let go. */
-export function changeEntry(key: keyof EntryFields, text: string): void {
-  const draft = routineDraft.value;
-  if (!draft) return;
-  routineDraft.value = { ...draft, entry: entryFields({ ...draft.entry, [key]: text }) };
-}
-
-/** The profile picked: none, one of the table, or the coach's own bounds (kept when re-picked). */
-export function pickRuleProfile(id: string): void {
-  const draft = routineDraft.value;
-  if (!draft) return;
-  const rules: RuleFields =
-    id === CUSTOM_PROFILE
-      ? { ruleMaxSeconds: 90, ruleTimedFrom: "start", ...draft.rules, ruleProfile: id }
-      : id
-        ? { ruleProfile: id }
-        : {};
-  routineDraft.value = { ...draft, rules: ruleFields(rules) };
-}
-
-/** A custom bound or timing as the coach sets it; a length that cannot be read changes nothing. */
-export function changeCustomRule(change: Omit<RuleFields, "ruleProfile">): void {
-  const draft = routineDraft.value;
-  if (!draft || draft.rules.ruleProfile !== CUSTOM_PROFILE) return;
-  routineDraft.value = { ...draft, rules: ruleFields({ ...draft.rules, ...change }) };
-}
 
 const contextOf = (draft: RoutineDraft) => ({
   settings: draft.settings,
@@ -129,41 +106,103 @@ function recheck(draft: RoutineDraft): RoutineDraft {
   return { ...draft, refused };
 }
 
-/** "Reset": the routine as it comes, whole and unchanged; kept only once the coach saves. */
-export function resetRoutineSheet(): void {
-  const draft = routineDraft.value;
-  if (!draft) return;
-  routineDraft.value = {
-    ...draft,
-    settings: routineSettings({}, draft.track.durationSeconds),
-    refused: {},
+export function createRoutineSheet(): RoutineSheet {
+  const routineDraft = signal<RoutineDraft | null>(null, { name: "routineDraft" });
+  const draftTrack = computed(() => {
+    const draft = routineDraft.value;
+    return draft ? withRoutine(draft.track, draftFields(draft)) : null;
+  });
+  const canSaveRoutine = computed(() => {
+    const draft = routineDraft.value;
+    return draft !== null && Object.keys(draft.refused).length === 0;
+  });
+  const canResetRoutine = computed(() => {
+    const draft = routineDraft.value;
+    if (!draft) return false;
+    return (
+      Object.keys(draft.refused).length > 0 || Object.keys(routineRecord(draft.settings)).length > 0
+    );
+  });
+  const changeRoutine = (change: Partial<RoutineSettings>) => {
+    const draft = routineDraft.value;
+    if (draft) routineDraft.value = changed(draft, change);
   };
-}
-
-/** True while the sheet's settings differ from the routine as it comes, or a field is refused. */
-export const canResetRoutine = computed(() => {
-  const draft = routineDraft.value;
-  if (!draft) return false;
-  return (
-    Object.keys(draft.refused).length > 0 || Object.keys(routineRecord(draft.settings)).length > 0
-  );
-});
-
-/** One or more settings changed by the coach; the others stay, all within their ranges. */
-export function changeRoutine(change: Partial<RoutineSettings>): void {
-  const draft = routineDraft.value;
-  if (draft) routineDraft.value = changed(draft, change);
-}
-
-/** Text the coach typed into a field, read as they leave it or press Enter. */
-export function typeRoutineField(field: RoutineEntryField, text: string): void {
-  const draft = routineDraft.value;
-  if (!draft) return;
-  const reading = readRoutineEntry(field, text, contextOf(draft));
-  routineDraft.value =
-    "value" in reading
-      ? changed(draft, { [field]: reading.value })
-      : { ...draft, refused: { ...draft.refused, [field]: { text, problem: reading.problem } } };
+  return {
+    routineDraft,
+    draftTrack,
+    canSaveRoutine,
+    canResetRoutine,
+    openRoutineSheet(track) {
+      // A timer has no music to trim, fade or speed up: its length is its own.
+      if (isTimer(track)) return;
+      routineDraft.value = {
+        track,
+        settings: routineSettings(track, track.durationSeconds),
+        refused: {},
+        rules: ruleFields(track),
+        entry: entryFields(track),
+      };
+    },
+    changeEntry(key, text) {
+      const draft = routineDraft.value;
+      if (!draft) return;
+      routineDraft.value = { ...draft, entry: entryFields({ ...draft.entry, [key]: text }) };
+    },
+    pickRuleProfile(id) {
+      const draft = routineDraft.value;
+      if (!draft) return;
+      const rules: RuleFields =
+        id === CUSTOM_PROFILE
+          ? { ruleMaxSeconds: 90, ruleTimedFrom: "start", ...draft.rules, ruleProfile: id }
+          : id
+            ? { ruleProfile: id }
+            : {};
+      routineDraft.value = { ...draft, rules: ruleFields(rules) };
+    },
+    changeCustomRule(change) {
+      const draft = routineDraft.value;
+      if (!draft || draft.rules.ruleProfile !== CUSTOM_PROFILE) return;
+      routineDraft.value = { ...draft, rules: ruleFields({ ...draft.rules, ...change }) };
+    },
+    resetRoutineSheet() {
+      const draft = routineDraft.value;
+      if (!draft) return;
+      routineDraft.value = {
+        ...draft,
+        settings: routineSettings({}, draft.track.durationSeconds),
+        refused: {},
+      };
+    },
+    changeRoutine,
+    typeRoutineField(field, text) {
+      const draft = routineDraft.value;
+      if (!draft) return;
+      const reading = readRoutineEntry(field, text, contextOf(draft));
+      routineDraft.value =
+        "value" in reading
+          ? changed(draft, { [field]: reading.value })
+          : {
+              ...draft,
+              refused: { ...draft.refused, [field]: { text, problem: reading.problem } },
+            };
+    },
+    moveHandle(handle, seconds) {
+      if (handle === "start") changeRoutine({ startSeconds: seconds });
+      else changeRoutine({ endSeconds: seconds });
+    },
+    saveRoutineSheet(library, engine) {
+      const draft = routineDraft.value;
+      if (!draft || !canSaveRoutine.value) return false;
+      void engine.send({ type: "endPreview" });
+      library.saveRoutine(draft.track.id, draftFields(draft));
+      routineDraft.value = null;
+      return true;
+    },
+    cancelRoutineSheet(engine) {
+      void engine.send({ type: "endPreview" });
+      routineDraft.value = null;
+    },
+  };
 }
 
 /** What a field shows: the refused text while it stands, else the field's value. */
@@ -184,29 +223,6 @@ export type Handle = "start" | "end";
 export function nearerHandle(draft: RoutineDraft, seconds: number): Handle {
   const start = draft.settings.startSeconds;
   return Math.abs(seconds - start) < Math.abs(seconds - shownEnd(draft)) ? "start" : "end";
-}
-
-export function moveHandle(handle: Handle, seconds: number): void {
-  if (handle === "start") changeRoutine({ startSeconds: seconds });
-  else changeRoutine({ endSeconds: seconds });
-}
-
-/** Saves the last good values; refused (nothing kept, the sheet stays) while a field is refused. */
-export function saveRoutineSheet(
-  library: Pick<Library, "saveRoutine">,
-  engine: Pick<PlaybackEngine, "send">,
-): boolean {
-  const draft = routineDraft.value;
-  if (!draft || !canSaveRoutine.value) return false;
-  void engine.send({ type: "endPreview" });
-  library.saveRoutine(draft.track.id, draftFields(draft));
-  routineDraft.value = null;
-  return true;
-}
-
-export function cancelRoutineSheet(engine: Pick<PlaybackEngine, "send">): void {
-  void engine.send({ type: "endPreview" });
-  routineDraft.value = null;
 }
 
 /** The tempo as the coach reads it: "100%" plain, "110%" at +10 %. */

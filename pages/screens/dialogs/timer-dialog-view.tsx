@@ -1,21 +1,8 @@
 // "Add Timer": the presets as one press each, and the coach's own timer below them.
 import { Timer } from "lucide-preact";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { TIMER_PRESETS, timerSummary } from "../../library/timer-fields";
-import {
-  addCustomTimer,
-  addPresetTimer,
-  customTimerProblem,
-  dismissTimerDialog,
-  QUEUE_TARGET,
-  timerCallsText,
-  timerClosing,
-  timerDialogOpen,
-  timerLengthText,
-  timerTarget,
-  timerTitle,
-  type TimerDestinations,
-} from "./timer-dialog";
+import { QUEUE_TARGET, type TimerDestinations } from "./timer-dialog";
 
 /**
  * The text fields are the page's own once shown: a field redrawn from its signal while keys still
@@ -24,12 +11,13 @@ import {
 export function TimerDialog() {
   const { queueOperations } = usePlayer();
   const library = useLibrary();
-  if (!timerDialogOpen.value) return null;
+  const dialog = useScreens().timerDialog;
+  if (!dialog.open.value) return null;
   const destinations: TimerDestinations = {
     appendToQueue: queueOperations.appendToQueue,
     appendTracksToPlaylist: library.playlists.appendTracksToPlaylist,
   };
-  const problem = customTimerProblem.value;
+  const problem = dialog.problem.value;
   return (
     <div class="dialog-backdrop" data-dialog="add-timer">
       <div class="dialog timer-dialog" role="dialog" aria-modal="true" aria-label="Add Timer">
@@ -41,8 +29,8 @@ export function TimerDialog() {
           <select
             class="dialog-input"
             data-timer-target
-            value={timerTarget.value}
-            onChange={(event) => (timerTarget.value = event.currentTarget.value)}
+            value={dialog.target.value}
+            onChange={(event) => (dialog.target.value = event.currentTarget.value)}
           >
             <option value={QUEUE_TARGET}>Session queue</option>
             {library.savedPlaylists.value.map((playlist) => (
@@ -59,7 +47,7 @@ export function TimerDialog() {
               type="button"
               class="timer-preset"
               data-timer-preset={preset.id}
-              onClick={() => addPresetTimer(destinations, preset.id)}
+              onClick={() => dialog.addPreset(destinations, preset.id)}
             >
               <span class="timer-preset-title">{preset.title}</span>
               <span class="timer-preset-line">{timerSummary(preset)}</span>
@@ -75,8 +63,8 @@ export function TimerDialog() {
               type="text"
               placeholder="Timer"
               data-timer-title
-              defaultValue={timerTitle.peek()}
-              onInput={(event) => (timerTitle.value = event.currentTarget.value)}
+              defaultValue={dialog.title.peek()}
+              onInput={(event) => (dialog.title.value = event.currentTarget.value)}
             />
           </label>
           <label class="timer-field">
@@ -85,8 +73,8 @@ export function TimerDialog() {
               class={`dialog-input ${problem ? "is-invalid" : ""}`}
               type="text"
               data-timer-length
-              defaultValue={timerLengthText.peek()}
-              onInput={(event) => (timerLengthText.value = event.currentTarget.value)}
+              defaultValue={dialog.lengthText.peek()}
+              onInput={(event) => (dialog.lengthText.value = event.currentTarget.value)}
             />
           </label>
           <label class="timer-field">
@@ -96,16 +84,16 @@ export function TimerDialog() {
               type="text"
               placeholder="20, 10"
               data-timer-calls
-              defaultValue={timerCallsText.peek()}
-              onInput={(event) => (timerCallsText.value = event.currentTarget.value)}
+              defaultValue={dialog.callsText.peek()}
+              onInput={(event) => (dialog.callsText.value = event.currentTarget.value)}
             />
           </label>
           <label class="timer-check">
             <input
               type="checkbox"
               data-timer-closing
-              checked={timerClosing.value}
-              onChange={(event) => (timerClosing.value = event.currentTarget.checked)}
+              checked={dialog.closing.value}
+              onChange={(event) => (dialog.closing.value = event.currentTarget.checked)}
             />
             Closing signal when the time is up
           </label>
@@ -116,7 +104,7 @@ export function TimerDialog() {
           </p>
         )}
         <div class="dialog-buttons">
-          <button type="button" class="dialog-button dismiss" onClick={dismissTimerDialog}>
+          <button type="button" class="dialog-button dismiss" onClick={dialog.dismiss}>
             Cancel
           </button>
           <button
@@ -124,7 +112,7 @@ export function TimerDialog() {
             class="dialog-button confirm"
             data-timer-add
             aria-disabled={problem !== null}
-            onClick={() => addCustomTimer(destinations)}
+            onClick={() => dialog.addCustom(destinations)}
           >
             Add Timer
           </button>

@@ -1,18 +1,13 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Track } from "../../library/track";
-import { openRoutineSheet, routineDraft } from "./routine-sheet";
-import { exportDialog, openExportDialog } from "./export-dialog";
-import {
-  addCustomTimer,
-  addPresetTimer,
-  customTimerProblem,
-  openTimerDialog,
-  timerCallsText,
-  timerDialogOpen,
-  timerLengthText,
-  timerTarget,
-  timerTitle,
-} from "./timer-dialog";
+import { createExportDialogs } from "./export-dialog";
+import { createRoutineSheet } from "./routine-sheet";
+import { createTimerDialog, type TimerDialog } from "./timer-dialog";
+
+let dialog: TimerDialog;
+beforeEach(() => {
+  dialog = createTimerDialog();
+});
 
 function destinations() {
   const placed: Array<[string, Track]> = [];
@@ -25,7 +20,7 @@ function destinations() {
 }
 
 describe("the coach's own timer", () => {
-  beforeEach(() => openTimerDialog());
+  beforeEach(() => dialog.openTimerDialog());
 
   it.each([
     ["1:30", "", null],
@@ -37,34 +32,34 @@ describe("the coach's own timer", () => {
     ["0:30", "30", "Each call must come before the time is up"],
     ["0:30", "ten", "Enter calls as seconds left, such as 20, 10"],
   ])("length %s, calls %j: %s", (length, calls, problem) => {
-    timerLengthText.value = length;
-    timerCallsText.value = calls;
-    expect(customTimerProblem.value).toBe(problem);
+    dialog.lengthText.value = length;
+    dialog.callsText.value = calls;
+    expect(dialog.problem.value).toBe(problem);
   });
 
   it("a wrong one is not added and the dialog stays open", () => {
     const to = destinations();
-    timerLengthText.value = "";
-    expect(addCustomTimer(to)).toBeNull();
+    dialog.lengthText.value = "";
+    expect(dialog.addCustom(to)).toBeNull();
     expect(to.placed).toEqual([]);
-    expect(timerDialogOpen.value).toBe(true);
+    expect(dialog.open.value).toBe(true);
   });
 
   it("goes to the playlist chosen, with its calls and name, and the dialog closes", () => {
     const to = destinations();
-    timerTarget.value = "p1";
-    timerTitle.value = "  Vault run-up ";
-    timerLengthText.value = "0:45";
-    timerCallsText.value = "15 5";
-    const made = addCustomTimer(to)!;
+    dialog.target.value = "p1";
+    dialog.title.value = "  Vault run-up ";
+    dialog.lengthText.value = "0:45";
+    dialog.callsText.value = "15 5";
+    const made = dialog.addCustom(to)!;
     expect(to.placed).toEqual([["p1", made]]);
     expect(made).toMatchObject({ title: "Vault run-up", durationSeconds: 45, timerCalls: [15, 5] });
-    expect(timerDialogOpen.value).toBe(false);
+    expect(dialog.open.value).toBe(false);
   });
 
   it("a preset goes to the queue at one press", () => {
     const to = destinations();
-    const made = addPresetTimer(to, "touch-bars")!;
+    const made = dialog.addPreset(to, "touch-bars")!;
     expect(to.placed).toEqual([["queue", made]]);
     expect(made).toMatchObject({ title: "Touch Warm-up (Bars)", durationSeconds: 50 });
   });
@@ -72,17 +67,18 @@ describe("the coach's own timer", () => {
 
 describe("a timer in the routine sheet", () => {
   it("opens none: it has no music to trim, fade or speed up", () => {
-    routineDraft.value = null;
-    openRoutineSheet(addPresetTimer(destinations(), "beam")!);
-    expect(routineDraft.value).toBeNull();
+    const sheet = createRoutineSheet();
+    sheet.openRoutineSheet(dialog.addPreset(destinations(), "beam")!);
+    expect(sheet.routineDraft.value).toBeNull();
   });
 });
 
 describe("a playlist with a timer, exported", () => {
   it("writes out its music only", () => {
-    const timer = addPresetTimer(destinations(), "fall")!;
+    const timer = dialog.addPreset(destinations(), "fall")!;
     const music = { ...timer, id: "m", title: "Floor", timerSeconds: undefined } as Track;
-    openExportDialog("playlist", "Beam", [timer, music]);
-    expect(exportDialog.value?.routines.map((routine) => routine.title)).toEqual(["Floor"]);
+    const exports = createExportDialogs();
+    exports.open("playlist", "Beam", [timer, music]);
+    expect(exports.dialog.value?.routines.map((routine) => routine.title)).toEqual(["Floor"]);
   });
 });

@@ -1,5 +1,4 @@
 // The two layouts of the main screen.
-import { activePage, compactSection } from "../app/screen-state";
 import { CompactNowPlaying } from "../compact/compact-now-playing";
 import { UpNextPanel } from "../compact/up-next-panel";
 import { PlaylistsPanel } from "../library/playlists-panel";
@@ -11,9 +10,12 @@ import { QueueColumn } from "../queue/queue-column";
 import { SessionCard } from "../session/session-card";
 import { SettingsPage, SettingsPanel } from "../settings/settings-view";
 import { NavRail, TabStrip } from "./navigation";
-import { layout } from "./viewport";
+import { useScreens } from "../app/app-context";
 
 export function WideLayout() {
+  const screens = useScreens();
+  const { layout } = screens.viewport;
+  const { activePage } = screens.pages;
   const page = activePage.value;
   return (
     <div class="wide-layout" data-layout="wide" style={{ height: `${layout.value.mainHeight}px` }}>
@@ -39,6 +41,9 @@ export function WideLayout() {
 }
 
 export function CompactLayout() {
+  const screens = useScreens();
+  const { layout } = screens.viewport;
+  const { compactSection } = screens.pages;
   const height = `${layout.value.mainHeight}px`;
   const section = compactSection.value;
   return (

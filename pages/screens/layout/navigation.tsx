@@ -1,16 +1,10 @@
 // The wide rail and the compact tab strip, both in the navigation's order.
 import { ExternalLink, House, ListMusic, LogIn, LogOut, Settings } from "lucide-preact";
-import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
-import {
-  activePage,
-  compactSection,
-  showPage,
-  showSection,
-  type ActivePage,
-} from "../app/screen-state";
-import { usePlayer } from "../app/app-context";
-import { openCoachView } from "../coach/coach-state";
+import { isBackendConfigured, useSignOut } from "../../account";
+import { type ActivePage } from "../app/screen-state";
+import { usePlayer, useScreens } from "../app/app-context";
 import { accountControl } from "./account-control";
+import { useAccount } from "../../account";
 
 const ENTRIES: ReadonlyArray<{
   page: ActivePage;
@@ -23,6 +17,9 @@ const ENTRIES: ReadonlyArray<{
 ];
 
 export function NavRail() {
+  const { signedInUser } = useAccount();
+  const screens = useScreens();
+  const { activePage, showPage } = screens.pages;
   const { engine } = usePlayer();
   const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
   const account = accountControl(isBackendConfigured(), signedInUser.value !== null);
@@ -56,6 +53,9 @@ export function NavRail() {
 }
 
 export function TabStrip() {
+  const screens = useScreens();
+  const { open: openCoachView } = screens.coach;
+  const { compactSection, showSection } = screens.pages;
   return (
     <nav class="tab-strip" aria-label="Sections">
       {ENTRIES.map(({ page, label, Icon }) => {

@@ -1,5 +1,5 @@
 // The window size and what follows from it: which layout, which bottom bar and how tall it is.
-import { computed, signal } from "@preact/signals-core";
+import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
 
 export const WIDE_LAYOUT_MIN_WIDTH = 1024;
 export const WIDE_BAR_MIN_WIDTH = 768;
@@ -32,11 +32,12 @@ export function layoutFor({ width, height }: Viewport): LayoutMetrics {
   };
 }
 
-// The prerendered page has no window; the first client run measures it.
-export const viewport = signal<Viewport>({ width: 1280, height: 800 }, { name: "viewport" });
-export const layout = computed(() => layoutFor(viewport.value), {
-  name: "layout",
-});
+export interface ViewportState {
+  viewport: ReadonlySignal<Viewport>;
+  layout: ReadonlySignal<LayoutMetrics>;
+  /** Follows the window's size; returns the stop. */
+  watch(source: ResizeSource): () => void;
+}
 
 interface ResizeSource {
   readonly innerWidth: number;
@@ -45,14 +46,22 @@ interface ResizeSource {
   removeEventListener(type: "resize", listener: () => void): void;
 }
 
-/** Follows the window's size; returns the stop. */
-export function watchViewport(source: ResizeSource): () => void {
-  const measure = () => {
-    const { innerWidth: width, innerHeight: height } = source;
-    const now = viewport.value;
-    if (now.width !== width || now.height !== height) viewport.value = { width, height };
+export function createViewport(): ViewportState {
+  // Until the window is measured, as on the prerendered page.
+  const viewport = signal<Viewport>({ width: 1280, height: 800 }, { name: "viewport" });
+  const layout = computed(() => layoutFor(viewport.value), { name: "layout" });
+  return {
+    viewport,
+    layout,
+    watch(source) {
+      const measure = () => {
+        const { innerWidth: width, innerHeight: height } = source;
+        const now = viewport.value;
+        if (now.width !== width || now.height !== height) viewport.value = { width, height };
+      };
+      measure();
+      source.addEventListener("resize", measure);
+      return () => source.removeEventListener("resize", measure);
+    },
   };
-  measure();
-  source.addEventListener("resize", measure);
-  return () => source.removeEventListener("resize", measure);
 }

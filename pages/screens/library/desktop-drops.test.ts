@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import type { TakenDrop } from "../../library/entries";
 import { fakeShellRelay } from "../../testing/fake-shell-relay";
 import { audioFile } from "../../testing/library-fakes";
-import { desktopDragZone, listenForDesktopDrops } from "./desktop-drops";
+import { createDesktopDrags, listenForDesktopDrops } from "./desktop-drops";
 
 /** A window whose page has the player zone left of x = 100 and the playlists zone right of 200. */
 function fakeWindow() {
@@ -49,11 +49,12 @@ function listen() {
     player: (drop: TakenDrop) => Promise.resolve(void landed.push(["player", drop])),
     playlists: (drop: TakenDrop) => Promise.resolve(void landed.push(["playlists", drop])),
   };
-  stop = listenForDesktopDrops(win, targets, relay.target);
+  const drags = createDesktopDrags();
+  stop = listenForDesktopDrops(win, targets, drags, relay.target);
   // The shell asks with each drop and tells each move of a drag, as through the bridge.
   const drop = (value: unknown) => relay.ask("desktopDrop", value);
   const drag = (value: unknown) => relay.emit("desktopDrag", value);
-  return { drop, drag, pickers, landed };
+  return { drop, drag, pickers, landed, drags };
 }
 
 const ONE_FILE = { files: 1, entries: [{ name: "a.mp3", file: 0 }] };
@@ -94,13 +95,13 @@ describe("a drop the shell hands over", () => {
   });
 
   it("lights the zone under a moving drag and puts it out on leaving", () => {
-    const { drag } = listen();
+    const { drag, drags } = listen();
     drag({ x: 250, y: 0 });
-    expect(desktopDragZone.value).toBe("playlists");
+    expect(drags.zone.value).toBe("playlists");
     drag({ x: 150, y: 0 });
-    expect(desktopDragZone.value).toBeNull();
+    expect(drags.zone.value).toBeNull();
     drag({ x: 20, y: 0 });
     drag({});
-    expect(desktopDragZone.value).toBeNull();
+    expect(drags.zone.value).toBeNull();
   });
 });

@@ -1,7 +1,7 @@
 // Drops from the file manager, which the window shell takes: it asks which zone is under the
 // pointer while the drag moves, and hands over the drop, whose files come through one picker
 // opened at once. Where the drop lands decides what it becomes, as for any drop.
-import { signal } from "@preact/signals-core";
+import { signal, type Signal } from "@preact/signals-core";
 import {
   parseDesktopDrop,
   pickedFolderDrop,
@@ -11,14 +11,22 @@ import {
 import type { TakenDrop } from "../../library/entries";
 import { shellBridge } from "../../desktop/shell-bridge";
 
-/** The zone a drag from the file manager is over, named as its `data-drop-zone`. */
-export const desktopDragZone = signal<string | null>(null, { name: "desktopDragZone" });
+export interface DesktopDrags {
+  /** The zone a drag from the file manager is over, named as its `data-drop-zone`. */
+  zone: Signal<string | null>;
+  /**
+   * Counts the desktop drags that ended. The web view still tells the page a desktop drag entered
+   * a zone, but the shell takes its drop, so each zone's own highlight goes out on this too.
+   */
+  ended: Signal<number>;
+}
 
-/**
- * Counts the desktop drags that ended. The web view still tells the page a desktop drag entered
- * a zone, but the shell takes its drop, so each zone's own highlight goes out on this too.
- */
-export const desktopDragsEnded = signal(0, { name: "desktopDragsEnded" });
+export function createDesktopDrags(): DesktopDrags {
+  return {
+    zone: signal<string | null>(null, { name: "desktopDragZone" }),
+    ended: signal(0, { name: "desktopDragsEnded" }),
+  };
+}
 
 /** What each zone makes of a drop. */
 export type DropTargets = Record<string, (drop: TakenDrop) => Promise<void>>;
@@ -63,9 +71,11 @@ function report(run: Promise<void>): void {
 export function listenForDesktopDrops(
   win: Window,
   targets: DropTargets,
+  drags: DesktopDrags,
   shell: EventTarget = win,
 ): () => void {
   const doc = win.document;
+  const { zone: desktopDragZone, ended: desktopDragsEnded } = drags;
   const bridge = shellBridge(shell);
   const stopHearing = bridge.on("desktopDrag", (value) => {
     const at = point(value);

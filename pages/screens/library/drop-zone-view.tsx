@@ -3,9 +3,10 @@ import type { ComponentChildren } from "preact";
 import { FolderOpen } from "lucide-preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { TakenDrop } from "../../library/entries";
-import { PICKER_ACCEPT, type DropEventLike } from "../../library/import";
-import { chooseFolder, desktopDragsEnded, desktopDragZone } from "./desktop-drops";
+import { PICKER_ACCEPT, type DropEventLike } from "../../library/import-steps";
+import { chooseFolder } from "./desktop-drops";
 import { createZoneHighlight, takePickedFiles } from "./drop-zone";
+import { useScreens } from "../app/app-context";
 
 interface DropZoneProps {
   name: string;
@@ -18,6 +19,8 @@ interface DropZoneProps {
 }
 
 export function DropZone({ name, class: cls, onDrop, onPick, onFolder, children }: DropZoneProps) {
+  const screens = useScreens();
+  const { zone: desktopDragZone, ended: desktopDragsEnded } = screens.desktopDrags;
   const picker = useRef<HTMLInputElement>(null);
   const [highlight] = useState(createZoneHighlight);
   const ended = desktopDragsEnded.value;

@@ -8,7 +8,7 @@ import { makeTracks } from "../../testing/playback-fakes";
 import {
   dropTrackOnPlaylist,
   guardWindowDrops,
-  playlistDropTarget,
+  createPlaylistDropTarget,
   takePickedFiles,
   createZoneHighlight,
   type ZoneHighlight,
@@ -75,8 +75,11 @@ describe("dropping an uploaded track on a playlist", () => {
     const [track] = makeTracks("t");
     importList.value = [track!];
     savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
+    const playlistDropTarget = createPlaylistDropTarget();
     playlistDropTarget.value = "p";
-    expect(dropTrackOnPlaylist(playlists, data({ trackId: "t" }), "p")).toBe(true);
+    expect(dropTrackOnPlaylist(playlists, playlistDropTarget, data({ trackId: "t" }), "p")).toBe(
+      true,
+    );
     expect(savedPlaylists.value[0]!.tracks).toEqual([track]);
     expect(importList.value).toEqual([]);
     expect(playlistDropTarget.value).toBeNull();
@@ -88,7 +91,9 @@ describe("dropping an uploaded track on a playlist", () => {
   ])("ignores %s", (_, values) => {
     importList.value = makeTracks("t");
     savedPlaylists.value = [{ id: "p", name: "P", tracks: [] }];
-    expect(dropTrackOnPlaylist(playlists, data(values), "p")).toBe(false);
+    expect(dropTrackOnPlaylist(playlists, createPlaylistDropTarget(), data(values), "p")).toBe(
+      false,
+    );
     expect(savedPlaylists.value[0]!.tracks).toEqual([]);
   });
 });

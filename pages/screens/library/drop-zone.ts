@@ -1,6 +1,6 @@
 // Drag-and-drop plumbing of the screen: each drop zone's highlight, the window guard against
 // stray drops, the picker reset, and the sidebar rows an uploaded track is dragged onto.
-import { signal, type ReadonlySignal } from "@preact/signals-core";
+import { signal, type ReadonlySignal, type Signal } from "@preact/signals-core";
 import type { SavedPlaylistOperations } from "../../library/saved-playlists";
 
 export const TRACK_ID_KEY = "trackId";
@@ -73,9 +73,9 @@ export function takePickedFiles(input: PickerInput): File[] {
 }
 
 /** The sidebar playlist row an uploaded track is being dragged over. */
-export const playlistDropTarget = signal<string | null>(null, {
-  name: "playlistDropTarget",
-});
+export function createPlaylistDropTarget(): Signal<string | null> {
+  return signal<string | null>(null, { name: "playlistDropTarget" });
+}
 
 interface DataLike {
   getData(key: string): string;
@@ -83,10 +83,11 @@ interface DataLike {
 
 export function dropTrackOnPlaylist(
   playlists: Pick<SavedPlaylistOperations, "addTrackToPlaylist">,
+  dropTarget: Signal<string | null>,
   data: DataLike | null,
   playlistId: string,
 ): boolean {
-  playlistDropTarget.value = null;
+  dropTarget.value = null;
   const trackId = data?.getData(TRACK_ID_KEY) ?? "";
   return trackId !== "" && playlists.addTrackToPlaylist(trackId, playlistId);
 }

@@ -3,14 +3,16 @@
 import { List, MoreHorizontal, Trash2, Upload } from "lucide-preact";
 import { useEffect, useRef } from "preact/hooks";
 import type { Playlist } from "../../library/track";
-import { useLibrary, usePlayer } from "../app/app-context";
-import { askDelete, loadOrAsk, openCreateDialog } from "../dialogs/playlist-dialogs";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { playlistsShelf } from "../playlists/playlists-shelf";
 import { Panel } from "../ui/controls";
-import { dropTrackOnPlaylist, playlistDropTarget } from "./drop-zone";
-import { closeOnPressOutside, closeRowMenu, openRowMenu, toggleRowMenu } from "./row-menu";
+import { dropTrackOnPlaylist } from "./drop-zone";
+import { closeOnPressOutside } from "./row-menu";
 
 function RowActions({ playlist }: { playlist: Playlist }) {
+  const screens = useScreens();
+  const { askDelete, loadOrAsk } = screens.playlistDialogs;
+  const { closeRowMenu, openRowMenu, toggleRowMenu } = screens.rowMenu;
   const { engine, queueOperations } = usePlayer();
   const open = openRowMenu.value === playlist.id;
   const actionsId = `row-actions-${playlist.id}`;
@@ -60,6 +62,10 @@ function RowActions({ playlist }: { playlist: Playlist }) {
 }
 
 export function PlaylistsPanel() {
+  const screens = useScreens();
+  const { playlistDropTarget } = screens;
+  const { openCreateDialog } = screens.playlistDialogs;
+  const { openRowMenu } = screens.rowMenu;
   const library = useLibrary();
   const playlists = library.savedPlaylists.value;
   // The sidebar lists the local playlists alone.
@@ -75,6 +81,7 @@ export function PlaylistsPanel() {
     if (!openId) return;
     return closeOnPressOutside(
       document,
+      screens.rowMenu,
       () =>
         [...(list.current?.children ?? [])].find(
           (row) => row.getAttribute("data-playlist-row") === openId,
@@ -119,7 +126,12 @@ export function PlaylistsPanel() {
               onDrop={(event) => {
                 event.preventDefault();
                 event.stopPropagation();
-                dropTrackOnPlaylist(library.playlists, event.dataTransfer, playlist.id);
+                dropTrackOnPlaylist(
+                  library.playlists,
+                  playlistDropTarget,
+                  event.dataTransfer,
+                  playlist.id,
+                );
               }}
             >
               <List size={14} class="row-icon" />

@@ -1,7 +1,10 @@
-import { afterEach, describe, expect, it } from "vitest";
-import { closeOnPressOutside, closeRowMenu, openRowMenu, toggleRowMenu } from "./row-menu";
+import { beforeEach, describe, expect, it } from "vitest";
+import { closeOnPressOutside, createRowMenu, type RowMenu } from "./row-menu";
 
-afterEach(closeRowMenu);
+let menu: RowMenu;
+beforeEach(() => {
+  menu = createRowMenu();
+});
 
 describe("a playlist row's actions", () => {
   it.each<[string, string[], string | null]>([
@@ -9,8 +12,8 @@ describe("a playlist row's actions", () => {
     ["the same row's button again", ["a", "a"], null],
     ["another row opened: one at a time", ["a", "b"], "b"],
   ])("%s", (_case, presses, open) => {
-    for (const id of presses) toggleRowMenu(id);
-    expect(openRowMenu.value).toBe(open);
+    for (const id of presses) menu.toggleRowMenu(id);
+    expect(menu.openRowMenu.value).toBe(open);
   });
 
   it("close on a press outside the open row, not on one inside it, until stopped", () => {
@@ -23,15 +26,15 @@ describe("a playlist row's actions", () => {
     const row = { contains: (node: unknown) => node === load } as unknown as Element;
     const press = (target: unknown) => listener?.({ target } as unknown as Event);
 
-    toggleRowMenu("a");
-    const stop = closeOnPressOutside(doc, () => row);
+    menu.toggleRowMenu("a");
+    const stop = closeOnPressOutside(doc, menu, () => row);
     press(load);
-    expect(openRowMenu.value).toBe("a");
+    expect(menu.openRowMenu.value).toBe("a");
     press({});
-    expect(openRowMenu.value).toBeNull();
+    expect(menu.openRowMenu.value).toBeNull();
     stop();
-    toggleRowMenu("a");
+    menu.toggleRowMenu("a");
     press({});
-    expect(openRowMenu.value).toBe("a");
+    expect(menu.openRowMenu.value).toBe("a");
   });
 });

@@ -1,7 +1,7 @@
 import { CloudUpload } from "lucide-preact";
 import { useLibrary } from "../app/app-context";
 import { Panel } from "../ui/controls";
-import { IMPORTED_FORMATS } from "../../library/import";
+import { IMPORTED_FORMATS } from "../../library/import-steps";
 import { DropZone } from "./drop-zone-view";
 
 export function UploadPanel() {

@@ -10,8 +10,7 @@ import {
   Volume2,
   VolumeX,
 } from "lucide-preact";
-import { usePlayer } from "../app/app-context";
-import { fullscreenActive, toggleFullscreenMode } from "../coach/coach-state";
+import { usePlayer, useScreens } from "../app/app-context";
 import { fullscreenButtonLabel } from "../coach/fullscreen-mode";
 import { Panel } from "../ui/controls";
 import { RoutineButton, StopAllButton, TempoBadge } from "../ui/routine-controls";
@@ -27,6 +26,8 @@ import { WideSeekStrip } from "./seek-strip-view";
 import { VolumeBox } from "./volume-box";
 
 export function NowPlayingCard() {
+  const screens = useScreens();
+  const { fullscreenActive, toggleFullscreenMode } = screens.coach;
   const { engine, controls, queueStore, settings, timing } = usePlayer();
   const { currentTrack, queue } = queueStore;
   const s = engine.state;

@@ -10,14 +10,14 @@ import {
 import { useEffect, useRef } from "preact/hooks";
 import type { Playlist } from "../../library/track";
 import { RoutineBadges } from "../ui/routine-controls";
-import { usePlayer } from "../app/app-context";
-import { askDelete, sendOrAsk } from "../dialogs/playlist-dialogs";
-import { openExportDialog } from "../dialogs/export-dialog";
+import { usePlayer, useScreens } from "../app/app-context";
 import { cardSummary } from "./card-summary";
-import { editingPlaylistId, toggleEditing } from "./playlist-editor";
 import { PlaylistEditor } from "./playlist-editor-view";
 
 export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compact: boolean }) {
+  const screens = useScreens();
+  const { askDelete, sendOrAsk } = screens.playlistDialogs;
+  const { editingPlaylistId, toggleEditing } = screens.playlistEditor;
   const { queueOperations, queueStore } = usePlayer();
   const summary = cardSummary(playlist.tracks);
   const editing = editingPlaylistId.value === playlist.id;
@@ -56,7 +56,7 @@ export function PlaylistCard({ playlist, compact }: { playlist: Playlist; compac
       aria-label={`Export ${playlist.name} for a meet`}
       data-playlist-export
       disabled={playlist.tracks.length === 0}
-      onClick={() => openExportDialog("playlist", playlist.name, playlist.tracks)}
+      onClick={() => screens.exports.open("playlist", playlist.name, playlist.tracks)}
     >
       <Download size={15} />
     </button>

@@ -2,22 +2,14 @@
 // its drag handle, up and down buttons (reachable by keyboard), routine settings and removal.
 import { ArrowDown, ArrowUp, Copy, FilePlus, GripVertical, Pencil, Timer, X } from "lucide-preact";
 import { useRef } from "preact/hooks";
-import { PICKER_ACCEPT } from "../../library/import";
+import { PICKER_ACCEPT } from "../../library/import-steps";
 import type { Playlist } from "../../library/track";
 import { removeTrackWithUndo } from "../../library/undoable-edits";
-import { useLibrary } from "../app/app-context";
-import { askRename } from "../dialogs/name-dialog";
-import { openTimerDialog } from "../dialogs/timer-dialog";
+import { useLibrary, useScreens } from "../app/app-context";
 import { takePickedFiles } from "../library/drop-zone";
 import { RuleProfileOptions } from "../ui/rule-options";
 import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
-import {
-  dropOnPlaylistRow,
-  editRows,
-  playlistDrag,
-  stopEditing,
-  type EditRow,
-} from "./playlist-editor";
+import { editRows, type EditRow } from "./playlist-editor";
 
 /** A keyed row moved in the list loses the focus; give it back to the same button. */
 function refocus(trackId: string, which: "up" | "down") {
@@ -29,6 +21,8 @@ function refocus(trackId: string, which: "up" | "down") {
 }
 
 function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
+  const screens = useScreens();
+  const { dropOnPlaylistRow, playlistDrag } = screens.playlistEditor;
   const library = useLibrary();
   const { playlists } = library;
   const drag = playlistDrag;
@@ -113,6 +107,9 @@ function EditRowView({ playlist, row }: { playlist: Playlist; row: EditRow }) {
 }
 
 export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
+  const screens = useScreens();
+  const { askRename } = screens.nameDialog;
+  const { playlistDrag, stopEditing } = screens.playlistEditor;
   const picker = useRef<HTMLInputElement>(null);
   const library = useLibrary();
   const rows = editRows(playlist.tracks, {
@@ -143,7 +140,7 @@ export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
           type="button"
           class="ghost-button"
           data-playlist-add-timer={playlist.id}
-          onClick={() => openTimerDialog(playlist.id)}
+          onClick={() => screens.timerDialog.openTimerDialog(playlist.id)}
         >
           <Timer size={12} aria-hidden="true" />
           Add Timer

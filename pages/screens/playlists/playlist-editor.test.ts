@@ -5,16 +5,17 @@ import {
   type SavedPlaylistOperations,
 } from "../../library/saved-playlists";
 import { track } from "../../testing/library-fakes";
-import { dropOnPlaylistRow, editRows, playlistDrag } from "./playlist-editor";
+import { createPlaylistEditor, editRows, type PlaylistEditor } from "./playlist-editor";
 
 let savedPlaylists: Collections["savedPlaylists"];
 let playlists: SavedPlaylistOperations;
+let editor: PlaylistEditor;
 
 beforeEach(() => {
   const collections = createCollections();
   savedPlaylists = collections.savedPlaylists;
   playlists = createSavedPlaylistOperations(collections);
-  playlistDrag.end();
+  editor = createPlaylistEditor();
   savedPlaylists.value = [{ id: "p", name: "Floor", tracks: [..."abc"].map((id) => track(id)) }];
 });
 
@@ -26,17 +27,17 @@ describe("the playlist editor's drag", () => {
     ["a dragged to the bottom half of c", 0, 2, 0.8, [[null, null, "below"], "bca"]],
     ["b dropped on itself", 1, 1, 0.8, [[null, null, null], "abc"]],
   ] as const)("%s gives %s", (_case, from, onto, fraction, [sides, expected]) => {
-    playlistDrag.start(from);
-    playlistDrag.over(onto, fraction);
+    editor.playlistDrag.start(from);
+    editor.playlistDrag.over(onto, fraction);
     const rows = editRows(savedPlaylists.value[0]!.tracks, {
-      dragged: playlistDrag.dragged.value,
-      hovered: playlistDrag.hovered.value,
-      side: playlistDrag.side.value,
+      dragged: editor.playlistDrag.dragged.value,
+      hovered: editor.playlistDrag.hovered.value,
+      side: editor.playlistDrag.side.value,
     });
     expect(rows.map((row) => row.dropSide)).toEqual(sides);
-    dropOnPlaylistRow(playlists, "p", onto);
+    editor.dropOnPlaylistRow(playlists, "p", onto);
     expect(order()).toBe(expected);
-    expect(playlistDrag.dragged.value).toBeNull();
+    expect(editor.playlistDrag.dragged.value).toBeNull();
   });
 
   it("offers up and down only where a row can go", () => {

@@ -1,34 +1,44 @@
 // Shaping one saved playlist on its card: which card is open for editing, its rows, and the drag
 // that reorders them (the queue column's drag, so both lists move alike).
-import { signal } from "@preact/signals-core";
+import { signal, type ReadonlySignal } from "@preact/signals-core";
 import type { SavedPlaylistOperations } from "../../library/saved-playlists";
 import { formatDuration, type Track } from "../../library/track";
-import { createQueueDrag } from "../queue/queue-drag";
+import { createQueueDrag, type QueueDrag } from "../queue/queue-drag";
 
-export const editingPlaylistId = signal<string | null>(null, { name: "editingPlaylistId" });
-
-export function toggleEditing(playlistId: string): void {
-  editingPlaylistId.value = editingPlaylistId.value === playlistId ? null : playlistId;
-  playlistDrag.end();
+export interface PlaylistEditor {
+  editingPlaylistId: ReadonlySignal<string | null>;
+  /** The one drag of the open editor; positions are positions in the playlist. */
+  playlistDrag: QueueDrag;
+  toggleEditing(playlistId: string): void;
+  stopEditing(): void;
+  dropOnPlaylistRow(
+    playlists: Pick<SavedPlaylistOperations, "moveTrackInPlaylist">,
+    playlistId: string,
+    position: number,
+  ): void;
 }
 
-export function stopEditing(): void {
-  editingPlaylistId.value = null;
-  playlistDrag.end();
-}
-
-/** The one drag of the open editor; positions are positions in the playlist. */
-export const playlistDrag = createQueueDrag();
-
-export function dropOnPlaylistRow(
-  playlists: Pick<SavedPlaylistOperations, "moveTrackInPlaylist">,
-  playlistId: string,
-  position: number,
-): void {
-  playlistDrag.drop(position, (from, row, side) =>
-    playlists.moveTrackInPlaylist(playlistId, from, row, side),
-  );
-  playlistDrag.end();
+export function createPlaylistEditor(): PlaylistEditor {
+  const editingPlaylistId = signal<string | null>(null, { name: "editingPlaylistId" });
+  const playlistDrag = createQueueDrag();
+  return {
+    editingPlaylistId,
+    playlistDrag,
+    toggleEditing(playlistId) {
+      editingPlaylistId.value = editingPlaylistId.value === playlistId ? null : playlistId;
+      playlistDrag.end();
+    },
+    stopEditing() {
+      editingPlaylistId.value = null;
+      playlistDrag.end();
+    },
+    dropOnPlaylistRow(playlists, playlistId, position) {
+      playlistDrag.drop(position, (from, row, side) =>
+        playlists.moveTrackInPlaylist(playlistId, from, row, side),
+      );
+      playlistDrag.end();
+    },
+  };
 }
 
 export interface EditRow {

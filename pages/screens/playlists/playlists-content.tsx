@@ -1,11 +1,10 @@
 // What the wide Playlists page and the compact section share: drop zone, empty state, local cards.
 import { CloudUpload, Folder } from "lucide-preact";
-import { cloudPlaylists } from "../../account";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { DropZone } from "../library/drop-zone-view";
-import { clearOrAsk } from "../queue/clear-request";
 import { PlaylistCard } from "./playlist-card";
 import { playlistsShelf } from "./playlists-shelf";
+import { useAccount } from "../../account";
 
 export function PlaylistsDropZone({ compact }: { compact: boolean }) {
   const { imports } = useLibrary();
@@ -32,6 +31,9 @@ export function PlaylistsDropZone({ compact }: { compact: boolean }) {
 }
 
 export function LocalPlaylists({ compact }: { compact: boolean }) {
+  const account = useAccount();
+  const screens = useScreens();
+  const { clearOrAsk } = screens.clears;
   const { engine, queueOperations } = usePlayer();
   const library = useLibrary();
   const playlists = library.savedPlaylists.value;
@@ -39,7 +41,7 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
     playlists: playlists.length,
     read: library.persistence.savedPlaylistsLoaded.value,
     known: library.persistence.storedPlaylistsKnown.value,
-    cloud: cloudPlaylists.value.length,
+    cloud: account.cloudPlaylists.value.length,
   });
   if (shelf === "nothing") return null;
   if (shelf === "loading") {

@@ -1,10 +1,11 @@
 import { CloudHeader, CloudPlaylistsSection } from "../../account";
 import type { Playlist } from "../../library/track";
-import { usePlayer } from "../app/app-context";
-import { sendOrAsk } from "../dialogs/playlist-dialogs";
+import { usePlayer, useScreens } from "../app/app-context";
 import { LocalPlaylists, PlaylistsDropZone } from "./playlists-content";
 
 function useSendToSession(): (playlist: Playlist) => void {
+  const screens = useScreens();
+  const { sendOrAsk } = screens.playlistDialogs;
   const { queueOperations, queueStore } = usePlayer();
   return (playlist) => sendOrAsk(playlist, queueStore.queue, queueOperations);
 }

@@ -1,9 +1,11 @@
 import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { clearOrAsk, clearRequest } from "./clear-request";
+import { createClearRequests, type ClearRequests } from "./clear-request";
+
+let clears: ClearRequests;
 
 beforeEach(() => {
-  clearRequest.value = null;
+  clears = createClearRequests();
 });
 
 const operations = () => ({
@@ -14,9 +16,9 @@ const operations = () => ({
 describe("clearing from the screens", () => {
   it("clears the queue at once when nothing runs", () => {
     const ops = operations();
-    clearOrAsk("queue", { isPlaying: signal(false), sessionActive: signal(false) }, ops);
+    clears.clearOrAsk("queue", { isPlaying: signal(false), sessionActive: signal(false) }, ops);
     expect(ops.resetQueue).toHaveBeenCalledOnce();
-    expect(clearRequest.value).toBeNull();
+    expect(clears.clearRequest.value).toBeNull();
   });
 
   it.each([
@@ -26,8 +28,8 @@ describe("clearing from the screens", () => {
     [false, false],
   ])("asks before deleting everything (playing %s, session %s)", (playing, active) => {
     const ops = operations();
-    clearOrAsk("all", { isPlaying: signal(playing), sessionActive: signal(active) }, ops);
-    expect(clearRequest.value).toBe("all");
+    clears.clearOrAsk("all", { isPlaying: signal(playing), sessionActive: signal(active) }, ops);
+    expect(clears.clearRequest.value).toBe("all");
     expect(ops.clearEverything).not.toHaveBeenCalled();
     expect(ops.resetQueue).not.toHaveBeenCalled();
   });

@@ -1,13 +1,9 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
 import { GripVertical, RotateCcw, Save, Timer, X } from "lucide-preact";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { storedListShelf } from "../playlists/playlists-shelf";
-import { askSaveQueue } from "../dialogs/name-dialog";
-import { openTimerDialog } from "../dialogs/timer-dialog";
 import { Panel } from "../ui/controls";
 import { RoutineBadges, RoutineButton } from "../ui/routine-controls";
-import { clearOrAsk } from "./clear-request";
-import { queueDrag } from "./queue-drag";
 import { focusTarget, keyboardMove, queueKeyAction } from "./queue-keys";
 import { queueRows, type QueueRow } from "./queue-rows";
 import "./queue.css";
@@ -22,6 +18,8 @@ function focusRowSoon(trackId: string): void {
 }
 
 function QueueRowView({ row, rows }: { row: QueueRow; rows: readonly QueueRow[] }) {
+  const screens = useScreens();
+  const { queueDrag } = screens;
   const { controls, queueOperations } = usePlayer();
   const drag = queueDrag;
   const at = row.queuePosition;
@@ -124,6 +122,9 @@ function QueueRowView({ row, rows }: { row: QueueRow; rows: readonly QueueRow[] 
 }
 
 export function QueueColumn() {
+  const screens = useScreens();
+  const { askSaveQueue } = screens.nameDialog;
+  const { clearOrAsk } = screens.clears;
   const { engine, queueOperations, queueStore, settings } = usePlayer();
   const { persistence } = useLibrary();
   const { currentIndex, currentTrack, hiddenTrackIds, queue } = queueStore;
@@ -189,7 +190,7 @@ export function QueueColumn() {
           type="button"
           class="queue-save"
           data-queue-add-timer
-          onClick={() => openTimerDialog()}
+          onClick={() => screens.timerDialog.openTimerDialog()}
         >
           <Timer size={13} />
           Add Timer

@@ -1,11 +1,12 @@
 // "Clear Playlist?" and "Remove Track?": clearing or shrinking the queue during a session.
 import { Trash2, TriangleAlert, X } from "lucide-preact";
-import { useLibrary, usePlayer } from "../app/app-context";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { Confirmation } from "../dialogs/confirmation";
-import { clearRequest, confirmClear, dismissClear } from "./clear-request";
-import { confirmRemoval, dismissRemoval, removalRequest, removalText } from "./remove-request";
+import { removalText } from "./remove-request";
 
 export function ClearPlaylistDialog() {
+  const screens = useScreens();
+  const { clearRequest, confirmClear, dismissClear } = screens.clears;
   const { queueOperations, engine } = usePlayer();
   const { savedPlaylists } = useLibrary();
   const request = clearRequest.value;
@@ -48,6 +49,8 @@ export function ClearPlaylistDialog() {
 }
 
 export function RemoveTrackDialog() {
+  const screens = useScreens();
+  const { confirmRemoval, dismissRemoval, removalRequest } = screens.removals;
   const { queueOperations } = usePlayer();
   const track = removalRequest.value;
   if (!track) return null;

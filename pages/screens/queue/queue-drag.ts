@@ -82,6 +82,3 @@ export function createQueueDrag(): QueueDrag {
     markAt,
   };
 }
-
-/** The one drag of the page's queue column. */
-export const queueDrag = createQueueDrag();

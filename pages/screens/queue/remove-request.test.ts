@@ -1,14 +1,8 @@
 import { signal } from "@preact/signals-core";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { Track } from "../../library/track";
-import { clearRequest, confirmClear, dismissClear } from "./clear-request";
-import {
-  confirmRemoval,
-  dismissRemoval,
-  removalRequest,
-  removalText,
-  removeOrAsk,
-} from "./remove-request";
+import { createClearRequests, type ClearRequests } from "./clear-request";
+import { createRemovalRequests, removalText, type RemovalRequests } from "./remove-request";
 
 const track = { id: "t1", title: 'Floor "final"' } as Track;
 const state = (playing: boolean, active: boolean) => ({
@@ -16,9 +10,11 @@ const state = (playing: boolean, active: boolean) => ({
   sessionActive: signal(active),
 });
 
+let removals: RemovalRequests;
+let clears: ClearRequests;
 beforeEach(() => {
-  removalRequest.value = null;
-  clearRequest.value = null;
+  removals = createRemovalRequests();
+  clears = createClearRequests();
 });
 
 describe("removing a track from the Coach View", () => {
@@ -28,18 +24,18 @@ describe("removing a track from the Coach View", () => {
     [false, true, true],
   ])("playing %s, session %s: asks %s", (playing, active, asks) => {
     const ops = { removeTrack: vi.fn() };
-    removeOrAsk(track, state(playing, active), ops);
-    expect(removalRequest.value).toBe(asks ? track : null);
+    removals.removeOrAsk(track, state(playing, active), ops);
+    expect(removals.removalRequest.value).toBe(asks ? track : null);
     expect(ops.removeTrack).toHaveBeenCalledTimes(asks ? 0 : 1);
   });
 
   it("removes on confirmation only, closing the dialog before acting", () => {
-    const ops = { removeTrack: vi.fn(() => expect(removalRequest.value).toBeNull()) };
-    removalRequest.value = track;
-    dismissRemoval();
+    const ops = { removeTrack: vi.fn(() => expect(removals.removalRequest.value).toBeNull()) };
+    removals.removalRequest.value = track;
+    removals.dismissRemoval();
     expect(ops.removeTrack).not.toHaveBeenCalled();
-    removalRequest.value = track;
-    confirmRemoval(ops);
+    removals.removalRequest.value = track;
+    removals.confirmRemoval(ops);
     expect(ops.removeTrack).toHaveBeenCalledWith(track);
   });
 
@@ -54,18 +50,18 @@ describe("answering Clear Playlist?", () => {
     ["all", "clearEverything"],
   ] as const)("Yes, Clear on a %s request runs %s after closing", async (what, operation) => {
     const ops = {
-      resetQueue: vi.fn(async () => expect(clearRequest.value).toBeNull()),
-      clearEverything: vi.fn(async () => expect(clearRequest.value).toBeNull()),
+      resetQueue: vi.fn(async () => expect(clears.clearRequest.value).toBeNull()),
+      clearEverything: vi.fn(async () => expect(clears.clearRequest.value).toBeNull()),
     };
-    clearRequest.value = what;
-    await confirmClear(ops);
+    clears.clearRequest.value = what;
+    await clears.confirmClear(ops);
     expect(ops[operation]).toHaveBeenCalledOnce();
     expect(ops.resetQueue.mock.calls.length + ops.clearEverything.mock.calls.length).toBe(1);
   });
 
   it("Cancel clears nothing", () => {
-    clearRequest.value = "all";
-    dismissClear();
-    expect(clearRequest.value).toBeNull();
+    clears.clearRequest.value = "all";
+    clears.dismissClear();
+    expect(clears.clearRequest.value).toBeNull();
   });
 });

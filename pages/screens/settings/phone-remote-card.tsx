@@ -3,14 +3,9 @@
 import { Smartphone } from "lucide-preact";
 import { useEffect, useMemo } from "preact/hooks";
 import { renderSVG } from "uqr";
+import { useScreens } from "../app/app-context";
 import { Switch } from "../ui/controls";
-import {
-  phoneAddress,
-  phoneRemote,
-  phonesConnectedText,
-  portFrom,
-  type CodeKind,
-} from "./phone-remote";
+import { phoneAddress, phonesConnectedText, portFrom, type CodeKind } from "./phone-remote";
 
 const KINDS: ReadonlyArray<{ kind: CodeKind; label: string }> = [
   { kind: "control", label: "Control" },
@@ -24,7 +19,7 @@ function QrCode({ address }: { address: string }) {
 }
 
 export function PhoneRemoteCard({ compact }: { compact: boolean }) {
-  const remote = phoneRemote();
+  const remote = useScreens().phoneRemote;
   useEffect(() => remote.refresh(), [remote]);
   const status = remote.status.value;
   const kind = remote.kind.value;

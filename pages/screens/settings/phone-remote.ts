@@ -109,11 +109,3 @@ export function createPhoneRemote(win: EventTarget): PhoneRemote {
     },
   };
 }
-
-let shared: PhoneRemote | null = null;
-
-/** The page's one remote settings model, made on first use. */
-export function phoneRemote(): PhoneRemote {
-  shared ??= createPhoneRemote(window);
-  return shared;
-}

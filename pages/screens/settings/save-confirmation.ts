@@ -42,6 +42,3 @@ export function createSaveConfirmation(clock: Clock = systemClock): SaveConfirma
     },
   };
 }
-
-/** The one confirmation of the page's settings screen. */
-export const saveConfirmation = createSaveConfirmation();

@@ -8,16 +8,16 @@ import {
   Timer,
   TriangleAlert,
 } from "lucide-preact";
-import { isBackendConfigured, signedInUser, useSignOut } from "../../account";
+import { isBackendConfigured, useSignOut } from "../../account";
 import { accountControl } from "../layout/account-control";
-import { usePlayer } from "../app/app-context";
+import { usePlayer, useScreens } from "../app/app-context";
 import { Stepper, Switch } from "../ui/controls";
 import { CloudCard } from "./cloud-card";
 import { PhoneRemoteCard } from "./phone-remote-card";
 import { SoundOutputCard } from "./sound-output-card";
-import { savedSettings } from "../app/kept-preferences";
-import { NOT_KEPT_TEXT, SAVED_TEXT, saveConfirmation } from "./save-confirmation";
+import { NOT_KEPT_TEXT, SAVED_TEXT } from "./save-confirmation";
 import { SETTINGS_CARDS, type CardIcon, type SettingRow } from "./settings-rows";
+import { useAccount } from "../../account";
 
 const ICONS: Record<CardIcon, typeof Headphones> = {
   headphones: Headphones,
@@ -77,6 +77,8 @@ function Cards({ compact }: { compact: boolean }) {
 }
 
 export function SettingsPage() {
+  const screens = useScreens();
+  const { saveConfirmation, savedSettings } = screens;
   return (
     <div class="settings-page page-span">
       <header class="page-header settings-header">
@@ -117,6 +119,7 @@ export function SettingsPage() {
 }
 
 export function SettingsPanel() {
+  const { signedInUser } = useAccount();
   const { engine } = usePlayer();
   const signOut = useSignOut(() => void engine.send({ type: "stopAll" }));
   const account = accountControl(isBackendConfigured(), signedInUser.value !== null);

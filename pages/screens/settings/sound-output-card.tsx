@@ -1,9 +1,10 @@
 // The "Sound Output" card of both settings forms: the system's outputs, the chosen one marked.
 import { Speaker } from "lucide-preact";
-import { choiceRows, soundOutputs } from "../../desktop/sound-output";
+import { choiceRows } from "../../desktop/sound-output";
+import { useScreens } from "../app/app-context";
 
 export function SoundOutputCard({ compact }: { compact: boolean }) {
-  const model = soundOutputs.value;
+  const model = useScreens().soundOutputs.value;
   if (!model) return null;
   const choice = model.choice.value;
   const state = model.state.value;

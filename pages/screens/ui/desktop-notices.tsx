@@ -1,10 +1,11 @@
 import { X } from "lucide-preact";
-import { awakeWatch, SLEPT_TEXT } from "../../desktop/awake";
-import { soundOutputs } from "../../desktop/sound-output";
+import { SLEPT_TEXT } from "../../desktop/awake";
+import { useScreens } from "../app/app-context";
 
 // What the computer did to the session: it slept, or the chosen speaker went. Over every screen,
 // the Coach View too, so the coach sees why the music stopped or comes from elsewhere.
 export function DesktopNotices() {
+  const { awakeWatch, soundOutputs } = useScreens();
   const watch = awakeWatch.value;
   const slept = watch?.slept.value ?? false;
   const lost = soundOutputs.value?.lost.value ?? null;

@@ -12,8 +12,8 @@ import {
 } from "lucide-preact";
 import { meetCheck, rulesFor, type MeetRoutine } from "../../library/meet-check";
 import type { Track } from "../../library/track";
-import { useLibrary, usePlayer } from "../app/app-context";
-import { openRoutineSheet, tempoBadge } from "../dialogs/routine-sheet";
+import { useLibrary, usePlayer, useScreens } from "../app/app-context";
+import { tempoBadge } from "../dialogs/routine-sheet";
 import { meetBadges, type MeetBadge } from "./meet-badges";
 import { routineBadges, type RoutineBadgeKind } from "./routine-badges";
 import "./routine-controls.css";
@@ -89,6 +89,8 @@ export function RoutineBadges({ track }: { track: MeetRoutine & { id: string } }
 export const ROUTINE_BUTTON_LABEL = "Routine settings";
 
 export function RoutineButton({ track, size = 18 }: { track: Track | null; size?: number }) {
+  const screens = useScreens();
+  const { openRoutineSheet } = screens.routineSheet;
   return (
     <button
       type="button"

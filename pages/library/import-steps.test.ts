@@ -7,7 +7,7 @@ import {
   isPickedPlaylistFile,
   readFolderRecursively,
   takeDrop,
-} from "./import";
+} from "./import-steps";
 import {
   audioFile,
   controlledProbe,

@@ -1,7 +1,6 @@
 // The signed-in user as the player page knows it, and sign-out.
-import { signal } from "@preact/signals-core";
 import type { Navigator } from "../frame/router";
-import { createClient } from "./client";
+import type { AccountState } from "./account-state";
 import { buildConfig } from "./config";
 
 /** What the player reads of a user: only whether one is there. */
@@ -16,10 +15,6 @@ export const previewUser: SignedInUser = Object.freeze({
   email: "preview@rivo-player.invalid",
 });
 
-export const signedInUser = signal<SignedInUser | null>(null, {
-  name: "signedInUser",
-});
-
 export interface UserTrackingOptions {
   preview?: boolean;
 }
@@ -28,13 +23,17 @@ export interface UserTrackingOptions {
  * Follows the signed-in user while the player page is open: one user query plus the auth
  * subscription; whichever answers last decides. Returns the end of the tracking.
  */
-export function startUserTracking(options: UserTrackingOptions = {}): () => void {
+export function startUserTracking(
+  account: Pick<AccountState, "client" | "signedInUser">,
+  options: UserTrackingOptions = {},
+): () => void {
+  const { signedInUser } = account;
   const preview = options.preview ?? buildConfig.preview;
   if (preview) {
     signedInUser.value = previewUser;
     return () => {};
   }
-  const client = createClient();
+  const client = account.client();
   if (!client) return () => {};
 
   let ended = false;
@@ -56,8 +55,11 @@ export function startUserTracking(options: UserTrackingOptions = {}): () => void
 }
 
 /** Signs out and leaves the player for the login page; without a backend it does nothing. */
-export async function handleSignOut(navigator: Pick<Navigator, "navigate">): Promise<void> {
-  const client = createClient();
+export async function handleSignOut(
+  account: Pick<AccountState, "client">,
+  navigator: Pick<Navigator, "navigate">,
+): Promise<void> {
+  const client = account.client();
   if (!client) return;
   try {
     await client.auth.signOut();

@@ -1,10 +1,11 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { COACH } from "../../e2e/backend/fixtures";
 import { STAND_IN_KEY, startStandIn, type StandIn } from "../../e2e/backend/server";
-import { replaceClientSource, sharedClientOf, type BackendClient } from "./client";
-import { cloudPlaylists, startCloudListFetching } from "./cloud-list";
+import { createAccountState, type AccountState } from "./account-state";
+import { sharedClientOf, type BackendClient } from "./client";
+import { startCloudListFetching } from "./cloud-list";
 import { readBackendConfig } from "./config";
-import { handleSignOut, previewUser, signedInUser, startUserTracking } from "./session";
+import { handleSignOut, previewUser, startUserTracking } from "./signed-in-user";
 import { testClient } from "../testing/test-client";
 
 describe("backend keys", () => {
@@ -42,7 +43,8 @@ describe("backend keys", () => {
 describe("user tracking against the stand-in", () => {
   let backend: StandIn;
   let client: BackendClient;
-  let restore: () => void;
+  let source: () => BackendClient | null;
+  let account: AccountState;
   const stops: (() => void)[] = [];
 
   beforeAll(async () => {
@@ -51,55 +53,53 @@ describe("user tracking against the stand-in", () => {
   afterAll(() => backend.close());
   beforeEach(() => {
     client = testClient(backend.url, STAND_IN_KEY);
-    restore = replaceClientSource(() => client);
-    signedInUser.value = null;
+    source = () => client;
+    account = createAccountState({ client: () => source() });
   });
   afterEach(() => {
     stops.splice(0).forEach((stop) => stop());
-    restore();
   });
 
   it("follows sign-in and sign-out, and fetches the cloud list for a new user", async () => {
-    stops.push(startCloudListFetching(), startUserTracking({ preview: false }));
+    stops.push(startCloudListFetching(account), startUserTracking(account, { preview: false }));
     // Queued behind the tracking's own user query.
     await client.auth.getUser();
-    expect(signedInUser.value).toBeNull();
-    expect(cloudPlaylists.value).toEqual([]);
+    expect(account.signedInUser.value).toBeNull();
+    expect(account.cloudPlaylists.value).toEqual([]);
 
     await client.auth.signInWithPassword(COACH);
-    await vi.waitFor(() => expect(signedInUser.value?.email).toBe(COACH.email));
-    await vi.waitFor(() => expect(cloudPlaylists.value).toHaveLength(2));
+    await vi.waitFor(() => expect(account.signedInUser.value?.email).toBe(COACH.email));
+    await vi.waitFor(() => expect(account.cloudPlaylists.value).toHaveLength(2));
 
     const navigate = vi.fn(() => Promise.resolve("rendered" as const));
-    await handleSignOut({ navigate });
+    await handleSignOut(account, { navigate });
     expect(navigate).toHaveBeenCalledWith("/login");
-    await vi.waitFor(() => expect(signedInUser.value).toBeNull());
+    await vi.waitFor(() => expect(account.signedInUser.value).toBeNull());
     // A sign-out event leaves the list; leaving the player page is what ends it.
-    expect(cloudPlaylists.value).toHaveLength(2);
+    expect(account.cloudPlaylists.value).toHaveLength(2);
   });
 
   it("stops following once the player page is gone", async () => {
-    const stop = startUserTracking({ preview: false });
+    const stop = startUserTracking(account, { preview: false });
     stop();
     await client.auth.signInWithPassword(COACH);
-    expect(signedInUser.value).toBeNull();
+    expect(account.signedInUser.value).toBeNull();
   });
 
   it("uses the preview user without asking the service", () => {
     const before = backend.requests.length;
-    stops.push(startUserTracking({ preview: true }));
-    expect(signedInUser.value).toBe(previewUser);
+    stops.push(startUserTracking(account, { preview: true }));
+    expect(account.signedInUser.value).toBe(previewUser);
     expect(previewUser.id).toBe("v0-preview-user");
     expect(backend.requests.length).toBe(before);
   });
 
   it("does nothing without a client", async () => {
-    restore();
-    restore = replaceClientSource(() => null);
-    stops.push(startCloudListFetching(), startUserTracking({ preview: false }));
+    source = () => null;
+    stops.push(startCloudListFetching(account), startUserTracking(account, { preview: false }));
     const navigate = vi.fn(() => Promise.resolve("rendered" as const));
-    await handleSignOut({ navigate });
+    await handleSignOut(account, { navigate });
     expect(navigate).not.toHaveBeenCalled();
-    expect(signedInUser.value).toBeNull();
+    expect(account.signedInUser.value).toBeNull();
   });
 });
