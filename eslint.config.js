@@ -85,4 +85,14 @@ export default defineConfig(
     files: testFiles,
     rules: { "import-x/no-restricted-paths": ["error", { zones: layerZones }] },
   },
+  // The session's code stays readable in one sitting: files of one idea, the engine a small hub.
+  {
+    files: ["pages/playback/**/*.ts"],
+    ignores: testFiles,
+    rules: { "max-lines": ["error", { max: 400 }] },
+  },
+  {
+    files: ["pages/playback/engine.ts"],
+    rules: { "max-lines": ["error", { max: 200 }] },
+  },
 );

@@ -21,6 +21,8 @@ const binary = resolve(import.meta.dirname, "../../build/bench-player");
 
 interface GapFigure {
   errorMs: number;
+  playCalledMs: number;
+  events: string;
   audioClockErrorMs: number;
   beepsAfterEnd: number[];
 }
@@ -76,6 +78,8 @@ try {
     const beepText = heardBeeps
       .map((at, i) => `${at.toFixed(3)} (${figure.beepsAfterEnd[i]!.toFixed(3)})`)
       .join(", ");
+    // EVENTS=1: when the play was asked for (its lead before zero) and the element's reports.
+    if (process.env.EVENTS) console.log(`play asked ${figure.playCalledMs} ms; ${figure.events}`);
     const element = `${`${gap} s`.padEnd(6)}${String(figure.errorMs).padStart(9)}${ratio(figure.errorMs, GOAL_MS)}${String(figure.audioClockErrorMs).padStart(13)}`;
     if (!first || !second) {
       // Said as it is: the speaker did not hear the second tone the element reported playing.

@@ -22,6 +22,8 @@ export interface GapFigure {
   beepFrequencies: number[];
   contextStateAtBeeps: string[];
   hiddenDuringGap: boolean;
+  /** The element's events, ms from the bench's start. */
+  events: string;
 }
 
 /** The page's audio context, with every oscillator start recorded. */
@@ -90,7 +92,17 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
   const element = new Audio();
   eventLog.length = 0;
   const began = performance.now();
-  for (const type of ["play", "playing", "pause", "ended", "emptied", "loadstart", "error"]) {
+  for (const type of [
+    "play",
+    "playing",
+    "pause",
+    "ended",
+    "emptied",
+    "loadstart",
+    "loadedmetadata",
+    "canplay",
+    "error",
+  ]) {
     element.addEventListener(type, () =>
       eventLog.push(`${type}@${Math.round(performance.now() - began)}`),
     );
@@ -100,6 +112,20 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
   // The end is read before the engine's own listener runs, so the engine's work counts too.
   let endedAt = 0;
   let endedOnAudioClock = 0;
+  // How long after the end its position foretold the element reports it (the position follows
+  // what the speaker played; the earliest report's foretelling is the truest).
+  let foretold = Infinity;
+  element.addEventListener("timeupdate", () => {
+    if (element.paused || !(element.duration > 0)) return;
+    foretold = Math.min(
+      foretold,
+      performance.now() + (element.duration - element.currentTime) * 1000,
+    );
+  });
+  element.addEventListener("ended", (event) => {
+    eventLog.push(`endLag=${(event.timeStamp - foretold).toFixed(1)}`);
+    foretold = Infinity;
+  });
   element.addEventListener("ended", () => {
     if (endedAt) return;
     endedAt = performance.now();
@@ -159,5 +185,6 @@ export async function gapBench(gapSeconds: number, heldMs = 0): Promise<GapFigur
     beepFrequencies: beeps.map((b) => b.frequency),
     contextStateAtBeeps: beeps.map((b) => b.state),
     hiddenDuringGap: hidden,
+    events: eventLog.join(" "),
   };
 }

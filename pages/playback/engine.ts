@@ -83,6 +83,7 @@ export function createPlaybackEngine(options: PlaybackEngineOptions): PlaybackEn
     clock,
     createAudioContext: options.createAudioContext ?? defaultAudioContext,
     onZero: () => void send({ type: "countdownZero" }),
+    startLeadMs: () => driver.startLeadMs(),
   });
 
   const queue = createSessionQueue(store, snapshot);

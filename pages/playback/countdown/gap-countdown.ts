@@ -15,12 +15,19 @@ const BEEP_ARM_VALUE = 5;
 // The audio clock's wake-up is set for zero; it may land a render quantum or two before the page's
 // clock reads zero, and then counts as on it.
 const ZERO_ALARM_EARLY_MS = 8;
+// However slow a start was, the countdown's last second still shows whole.
+const MAX_LEAD_MS = 200;
 
 export interface GapCountdownOptions {
   clock: Clock;
   createAudioContext: () => BeepAudioContext | null;
   /** The countdown reached zero. */
   onZero(): void;
+  /**
+   * How long before zero the next play must be asked for to be heard at zero (the time a
+   * routine's start takes to reach the speaker); 0 when not known.
+   */
+  startLeadMs?: () => number;
 }
 
 export interface GapCountdown {
@@ -42,16 +49,24 @@ export interface GapCountdown {
 
 export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
   const { clock } = options;
+  const startLead = () => {
+    const lead = options.startLeadMs?.() ?? 0;
+    return Number.isFinite(lead) ? Math.min(MAX_LEAD_MS, Math.max(0, lead)) : 0;
+  };
   const countdown = createCountdownTimer(clock);
   const beeper = createBeeper(options.createAudioContext, clock);
   const remaining = signal(0, { name: "countdownRemaining" });
   const lastBeep = signal(-1, { name: "lastBeepValue" });
   let silenceBeeps: (() => void) | null = null;
   let cancelZeroAlarm: (() => void) | null = null;
+  let zeroTimer: unknown = null;
+  let armedLead = 0;
 
   function dropZeroAlarm(): void {
     cancelZeroAlarm?.();
     cancelZeroAlarm = null;
+    if (zeroTimer !== null) clock.clearTimeout(zeroTimer);
+    zeroTimer = null;
   }
 
   function stop(): void {
@@ -61,8 +76,34 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
     silenceBeeps = null;
   }
 
+  /**
+   * Wakes the countdown at zero by the audio clock too: a hidden window's timers may fire a
+   * second late, the next play must not. The play is asked for its start's lead before zero, so
+   * it is heard at zero; the lead is read again each second, as the gap's load teaches it.
+   */
+  function armZero(): void {
+    const zeroAt = countdown.timeOfValue(0);
+    if (zeroAt === null) return;
+    const lead = startLead();
+    if (cancelZeroAlarm !== null && lead === armedLead) return;
+    dropZeroAlarm();
+    armedLead = lead;
+    const askAt = zeroAt - lead;
+    cancelZeroAlarm = beeper.alarm(askAt, () => countdown.wake(lead + ZERO_ALARM_EARLY_MS));
+    if (lead > 0) {
+      zeroTimer = clock.setTimeout(
+        () => {
+          zeroTimer = null;
+          countdown.wake(lead);
+        },
+        Math.max(0, askAt - clock.now()),
+      );
+    }
+  }
+
   function show(value: number): void {
     remaining.value = value;
+    armZero();
     if (value <= BEEP_ARM_VALUE && silenceBeeps === null) {
       const beeps = BEEP_TONES.filter((tone) => tone.value <= value).map((tone) => {
         const at = countdown.timeOfValue(tone.value) ?? clock.now();
@@ -102,11 +143,7 @@ export function createGapCountdown(options: GapCountdownOptions): GapCountdown {
         lastBeep.value = -1;
       });
       countdown.start(seconds, { onValue: show, onZero: reachZero }, startedAt);
-      // A hidden window's timers may fire a second late; the next play must not.
-      const zeroAt = countdown.timeOfValue(0);
-      if (zeroAt !== null) {
-        cancelZeroAlarm = beeper.alarm(zeroAt, () => countdown.wake(ZERO_ALARM_EARLY_MS));
-      }
+      armZero();
     },
     cancel() {
       stop();

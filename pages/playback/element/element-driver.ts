@@ -1,79 +1,21 @@
 // The page's one audio element behind one driver: its sources, the routine loaded on it, the
 // preload of the next routine, the play watch and its recovery, fades and the gain chain. It does
 // what it is asked and reports what the element did; it knows nothing of sessions.
-import { batch, effect, signal, type ReadonlySignal } from "@preact/signals-core";
+import { batch, computed, signal } from "@preact/signals-core";
+import { routineSettings } from "../../library/routine";
 import type { Track } from "../../library/track";
-import { createElementBooster, existingBooster, type Booster } from "./booster";
-import type { Clock } from "../clock";
 import { createFader } from "./fade";
 import { createGapReadiness } from "../countdown/gap-readiness";
 import { createHeardLength } from "./heard-length";
-import { outputGain } from "./levelling";
+import type { ElementDriver, ElementDriverOptions } from "./element-driver-api";
+import { driveOutput } from "./output-chain";
 import { createPlayWatch } from "./play-watch";
-import type { PlaybackElement } from "./playback-element";
 import { createRoutinePlayer } from "./routine-player";
-import type { LoadReuse, MediaFact } from "../session/session-snapshot";
+import type { LoadReuse } from "../session/session-snapshot";
 import { createSoundWait } from "./sound-wait";
+import { createStartLead } from "./start-lead";
 
-export interface ElementDriverOptions {
-  element: PlaybackElement;
-  clock: Clock;
-  /** How long a wanted play's clock may stand still before the track is reloaded. */
-  stallAfterMs?: number;
-  /** A fresh object URL of a track's file, for the last try at a track that will not play. */
-  makeUrl?: (file: File) => string;
-  revokeUrl?: (url: string) => void;
-  /** The music's level as the coach set it. */
-  volume: ReadonlySignal<number>;
-  muted: ReadonlySignal<boolean>;
-  /** The loaded track's loudness levelling, dB. */
-  levelGainDb: ReadonlySignal<number>;
-  /** Gain above full scale after the element; null where there is none (the gain stops at 1). */
-  createBooster?: (element: PlaybackElement) => Booster | null;
-  /** What the element did, for the session. */
-  report(fact: MediaFact): void;
-  /** A play of `track` ran to its end after `seconds`: the length the track really has. */
-  onPlayedToEnd?: (track: Track, seconds: number) => void;
-}
-
-/** What the element reports, as the screens read it. */
-export interface MediaState {
-  isPlaying: ReadonlySignal<boolean>;
-  /** A start has waited a while for its sound (a large track still loading). */
-  loading: ReadonlySignal<boolean>;
-  seeking: ReadonlySignal<boolean>;
-  position: ReadonlySignal<number>;
-  duration: ReadonlySignal<number>;
-  /** The routine's fade before its end point: 1 until it begins, 0 at the end point. */
-  routineLevel: ReadonlySignal<number>;
-  /** 1 when no fade of all sound runs. */
-  fadeLevel: ReadonlySignal<number>;
-  fading: ReadonlySignal<boolean>;
-}
-
-export interface ElementDriver {
-  media: MediaState;
-  /** The URL of the track the element holds. */
-  heldUrl(): string | null;
-  /** The track whose routine the element plays. */
-  loadedRoutine: ReadonlySignal<Track | null>;
-  routineFadeSeconds(): number;
-  load(track: Track, reuse: LoadReuse): void;
-  preload(track: Track): void;
-  /** Asks for a play; resolves true when the element took it and no later request came. */
-  play(track: Track, watch: boolean, failureText: string): Promise<boolean>;
-  pause(): void;
-  /** A start still waiting for its answer is no longer wanted. */
-  forgetPlay(): void;
-  seek(seconds: number, current: Track | null): void;
-  toStartPoint(): void;
-  unload(): void;
-  fade(ms: number): void;
-  fadeReset(): void;
-  /** The loaded routine as saved again (an edit): its tempo and end at once. */
-  edited(track: Track): void;
-  dispose(): void;
-}
+export type { ElementDriver, ElementDriverOptions, MediaState } from "./element-driver-api";
 
 /** What the player reads of an element's event. */
 interface ElementEvent {
@@ -91,6 +33,9 @@ function reportedAt(event: ElementEvent | undefined, now: number): number {
   return at <= now && now - at <= MAX_EVENT_WAIT_MS ? at : now;
 }
 
+/** A play asked for this soon after the load at zero belongs to it. */
+const FRESH_LOAD_MS = 50;
+
 const isAbort = (error: unknown) => error instanceof Error && error.name === "AbortError";
 
 export function createElementDriver(options: ElementDriverOptions): ElementDriver {
@@ -106,6 +51,10 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   const fader = createFader(clock);
   const soundWait = createSoundWait(clock, loading);
   const heard = createHeardLength(clock);
+  const startLead = createStartLead();
+  // When the routine after a countdown was loaded during its gap, and again at zero.
+  let preloadedAt: number | null = null;
+  let gapStartAt: number | null = null;
   const settle = (playing: boolean) => {
     soundWait.settled();
     isPlaying.value = playing;
@@ -156,6 +105,8 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   /** Loads the track at `url`, read through `source` (a spare URL of its file on a last try). */
   function setSource(url: string, source = url): void {
     preloaded = null;
+    preloadedAt = null;
+    gapStartAt = null;
     element.src = source;
     // The track's own URL, so a resume after a last try does not load it again from the start.
     loadedUrl = url;
@@ -212,6 +163,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       // loaded), it sounds at once. One that never loaded has no stream, and recovers as it does.
       if (element.error === null) {
         setSource(track.url, spareUrl ?? track.url);
+        gapStartAt = clock.now();
         routines.loaded(track);
       }
       return;
@@ -224,6 +176,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
   }
 
   function pause(): void {
+    startLead.interrupted();
     playRequest++;
     routines.dropPendingStart();
     watch.release();
@@ -237,6 +190,10 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
    */
   async function requestPlay(failureText: string | null, watched: Track | null | undefined) {
     const mine = ++playRequest;
+    if (watched && gapStartAt !== null && clock.now() - gapStartAt < FRESH_LOAD_MS) {
+      startLead.asked(gapStartAt, routineSettings(watched).startSeconds);
+    }
+    gapStartAt = null;
     // A new start brings the sound back from any fade under way.
     fader.reset();
     if (watched) watch.want(watched);
@@ -302,12 +259,23 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
     },
     timeupdate: () => {
       heard.moved(element.currentTime);
+      if (!element.paused)
+        startLead.moved(clock.now(), element.currentTime, element.playbackRate ?? 1);
       if (preloaded) return;
       position.value = element.currentTime;
       routines.check();
     },
-    loadstart: () => heard.restart(0),
+    loadstart: () => {
+      heard.restart(0);
+      // The gap's load is timed from when the element began it: it is asked for beside the
+      // ended play's teardown, which the load at zero does not wait behind.
+      if (preloaded && preloadedAt !== null) preloadedAt = clock.now();
+    },
     loadedmetadata: () => {
+      if (preloaded && preloadedAt !== null) {
+        startLead.loaded(clock.now() - preloadedAt);
+        preloadedAt = null;
+      }
       if (!preloaded) duration.value = knownDuration();
       routines.metadataKnown();
     },
@@ -317,6 +285,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       const at = reportedAt(event, clock.now());
       settle(false);
       watch.release();
+      startLead.interrupted();
       const track = routines.routine.peek();
       if (track) options.onPlayedToEnd?.(track, heard.lengthAtEnd(element.currentTime));
       report({ type: "ended", at });
@@ -326,25 +295,12 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
     element.addEventListener(type, listener);
   }
 
-  const createBooster = options.createBooster ?? createElementBooster;
-  let booster: Booster | null | undefined = existingBooster(element);
-  const stopVolume = effect(() => {
-    const out = outputGain(
-      options.volume.value,
-      options.muted.value,
-      options.levelGainDb.value + routines.gainOffsetDb.value,
-      fader.level.value * routineLevel.value,
-    );
-    element.volume = out.elementVolume;
-    if (out.boost > 1 && booster === undefined) {
-      booster = createBooster(element);
-      booster?.setRunning(isPlaying.peek());
-    }
-    booster?.setGain(out.boost);
-  });
-  const stopBoosterRun = effect(() => {
-    const playing = isPlaying.value;
-    booster?.setRunning(playing);
+  const stopOutput = driveOutput({
+    element,
+    options,
+    gainOffsetDb: routines.gainOffsetDb,
+    level: computed(() => fader.level.value * routineLevel.value),
+    isPlaying,
   });
 
   return {
@@ -358,6 +314,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       fadeLevel: fader.level,
       fading: fader.running,
     },
+    startLeadMs: startLead.leadMs,
     heldUrl: () => loadedUrl,
     loadedRoutine: routines.routine,
     routineFadeSeconds: routines.fadeOutSeconds,
@@ -366,6 +323,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       if (loadedUrl === track.url) return;
       loadFresh(track);
       preloaded = track;
+      preloadedAt = clock.now();
       readiness.loaded(track);
     },
     play: (track, watched, failureText) => requestPlay(failureText, watched ? track : undefined),
@@ -374,6 +332,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       playRequest++;
     },
     seek(seconds, current) {
+      startLead.interrupted();
       // Back to the ended play in the element, before anything acts on it.
       if (preloaded !== null) {
         if (current?.url) loadFresh(current);
@@ -404,9 +363,7 @@ export function createElementDriver(options: ElementDriverOptions): ElementDrive
       readiness.stop();
       routines.stop();
       soundWait.dispose();
-      stopVolume();
-      stopBoosterRun();
-      booster?.setRunning(false);
+      stopOutput();
       for (const [type, listener] of Object.entries(listeners)) {
         element.removeEventListener(type, listener);
       }
