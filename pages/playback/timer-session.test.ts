@@ -133,7 +133,10 @@ describe("a timer between tracks, with gaps", () => {
     expect(h.element.playedSources()).toEqual(["blob:rivo/A", "blob:rivo/B"]);
     // The fall clock's calls, placed when it started 5 s after A ended.
     const calls = heard(startedAt).filter(([f]) => f === CALL_FREQUENCY);
-    expect(calls.map(([, at]) => at)).toEqual([15_000, 15_250, 25_000, 25_250]);
+    // The next routine is asked for a few ms before zero, as long as a start takes to be heard.
+    const due = [15_000, 15_250, 25_000, 25_250];
+    expect(calls).toHaveLength(due.length);
+    calls.forEach(([, at], i) => expect(Math.abs(at - due[i]!)).toBeLessThan(50));
   });
 });
 
