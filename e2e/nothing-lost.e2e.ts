@@ -330,6 +330,12 @@ const storing = (text: RegExp): Moment => ({
     await pickIntoPlaylists(browser, short);
     await until(browser, async () => (await cards(browser)).length === 1);
     await storedWhole(browser, 1, 0);
+    // Its copies read back too: the storing line then speaks of the next playlist alone.
+    await until(
+      browser,
+      async () => (await textsOf(browser, "[data-storage-progress]")).length === 0,
+      "the first playlist's storing never ended",
+    );
     await watchStorageProgress(browser);
   },
   async cut(browser) {

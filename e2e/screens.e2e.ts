@@ -14,6 +14,7 @@ import {
   waitForText,
 } from "./fixtures/page";
 import { damagedFile, textFile, wavFile } from "./fixtures/wav";
+import { waitUntilStoredWhole } from "./fixtures/store";
 
 const { openPlayer, stopNow } = playersOfThisFile();
 
@@ -267,8 +268,9 @@ describe("player screens", () => {
     await pickFiles(first.browser, "playlists", [wavFile("Bars.wav", 3, 660)]);
     await waitForCount(first.browser, "[data-playlist-card]", 2);
     await sendToSession(first.browser, "[data-playlist-card]:nth-child(2)");
-    // The mirror writes in the background; let it finish before the window closes.
-    await first.browser.pause(1500);
+    // The mirror writes in the background; a stop by the test driver is no coach's quit, which
+    // waits for storing, so the lists are let finish first.
+    await waitUntilStoredWhole(first.browser, 1);
     const dataDir = first.dataDir;
     await stopNow(first);
 

@@ -108,6 +108,11 @@ describe("stored audio", () => {
       interval: 200,
       timeoutMsg: "the playlist's audio was never stored",
     });
+    // The player says it is storing until each copy is read back and plays from the store.
+    await browser.waitUntil(
+      () => browser.execute(() => !document.querySelector("[data-storage-progress]")),
+      { timeout: 15000, interval: 200, timeoutMsg: "the player never said the audio was stored" },
+    );
 
     rmSync(folder, { recursive: true, force: true });
     await sendToSession(browser);
@@ -127,10 +132,11 @@ describe("stored audio", () => {
   it("gives back the memory of audio once it is stored: WebKit's network process settles near its idle figure", async () => {
     const folder = newTempDir("rivo-season-");
     folders.push(folder);
-    // Ten routines of two minutes, 44.1 kHz: some 106 MB, each stored in two pieces.
-    const paths = Array.from({ length: 10 }, (_, i) => {
+    // Three playlists of ten one-minute routines, 44.1 kHz: some 318 MB, each stored in two
+    // pieces. (The season bench shows the held copies of a loaded machine's larger imports.)
+    const paths = Array.from({ length: 30 }, (_, i) => {
       const path = join(folder, `Routine ${i + 1}.wav`);
-      writeFileSync(path, toneWav(120, 300 + 40 * i, 44100));
+      writeFileSync(path, toneWav(60, 300 + 20 * i, 44100));
       return path;
     });
     const session = await open();
@@ -139,37 +145,113 @@ describe("stored audio", () => {
       treePids(session.driverPid).find(
         (pid) => readFileSync(`/proc/${pid}/comm`, "utf8").trim() === "WebKitNetworkPr",
       );
-    const residentMiB = (pid: number) =>
-      Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ?? 0) / 1024;
+    const residentMiB = (pid: number, field = "VmRSS") =>
+      Number(
+        new RegExp(`${field}:\\s+(\\d+)`).exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1] ??
+          0,
+      ) / 1024;
+    // Bytes a process holds of a blob live in memory no file backs.
+    const anonMiB = (pid: number) => residentMiB(pid, "RssAnon");
     await click(browser, '[data-nav="playlists"]');
     await waitFor(browser, "[data-picker='playlists']");
     const pid = network();
     expect(pid).toBeDefined();
     const idle = residentMiB(pid!);
+    const idleAnon = anonMiB(pid!);
 
     const input = await browser.$('[data-picker="playlists"]');
-    await input.addValue(paths.join("\n"));
-    await browser.waitUntil(async () => (await storedPlaylists(browser))[0]?.whole === 10, {
-      timeout: 120_000,
-      interval: 250,
-      timeoutMsg: "the playlist's audio was never stored",
-    });
-    // What is stored lives in the store's files. A process that kept it would hold all 106 MB
-    // for the page's life (it held 92); given back, it settles well under that: some 20–40 MB
-    // above idle on 15 cores, 51 on 2.
+    for (let list = 0; list < 3; list++) {
+      await input.addValue(paths.slice(list * 10, list * 10 + 10).join("\n"));
+      await browser.waitUntil(
+        async () => (await browser.$$("[data-playlist-card]").length) === list + 1,
+        { timeout: 30_000, interval: 100, timeoutMsg: "the playlist never showed" },
+      );
+    }
+    await browser.waitUntil(
+      async () => {
+        const lists = await storedPlaylists(browser);
+        return lists.length === 3 && lists.every((list) => list.whole === 10);
+      },
+      { timeout: 180_000, interval: 250, timeoutMsg: "the playlists' audio was never stored" },
+    );
+    // What is stored lives in the store's files. A process that kept it would hold it for the
+    // page's life; given back, it settles well under that: some 20–40 MB above idle on 15 cores.
     const HELD_AT_MOST_MIB = 64;
+    // Of it, what no file backs: a copy read back while its pieces lived shared their bytes
+    // there (812 MiB after a season's 300 routines); let go, some tens of MiB stay.
+    const ANON_AT_MOST_MIB = 40;
     let settled = Infinity;
+    let settledAnon = Infinity;
     await browser
       .waitUntil(
         async () => {
           settled = residentMiB(pid!);
-          return settled - idle < HELD_AT_MOST_MIB;
+          settledAnon = anonMiB(pid!);
+          return settled - idle < HELD_AT_MOST_MIB && settledAnon - idleAnon < ANON_AT_MOST_MIB;
         },
         { timeout: 60_000, interval: 500 },
       )
       .catch(() => {});
-    console.log(`network process: idle ${idle.toFixed(0)} MiB, settled ${settled.toFixed(0)} MiB`);
+    console.log(
+      `network process: idle ${idle.toFixed(0)} MiB (${idleAnon.toFixed(0)} anon), ` +
+        `settled ${settled.toFixed(0)} MiB (${settledAnon.toFixed(0)} anon)`,
+    );
     expect(settled - idle).toBeLessThan(HELD_AT_MOST_MIB);
+    expect(settledAnon - idleAnon).toBeLessThan(ANON_AT_MOST_MIB);
+  });
+
+  it("brings back a season's playlists at start: the first screen's first, then every card in order, never an empty state", async () => {
+    const folder = newTempDir("rivo-season-start-");
+    folders.push(folder);
+    const lists = 14;
+    const paths = Array.from({ length: lists }, (_, i) => {
+      const path = join(folder, `Routine ${i + 1}.wav`);
+      writeFileSync(path, toneWav(2, 300 + 20 * i, 44100));
+      return path;
+    });
+    const dataDir = newDataDir();
+    const { browser } = await open(dataDir);
+    await click(browser, '[data-nav="playlists"]');
+    const input = await browser.$('[data-picker="playlists"]');
+    for (const [i, path] of paths.entries()) {
+      await input.addValue(path);
+      await browser.waitUntil(
+        async () => (await browser.$$("[data-playlist-card]").length) === i + 1,
+        { timeout: 30_000, interval: 100, timeoutMsg: "the playlist never showed" },
+      );
+    }
+    await browser.waitUntil(
+      async () => {
+        const stored = await storedPlaylists(browser);
+        return stored.length === lists && stored.every((list) => list.whole === 1);
+      },
+      { timeout: 60_000, interval: 250, timeoutMsg: "the playlists' audio was never stored" },
+    );
+    await sessions.pop()!.stop();
+
+    const restarted = (await open(dataDir)).browser;
+    await click(restarted, '[data-nav="playlists"]');
+    const seen = await inPage(
+      restarted,
+      `let falseEmpty = false;
+       for (;;) {
+         if (document.body.textContent.includes("No playlists yet")) falseEmpty = true;
+         const names = [...document.querySelectorAll("[data-playlist-card] .card-name")]
+           .map((name) => name.textContent);
+         if (names.length >= ${lists}) return { names, falseEmpty };
+         await new Promise((r) => requestAnimationFrame(r));
+       }`,
+    );
+    expect(seen).toEqual({
+      names: Array.from({ length: lists }, (_, i) => `Playlist ${i + 1}`),
+      falseEmpty: false,
+    });
+    // Each plays from its stored copy once its audio is looked up.
+    await restarted.waitUntil(
+      () => restarted.execute(() => !document.querySelector("[data-storage-progress]")),
+      { timeout: 15000, interval: 200, timeoutMsg: "the stored lists never finished loading" },
+    );
+    expect(await notices(restarted)).toEqual([]);
   });
 
   // A page going away while it loads its lists cannot read their audio any more; it must not

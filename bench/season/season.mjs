@@ -38,19 +38,22 @@ function treeNow(dataDir) {
   let rss = 0;
   let read = 0;
   const rssByName = {};
+  const anonByName = {};
   for (const pid of ours(dataDir)) {
     try {
       const status = readFileSync(`/proc/${pid}/status`, "utf8");
       const bytes = Number(/VmRSS:\s+(\d+) kB/.exec(status)?.[1] ?? 0) * 1024;
+      const anon = Number(/RssAnon:\s+(\d+) kB/.exec(status)?.[1] ?? 0) * 1024;
       const name = /Name:\s+(\S+)/.exec(status)?.[1] ?? pid;
       rss += bytes;
       rssByName[name] = (rssByName[name] ?? 0) + bytes;
+      anonByName[name] = (anonByName[name] ?? 0) + anon;
       read += Number(/rchar:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/io`, "utf8"))?.[1] ?? 0);
     } catch {
       // gone meanwhile
     }
   }
-  return { rss, read, rssByName };
+  return { rss, read, rssByName, anonByName };
 }
 
 /** The tree's resident memory sampled every 200 ms until `stop()`; the highest sum seen. */
@@ -168,18 +171,34 @@ async function startUp(dataDir, playlists) {
       player.browser,
       `const want = ${playlists};
        let falseEmpty = false;
+       let first = null;
        for (;;) {
-         const cards = document.querySelectorAll("[data-playlist-card]").length;
+         const cards = document.querySelectorAll("[data-playlist-card]");
          const empty = document.body.textContent.includes("No playlists yet");
          if (want > 0 && empty) falseEmpty = true;
-         if (want > 0 ? cards >= want : empty) return { ms: performance.now(), falseEmpty };
+         // The first screen is whole once every card is there or the cards reach past its bottom.
+         const last = cards[cards.length - 1];
+         if (first === null && (want > 0 ? cards.length >= want ||
+             (last && last.getBoundingClientRect().top > innerHeight) : empty)) {
+           first = performance.now();
+         }
+         if (want > 0 ? cards.length >= want : empty) {
+           return { firstMs: first, ms: performance.now(), falseEmpty };
+         }
          await new Promise((r) => requestAnimationFrame(r));
        }`,
     );
     const shownSeconds = (Date.now() - began) / 1000;
     const tree = treeNow(dataDir);
     const peak = peakMemory(dataDir).total;
-    return { pageMs: seen.ms, shownSeconds, falseEmpty: seen.falseEmpty, read: tree.read, peak };
+    return {
+      firstMs: seen.firstMs,
+      pageMs: seen.ms,
+      shownSeconds,
+      falseEmpty: seen.falseEmpty,
+      read: tree.read,
+      peak,
+    };
   } finally {
     await player.stop();
   }
@@ -239,7 +258,9 @@ console.log(
   `${"N".padStart(5)}${"s/track".padStart(8)}${"raw MB".padStart(8)}` +
     `${"cards s".padStart(9)}${"stored s".padStart(10)}${"MB/s".padStart(7)}${"/disk".padStart(7)}` +
     `${"measured s".padStart(12)}${"audio s".padStart(9)}${"×real".padStart(7)}` +
-    `${"peak MB".padStart(9)}${"settled".padStart(9)}${"/empty".padStart(8)}${"net MB".padStart(8)}`,
+    `${"peak MB".padStart(9)}${"settled".padStart(9)}${"/empty".padStart(8)}` +
+    `${"over".padStart(6)}${"/300".padStart(6)}${"net MB".padStart(8)}${"anon".padStart(6)}` +
+    `${"web MB".padStart(8)}`,
 );
 for (const r of rows) {
   const stored = r.imported.stored;
@@ -247,6 +268,9 @@ for (const r of rows) {
   const audioSeconds = r.n * r.seconds;
   // /proc cuts process names to 15 characters.
   const net = r.after.rssByName.WebKitNetworkPr ?? 0;
+  const netAnon = r.after.anonByName.WebKitNetworkPr ?? 0;
+  // The goal: the settled tree within 300 MB of the idle (empty) player.
+  const over = r.after.rss - empty.after.rss;
   console.log(
     `${cell(r.n, 5)}${cell(r.seconds, 8)}${cell(mb(r.rawBytes), 8)}` +
       `${cell(r.imported.cards.toFixed(1), 9)}${cell((stored ?? 0).toFixed(1), 10)}` +
@@ -254,7 +278,9 @@ for (const r of rows) {
       `${cell((r.imported.measured ?? 0).toFixed(1), 12)}${cell(audioSeconds, 9)}` +
       `${cell(ratio(r.imported.measured, audioSeconds), 7)}` +
       `${cell(mb(r.imported.peak), 9)}${cell(mb(r.after.rss), 9)}` +
-      `${cell(ratio(r.after.rss, empty.after.rss), 8)}${cell(mb(net), 8)}`,
+      `${cell(ratio(r.after.rss, empty.after.rss), 8)}` +
+      `${cell(mb(over), 6)}${cell(ratio(over, 300 * MB), 6)}${cell(mb(net), 8)}${cell(mb(netAnon), 6)}` +
+      `${cell(mb(r.after.rssByName.WebKitWebProces ?? 0), 8)}`,
   );
 }
 for (const [which, label] of [
@@ -262,7 +288,8 @@ for (const [which, label] of [
   ["again", "second start"],
 ]) {
   console.log(
-    `\n${label}\n${"start-up N".padStart(10)}${"cards ms".padStart(10)}${"/empty".padStart(8)}` +
+    `\n${label}\n${"start-up N".padStart(10)}${"1st screen".padStart(11)}${"/empty".padStart(8)}` +
+      `${"all cards".padStart(10)}${"/empty".padStart(8)}` +
       `${"to shown s".padStart(12)}${"/empty".padStart(8)}${"read MB".padStart(9)}` +
       `${"over empty".padStart(12)}${"per track".padStart(11)}${"peak MB".padStart(9)}` +
       `${"/empty".padStart(8)}${"false empty".padStart(13)}`,
@@ -272,7 +299,8 @@ for (const [which, label] of [
     const s = r[which];
     const over = s.read - floor.read;
     console.log(
-      `${cell(r.n, 10)}${cell(s.pageMs.toFixed(0), 10)}${cell(ratio(s.pageMs, floor.pageMs), 8)}` +
+      `${cell(r.n, 10)}${cell(s.firstMs.toFixed(0), 11)}${cell(ratio(s.firstMs, floor.firstMs), 8)}` +
+        `${cell(s.pageMs.toFixed(0), 10)}${cell(ratio(s.pageMs, floor.pageMs), 8)}` +
         `${cell(s.shownSeconds.toFixed(2), 12)}${cell(ratio(s.shownSeconds, floor.shownSeconds), 8)}` +
         `${cell(mb(s.read), 9)}${cell((over / MB).toFixed(1), 12)}` +
         `${cell(r.n > 0 ? (over / MB / r.n).toFixed(3) : "—", 11)}` +
@@ -282,7 +310,8 @@ for (const [which, label] of [
   }
 }
 console.log(
-  "(cards: the Playlists page's cards from the start, or its empty state for N = 0; " +
+  "(1st screen: ms from the page's start until the Playlists page's cards fill the window, or " +
+    "its empty state for N = 0, goal 1.2× the empty player; all cards: until every card is drawn; " +
     "read: bytes the tree read through read calls by then; settled: the tree's memory once idle " +
-    "after measuring; net: WebKit's network process then)",
+    "after measuring, over the empty player's beside the goal of 300 MB; net: WebKit's network process then, anon: of it, the memory no file backs; web: the page's process then)",
 );

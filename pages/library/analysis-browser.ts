@@ -53,8 +53,8 @@ export function measuringWorkers(cores: number | undefined): number {
   return Math.max(1, Math.min(8, known - 1));
 }
 
-/** A measure for each of `count` workers, each started at its first track and kept for the page's
- * life; a worker measures one track at a time, so give each measure to one caller at a time. */
+/** A measure for each of `count` workers, each started at a track and ended once idle; a worker
+ * measures one track at a time, so give each measure to one caller at a time. */
 export function createFileMeasures(
   count: number,
 ): Array<(file: Blob, seconds: number) => Promise<AudioAnalysis>> {
@@ -79,24 +79,45 @@ export function poolMeasure(
   };
 }
 
-/** One worker for the page's life, measuring one track at a time. */
-export function createFileMeasure(): (file: Blob, seconds: number) => Promise<AudioAnalysis> {
-  let host: MeterHost | undefined;
-  // Started at the first track, so a start-up with nothing to measure pays nothing.
-  const start = (): MeterHost => {
+/** A measuring worker with nothing to measure for this long is ended, with what it held. */
+const IDLE_MS = 5_000;
+
+/**
+ * One worker measuring one track at a time, started at a track and ended once it has had nothing
+ * to measure for `idleMs`, so a settled library holds no worker and nothing a worker read.
+ */
+export function createFileMeasure(
+  idleMs = IDLE_MS,
+  makeWorker: () => Worker = () =>
+    // Written as one expression, which is how the bundler finds the worker and builds it.
+    new Worker(new URL("./analysis-worker.ts", import.meta.url), { type: "module" }),
+): (file: Blob, seconds: number) => Promise<AudioAnalysis> {
+  let running: { host: MeterHost; end(): void } | undefined;
+  let idle: ReturnType<typeof setTimeout> | undefined;
+  let busy = 0;
+  const start = (): { host: MeterHost; end(): void } => {
     try {
-      // Written as one expression, which is how the bundler finds the worker and builds it.
-      const worker = new Worker(new URL("./analysis-worker.ts", import.meta.url), {
-        type: "module",
-      });
-      return workerHost(worker);
+      const worker = makeWorker();
+      return { host: workerHost(worker), end: () => worker.terminate() };
     } catch (error) {
       console.error("The loudness worker could not start; measuring on the page:", error);
-      return localHost();
+      return { host: localHost(), end() {} };
     }
   };
-  return (file, seconds) => {
-    host ??= start();
-    return measureFile(file, seconds, decodeWithEngine, host);
+  return async (file, seconds) => {
+    clearTimeout(idle);
+    busy += 1;
+    running ??= start();
+    try {
+      return await measureFile(file, seconds, decodeWithEngine, running.host);
+    } finally {
+      busy -= 1;
+      if (busy === 0) {
+        idle = setTimeout(() => {
+          running?.end();
+          running = undefined;
+        }, idleMs);
+      }
+    }
   };
 }

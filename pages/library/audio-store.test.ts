@@ -365,3 +365,65 @@ describe("audio kept in pieces", () => {
     expect(seen.at(-1)).toBeNull();
   });
 });
+
+describe("a writer that lets go of its pieces later", () => {
+  it.each([
+    // Tracks of several pieces: a writer each, the next track stored while one waits.
+    [
+      "large",
+      "audio of a, long",
+      "audio of b, long",
+      [
+        "store 1",
+        "store 1",
+        "store 1",
+        "store 1",
+        "close 1",
+        "store 2",
+        "store 2",
+        "store 2",
+        "store 2",
+        "close 2",
+      ],
+      2,
+    ],
+    // Short tracks share one writer: starting one costs more than storing them.
+    ["small", "a", "b", ["store 1", "store 1", "close 1"], 1],
+  ])(
+    "%s tracks: a copy is read back only once its writer let go",
+    async (_case, a, b, order, writersEnded) => {
+      const factory = new IDBFactory();
+      const events: string[] = [];
+      const letGo: Array<() => void> = [];
+      let writers = 0;
+      const database = createLocalDatabase({
+        indexedDB: () => factory,
+        logWriteFailure: () => {},
+        audioPieceBytes: 5,
+        pieceWriter: () => {
+          const writer = ++writers;
+          return {
+            async store(db, request) {
+              events.push(`store ${writer}`);
+              await storePiece(db, request);
+            },
+            close() {
+              events.push(`close ${writer}`);
+              return new Promise<void>((resolve) => letGo.push(resolve));
+            },
+          };
+        },
+      });
+      const saved = database.saveQueue([record("a", a), record("b", b)]);
+      while (letGo.length < writersEnded) await new Promise((r) => setTimeout(r, 1));
+      expect(events).toEqual(order);
+      // Every piece is stored, no copy read back nor counted as kept.
+      expect(database.storedAudio.value.size).toBe(0);
+      expect(database.progress.value?.done).toBe(0);
+      for (const resolve of [...letGo].reverse()) resolve();
+      await saved;
+      expect([...database.storedAudio.value.keys()]).toEqual(["a", "b"]);
+      expect(await database.storedAudio.value.get("b")!.text()).toBe(b);
+    },
+  );
+});

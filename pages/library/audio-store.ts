@@ -134,7 +134,12 @@ export interface AudioStore {
    * Stores the track's audio unless it already is; completes once a fresh read proves it whole.
    * `onBytes` hears how many more bytes are stored as each piece is.
    */
-  ensure(db: IDBDatabase, source: AudioSource, onBytes?: (bytes: number) => void): Promise<File>;
+  ensure(
+    db: IDBDatabase,
+    source: AudioSource,
+    onBytes?: (bytes: number) => void,
+    onPiecesStored?: () => void,
+  ): Promise<File>;
   /** The audio of these ids as the store holds it now; ids whose copy is gone or short are absent. */
   read(db: IDBDatabase, ids: readonly string[]): Promise<Map<string, File>>;
   /** Deletes the audio that neither stored list nor `keep` refers to. */
@@ -147,7 +152,16 @@ export interface AudioStore {
   storedSize(id: string): number | undefined;
   /** Writes which stored copies are proven whole, when that changed; one small record. */
   keepProven(db: IDBDatabase): Promise<void>;
+  /** Ends the writer small tracks share, so their copies are read back: call after a batch. */
+  letGo(): void;
 }
+
+/** A track of one piece up to this size shares its writer with the small tracks around it. */
+export const SMALL_TRACK_BYTES = 2 * 1024 * 1024;
+/** Small tracks one writer stores before it is ended and their copies are read back. */
+const SMALL_TRACKS_A_WRITER = 16;
+/** A shared writer that no small track joins for this long is ended. */
+const SHARED_IDLE_MS = 200;
 
 /** The records under these keys, read in one transaction; a missing one is undefined. */
 async function getMany(db: IDBDatabase, keys: readonly string[]): Promise<unknown[]> {
@@ -183,7 +197,8 @@ export async function storePiece(db: IDBDatabase, request: PieceRequest): Promis
  */
 export interface PieceWriter {
   store(db: IDBDatabase, request: PieceRequest): Promise<void>;
-  close(): void;
+  /** Ends the writer; completes once its copies of the bytes can be taken as gone. */
+  close(): void | Promise<void>;
 }
 
 export const pageWriter = (): PieceWriter => ({ store: storePiece, close() {} });
@@ -296,7 +311,60 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
     await transactionDone(transaction);
   }
 
-  async function write(db: IDBDatabase, source: AudioSource): Promise<File> {
+  // The writer that small tracks share: starting a worker costs more than storing a short track.
+  let shared: { writer: PieceWriter; served: number; gone: Promise<void>; end(): void } | null =
+    null;
+
+  let idle: ReturnType<typeof setTimeout> | undefined;
+
+  function endShared(): void {
+    clearTimeout(idle);
+    const ending = shared;
+    shared = null;
+    ending?.end();
+  }
+
+  /** A shared writer no further small track joins soon is ended, so no copy waits on it. */
+  function endSharedWhenIdle(): void {
+    clearTimeout(idle);
+    if (shared) idle = setTimeout(endShared, SHARED_IDLE_MS);
+  }
+
+  function sharedWriter(): { writer: PieceWriter; gone: Promise<void> } {
+    clearTimeout(idle);
+    if (shared && shared.served >= SMALL_TRACKS_A_WRITER) endShared();
+    if (!shared) {
+      const writer = pieceWriter();
+      let ended = () => {};
+      const gone = new Promise<void>((resolve) => (ended = resolve));
+      shared = {
+        writer,
+        served: 0,
+        gone,
+        end: () => void Promise.resolve(writer.close()).then(ended, ended),
+      };
+    }
+    shared.served += 1;
+    return { writer: shared.writer, gone: shared.gone };
+  }
+
+  /** The writer of one track, and when its copies of the bytes are gone once it is ended. */
+  function writerFor(size: number, pieces: number) {
+    if (pieces === 1 && size <= SMALL_TRACK_BYTES) {
+      const { writer, gone } = sharedWriter();
+      return { writer, ended: () => (endSharedWhenIdle(), gone), failed: endShared };
+    }
+    // A large track has a writer of its own, and the small ones before it are read back.
+    endShared();
+    const writer = pieceWriter();
+    return { writer, ended: () => writer.close(), failed: () => {} };
+  }
+
+  async function write(
+    db: IDBDatabase,
+    source: AudioSource,
+    piecesStored: () => void,
+  ): Promise<File> {
     await unprove(db, source.id);
     const file = source.file;
     const bounds = pieceBounds(file.size, pieceBytes);
@@ -315,7 +383,8 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
     const heard = (bytes: number) => {
       for (const listener of listeners.get(source.id) ?? []) listener(bytes);
     };
-    const writer = pieceWriter();
+    const { writer, ended, failed } = writerFor(file.size, bounds.length);
+    let gone: void | Promise<void> = undefined;
     try {
       try {
         // The further pieces go first, one at a time; the track's own record, written last,
@@ -330,11 +399,18 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
         const [start, end] = bounds[0]!;
         await writer.store(db, { file, start, end, value });
         heard(end - start);
+      } catch (error) {
+        // The next small track starts a writer of its own.
+        failed();
+        throw error;
       } finally {
         // A copy read back while the written pieces still live would hold their bytes in
         // WebKit's network process for as long as the page keeps the copy.
-        writer.close();
+        gone = ended();
       }
+      // The next track may be stored meanwhile: this one waits for its pieces to be let go.
+      piecesStored();
+      await gone;
       // A fresh read, not the value just handed over: only what reached the disk counts.
       const copy = (await readWhole(db, [source.id])).get(source.id);
       if (!copy) throw new Error(`The stored copy of ${source.fileName} is incomplete.`);
@@ -347,13 +423,13 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
   }
 
   return {
-    ensure(db, source, onBytes) {
+    ensure(db, source, onBytes, onPiecesStored = () => {}) {
       const known = stored.get(source.id);
       if (known) return Promise.resolve(known);
       if (onBytes) listeners.set(source.id, [...(listeners.get(source.id) ?? []), onBytes]);
       let pending = writing.get(source.id);
       if (!pending) {
-        pending = write(db, source)
+        pending = write(db, source, onPiecesStored)
           .then((copy) => {
             stored.set(source.id, copy);
             proven.add(source.id);
@@ -431,6 +507,7 @@ export function createAudioStore(options: AudioStoreOptions = {}): AudioStore {
       await done;
     },
 
+    letGo: endShared,
     inFlight: () => new Set(writing.keys()),
     isStored: (id) => stored.has(id),
     storedSize: (id) => stored.get(id)?.size,

@@ -44,7 +44,14 @@ export interface LocalDatabase {
   loadQueue(): Promise<QueueTrackRecord[]>;
   saveQueue(tracks: readonly QueueTrackRecord[]): Promise<void>;
   clearStoredQueue(): Promise<void>;
-  loadSavedPlaylists(): Promise<StoredPlaylist[]>;
+  /**
+   * `shown` hears the first screen's playlists as soon as they are read (`whole` false), then
+   * every playlist once all are read (`whole` true), both before any audio is looked up: each
+   * track then carries its record's stand-in file (no bytes) until the result comes.
+   */
+  loadSavedPlaylists(
+    shown?: (lists: StoredPlaylist[], whole: boolean) => void,
+  ): Promise<StoredPlaylist[]>;
   saveSavedPlaylists(playlists: readonly StoredPlaylist[]): Promise<void>;
   /** Stores whose last write failed; a store leaves the set with its next successful write. */
   readonly unsavedStores: ReadonlySignal<ReadonlySet<WritableStore>>;
@@ -110,6 +117,9 @@ interface CommitStep {
   apply(transaction: IDBTransaction, fail: (error: unknown) => void): void;
   committed(): void;
 }
+
+/** Playlists read ahead of the rest at start: the first batch of cards drawn. */
+const FIRST_SCREEN_PLAYLISTS = 12;
 
 /** New audio above this is a large write: unreferenced audio is swept before it. */
 const LARGE_WRITE_BYTES = PIECE_BYTES;
@@ -339,18 +349,31 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
     const failed: string[] = [];
     const causes: unknown[] = [];
     try {
-      // One track after another, so only one piece of audio is in memory at a time.
+      // One track's pieces after another, so only one piece of audio is in memory at a time;
+      // each stored copy is read back once its writer let go, while the next track is stored.
+      const readBacks: Promise<PromiseSettledResult<File>>[] = [];
       for (const source of sources) {
-        try {
-          const counted = todo.includes(source) ? counter.bytes : undefined;
-          copies.set(source.id, await audio.ensure(db, source, counted));
-        } catch (error) {
-          failed.push(source.title || source.fileName);
-          causes.push(error);
-        } finally {
-          if (todo.includes(source)) counter.step();
-        }
+        let piecesStored = () => {};
+        const next = new Promise<void>((resolve) => (piecesStored = resolve));
+        const counted = todo.includes(source) ? counter.bytes : undefined;
+        const whole = audio.ensure(db, source, counted, piecesStored);
+        const settled = whole.then(
+          (value) => ({ status: "fulfilled", value }) as const,
+          (reason: unknown) => ({ status: "rejected", reason }) as const,
+        );
+        readBacks.push(settled.finally(() => todo.includes(source) && counter.step()));
+        await Promise.race([next, settled]);
       }
+      audio.letGo();
+      const outcomes = await Promise.all(readBacks);
+      outcomes.forEach((outcome, index) => {
+        const source = sources[index]!;
+        if (outcome.status === "fulfilled") copies.set(source.id, outcome.value);
+        else {
+          failed.push(source.title || source.fileName);
+          causes.push(outcome.reason);
+        }
+      });
     } finally {
       counter.end();
     }
@@ -588,10 +611,23 @@ export function createLocalDatabase(options: LocalDatabaseOptions = {}): LocalDa
       latest.currentQueue = new Set();
       return writeList(QUEUE_STORE, { queue: [] });
     },
-    async loadSavedPlaylists() {
+    async loadSavedPlaylists(shown) {
       const db = await open();
-      const lists = await playlistSync.load(db);
+      // The cards need the records alone; looking up every track's audio grows with the library.
+      const standingIn = (lists: StoredPlaylist[]) =>
+        lists.map((list) => ({
+          ...list,
+          tracks: list.tracks.map((record) => withAudio(record, record.file)),
+        }));
+      const lists = await playlistSync.load(
+        db,
+        shown && {
+          count: FIRST_SCREEN_PLAYLISTS,
+          shown: (first) => shown(standingIn(first), false),
+        },
+      );
       heldAtLoad(lists.flatMap((list) => list.tracks.map((track) => track.id)));
+      shown?.(standingIn(lists), true);
       const { audioOf, carried } = await resolveAudio(
         db,
         lists.flatMap((list) => list.tracks),

@@ -364,3 +364,128 @@ describe("once audio is stored", () => {
     expect(store.queue.value[0]).toBe(library.savedPlaylists.value[0]!.tracks[0]);
   });
 });
+
+describe("the stored playlists at start", () => {
+  /** Deletes a track's stored audio, as a cut-off write or a damaged store leaves it. */
+  async function dropAudio(factory: IDBFactory, id: string): Promise<void> {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = factory.open("rivo-player-db");
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    await new Promise<void>((resolve, reject) => {
+      const transaction = db.transaction("tracks", "readwrite");
+      transaction.objectStore("tracks").delete(id);
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+    });
+    db.close();
+  }
+
+  /** A restart whose playlists, once shown, meet `meanwhile` before their audio is looked up. */
+  async function restartShowing(
+    stored: ReturnType<typeof testDatabase>,
+    meanwhile: () => void = () => {},
+  ) {
+    const database = stored.reopen();
+    const seen: { whole: boolean; loaded: boolean; names: string[]; sizes: number[] }[] = [];
+    const watched: LocalDatabase = {
+      ...database,
+      loadSavedPlaylists: (shown) =>
+        database.loadSavedPlaylists((lists, whole) => {
+          shown?.(lists, whole);
+          seen.push({
+            whole,
+            loaded: library.persistence.savedPlaylistsLoaded.value,
+            names: library.savedPlaylists.value.map((p) => p.name),
+            sizes: library.savedPlaylists.value.flatMap((p) => p.tracks.map((t) => t.file.size)),
+          });
+          // Between the first screen's read and the rest.
+          if (!whole) meanwhile();
+        }),
+    };
+    await start(watched);
+    return seen;
+  }
+
+  it("show before any track's audio is read, then play from the stored copies", async () => {
+    const stored = await closedWithStoredLists([track("f", "Floor"), track("v", "Vault")]);
+    const seen = await restartShowing(stored);
+    // Shown on the records alone: the stand-ins carry no bytes, and the load is not over.
+    expect(seen).toEqual([
+      { whole: false, loaded: false, names: ["Kept"], sizes: [0, 0] },
+      { whole: true, loaded: false, names: ["Kept"], sizes: [0, 0] },
+    ]);
+    const [kept] = library.savedPlaylists.value;
+    expect(await Promise.all(kept!.tracks.map((t) => t.file.text()))).toEqual([
+      "Floor.mp3",
+      "Vault.mp3",
+    ]);
+    expect(kept!.tracks.map((t) => t.url)).toEqual([
+      "blob:restored/Floor.mp3",
+      "blob:restored/Vault.mp3",
+    ]);
+  });
+
+  it("keep what the coach did before the audio was read, and leave out audio that is gone", async () => {
+    const stored = await closedWithStoredLists([track("f", "Floor"), track("v", "Vault")]);
+    await dropAudio(stored.factory, "v");
+    await restartShowing(stored, () => {
+      // The coach renames the playlist and sends it to the session at once.
+      const [kept] = library.savedPlaylists.value;
+      library.savedPlaylists.value = [{ ...kept!, name: "Meet" }];
+      store.setQueue([...kept!.tracks]);
+    });
+    const [meet] = library.savedPlaylists.value;
+    expect([meet!.name, ids(meet!.tracks), ids(store.queue.value)]).toEqual(["Meet", ["f"], ["f"]]);
+    expect(await meet!.tracks[0]!.file.text()).toBe("Floor.mp3");
+    expect(store.queue.value[0]!.file).toBe(meet!.tracks[0]!.file);
+    expect(library.persistence.notSaved.value).toBe(false);
+    // The rename is written; the audio that stayed is not stored again over itself.
+    await stored.database.settled();
+    await library.database.settled();
+    stop();
+    await start(stored.reopen());
+    // The stored queue the coach replaced is kept as a playlist of its own.
+    expect(library.savedPlaylists.value.map((p) => [p.name, ids(p.tracks)])).toEqual([
+      ["Meet", ["f"]],
+      ["Earlier session queue", ["a", "b"]],
+    ]);
+    expect(ids(store.queue.value)).toEqual(["f"]);
+    expect(await library.savedPlaylists.value[0]!.tracks[0]!.file.text()).toBe("Floor.mp3");
+  });
+
+  it("of a season: the first screen's first, the rest after the coach's changes to it", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    const names = Array.from({ length: 30 }, (_, i) => `Meet ${i + 1}`);
+    library.savedPlaylists.value = names.map((name, i) => ({
+      id: `p${i + 1}`,
+      name,
+      tracks: [track(`t${i + 1}`)],
+    }));
+    await stored.database.settled();
+    stop();
+    const seen = await restartShowing(stored, () => {
+      const [, second, ...others] = library.savedPlaylists.value;
+      library.savedPlaylists.value = [{ ...second!, name: "Regionals" }, ...others];
+    });
+    expect(seen.map((s) => [s.whole, s.names.length])).toEqual([
+      [false, 12],
+      [true, 29],
+    ]);
+    expect(library.savedPlaylists.value.map((p) => p.name)).toEqual([
+      "Regionals",
+      ...names.slice(2),
+    ]);
+    expect(await library.savedPlaylists.value[29 - 1]!.tracks[0]!.file.text()).toBe("t30.mp3");
+    // The coach's changes are written.
+    await library.database.settled();
+    stop();
+    await start(stored.reopen());
+    expect(library.savedPlaylists.value.map((p) => p.name)).toEqual([
+      "Regionals",
+      ...names.slice(2),
+    ]);
+  });
+});

@@ -207,33 +207,110 @@ export function createPersistence(parts: PersistenceParts): Persistence {
       ),
     );
 
+    // The stored playlists as shown before their audio was looked up, and the stand-in file of
+    // every track shown so (the first screen's read and the whole one).
+    let shownEarly: { value: readonly Playlist[]; added: boolean } | null = null;
+    let firstScreen: { value: readonly Playlist[]; ids: ReadonlySet<string> } | null = null;
+    const standIns = new Set<File>();
+
+    const asPlaylist = (record: StoredPlaylist): Playlist => ({
+      id: record.id,
+      name: record.name,
+      ...ruleFields(record),
+      tracks: record.tracks.map((track) => rebuildTrack(track, makeUrl)),
+    });
+
+    /** The first screen's playlists shown, then all: true when the coach changed them between. */
+    function showEarly(records: readonly StoredPlaylist[], whole: boolean): boolean {
+      for (const record of records) for (const track of record.tracks) standIns.add(track.file);
+      if (!whole) {
+        showPlaylists(records);
+        firstScreen = { value: savedPlaylists.value, ids: new Set(records.map((r) => r.id)) };
+        return false;
+      }
+      const first = firstScreen;
+      if (!first || savedPlaylists.value === first.value) return showPlaylists(records);
+      // The coach changed the first screen's playlists before the rest were read: theirs stay,
+      // the rest follow them.
+      const now = savedPlaylists.value;
+      const rest = records.filter((record) => !first.ids.has(record.id)).map(asPlaylist);
+      savedPlaylists.value = [
+        ...now.filter((playlist) => first.ids.has(playlist.id)),
+        ...rest,
+        ...now.filter((playlist) => !first.ids.has(playlist.id)),
+      ];
+      return true;
+    }
+
+    /** The loaded playlists on screen, after the ones made while they were read. */
+    function showPlaylists(records: readonly StoredPlaylist[]): boolean {
+      const loaded = records.map(asPlaylist);
+      // Playlists made while the stored ones were read are kept after them, under names of
+      // their own.
+      const loadedIds = new Set(loaded.map((playlist) => playlist.id));
+      const taken = loaded.map((playlist) => playlist.name);
+      const addedMeanwhile = savedPlaylists.value
+        .filter((playlist) => !initialPlaylists.includes(playlist) && !loadedIds.has(playlist.id))
+        .map((playlist) => {
+          const name = uniquePlaylistName(playlist.name, taken);
+          taken.push(name);
+          return name === playlist.name ? playlist : { ...playlist, name };
+        });
+      if (loaded.length > 0) savedPlaylists.value = [...loaded, ...addedMeanwhile];
+      return addedMeanwhile.length > 0;
+    }
+
+    /**
+     * The audio of the playlists shown early has been looked up: every track still on its stand-in
+     * (wherever the coach moved it meanwhile) plays from its stored copy, or leaves the lists when
+     * its audio is gone. True when the coach changed the lists meanwhile.
+     */
+    function settleShown(
+      early: { value: readonly Playlist[]; added: boolean },
+      records: readonly StoredPlaylist[],
+    ): boolean {
+      const changed = early.added || savedPlaylists.value !== early.value;
+      const found = new Map(records.flatMap((record) => record.tracks).map((t) => [t.id, t.file]));
+      const settle = (tracks: readonly Track[]): Track[] | null => {
+        let moved = false;
+        const next = tracks.flatMap((track) => {
+          if (!standIns.has(track.file)) return [track];
+          moved = true;
+          const file = found.get(track.id);
+          return file ? [{ ...track, file, url: (makeUrl ?? URL.createObjectURL)(file) }] : [];
+        });
+        return moved ? next : null;
+      };
+      const lists = savedPlaylists.value.map((playlist) => {
+        const tracks = settle(playlist.tracks);
+        return tracks ? { ...playlist, tracks } : playlist;
+      });
+      if (lists.some((playlist, i) => playlist !== savedPlaylists.value[i])) {
+        savedPlaylists.value = lists;
+      }
+      const queued = settle(store.queue.value);
+      if (queued && queued.length === store.queue.value.length) store.replaceTracks(queued);
+      // Sent to the session before the audio was read, and some of it is gone: it cannot play.
+      else if (queued) store.setQueue(queued);
+      return changed;
+    }
+
     stops.push(
       reading(
         "playlists",
-        () => database.loadSavedPlaylists(),
+        () =>
+          database.loadSavedPlaylists((records, whole) => {
+            if (stopped || shownEarly || (!whole && firstScreen)) return;
+            const added = showEarly(records, whole);
+            if (whole) shownEarly = { value: savedPlaylists.value, added };
+          }),
         "Failed to load saved playlists:",
         (records) => {
-          const loaded: Playlist[] = records.map((record) => ({
-            id: record.id,
-            name: record.name,
-            ...ruleFields(record),
-            tracks: record.tracks.map((track) => rebuildTrack(track, makeUrl)),
-          }));
-          // Playlists made while the stored ones were read are kept after them, under names of
-          // their own.
-          const loadedIds = new Set(loaded.map((playlist) => playlist.id));
-          const taken = loaded.map((playlist) => playlist.name);
-          const addedMeanwhile = savedPlaylists.value
-            .filter(
-              (playlist) => !initialPlaylists.includes(playlist) && !loadedIds.has(playlist.id),
-            )
-            .map((playlist) => {
-              const name = uniquePlaylistName(playlist.name, taken);
-              taken.push(name);
-              return name === playlist.name ? playlist : { ...playlist, name };
-            });
-          if (loaded.length > 0) savedPlaylists.value = [...loaded, ...addedMeanwhile];
-          playlistsAsRead = { value: savedPlaylists.value, changed: addedMeanwhile.length > 0 };
+          const early = shownEarly;
+          shownEarly = null;
+          firstScreen = null;
+          const changed = early ? settleShown(early, records) : showPlaylists(records);
+          playlistsAsRead = { value: savedPlaylists.value, changed };
         },
         savedPlaylistsLoaded,
       ),

@@ -103,4 +103,21 @@ describe("storing a track's pieces in a worker of its own", () => {
     if (failure === null) expect(result).toBeNull();
     else expect(result).toContain(failure);
   });
+
+  it("gives an ended worker three seconds to let go of its pieces; one never started, none", async () => {
+    vi.useFakeTimers();
+    fakeWorkers((request) => ({ ticket: request.ticket, ok: true }));
+    const writers = workerPieceWriter("rivo-player-db");
+    const unused = writers();
+    expect(unused.close()).toBeUndefined();
+    const writer = writers();
+    const value = { id: "a", fileName: "a.wav", fileType: "audio/wav", size: 2, storedAt: "" };
+    await writer.store({} as IDBDatabase, { file: new Blob(["ab"]), start: 0, end: 2, value });
+    let gone = false;
+    void Promise.resolve(writer.close()).then(() => (gone = true));
+    await vi.advanceTimersByTimeAsync(2_999);
+    expect(gone).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(gone).toBe(true);
+  });
 });

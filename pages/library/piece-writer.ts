@@ -12,7 +12,14 @@ interface Waiting {
 /** A piece the worker has not answered for this long is stored by the page instead. */
 const ANSWER_MS = 30_000;
 
-export function workerPieceWriter(database: string, answerMs = ANSWER_MS): () => PieceWriter {
+/** How long an ended storing worker is given to let go of its pieces before they are read back. */
+const LET_GO_MS = 3_000;
+
+export function workerPieceWriter(
+  database: string,
+  answerMs = ANSWER_MS,
+  letGoMs = LET_GO_MS,
+): () => PieceWriter {
   return () => {
     let worker: Worker | null | undefined;
     let tickets = 0;
@@ -83,9 +90,13 @@ export function workerPieceWriter(database: string, answerMs = ANSWER_MS): () =>
         );
       },
       close() {
-        worker?.terminate();
+        const ended = worker;
+        ended?.terminate();
         worker = null;
         failAll(new Error("The storing worker was ended."));
+        // An ended worker lets go of its pieces a little later, and a copy read back before that
+        // shares their bytes in WebKit's network process for the life of the page.
+        if (ended) return new Promise<void>((resolve) => setTimeout(resolve, letGoMs));
       },
     };
   };

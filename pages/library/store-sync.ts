@@ -28,11 +28,26 @@ export interface PreparedWrite<Item> {
   deleted: string[];
 }
 
+/** The first records in the written order, heard before the whole store is read. */
+export interface FirstRecords<Item> {
+  count: number;
+  shown(items: Item[]): void;
+}
+
+/** The order record's value once its request answers, whoever else listens to it. */
+function orderValue(request: IDBRequest): Promise<unknown> {
+  return new Promise((resolve, reject) => {
+    request.addEventListener("success", () => resolve(request.result));
+    request.addEventListener("error", () => reject(request.error));
+  });
+}
+
 export interface StoreSync<Item> {
   readonly store: string;
   /** The object stores a write of this list touches. */
   storesFor(db: IDBDatabase): string[];
-  load(db: IDBDatabase): Promise<Item[]>;
+  /** Every record in the written order; `first` hears the first few as soon as they are read. */
+  load(db: IDBDatabase, first?: FirstRecords<Item>): Promise<Item[]>;
   /** The write that makes the store hold `items`; null when it already does as far as known. */
   prepare(items: readonly Item[]): Promise<PreparedWrite<Item> | null>;
   /** Issues the prepared write's requests in `transaction`; `fail` aborts it with a reason. */
@@ -102,19 +117,46 @@ export function createStoreSync<Item extends { id: string }, Rec extends { id: s
     return db.objectStoreNames.contains(ORDER_STORE) ? [store, ORDER_STORE] : [store];
   }
 
-  async function load(db: IDBDatabase): Promise<Item[]> {
+  async function load(db: IDBDatabase, first?: FirstRecords<Item>): Promise<Item[]> {
     const writesBefore = writes;
     const names = storesFor(db);
     const transaction = db.transaction(names, "readonly");
-    const records = requestResult(transaction.objectStore(store).getAll());
-    const order = names.includes(ORDER_STORE)
-      ? requestResult(transaction.objectStore(ORDER_STORE).get(orderKey(store)))
-      : Promise.resolve(undefined);
-    const [all, orderValue] = await Promise.all([records, order]);
+    const objects = transaction.objectStore(store);
+    const withOrder = names.includes(ORDER_STORE);
+    const orderRequest = withOrder
+      ? transaction.objectStore(ORDER_STORE).get(orderKey(store))
+      : null;
+    let records: Promise<unknown[]>;
+    if (first && orderRequest) {
+      // The first records in the written order are asked for before the rest: the requests of
+      // one transaction answer in turn, so these come back without waiting for the whole store.
+      records = new Promise((resolve, reject) => {
+        orderRequest.onsuccess = () => {
+          const ids = (readOrder(orderRequest.result) ?? []).slice(0, first.count);
+          const found: unknown[] = [];
+          let waiting = ids.length;
+          ids.forEach((id, index) => {
+            const request = objects.get(id);
+            request.onsuccess = () => {
+              found[index] = request.result;
+              if (--waiting > 0) return;
+              const items = (found as Rec[]).filter((record) => typeof record?.id === "string");
+              first.shown(items.map(options.fromRecord));
+            };
+          });
+          requestResult(objects.getAll()).then(resolve, reject);
+        };
+        orderRequest.onerror = () => reject(orderRequest.error);
+      });
+    } else {
+      records = requestResult(objects.getAll());
+    }
+    const order = orderRequest ? orderValue(orderRequest) : Promise.resolve(undefined);
+    const [all, orderRecord] = await Promise.all([records, order]);
     for (const record of (all ?? []) as Rec[]) {
       if (typeof record?.id === "string") seen.add(record.id);
     }
-    const items = arrangeByOrder((all ?? []) as Rec[], readOrder(orderValue)).map(
+    const items = arrangeByOrder((all ?? []) as Rec[], readOrder(orderRecord)).map(
       options.fromRecord,
     );
     // A write that ran meanwhile may have changed the store after this snapshot.

@@ -2,6 +2,7 @@
 import { CloudUpload, Folder } from "lucide-preact";
 import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { DropZone } from "../library/drop-zone-view";
+import { useCardBatches } from "./card-batches";
 import { PlaylistCard } from "./playlist-card";
 import { playlistsShelf } from "./playlists-shelf";
 import { useAccount } from "../../account";
@@ -43,6 +44,7 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
     known: library.persistence.storedPlaylistsKnown.value,
     cloud: account.cloudPlaylists.value.length,
   });
+  const drawn = useCardBatches(playlists.length);
   if (shelf === "nothing") return null;
   if (shelf === "loading") {
     return (
@@ -75,7 +77,7 @@ export function LocalPlaylists({ compact }: { compact: boolean }) {
         </button>
       </div>
       <div class="card-grid">
-        {playlists.map((playlist) => (
+        {playlists.slice(0, drawn).map((playlist) => (
           <PlaylistCard key={playlist.id} playlist={playlist} compact={compact} />
         ))}
       </div>
