@@ -12,6 +12,7 @@ import { STAND_IN_KEY, startStandIn, type StandIn } from "./backend/server";
 import { click, clickButton, sendToSession, textOf, textsOf, waitForText } from "./fixtures/page";
 import { openSheet, typeIntoField } from "./fixtures/routine-sheet";
 import { auditStore } from "./fixtures/store";
+import { handOf } from "./fixtures/pointer";
 import { resizeInner } from "./fixtures/window";
 import { run, windowBeneath } from "./desktop";
 import { inPage, newTempDir, startPlayer, type PlayerSession } from "./harness";
@@ -573,4 +574,54 @@ it("uploads a 20 MB file across the end of its sign-in token, each piece with a 
     backend.setTokenLifetime(3600);
     backend.slowResumablePieces(0);
   }
+});
+
+it("carries a playlist's timer up and back down to another computer as the same timer", async () => {
+  const session = await signedInPlayer(COACH, 1280, 800);
+  const { browser } = session;
+  const id = await pickPlaylist(browser, [tone("Bars.wav", 3, 440)]);
+  const hand = await handOf(session);
+  await hand.click(`[data-playlist-card="${id}"] [data-playlist-edit]`);
+  await hand.click(`[data-playlist-add-timer="${id}"]`);
+  await browser.waitUntil(
+    () => browser.execute(() => !!document.querySelector('[data-dialog="add-timer"]')),
+    { timeout: 5000, interval: 50, timeoutMsg: '"Add Timer" never opened' },
+  );
+  await hand.click('[data-timer-preset="fall"]');
+  await browser.waitUntil(async () => (await savedPlaylist(browser, id))?.tracks.length === 2, {
+    timeout: 10000,
+    timeoutMsg: "the timer never joined the playlist",
+  });
+  await hand.click({ button: "Done", within: `[data-playlist-editor="${id}"]` });
+  await hand.click(`button[data-cloud-upload="${id}"]`);
+  await waitForSynced(browser, id);
+  expect(await cloudNotices(browser)).toEqual([]);
+
+  const cloud = await cloudCopy(id);
+  expect(cloud.tracks.map((t) => [t.title, t.duration])).toEqual([
+    ["Bars", 3],
+    ["Fall Clock", 30],
+  ]);
+  const types = await backend.query<{ type: string }>(
+    `select metadata ->> 'mimetype' as type from storage.objects
+     where bucket_id = 'audio-tracks' and name like $1 order by metadata ->> 'mimetype'`,
+    [`%/${id}/%`],
+  );
+  expect(types.map((t) => t.type)).toEqual(["application/x-rivo-timer", "audio/x-wav"]);
+
+  // Another computer of the same coach.
+  const other = await signedInPlayer(COACH, 1280, 800);
+  const card = `[data-cloud-id="${id}"]`;
+  await other.browser.waitUntil(
+    () => other.browser.execute((s) => !!document.querySelector(s), card),
+    { timeout: 15000, timeoutMsg: "the cloud card never came" },
+  );
+  const otherHand = await handOf(other);
+  await otherHand.click(`${card} .cloud-download`);
+  await waitForSynced(other.browser, id);
+  const arrived = (await savedPlaylist(other.browser, id))!;
+  expect(arrived.tracks.map((t) => t.routine)).toEqual([
+    {},
+    { timerSeconds: 30, timerCalls: [20, 10], timerClosing: true, timerPreset: "fall" },
+  ]);
 });

@@ -1,5 +1,6 @@
 // Reading cloud playlists and downloading them, audio included, into the saved playlists.
 import type { SavedPlaylistOperations } from "../library/saved-playlists";
+import { playUrlOf, timerFieldsOfFile } from "../library/timer-fields";
 import { trackRecordFields } from "../library/track-record";
 import {
   formatDuration,
@@ -138,6 +139,8 @@ export async function buildCloudPlaylist(
       durationSeconds: row.duration,
       uploadedAt: row.created_at,
       ...routineFromColumns(row),
+      // A timer's settings travel in its own small file.
+      ...(await timerFieldsOfFile(file)),
     });
     kept.push({ ...fields, file });
   }
@@ -158,7 +161,7 @@ export function toPlaylist(
     ...trackRecordFields(track),
     sub: CLOUD_TRACK_LABEL,
     duration: formatDuration(track.durationSeconds),
-    url: makeUrl(track.file),
+    url: playUrlOf(track, makeUrl),
     file: track.file,
   }));
   return { id: record.id, name: record.name, tracks };

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { RoutineFields } from "../library/routine";
 import { routineColumns, routineFromColumns, type CloudRoutineColumns } from "./cloud-routine";
 import { toPlaylist } from "./cloud-playlists";
+import { playUrlOf } from "../library/timer-fields";
 import { everyTrackField } from "../testing/library-fakes";
 
 const NONE: CloudRoutineColumns = {
@@ -88,7 +89,8 @@ describe("routine settings in the cloud's columns", () => {
       ...full,
       sub: "Cloud Track",
       duration: "1:35",
-      url: "blob:a",
+      // The record is a timer: it plays through its own address, not a file's.
+      url: playUrlOf({ ...full, file }, () => "blob:a"),
       file,
     });
   });

@@ -1,6 +1,7 @@
 // Putting a local playlist into the cloud: its audio first, one file after another, then the
 // playlist and its tracks in one call, so the cloud never lists a track without its audio. Ids are
 // the local ones, so uploading again replaces the cloud copy instead of adding a second.
+import { isTimer, TIMER_FILE_TYPE } from "../library/timer-fields";
 import type { ReadonlySignal } from "@preact/signals-core";
 import { roundDuration, type Playlist } from "../library/track";
 import type { AccountState } from "./account-state";
@@ -51,7 +52,9 @@ export function uploadPlan(playlist: Playlist, userId: string): UploadPlan {
     if (seen.has(track.id)) continue;
     seen.add(track.id);
     const path = `${userId}/${playlist.id}/${track.id}`;
-    objects.push({ path, file: track.file, contentType: track.file.type || DEFAULT_FILE_TYPE });
+    // A timer's file is its settings, whatever type a store that kept it gave it back.
+    const contentType = isTimer(track) ? TIMER_FILE_TYPE : track.file.type || DEFAULT_FILE_TYPE;
+    objects.push({ path, file: track.file, contentType });
     tracks.push({
       id: track.id,
       title: track.title,

@@ -5,6 +5,7 @@ import { effect } from "@preact/signals-core";
 import type { Collections } from "./collections";
 import type { Persistence } from "./persistence";
 import type { QueueStore } from "./queue-store";
+import { isTimer } from "./timer-fields";
 import { withAnalysis, type TrackAnalyser } from "./track-analyser";
 
 export interface SyncedLists extends Collections {
@@ -17,11 +18,13 @@ export function startAnalysisSync(library: SyncedLists, analyser: TrackAnalyser)
   const { queueLoaded, savedPlaylistsLoaded } = library.persistence;
   const request = effect(() => {
     if (!queueLoaded.value || !savedPlaylistsLoaded.value) return;
-    analyser.request([
+    // A timer has no music to measure.
+    const tracks = [
       ...store.queue.value,
       ...savedPlaylists.value.flatMap((playlist) => playlist.tracks),
       ...importList.value,
-    ]);
+    ];
+    analyser.request(tracks.filter((track) => !isTimer(track)));
   });
   const write = effect(() => {
     const results = analyser.results.value;

@@ -1,5 +1,6 @@
 // Start-up loads of the queue and the saved playlists, then every change of either list mirrored
 // to the local database. Nobody waits for a mirror write; a failed one shows as "not saved".
+import { playUrlOf } from "./timer-fields";
 import { computed, effect, signal, type ReadonlySignal } from "@preact/signals-core";
 import type { Collections } from "./collections";
 import type { LocalDatabase, QueueTrackRecord } from "./database";
@@ -277,7 +278,10 @@ export function createPersistence(parts: PersistenceParts): Persistence {
           if (!standIns.has(track.file)) return [track];
           moved = true;
           const file = found.get(track.id);
-          return file ? [{ ...track, file, url: (makeUrl ?? URL.createObjectURL)(file) }] : [];
+          if (!file) return [];
+          // A timer keeps playing through its own address.
+          const url = playUrlOf({ ...track, file }, makeUrl ?? ((f) => URL.createObjectURL(f)));
+          return [{ ...track, file, url }];
         });
         return moved ? next : null;
       };

@@ -3,12 +3,13 @@
 // one plays the track as it is, so records stored before these settings existed load unchanged.
 import { entryFields, sameEntry, type EntryFields } from "./entry-fields";
 import { ruleFields, sameRules, type RuleFields } from "./rule-fields";
+import { sameTimer, timerFields, type TimerFields } from "./timer-fields";
 
 /**
  * The meet rules and the meet's entry travel with the routine's settings, through every form of
  * the record.
  */
-export interface RoutineFields extends RuleFields, EntryFields {
+export interface RoutineFields extends RuleFields, EntryFields, TimerFields {
   /** Seconds into the file where the routine starts. */
   startSeconds?: number;
   /** Seconds into the file where the routine ends; absent plays to the file's end. */
@@ -99,6 +100,7 @@ export function routineFields(source: RoutineFields): RoutineFields {
     ...routineRecord(routineSettings(source)),
     ...ruleFields(source),
     ...entryFields(source),
+    ...timerFields(source),
   };
 }
 
@@ -110,7 +112,8 @@ export function sameRoutine(a: RoutineFields, b: RoutineFields): boolean {
     a.tempoPercent === b.tempoPercent &&
     a.gainOffsetDb === b.gainOffsetDb &&
     sameRules(a, b) &&
-    sameEntry(a, b)
+    sameEntry(a, b) &&
+    sameTimer(a, b)
   );
 }
 

@@ -2,6 +2,7 @@
 // USB stick, a folder moved away) no longer matters. The swap replaces the Track value in every
 // list by one new Track with the stored copy and its own object URL, made once per track id, so a
 // track standing in the queue and in a playlist is still one Track.
+import { playUrlOf } from "./timer-fields";
 import type { Playlist, Track } from "./track";
 
 export interface StoredAudioSwap {
@@ -26,7 +27,7 @@ export function createStoredAudioSwap(
     if (!copy || track.file === copy || keep?.has(track.id)) return track;
     let next = swapped.get(track.id);
     if (!next || next.file !== copy) {
-      next = { ...track, file: copy, url: makeUrl(copy) };
+      next = { ...track, file: copy, url: playUrlOf({ ...track, file: copy }, makeUrl) };
       swapped.set(track.id, next);
     }
     return next;

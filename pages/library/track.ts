@@ -1,6 +1,7 @@
 // The player's records: the in-memory track and playlist, and the forms they take in the local
 // database. A Track never changes after it is made; lists are replaced, never edited in place.
 import type { RuleFields } from "./rule-fields";
+import { playUrlOf } from "./timer-fields";
 import { trackRecordFields, type TrackRecordFields } from "./track-record";
 
 export interface Track extends TrackRecordFields {
@@ -109,7 +110,7 @@ export function rebuildTrack(
     title: record.title || record.fileName,
     sub: record.sub ?? UPLOADED_TRACK_LABEL,
     duration: record.duration ?? formatDuration(record.durationSeconds),
-    url: makeUrl(record.file),
+    url: playUrlOf(record, makeUrl),
     file: record.file,
   };
 }

@@ -3,7 +3,8 @@
 // controls and the queue operations.
 import type { Library } from "../library/library";
 import { createTrackAnalyser, type TrackAnalyser } from "../library/track-analyser";
-import type { BeepAudioContext } from "./countdown/beeps";
+import { createBeeper, defaultAudioContext, type BeepAudioContext } from "./countdown/beeps";
+import { createElementBooster } from "./element/booster";
 import { systemClock, type Clock } from "./clock";
 import {
   createPlaybackEngine,
@@ -23,6 +24,8 @@ import {
 } from "./settings";
 import { computed } from "@preact/signals-core";
 import { levelGainDb } from "./element/levelling";
+import { createRoutineElement } from "./element/routine-element";
+import { createTimerElement } from "./element/timer-element";
 import { createSessionTiming, type SessionTiming } from "./timing";
 import type { SessionQueue } from "./session/session-queue";
 
@@ -78,8 +81,13 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     const analysis = analyser.analysisOf(library.session.current.value);
     return levelGainDb(analysis, levelTargetLufs, levelLoudness);
   });
+  // A routine without music is played by its own clock beside the audio element.
+  const timer = createTimerElement(
+    clock,
+    createBeeper(options.createAudioContext ?? defaultAudioContext, clock),
+  );
   const engine = createPlaybackEngine({
-    element: options.element,
+    element: createRoutineElement(options.element, timer),
     store,
     settings: sessionSettingsOf(settings.settings),
     clock,
@@ -89,7 +97,7 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
     revokeUrl: options.revokeUrl,
     onPlayedToEnd: (track, seconds) => library.correctDuration(track, seconds),
     levelGainDb: levelling,
-    createBooster: options.createBooster,
+    createBooster: options.createBooster ?? (() => createElementBooster(options.element)),
     volume: options.volume ?? initial.defaultVolume,
   });
   library.session.follow({

@@ -37,6 +37,8 @@ export interface QueueOperations {
   replaceQueueWithPlaylist(name: string, tracks: readonly Track[]): void;
   /** "Load" while nothing runs: the playlist becomes the queue; a finished session is over. */
   loadPlaylist(name: string, tracks: readonly Track[]): void;
+  /** Entries (a timer) after the last, during a session too. */
+  appendToQueue(tracks: readonly Track[]): void;
 }
 
 export function createQueueOperations(options: QueueOperationsOptions): QueueOperations {
@@ -102,5 +104,6 @@ export function createQueueOperations(options: QueueOperationsOptions): QueueOpe
     },
     replaceQueueWithPlaylist: (name, tracks) => edit({ kind: "replace", name, tracks }),
     loadPlaylist: (name, tracks) => edit({ kind: "load", name, tracks }),
+    appendToQueue: (tracks) => edit({ kind: "append", tracks }),
   };
 }

@@ -86,6 +86,10 @@ export function everyTrackField(): Required<TrackRecordFields> {
     entryNumber: "214",
     entryLevel: "Level 8",
     entryClub: "North Gym",
+    timerSeconds: 90,
+    timerCalls: [10],
+    timerClosing: true,
+    timerPreset: "beam",
   };
 }
 

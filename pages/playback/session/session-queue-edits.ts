@@ -32,6 +32,19 @@ function load(turn: Turn, name: string, tracks: readonly Track[]): void {
   }
 }
 
+/** Entries after the last: what is current (a preview, or nothing) stays current. */
+function append(turn: Turn, tracks: readonly Track[]): void {
+  const { queue, currentIndex, currentTrack } = turn.context;
+  const fresh = tracks.filter((track) => indexOfTrack(queue, track.id) < 0);
+  if (fresh.length === 0) return;
+  changeQueue(turn, { kind: "reorder", tracks: [...queue, ...fresh], currentIndex });
+  if (queue.length === 0) return;
+  if (currentTrack === null) changeQueue(turn, { kind: "clearCurrent" });
+  else if (queue[currentIndex]?.id !== currentTrack.id) {
+    changeQueue(turn, { kind: "preview", track: currentTrack });
+  }
+}
+
 export function applyQueueEdit(turn: Turn, edit: QueueEdit): void {
   const { context } = turn;
   switch (edit.kind) {
@@ -50,6 +63,8 @@ export function applyQueueEdit(turn: Turn, edit: QueueEdit): void {
     }
     case "restoreHidden":
       return setHidden(turn, new Set());
+    case "append":
+      return append(turn, edit.tracks);
     case "hide": {
       if (indexOfTrack(context.queue, edit.id) < 0) return;
       const next = afterHide(

@@ -120,6 +120,8 @@ export type QueueEdit =
   | { kind: "remove"; track: Track }
   /** The queue reset: nothing in it, no session. */
   | { kind: "clear" }
+  /** New entries (a timer) after the last; the session and its position stay as they are. */
+  | { kind: "append"; tracks: readonly Track[] }
   /** A playlist replaces the queue and any session ("Yes, Replace"). */
   | { kind: "replace"; name: string; tracks: readonly Track[] }
   /** A playlist loaded while nothing runs; a finished session is over. */

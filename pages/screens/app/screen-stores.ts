@@ -14,6 +14,7 @@ import {
   type PlaylistDialogs,
 } from "../dialogs/playlist-dialogs";
 import { createRoutineSheet, type RoutineSheet } from "../dialogs/routine-sheet";
+import { createTimerDialog, type TimerDialog } from "../dialogs/timer-dialog";
 import { createViewport, type ViewportState } from "../layout/viewport";
 import { createDesktopDrags, type DesktopDrags } from "../library/desktop-drops";
 import { createPlaylistDropTarget } from "../library/drop-zone";
@@ -34,6 +35,7 @@ export interface ScreenStores {
   playlistDialogs: PlaylistDialogs;
   nameDialog: NameDialog;
   routineSheet: RoutineSheet;
+  timerDialog: TimerDialog;
   exports: ExportDialogs;
   clears: ClearRequests;
   removals: RemovalRequests;
@@ -71,6 +73,7 @@ export function createScreenStores({ fullscreen, shell, cloud }: ScreenStoreOpti
     playlistDialogs: createPlaylistDialogs(cloud),
     nameDialog: createNameDialog(),
     routineSheet: createRoutineSheet(),
+    timerDialog: createTimerDialog(),
     exports: createExportDialogs(),
     clears: createClearRequests(),
     removals: createRemovalRequests(),

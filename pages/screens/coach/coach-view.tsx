@@ -9,6 +9,7 @@ import { CoachQueue } from "./coach-queue";
 import { beatFlash, routineEnding } from "./coach-beat";
 import { CompletePanel, CountdownCover } from "./coach-overlays";
 import { coachText } from "./coach-text";
+import { timerCallAt } from "./timer-call";
 import { moveSlider, sliderValue } from "./coach-volume";
 import "./coach.css";
 
@@ -165,6 +166,18 @@ function BeatFlash() {
   return <div key={beat} class="coach-beat" data-coach-beat={beat} aria-hidden="true" />;
 }
 
+/** A timer's call, as large as its clock; a new call enters with its own flash. */
+function TimerCallLine() {
+  const { timing, queueStore } = usePlayer();
+  const call = timerCallAt(queueStore.currentTrack.value, timing.routineElapsed.value);
+  if (!call) return null;
+  return (
+    <p key={call.left} class="coach-call countdown-flash" data-text="coach-call" role="status">
+      {call.text}
+    </p>
+  );
+}
+
 /** What the coach reads from the floor: the routine, its own clock, then the session. */
 function Hero() {
   const core = usePlayer();
@@ -203,6 +216,7 @@ function Hero() {
       {text.duration && (
         <p class="coach-length" data-text="coach-length">{`of ${text.duration}`}</p>
       )}
+      <TimerCallLine />
       {text.next && (
         <p class="coach-next" data-text="coach-next">
           {text.next}

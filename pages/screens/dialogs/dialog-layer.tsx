@@ -20,10 +20,15 @@ import {
 } from "./playlist-dialog-views";
 import { NameDialog } from "./name-dialog-view";
 import { RoutineSheet } from "./routine-sheet-view";
+import { TimerDialog } from "./timer-dialog-view";
 import { ExportDialog } from "./export-dialog-view";
 
 /** Above the main screen and the bottom bar, below the Coach View. */
-export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [CreatePlaylistDialog, NameDialog];
+export const PLAYLIST_EDITING_LAYER: readonly ComponentType[] = [
+  CreatePlaylistDialog,
+  NameDialog,
+  TimerDialog,
+];
 
 /** The Coach View's place, with the notices of a skipped track, a sleep and a speaker above it. */
 export const COACH_LAYER: readonly ComponentType[] = [CoachView, SkipNotice, DesktopNotices];

@@ -2,6 +2,7 @@
 // format, the start beep, the folder, the files' names as they will be, the progress of a
 // playlist and how the export ended, said so a coach knows what is on the stick. Framework-free;
 // the view only reads this and calls the operations.
+import { isTimer } from "../../library/timer-fields";
 import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import { DEFAULT_NAME_PATTERN, exportNames } from "../../library/export-name";
 import type { Track } from "../../library/track";
@@ -104,7 +105,8 @@ export function createExportDialogs(): ExportDialogs {
       exportDialog.value = {
         name,
         scope,
-        routines,
+        // A timer has no music to write out.
+        routines: routines.filter((routine) => !isTimer(routine)),
         // The format and the beep the coach chose last time stay for the next routine.
         format: kept?.format ?? "mp3",
         startBeep: kept?.startBeep ?? false,

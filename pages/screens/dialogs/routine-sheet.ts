@@ -2,6 +2,7 @@
 // dragged handle is clamped at once; a typed value the sheet cannot take is refused instead, kept
 // in view with what the field accepts, while the setting keeps its last good value and Save waits.
 // Framework-free.
+import { isTimer } from "../../library/timer-fields";
 import { computed, signal, type ReadonlySignal } from "@preact/signals-core";
 import {
   MIN_ROUTINE_SECONDS,
@@ -132,6 +133,8 @@ export function createRoutineSheet(): RoutineSheet {
     canSaveRoutine,
     canResetRoutine,
     openRoutineSheet(track) {
+      // A timer has no music to trim, fade or speed up: its length is its own.
+      if (isTimer(track)) return;
       routineDraft.value = {
         track,
         settings: routineSettings(track, track.durationSeconds),

@@ -1,6 +1,6 @@
 // The open editor of a saved playlist's card: rename, copy, add files, and each track's row with
 // its drag handle, up and down buttons (reachable by keyboard), routine settings and removal.
-import { ArrowDown, ArrowUp, Copy, FilePlus, GripVertical, Pencil, X } from "lucide-preact";
+import { ArrowDown, ArrowUp, Copy, FilePlus, GripVertical, Pencil, Timer, X } from "lucide-preact";
 import { useRef } from "preact/hooks";
 import { PICKER_ACCEPT } from "../../library/import-steps";
 import type { Playlist } from "../../library/track";
@@ -135,6 +135,15 @@ export function PlaylistEditor({ playlist }: { playlist: Playlist }) {
         <button type="button" class="ghost-button" onClick={() => picker.current?.click()}>
           <FilePlus size={12} aria-hidden="true" />
           Add Files
+        </button>
+        <button
+          type="button"
+          class="ghost-button"
+          data-playlist-add-timer={playlist.id}
+          onClick={() => screens.timerDialog.openTimerDialog(playlist.id)}
+        >
+          <Timer size={12} aria-hidden="true" />
+          Add Timer
         </button>
         <label class="card-rule" title="The meet rule for the routines that name none of their own">
           <span>Meet rule</span>

@@ -1,5 +1,5 @@
 // The wide layout's queue column: the queue editor with reordering, hiding and clearing.
-import { GripVertical, RotateCcw, Save, X } from "lucide-preact";
+import { GripVertical, RotateCcw, Save, Timer, X } from "lucide-preact";
 import { useLibrary, usePlayer, useScreens } from "../app/app-context";
 import { storedListShelf } from "../playlists/playlists-shelf";
 import { Panel } from "../ui/controls";
@@ -185,6 +185,15 @@ export function QueueColumn() {
         >
           <Save size={13} />
           Save as Playlist
+        </button>
+        <button
+          type="button"
+          class="queue-save"
+          data-queue-add-timer
+          onClick={() => screens.timerDialog.openTimerDialog()}
+        >
+          <Timer size={13} />
+          Add Timer
         </button>
       </div>
       {shelf === "loading" ? (

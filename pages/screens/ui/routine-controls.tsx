@@ -1,5 +1,6 @@
 // The routine tools' small controls shared by the screens: the sheet's opener, the tempo badge and
 // the panic stop's "Stop All".
+import { isTimer } from "../../library/timer-fields";
 import {
   Clock,
   Gauge,
@@ -98,7 +99,7 @@ export function RoutineButton({ track, size = 18 }: { track: Track | null; size?
       aria-label={ROUTINE_BUTTON_LABEL}
       data-routine-open
       draggable={false}
-      disabled={!track}
+      disabled={!track || isTimer(track)}
       onClick={(event) => {
         // A row press would play the track.
         event.stopPropagation();
