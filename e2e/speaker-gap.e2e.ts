@@ -2,11 +2,11 @@
 // coach's key, plays into a null sink of a PulseAudio server of the test's own, whose monitor is
 // recorded. The next routine must sound when its countdown ends, not a gap later (the sound
 // server counted the wait of a routine made ready during its gap as latency).
-import { spawn, type ChildProcess } from "node:child_process";
 import { afterEach, describe, expect, it } from "vitest";
 import { soundStretches } from "../bench/speaker/onsets";
 import { queueAsPlaylist, textOf } from "./fixtures/page";
 import { handOf } from "./fixtures/pointer";
+import { recordSpeaker, type Recording } from "./fixtures/recorder";
 import { startsAtOnce } from "./fixtures/settings";
 import { startSoundServer, type SoundServer } from "./fixtures/sound-server";
 import { wavFile } from "./fixtures/wav";
@@ -17,39 +17,16 @@ const RATE = 48000;
 
 let session: PlayerSession | null = null;
 let server: SoundServer | null = null;
-let recorder: ChildProcess | null = null;
+let recorder: Recording | null = null;
 
 afterEach(async () => {
-  recorder?.kill();
+  recorder?.stop();
   recorder = null;
   await session?.stop();
   session = null;
   server?.stop();
   server = null;
 });
-
-/** Records the sink's monitor as mono 16-bit samples; answers what has come so far. */
-function record(sound: SoundServer, sink: string): () => Int16Array {
-  const chunks: Buffer[] = [];
-  recorder = spawn(
-    "parec",
-    [
-      `--server=${sound.address}`,
-      `--device=${sink}.monitor`,
-      "--format=s16le",
-      `--rate=${RATE}`,
-      "--channels=1",
-      "--raw",
-      "--latency-msec=10",
-    ],
-    { stdio: ["ignore", "pipe", "ignore"] },
-  );
-  recorder.stdout!.on("data", (chunk: Buffer) => chunks.push(chunk));
-  return () => {
-    const bytes = Buffer.concat(chunks);
-    return new Int16Array(bytes.buffer, bytes.byteOffset, Math.floor(bytes.length / 2));
-  };
-}
 
 const CASES = [
   { what: "the next routine", files: ["A tone.wav", "B tone.wav"], backToBack: false },
@@ -87,7 +64,8 @@ describe("a gap at the speaker", () => {
       { timeout: 5000, interval: 50, timeoutMsg: "the gap never became 5 s" },
     );
 
-    const recording = record(sound, "gym");
+    recorder = recordSpeaker(sound, "gym", RATE);
+    const recording = () => recorder!.samples();
     await hand.key("Next");
     // Both tones and the three beeps, heard.
     let stretches = soundStretches(recording(), RATE);
