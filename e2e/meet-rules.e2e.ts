@@ -123,12 +123,21 @@ describe("a routine held to a meet's rules", () => {
       "lead-in": "0:02.0 silent",
     });
     await saveShot(browser, "meet-queue-row");
-    const stored = await storedQueueFields<Record<string, unknown>>(browser, [
-      "title",
-      "ruleProfile",
-      "tempoPercent",
-    ]);
-    expect(stored.find((record) => record.title === "1 Floor")).toEqual({
+    // The queue is written behind the storing of its audio.
+    const storedFloor = async () =>
+      (
+        await storedQueueFields<Record<string, unknown>>(browser, [
+          "title",
+          "ruleProfile",
+          "tempoPercent",
+        ])
+      ).find((record) => record.title === "1 Floor");
+    await browser.waitUntil(async () => (await storedFloor())?.["ruleProfile"] === "wag-floor", {
+      timeout: 30000,
+      interval: 200,
+      timeoutMsg: "the routine's rule never reached the store",
+    });
+    expect(await storedFloor()).toEqual({
       title: "1 Floor",
       ruleProfile: "wag-floor",
       tempoPercent: 10,

@@ -16,6 +16,7 @@ import {
 import { DOUBLE_TAP_MS } from "../pages/playback/inputs/press-guard";
 import { secondsOf } from "./fixtures/times";
 import { wavFile } from "./fixtures/wav";
+import { auditStore } from "./fixtures/store";
 
 const { openPlayer, stopNow } = playersOfThisFile();
 
@@ -329,7 +330,15 @@ describe("a coach's session", () => {
     await click(browser, "[data-queue-row]:nth-child(1) .queue-hide");
     expect(await queueTitles(browser)).toEqual([p3]);
 
-    await browser.pause(1500);
+    // A stop by the test driver is no coach's quit, which waits for storing: the queue is let
+    // reach the store first.
+    await browser.waitUntil(
+      async () => {
+        const { queue } = await auditStore(browser);
+        return queue.claimed === 2 && queue.whole === 2;
+      },
+      { timeout: 30000, interval: 200, timeoutMsg: "the queue never reached the store" },
+    );
     const dataDir = first.dataDir;
     await stopNow(first);
     const again = await openPlayer(1280, 800, dataDir);

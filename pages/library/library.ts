@@ -79,6 +79,7 @@ export function createLibrary(options: LibraryOptions): Library {
     collections,
     queue,
     current: session.current,
+    sounding: session.sounding,
     kept: undo,
   });
   const urls = createUrlRelease(collections);

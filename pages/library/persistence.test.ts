@@ -365,6 +365,30 @@ describe("once audio is stored", () => {
   });
 });
 
+describe("once audio is stored, a routine the element holds", () => {
+  it("keeps its source until let go: the one a countdown leads into, beside the current one", async () => {
+    const stored = testDatabase();
+    await start(stored.database);
+    const [a, b] = [track("a", "Floor"), track("b", "Beam")];
+    store.setQueue([a, b]);
+    const session = fakeSession();
+    session.current.value = a;
+    // B is made ready in the gap after A.
+    session.sounding.value = [a, b];
+    library.session.follow(session.hold);
+    await stored.database.settled();
+    await flush();
+    expect(store.queue.value).toEqual([a, b]);
+    expect(store.queue.value[1]).toBe(b);
+
+    session.current.value = b;
+    session.sounding.value = [b];
+    await flush();
+    expect(store.queue.value[1]).toBe(b);
+    expect(store.queue.value[0]!.url).toBe("blob:restored/Floor.mp3");
+  });
+});
+
 describe("the stored playlists at start", () => {
   /** Deletes a track's stored audio, as a cut-off write or a damaged store leaves it. */
   async function dropAudio(factory: IDBFactory, id: string): Promise<void> {

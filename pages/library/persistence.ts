@@ -59,6 +59,8 @@ export interface PersistenceParts {
   queue: PersistedQueue;
   /** The routine the session holds: its audio moves to the stored copy once it is let go. */
   current?: ReadonlySignal<Track | null>;
+  /** Routines the element holds besides the current one, which keep their source as it does. */
+  sounding?: ReadonlySignal<readonly (Track | null | undefined)[]>;
   /** What the stored lists keep instead of the live ones while a change can still be undone. */
   kept?: Pick<UndoWindow, "storedQueue" | "storedPlaylists">;
 }
@@ -320,13 +322,15 @@ export function createPersistence(parts: PersistenceParts): Persistence {
       ),
     );
 
-    // Tracks whose audio is stored play from the stored copy from then on. The loaded track keeps
-    // its URL until it stops being current, so playing audio never loses its source.
+    // Tracks whose audio is stored play from the stored copy from then on. The current track, and
+    // any other the element holds (the one a countdown leads into), keeps its URL until let go, so
+    // audio the element holds never loses its source and stays the one a press on its row pauses.
     const swap = createStoredAudioSwap(() => database.storedAudio.value, makeUrl);
     stops.push(
       effect(() => {
         const current = parts.current?.value ?? null;
-        const keep = new Set(current ? [current.id] : []);
+        const held = [current, ...(parts.sounding?.value ?? [])];
+        const keep = new Set(held.flatMap((track) => (track ? [track.id] : [])));
         const nextQueue = swap.tracks(store.queue.value, keep);
         if (nextQueue !== store.queue.value) store.replaceTracks(nextQueue);
         const nextPlaylists = swap.playlists(savedPlaylists.value, keep);

@@ -7,6 +7,11 @@ import type { Track } from "./track";
 export interface SessionHold {
   /** The routine the session holds now: the queue's current one or a preview outside it. */
   readonly current: ReadonlySignal<Track | null>;
+  /**
+   * Routines the audio element holds besides it: the one loaded, and the one a countdown leads
+   * into (made ready in its gap). Their audio keeps its source until they are let go.
+   */
+  readonly sounding?: ReadonlySignal<readonly (Track | null | undefined)[]>;
   /** A routine's record changed; the session takes the new one where it holds that routine. */
   edited(track: Track): void;
 }
@@ -21,6 +26,7 @@ export function createSessionLink(): SessionLink {
   const session = signal<SessionHold>(none, { name: "librarySession" });
   return {
     current: computed(() => session.value.current.value, { name: "heldRoutine" }),
+    sounding: computed(() => session.value.sounding?.value ?? [], { name: "soundingRoutines" }),
     edited: (track) => session.peek().edited(track),
     follow(next) {
       session.value = next;

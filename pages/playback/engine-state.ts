@@ -57,6 +57,8 @@ export interface EngineState {
   /** The gap's countdown stands still until the coach resumes it. */
   countdownHeld: ReadonlySignal<boolean>;
   pendingStep: ReadonlySignal<PendingStep | null>;
+  /** The routine the audio element holds (the one that played or plays). */
+  loadedRoutine: ReadonlySignal<Track | null>;
   lastBeepValue: ReadonlySignal<number>;
   sessionActive: ReadonlySignal<boolean>;
   sessionComplete: ReadonlySignal<boolean>;
@@ -146,6 +148,7 @@ export function createEngineViews(sources: EngineViewSources): EngineState {
       return now.kind === "gap" && now.held !== undefined;
     }),
     pendingStep,
+    loadedRoutine: sources.loadedRoutine,
     lastBeepValue: sources.countdown.lastBeep,
     sessionActive,
     sessionComplete,

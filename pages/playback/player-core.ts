@@ -102,6 +102,10 @@ export function createPlayerCore(options: PlayerCoreOptions): PlayerCore {
   });
   library.session.follow({
     current: engine.queue.currentTrack,
+    sounding: computed(() => [
+      engine.state.loadedRoutine.value,
+      engine.state.pendingStep.value?.track,
+    ]),
     edited: (track) => void engine.send({ type: "trackEdited", track }),
   });
   const router = createInputRouter({

@@ -182,13 +182,15 @@ export function manualTimer() {
  */
 export function fakeSession() {
   const current = signal<Track | null>(null);
+  const sounding = signal<readonly (Track | null)[]>([]);
   const edits: Track[] = [];
   const hold: SessionHold = {
     current,
+    sounding,
     edited(track) {
       edits.push(track);
       if (current.peek()?.id === track.id) current.value = track;
     },
   };
-  return { current, edits, hold };
+  return { current, sounding, edits, hold };
 }
