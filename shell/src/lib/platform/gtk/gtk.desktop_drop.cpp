@@ -20,6 +20,10 @@ namespace {
 // Zone names are the page's own (data-drop-zone): short words.
 constexpr std::size_t k_longest_zone = 32;
 
+// How long a drop the page took keeps its files for the page's picker. The picker's request and
+// the page's answer come by different ways and a busy machine can bring the answer first.
+constexpr guint k_picker_wait_seconds = 10;
+
 bool is_zone_name(const std::string &text) {
   if (text.empty() || text.size() > k_longest_zone) return false;
   for (const char c : text) {
@@ -55,6 +59,7 @@ public:
   ~DesktopDrop() {
     // No drop, picker or page answer may reach a window that is gone.
     g_signal_handlers_disconnect_by_data(m_view, this);
+    stop_waiting();
   }
 
   /// The folder the coach chose for `zone`, or none.
@@ -119,22 +124,48 @@ private:
   /// landed.
   void deliver(const std::vector<std::filesystem::path> &dropped, const std::string &where) {
     app::DroppedFiles listed = app::list_dropped(dropped);
+    stop_waiting();
     m_held = std::move(listed.paths);
     const std::uint64_t drop = ++m_drops;
     m_pending_drop = drop;
     const std::string text = "{" + where + ",\"files\":" + std::to_string(m_held.size()) +
                              ",\"entries\":" + listed.entries + "}";
-    // The page's picker request reaches the shell before the page's answer does, so once the
-    // answer is in, the held files go whatever it says: no later picker can get them.
     const bool asked = m_bridge.ask("desktopDrop", json_from_string(text.c_str(), nullptr),
-                                    [this, drop](JsonNode *) { let_go(drop); });
+                                    [this, drop](JsonNode *answer) { answered(drop, answer); });
     if (!asked) let_go(drop);
+  }
+
+  /// A drop the page took keeps its files for the picker it opens, for a while, whichever of the
+  /// two comes first; one it did not take lets them go at once, so no later picker gets them.
+  void answered(std::uint64_t drop, JsonNode *answer) {
+    const bool taken = answer != nullptr && JSON_NODE_HOLDS_VALUE(answer) &&
+                       json_node_get_value_type(answer) == G_TYPE_STRING &&
+                       g_strcmp0(json_node_get_string(answer), "taken") == 0;
+    if (!taken || m_pending_drop != drop || m_held.empty()) {
+      let_go(drop);
+      return;
+    }
+    stop_waiting();
+    m_waiting = g_timeout_add_seconds(k_picker_wait_seconds, on_picker_never_came, this);
+  }
+
+  static gboolean on_picker_never_came(gpointer self) {
+    auto *drop = static_cast<DesktopDrop *>(self);
+    drop->m_waiting = 0;
+    drop->let_go(drop->m_pending_drop);
+    return G_SOURCE_REMOVE;
+  }
+
+  void stop_waiting() {
+    if (m_waiting != 0) g_source_remove(m_waiting);
+    m_waiting = 0;
   }
 
   void let_go(std::uint64_t drop) {
     if (m_pending_drop != drop) return;
     m_held.clear();
     m_pending_drop = 0;
+    stop_waiting();
   }
 
   static gboolean on_file_chooser(WebKitWebView *, WebKitFileChooserRequest *request,
@@ -151,6 +182,7 @@ private:
     }
     drop->m_held.clear();
     drop->m_pending_drop = 0;
+    drop->stop_waiting();
     return TRUE;
   }
 
@@ -185,6 +217,8 @@ private:
   std::vector<std::string> m_held;
   std::uint64_t m_drops = 0;
   std::uint64_t m_pending_drop = 0;
+  /// The wait for the picker of a drop the page took.
+  guint m_waiting = 0;
 };
 
 } // namespace
