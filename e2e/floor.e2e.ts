@@ -224,7 +224,15 @@ describe("the routine's own clock", () => {
     await click(browser, "[data-coach-main]");
     await browser.waitUntil(() => playing(browser), { timeout: 10000, interval: 50 });
     await waitForText(browser, '[data-text="coach-time"]', (t) => t === "00:03", 10000);
-    const seen = await browser.execute(() => (window as unknown as { __clock: string[] }).__clock);
+    // The page's own watch may take its next look a little after this one on a busy machine.
+    const watched = () =>
+      browser.execute(() => (window as unknown as { __clock: string[] }).__clock);
+    await browser.waitUntil(async () => (await watched()).includes("00:03"), {
+      timeout: 5000,
+      interval: 50,
+      timeoutMsg: "the page's watch never saw 00:03",
+    });
+    const seen = await watched();
     // From the start point: never the file's own 00:04.
     expect(seen.slice(0, 4)).toEqual(["00:00", "00:01", "00:02", "00:03"]);
   });
